@@ -1,0 +1,7 @@
+#include "core/records.h"
+
+ConfigRec CONFIG;
+CurModeRec CURMODE;
+CurStatRec CURSTAT;
+EntDatRec ENTDAT;
+TxtDatRec TXTDAT;

@@ -1,0 +1,44 @@
+// Files and directories as the programs name them: DOS-style names (drive letter, backslashes,
+// blank padding, any case) resolved case-insensitively on the host file system; directory
+// search with DOS wildcards; the devices MOTOR and LPT1 mapped to configurable paths.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+// Host path for a program file name. An existing file or directory is found whatever the case
+// of its name; a name that does not exist maps to the path it would be created at (the last
+// component as given, upper case kept). Trailing blanks are ignored; "X:" drive prefixes are
+// dropped; backslashes become slashes; MOTOR and LPT1 map to DRAFTMILL_MOTOR / DRAFTMILL_LPT1.
+std::string host_path(std::string_view name);
+bool exists(std::string_view name);
+bool is_directory(std::string_view name);
+
+// Whole-file reads and writes. write_file replaces the file only when the new one is complete
+// (temporary file beside it, then rename); on failure the old file stays and false comes back.
+bool read_file(std::string_view name, std::vector<uint8_t>& out);
+bool write_file(std::string_view name, const std::vector<uint8_t>& data);
+// Text lines with CR LF or LF endings (the ending removed; a final line without an ending counts).
+bool read_lines(std::string_view name, std::vector<std::string>& lines);
+// Writes lines, each ended with CR LF, with the same all-or-nothing rule as write_file.
+bool write_lines(std::string_view name, const std::vector<std::string>& lines);
+bool remove_file(std::string_view name);
+bool rename_file(std::string_view from, std::string_view to);
+
+struct DirEntry {
+  std::string name;  // as the program shows it: upper case, 8.3 where the host name allows
+  std::string host;  // the host file name
+  bool directory = false;
+  int64_t size = 0;
+};
+// Entries of a directory matching a DOS mask ("*.DGN", "DRW?.*"), case-insensitively.
+std::vector<DirEntry> find(std::string_view directory, std::string_view mask, bool with_dirs);
+bool dos_match(std::string_view mask, std::string_view name);
+
+// Current directory as a DOS path ("C:\WORK\PARTS") and the current drive number (0 = A).
+std::string current_dir();
+bool change_dir(std::string_view dir);
+int16_t current_drive();
+}  // namespace dos

@@ -1,0 +1,44 @@
+// Fixed-width fields, blank-padded texts and safe float-to-integer conversion: the one place
+// where these rules live. Text files are written with Fortran-style field lists (Iw, Fw.d, Aw)
+// and read the same way.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fld {
+// Iw: right-aligned integer in w columns; w asterisks when it does not fit.
+std::string fmt_i(long long v, int w);
+// Fw.d: right-aligned real in w columns with d decimals, rounded half away from zero; a leading
+// 0 below 1 ("0.500", "-0.500") when it fits; no sign on a value that rounds to zero; w
+// asterisks when it does not fit or is not finite.
+std::string fmt_f(double v, int w, int d);
+// Aw: the text cut or blank-padded to w characters.
+std::string fmt_a(std::string_view s, int w);
+
+// Reads an Iw field: blanks ignored, an all-blank field is 0. ok=false on other characters.
+long long read_i(std::string_view field, bool* ok = nullptr);
+// Reads an Fw.d field: blanks ignored, all blank is 0; digits without a decimal point take d
+// implied decimals; an explicit point overrides them; an exponent (E or D) is accepted.
+double read_f(std::string_view field, int d, bool* ok = nullptr);
+// Reads the field of width w starting at column col (0-based) of a line; short lines read as blanks.
+std::string_view column(std::string_view line, std::size_t col, std::size_t w);
+
+// Blank-padded fixed-length texts.
+std::string pad(std::string_view s, std::size_t n);
+std::string_view rtrim(std::string_view s);
+// Copies s into a fixed char array, blank-padded or cut.
+void set_text(char* dst, std::size_t n, std::string_view s);
+std::string get_text(const char* src, std::size_t n);  // with trailing blanks removed
+template <class Arr>
+void set_text(Arr& dst, std::string_view s) { set_text(dst.data(), dst.size(), s); }
+template <class Arr>
+std::string get_text(const Arr& src) { return get_text(src.data(), src.size()); }
+
+// Float to integer conversions defined for every input: NaN gives 0, values beyond the range
+// give the nearest bound.
+int16_t trunc16(double v);   // integer part
+int16_t nint16(double v);    // nearest, halves away from zero
+int32_t trunc32(double v);
+int32_t nint32(double v);
+}  // namespace fld

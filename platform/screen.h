@@ -1,0 +1,77 @@
+// The screen kit: graphics modes, text cells, pixels, lines, polygon fill, the box cursor,
+// the keyboard wait, the clock and the speaker.
+//
+// Conventions every caller relies on:
+// - pixel y and text rows count upward from the bottom of the screen (row 0 is the bottom
+//   line; row 24, or 29 in mode 18, is the top line);
+// - a colour of 128 or more is combined by exclusive-or (colour - 128), so drawing the same
+//   figure twice restores the screen;
+// - every pixel write is clipped to the screen (and to the clip window).
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace scr {
+// Screen modes the programs use.
+constexpr int16_t MODE_TEXT40 = 2;   // text, 80x25 cells (the name is historical)
+constexpr int16_t MODE_TEXT = 3;     // text, 80x25 cells
+constexpr int16_t MODE_CGA = 6;      // 640x200, 2 colours
+constexpr int16_t MODE_EGA200 = 14;  // 640x200, 16 colours
+constexpr int16_t MODE_EGA = 16;     // 640x350, 16 colours (default)
+constexpr int16_t MODE_VGA = 18;     // 640x480, 16 colours
+constexpr int16_t MODE_HERC = 20;    // 720x348 monochrome, written directly by the fast line writer
+}  // namespace scr
+
+void QSMODE(int16_t mode);
+void QCOLOR(int16_t background, int16_t palette);
+void QHUE(int16_t reg, float red, float green, float blue, float brightness);
+void QSHADE(float red, float green, float blue);
+
+void QCSIZ(int16_t bottom, int16_t top);
+void QCMOV(int16_t column, int16_t row);
+void QCPOS(int16_t& column, int16_t& row);
+void QTYPE(int16_t ch, int16_t colour);
+void QCHAR(int16_t ch, int16_t colour, int16_t count);
+void QRTEXT(int16_t& ch, int16_t& background, int16_t& foreground);
+void QUSCRL(int16_t rows, int16_t lines, int16_t column, int16_t row, int16_t columns,
+            int16_t background, int16_t foreground);
+void QDSCRL(int16_t rows, int16_t lines, int16_t column, int16_t row, int16_t columns,
+            int16_t background, int16_t foreground);
+void QCLEAR(int16_t background, int16_t foreground);
+
+void QSPNT(int16_t x, int16_t y, int16_t colour);
+void QLINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
+void QDASH(int16_t pattern, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
+void QPAINT(const int16_t* x, const int16_t* y, int16_t count, int16_t fill, int16_t border);
+
+// Waits for one key: flag 1 and the character code, or flag 0 and the scan code.
+void QINKEY(int16_t& flag, int16_t& key);
+void QTIME(int16_t& hours, int16_t& minutes, int16_t& seconds, int16_t& hundredths);
+void QBEEP();
+
+void BOXINIT(int16_t type, int16_t colour);
+void BOXMOVE(int16_t x, int16_t y);
+void BOXCURS(int16_t on);
+
+// Access for the fast line writers and the tests. Pixels are palette indices, one byte each,
+// stored top row first; scr_width()/scr_height() follow the current mode (text modes report
+// 640x400 cells as drawn).
+namespace scr {
+int16_t mode();
+int width();
+int height();
+int text_rows();        // 25, or 30 in mode 18
+uint8_t* pixels();      // width()*height() bytes, row 0 at the top of memory
+uint8_t get_pixel(int x, int y);  // y counted upward from the bottom; 0 outside
+void set_clip(int x1, int y1, int x2, int y2);  // inclusive, y upward; reset by QSMODE
+void reset_clip();
+// Text cell read-back: character code (code page 437) and attribute at a column and row
+// counted upward from the bottom.
+uint8_t cell_char(int column, int row);
+uint8_t cell_attr(int column, int row);
+// Dumps used by scripted runs and tests.
+bool write_png(const std::string& path);
+bool write_cells(const std::string& path);
+// Shows the current frame in the window, when there is one.
+void present();
+}  // namespace scr
