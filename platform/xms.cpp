@@ -30,6 +30,12 @@ bool allocate(int32_t kb) {
   return true;
 }
 
+bool widen(std::size_t bytes) {
+  if (!have) return false;
+  if (bytes > block.size()) block.resize(bytes, 0);
+  return true;
+}
+
 void release() {
   block.clear();
   block.shrink_to_fit();
