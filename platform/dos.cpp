@@ -288,7 +288,7 @@ bool dos_match(std::string_view mask, std::string_view name) {
 std::vector<DirEntry> find(std::string_view directory, std::string_view mask, bool with_dirs) {
   std::vector<DirEntry> out;
   std::string dir = host_path(directory);
-  if (fld::rtrim(directory).empty()) dir = ".";
+  if (fld::rtrim(directory).empty()) dir = std::string(1, '.');
   if (dir.empty()) return out;
   struct stat st;
   if (!stat_path(dir, st) || !S_ISDIR(st.st_mode)) return out;
