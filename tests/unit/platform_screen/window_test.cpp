@@ -1,0 +1,73 @@
+// The window driver under a real X server (Xvfb): the window shows exactly the frame that the
+// headless dump holds.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/png.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "platform/video.h"
+
+namespace {
+void draw_scene() {
+  QSMODE(16);
+  QCOLOR(1, 0);
+  QLINE(0, 0, 639, 349, 14);
+  QDASH(5, 0, 349, 639, 0, 12);
+  const int16_t px[] = {100, 300, 200}, py[] = {50, 80, 300};
+  QPAINT(px, py, 3, 2, 15);
+  QCMOV(2, 24);
+  for (char c : std::string("WINDOW \xC9\xCD\xBB")) QTYPE(int16_t(uint8_t(c)), 0x4E);
+  for (int i = 0; i < 16; ++i)
+    for (int y = 0; y < 20; ++y) QLINE(int16_t(400 + i * 10), int16_t(y), int16_t(409 + i * 10), int16_t(y), int16_t(i));
+}
+
+std::vector<uint8_t> headless_png() {
+  std::vector<uint32_t> rgb;
+  scr::rgb(rgb);
+  return png::encode_rgb(rgb.data(), scr::width(), scr::height());
+}
+
+std::vector<uint8_t> read_all(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+// Runs inside Xvfb, started by the test below; skipped on its own.
+TEST(WindowChild, DumpWhatTheWindowShows) {
+  const char* out = std::getenv("DRAFTMILL_WINDOW_TEST_OUT");
+  if (!out) GTEST_SKIP() << "runs only inside WindowDriver.ShowsTheSameFrameAsHeadless";
+  plat::init("window test");
+  ASSERT_FALSE(plat::headless()) << "no window could be opened";
+  draw_scene();
+  for (int i = 0; i < 5; ++i) plat::pump();
+  video::Frame f = video::current_frame();
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(video::current().read_back(f, rgb));
+  auto bytes = png::encode_rgb(rgb.data(), f.width, f.height);
+  ASSERT_TRUE(png::write_file(out, bytes));
+}
+
+TEST(WindowDriver, ShowsTheSameFrameAsHeadless) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string out = (std::filesystem::temp_directory_path() / ("dm_window_" + std::to_string(::getpid()) + ".png")).string();
+  std::string cmd = "env DRAFTMILL_VIDEO=window DRAFTMILL_SCRIPT= DRAFTMILL_WINDOW_TEST_OUT=" + out +
+                    " xvfb-run -a -s '-screen 0 1600x1200x24' " + exe +
+                    " --gtest_filter=WindowChild.DumpWhatTheWindowShows >/dev/null 2>&1";
+  int rc = std::system(cmd.c_str());
+  ASSERT_EQ(rc, 0) << cmd;
+  draw_scene();
+  auto want = headless_png();
+  auto got = read_all(out);
+  std::filesystem::remove(out);
+  EXPECT_EQ(got.size(), want.size());
+  EXPECT_TRUE(got == want) << "the window shows another picture than the headless dump";
+}
