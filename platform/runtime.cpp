@@ -31,6 +31,14 @@ std::unique_ptr<video::Driver> open_window(std::string_view program) {
 }  // namespace
 
 namespace video {
+bool window_driver_built() {
+#ifdef DRAFTMILL_HAVE_SDL
+  return true;
+#else
+  return false;
+#endif
+}
+
 Driver& current() {
   if (!g_driver) g_driver = make_null();
   return *g_driver;

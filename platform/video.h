@@ -36,6 +36,9 @@ std::unique_ptr<Driver> make_null();
 std::unique_ptr<Driver> make_sdl(const std::string& title);
 #endif
 
+// True when this build holds the window driver.
+bool window_driver_built();
+
 // The screen kit's frame as it stands, and a counter that changes with every drawing call.
 Frame current_frame();
 uint64_t frame_generation();

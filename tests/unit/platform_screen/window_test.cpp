@@ -56,10 +56,12 @@ TEST(WindowChild, DumpWhatTheWindowShows) {
 }
 
 TEST(WindowDriver, ShowsTheSameFrameAsHeadless) {
+  if (!video::window_driver_built()) GTEST_SKIP() << "built without the window driver";
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
   std::string out = (std::filesystem::temp_directory_path() / ("dm_window_" + std::to_string(::getpid()) + ".png")).string();
-  std::string cmd = "env DRAFTMILL_VIDEO=window DRAFTMILL_SCRIPT= DRAFTMILL_WINDOW_TEST_OUT=" + out +
+  // X and GL libraries keep memory to the end, which a leak-checking build would count.
+  std::string cmd = "env ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" DRAFTMILL_VIDEO=window DRAFTMILL_SCRIPT= DRAFTMILL_WINDOW_TEST_OUT=" + out +
                     " xvfb-run -a -s '-screen 0 1600x1200x24' " + exe +
                     " --gtest_filter=WindowChild.DumpWhatTheWindowShows >/dev/null 2>&1";
   int rc = std::system(cmd.c_str());
