@@ -303,7 +303,10 @@ void QSMODE(int16_t mode) {
   plat::log_event("mode " + std::to_string(mode));
 }
 
+// The background colour is palette entry 0 of the graphics modes; in the text modes it would
+// be the border, which is not shown.
 void QCOLOR(int16_t background, int16_t palette) {
+  if (S().info.text) return;
   S().palette[0] = STD_PALETTE[background & 15];
   touch();
 }

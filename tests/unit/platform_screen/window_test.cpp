@@ -9,6 +9,12 @@
 #include <iterator>
 #include <string>
 
+#if __has_include(<SDL.h>)
+#include <SDL.h>
+#define HAVE_SDL_EVENTS 1
+#endif
+
+#include "platform/input.h"
 #include "platform/png.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
@@ -34,6 +40,72 @@ std::vector<uint8_t> headless_png() {
   return png::encode_rgb(rgb.data(), scr::width(), scr::height());
 }
 
+#ifdef HAVE_SDL_EVENTS
+void push_key(SDL_Keycode sym, Uint16 mod, const char* text = nullptr) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+  if (text) {
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    SDL_strlcpy(t.text.text, text, sizeof t.text.text);
+    SDL_PushEvent(&t);
+  }
+}
+
+// Window keys and mouse as the PC keyboard and mouse driver give them.
+void check_live_input() {
+  int16_t buttons;
+  mouse::reset(buttons);
+  push_key(SDLK_a, KMOD_LSHIFT, "A");
+  push_key(SDLK_RETURN, 0);
+  push_key(SDLK_ESCAPE, 0);
+  push_key(SDLK_BACKSPACE, 0);
+  push_key(SDLK_TAB, 0);
+  push_key(SDLK_b, KMOD_LCTRL);
+  push_key(SDLK_x, KMOD_LALT, "x");  // the text that may follow an Alt key is not a key
+  push_key(SDLK_F1, 0);
+  push_key(SDLK_F10, 0);
+  push_key(SDLK_HOME, 0);
+  push_key(SDLK_PAGEDOWN, 0);
+  push_key(SDLK_DELETE, 0);
+  push_key(SDLK_KP_8, 0);  // keypad without Num Lock: Up
+  SDL_Event t{};
+  t.type = SDL_TEXTINPUT;
+  SDL_strlcpy(t.text.text, "\xC3\xA9", sizeof t.text.text);  // e acute: code page 437 0x82
+  SDL_PushEvent(&t);
+  const int16_t want[][2] = {{'A', 0}, {13, 0}, {27, 0}, {8, 0}, {9, 0}, {2, 0}, {0, 45}, {0, 59},
+                             {0, 68}, {0, 71}, {0, 81}, {0, 83}, {0, 72}, {0x82, 0}};
+  for (const auto& w : want) {
+    int16_t ch = -1, scan = -1;
+    bool got = false;
+    for (int i = 0; i < 50 && !got; ++i) got = dos::read_key_nowait(ch, scan);
+    ASSERT_TRUE(got) << w[0] << "/" << w[1];
+    EXPECT_EQ(ch, w[0]);
+    EXPECT_EQ(scan, w[1]);
+  }
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.xrel = 5;
+  m.motion.yrel = -3;
+  SDL_PushEvent(&m);
+  SDL_Event b{};
+  b.type = SDL_MOUSEBUTTONDOWN;
+  b.button.button = SDL_BUTTON_RIGHT;
+  SDL_PushEvent(&b);
+  int16_t ch, scan;
+  EXPECT_FALSE(dos::read_key_nowait(ch, scan));
+  int16_t dx, dy;
+  mouse::motion(dx, dy);
+  EXPECT_EQ(dx, 5);
+  EXPECT_EQ(dy, -3);
+  EXPECT_EQ(mouse::buttons(), 2);
+  EXPECT_EQ(mouse::press_count(1), 1);
+}
+#endif
+
 std::vector<uint8_t> read_all(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -53,6 +125,9 @@ TEST(WindowChild, DumpWhatTheWindowShows) {
   ASSERT_TRUE(video::current().read_back(f, rgb));
   auto bytes = png::encode_rgb(rgb.data(), f.width, f.height);
   ASSERT_TRUE(png::write_file(out, bytes));
+#ifdef HAVE_SDL_EVENTS
+  check_live_input();
+#endif
 }
 
 TEST(WindowDriver, ShowsTheSameFrameAsHeadless) {
