@@ -426,7 +426,10 @@ ListEnd Window::list() {
             TOUPPER(chosen);
             std::string full;
             FNAME_CONC(full, drive, dir, chosen);
-            if (hand_back(full)) return ListEnd::CHOSEN;
+            if (hand_back(full)) {
+              UATTR(LOCAL_X, LOCAL_Y, FNAMELEN, FNAMEHL_A);
+              return ListEnd::CHOSEN;
+            }
           } else {
             if (trimmed(chosen) == "..") GETLAST_DIR(dir, LASTDIR);
             else LASTDIR.clear();
