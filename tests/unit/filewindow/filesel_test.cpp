@@ -2,7 +2,6 @@
 // script, in a fresh folder with mixed-case names; the page read back afterwards.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -123,14 +122,14 @@ TEST_F(Chooser, EscFromTheListThenANewMask) {
 TEST_F(Chooser, RightButtonDoesNothingLeftButtonChooses) {
   // 60 mickeys right is one column; 20 upward is one row up, which leaves the bar on row 22
   // of column 15, the first file.
-  run({"key enter", "mouse 60 0", "press 2", "mouse 0 -20", "press 1"});
+  run({"key enter", "mouse 60 0", "press 2", "release 2", "mouse 0 -20", "press 1", "release 1"});
   EXPECT_EQ(rcode, 1);
   EXPECT_EQ(chosen(), here() + "ALPHA.DGN");
 }
 
 TEST_F(Chooser, MouseStepsDownAndAcross) {
   // 20 mickeys downward is one row down.
-  run({"key enter", "mouse 60 0", "mouse 0 20", "press 1"});
+  run({"key enter", "mouse 60 0", "mouse 0 20", "press 1", "release 1"});
   EXPECT_EQ(rcode, 1);
   EXPECT_EQ(chosen(), here() + "BETA.DGN");
 }
@@ -143,21 +142,15 @@ TEST_F(Chooser, TypingAnExistingFileNameChoosesItAtOnce) {
 }
 
 TEST_F(Chooser, NamesThatAreNotThereOrAreDirectoriesBeep) {
-  const std::string log = (dir / "events.log").string();
-  setenv("DRAFTMILL_LOG", log.c_str(), 1);
+  const int before = fwtest::beeps_logged();
   // A missing file, then a directory typed as a file name, then a bad drive, then cancel.
   run(repeat("ext del", 5) + std::vector<std::string>{"type missing.dgn", "key enter"} +
       std::vector<std::string>{"ext home"} + repeat("ext del", 60) +
       std::vector<std::string>{"type sub", "key enter"} + std::vector<std::string>{"ext home"} +
       repeat("ext del", 60) + std::vector<std::string>{"type 1:*.DGN", "key enter", "key esc"});
-  unsetenv("DRAFTMILL_LOG");
   EXPECT_EQ(rcode, 0);
   EXPECT_EQ(actfile, "unchanged");
-  std::vector<std::string> lines;
-  dos::read_lines(log, lines);
-  int beeps = 0;
-  for (const auto& l : lines) beeps += l == "beep";
-  EXPECT_EQ(beeps, 3);
+  EXPECT_EQ(fwtest::beeps_logged() - before, 3);
 }
 
 TEST_F(Chooser, ParentStepsInTheMaskAreRemoved) {
@@ -198,15 +191,11 @@ TEST_F(Chooser, FixedMaskWithoutFilesShowsTheMessageAndReturns) {
 }
 
 TEST_F(Chooser, EditableMaskWithoutFilesGoesBackToTheMaskLine) {
-  const std::string log = (dir / "events.log").string();
-  setenv("DRAFTMILL_LOG", log.c_str(), 1);
+  const int before = fwtest::beeps_logged();
   run({"ext home", "type D:", "key enter", "key esc"});
-  unsetenv("DRAFTMILL_LOG");
   EXPECT_EQ(rcode, 0);
   EXPECT_EQ(mask_line(), "D:\\*.DGN");
-  std::vector<std::string> lines;
-  dos::read_lines(log, lines);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "beep"), 1);
+  EXPECT_EQ(fwtest::beeps_logged() - before, 1);
 }
 
 TEST_F(Chooser, FixedMaskEscLeaves) {
@@ -217,11 +206,13 @@ TEST_F(Chooser, FixedMaskEscLeaves) {
 
 TEST_F(Chooser, NameTooLongForTheCallersFieldIsRefused) {
   // A 20-character field cannot hold the full name: the window beeps and stays, Esc leaves.
+  const int before = fwtest::beeps_logged();
   feed({"key enter", "ext right", "key enter", "key esc", "key esc"});
   actfile = "unchanged";
   SELECT_FILE({"*.DGN "}, 1, actfile, rcode, 20);
   EXPECT_EQ(rcode, 0);
   EXPECT_EQ(actfile, "unchanged");
+  EXPECT_EQ(fwtest::beeps_logged() - before, 1);
 }
 
 struct ManyNames : fwtest::WorkDir {

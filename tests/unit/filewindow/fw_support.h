@@ -17,6 +17,21 @@
 namespace fwtest {
 namespace fs = std::filesystem;
 
+// One event log for the whole test program: the run opens it once, at its first start.
+inline const std::string& event_log() {
+  static const std::string p =
+      (fs::temp_directory_path() / ("fw_events_" + std::to_string(getpid()) + ".log")).string();
+  return p;
+}
+
+// Beeps logged so far.
+inline int beeps_logged() {
+  std::ifstream f(event_log());
+  int n = 0;
+  for (std::string l; std::getline(f, l);) n += l == "beep";
+  return n;
+}
+
 // Replays the given script lines as the program's input from here on.
 inline void feed(const std::vector<std::string>& lines) {
   static int n = 0;
@@ -28,6 +43,7 @@ inline void feed(const std::vector<std::string>& lines) {
   }
   setenv("DRAFTMILL_SCRIPT", p.c_str(), 1);
   setenv("DRAFTMILL_VIDEO", "headless", 1);
+  setenv("DRAFTMILL_LOG", event_log().c_str(), 1);
   plat::init("unit_filewindow");
 }
 

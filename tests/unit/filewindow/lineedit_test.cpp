@@ -66,7 +66,7 @@ TEST_F(Editor, KeysChangeTheTextAsTheyShould) {
        {"ext left", "ext left", "type A", "key enter"}, pad("A*.DGN", 10), 0},
       {"esc restores the text exactly as it was on entry", pad("C:\\A\\*.DGN", 20),
        {"type JUNK", "ext del", "key tab", "key esc"}, pad("C:\\A\\*.DGN", 20), 1},
-      {"the left button is enter", pad("*.DGN", 10), {"type Q", "press 1"}, pad("Q*.DGN", 10), 0},
+      {"the left button is enter", pad("*.DGN", 10), {"type Q", "press 1", "release 1"}, pad("Q*.DGN", 10), 0},
       // One beyond the last cell there is nowhere to type or delete.
       {"past the last cell typing and del change nothing", pad("*.DGN", 10),
        {"ext end", "ext right", "ext right", "ext right", "ext right", "ext right", "type  ",
