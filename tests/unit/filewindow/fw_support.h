@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 
@@ -45,6 +46,9 @@ inline void feed(const std::vector<std::string>& lines) {
   setenv("DRAFTMILL_VIDEO", "headless", 1);
   setenv("DRAFTMILL_LOG", event_log().c_str(), 1);
   plat::init("unit_filewindow");
+  // A mouse is there, as when the configuration names one and start-up resets its driver.
+  int16_t buttons = 0;
+  mouse::reset(buttons);
 }
 
 // Characters of cells x to x + len - 1 of a row (rows upward from the bottom row 0).
