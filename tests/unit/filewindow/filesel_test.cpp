@@ -21,6 +21,8 @@ using fwtest::feed;
 using fwtest::rtrim;
 
 namespace {
+std::size_t dos_dir_len(const fs::path& p) { return fwtest::dos_dir(p).size(); }
+
 std::vector<std::string> repeat(const std::string& line, int n) { return std::vector<std::string>(n, line); }
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -213,6 +215,22 @@ TEST_F(Chooser, NameTooLongForTheCallersFieldIsRefused) {
   EXPECT_EQ(rcode, 0);
   EXPECT_EQ(actfile, "unchanged");
   EXPECT_EQ(fwtest::beeps_logged() - before, 1);
+}
+
+TEST_F(Chooser, DeepFolderListsButRefusesNamesLongerThanTheField) {
+  // A folder whose DOS name is longer than the mask line: the list still works, the line shows
+  // what fits, and a name that a 60-character field cannot hold is refused, not cut.
+  fs::path deep = dir;
+  while (dos_dir_len(deep) <= 60) deep /= "LongFolderName";
+  fs::create_directories(deep);
+  fwtest::touch(deep / "a.dgn");
+  fs::current_path(deep);
+  const int before = fwtest::beeps_logged();
+  run({"key enter", "ext right", "key enter", "key esc", "key esc"});
+  EXPECT_EQ(rcode, 0);
+  EXPECT_EQ(actfile, "unchanged");
+  EXPECT_EQ(fwtest::beeps_logged() - before, 1);
+  EXPECT_EQ(cells(20, 24, 60), (fwtest::dos_dir(deep) + "*.DGN").substr(0, 60));
 }
 
 struct ManyNames : fwtest::WorkDir {

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,9 +21,13 @@ namespace fs = std::filesystem;
 
 // One event log for the whole test program: the run opens it once, at its first start.
 inline const std::string& event_log() {
-  static const std::string p =
-      (fs::temp_directory_path() / ("fw_events_" + std::to_string(getpid()) + ".log")).string();
-  return p;
+  struct Log {
+    std::string path =
+        (fs::temp_directory_path() / ("fw_events_" + std::to_string(getpid()) + ".log")).string();
+    ~Log() { std::remove(path.c_str()); }
+  };
+  static const Log log;
+  return log.path;
 }
 
 // Beeps logged so far.
@@ -46,6 +51,7 @@ inline void feed(const std::vector<std::string>& lines) {
   setenv("DRAFTMILL_VIDEO", "headless", 1);
   setenv("DRAFTMILL_LOG", event_log().c_str(), 1);
   plat::init("unit_filewindow");
+  fs::remove(p);  // read in full by the start
   // A mouse is there, as when the configuration names one and start-up resets its driver.
   int16_t buttons = 0;
   mouse::reset(buttons);
