@@ -229,7 +229,6 @@ namespace {
 enum class ListEnd { CHOSEN, TO_MASK, LEAVE };
 
 struct Window {
-  const std::vector<std::string>& masks;
   int16_t maxeidx;
   std::string& actfile;
   std::size_t actlen;
@@ -458,7 +457,7 @@ void SELECT_FILE(const std::vector<std::string>& FMASK, int16_t MAXEIDX, std::st
   QCLEAR(0, 7);
   EIDX = 1;
   RCODE = 0;
-  Window w{FMASK, MAXEIDX, ACTFILE, ACTLEN, {}, {}, {}, 0, 0, 0};
+  Window w{MAXEIDX, ACTFILE, ACTLEN, {}, {}, {}, 0, 0, 0};
   w.ELINE = fld::pad(FMASK.empty() ? std::string_view() : std::string_view(FMASK[0]), ELINELEN);
   const std::string title = MAXEIDX >= 1 ? "   Enter file mask: " : "";
   WLIN(FMTIT_X, FMTIT_Y, 30, fld::pad(title, 30), FMTIT_A);
