@@ -20,6 +20,7 @@
 #include <sys/time.h>
 #include <vector>
 
+#include "platform/dos.h"
 #include "platform/font437.h"
 #include "platform/png.h"
 #include "platform/runtime.h"
@@ -573,7 +574,7 @@ bool write_png(const std::string& path) {
   std::vector<uint32_t> c;
   rgb(c);
   auto bytes = png::encode_rgb(c.data(), W(), H());
-  return !bytes.empty() && png::write_file(path, bytes);
+  return !bytes.empty() && dos::write_file(path, bytes);
 }
 bool write_cells(const std::string& path) {
   std::string text;
@@ -593,7 +594,7 @@ bool write_cells(const std::string& path) {
     }
     text += '\n';
   }
-  return png::write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
+  return dos::write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 void present() {
   video::current().present(video::current_frame());
