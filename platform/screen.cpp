@@ -20,6 +20,7 @@
 #include <sys/time.h>
 #include <vector>
 
+#include "platform/dos.h"
 #include "platform/font437.h"
 #include "platform/png.h"
 #include "platform/runtime.h"
@@ -193,9 +194,62 @@ void scroll(bool up, int rows, int lines, int col, int row, int cols, int bg, in
   touch();
 }
 
-// Bresenham line with an optional dash pattern (on pixels drawn, off skipped, continuing
-// along the line). Lines wholly outside the clip window are dropped at once; the pixels of a
-// partly visible line are the same as if it had been drawn on an unbounded screen.
+// The pixels of a line from (x1, y1) to (x2, y2), both ends included, one per step along the
+// longer axis (Bresenham). fn(x, y) is called for each in order.
+template <class Fn>
+inline void walk(int x1, int y1, int x2, int y2, Fn&& fn) {
+  int adx = std::abs(x2 - x1), ady = std::abs(y2 - y1);
+  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  int x = x1, y = y1;
+  if (adx >= ady) {
+    int d = 2 * ady - adx;
+    for (int i = 0; i <= adx; ++i) {
+      fn(x, y);
+      if (d > 0) { y += sy; d -= 2 * adx; }
+      d += 2 * ady;
+      x += sx;
+    }
+  } else {
+    int d = 2 * adx - ady;
+    for (int i = 0; i <= ady; ++i) {
+      fn(x, y);
+      if (d > 0) { x += sx; d -= 2 * ady; }
+      d += 2 * adx;
+      y += sy;
+    }
+  }
+}
+
+// The same walk over frame memory for a line wholly inside the clip window.
+template <bool XR>
+void fast_line(int x1, int y1, int x2, int y2, uint8_t v) {
+  Screen& s = S();
+  int w = s.info.width;
+  int adx = std::abs(x2 - x1), ady = std::abs(y2 - y1);
+  long sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? -w : w;  // memory rows run downward
+  uint8_t* p = s.pix.data() + size_t(s.info.height - 1 - y1) * w + x1;
+  long major = sx, minor = sy;
+  int n = adx, m = ady;
+  if (ady > adx) {
+    major = sy;
+    minor = sx;
+    n = ady;
+    m = adx;
+  }
+  int d = 2 * m - n;
+  for (int i = 0;; ++i) {
+    if constexpr (XR) *p ^= v;
+    else *p = v;
+    if (i == n) break;  // no step past the last pixel: it may be the frame's first or last byte
+    if (d > 0) { p += minor; d -= 2 * n; }
+    d += 2 * m;
+    p += major;
+  }
+}
+
+// A line with an optional dash pattern (on pixels drawn, off skipped, continuing along the
+// line). Lines wholly outside the clip window are dropped at once; the pixels of a partly
+// visible line are the same as if it had been drawn on an unbounded screen.
 void line(int x1, int y1, int x2, int y2, int16_t colour, int on, int off) {
   Screen& s = S();
   if ((x1 < s.clip_x1 && x2 < s.clip_x1) || (x1 > s.clip_x2 && x2 > s.clip_x2) ||
@@ -204,47 +258,24 @@ void line(int x1, int y1, int x2, int y2, int16_t colour, int on, int off) {
   touch();
   uint8_t v = index_of(colour);
   bool xr = colour >= 128;
-  int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  bool inside = in_clip(x1, y1) && in_clip(x2, y2);
-  int period = on + off, phase = 0;
-  int x = x1, y = y1;
-  if (inside && off == 0) {
-    // Fast path: no clipping and no dashes.
-    int w = s.info.width, h = s.info.height;
-    uint8_t* base = s.pix.data();
-    for (;;) {
-      uint8_t& p = base[size_t(h - 1 - y) * w + x];
-      p = xr ? uint8_t(p ^ v) : v;
-      if (x == x2 && y == y2) break;
-      int e2 = 2 * err;
-      if (e2 >= dy) { err += dy; x += sx; }
-      if (e2 <= dx) { err += dx; y += sy; }
-    }
+  if (off == 0 && in_clip(x1, y1) && in_clip(x2, y2)) {
+    if (xr) fast_line<true>(x1, y1, x2, y2, v);
+    else fast_line<false>(x1, y1, x2, y2, v);
     return;
   }
-  for (;;) {
-    if ((off == 0 || phase < on) && (inside || in_clip(x, y))) plot_raw(x, y, v, xr);
+  int period = on + off, phase = 0;
+  walk(x1, y1, x2, y2, [&](int x, int y) {
+    if ((off == 0 || phase < on) && in_clip(x, y)) plot_raw(x, y, v, xr);
     if (off) phase = (phase + 1) % period;
-    if (x == x2 && y == y2) break;
-    int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x += sx; }
-    if (e2 <= dx) { err += dx; y += sy; }
-  }
+  });
 }
 
 // The same pixel walk into a mask (for the polygon outline), without its last pixel.
 void line_mask(int x1, int y1, int x2, int y2, std::vector<uint8_t>& mask, int mx, int my, int mw, int mh) {
-  int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy, x = x1, y = y1;
-  while (!(x == x2 && y == y2)) {
+  walk(x1, y1, x2, y2, [&](int x, int y) {
+    if (x == x2 && y == y2) return;
     if (x >= mx && x < mx + mw && y >= my && y < my + mh) mask[size_t(y - my) * mw + (x - mx)] = 2;
-    int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x += sx; }
-    if (e2 <= dx) { err += dx; y += sy; }
-  }
+  });
 }
 
 void box_hide() {
@@ -543,7 +574,7 @@ bool write_png(const std::string& path) {
   std::vector<uint32_t> c;
   rgb(c);
   auto bytes = png::encode_rgb(c.data(), W(), H());
-  return !bytes.empty() && png::write_file(path, bytes);
+  return !bytes.empty() && dos::write_file(path, bytes);
 }
 bool write_cells(const std::string& path) {
   std::string text;
@@ -563,7 +594,7 @@ bool write_cells(const std::string& path) {
     }
     text += '\n';
   }
-  return png::write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
+  return dos::write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 void present() {
   video::current().present(video::current_frame());

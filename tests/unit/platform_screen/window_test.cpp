@@ -14,6 +14,7 @@
 #define HAVE_SDL_EVENTS 1
 #endif
 
+#include "platform/dos.h"
 #include "platform/input.h"
 #include "platform/png.h"
 #include "platform/runtime.h"
@@ -124,7 +125,7 @@ TEST(WindowChild, DumpWhatTheWindowShows) {
   std::vector<uint32_t> rgb;
   ASSERT_TRUE(video::current().read_back(f, rgb));
   auto bytes = png::encode_rgb(rgb.data(), f.width, f.height);
-  ASSERT_TRUE(png::write_file(out, bytes));
+  ASSERT_TRUE(dos::write_file(out, bytes));
 #ifdef HAVE_SDL_EVENTS
   check_live_input();
 #endif
