@@ -27,7 +27,7 @@ TEST(Keypad, StepsOfEachKey) {
   }
   // Any other key: no step, the digit as it was.
   int16_t digit = -7, sx = 55, sy = 55;
-  KEYPAD('Q', digit, sx, sy);
+  KEYPAD('X', digit, sx, sy);
   EXPECT_EQ(digit, -7);
   EXPECT_EQ(sx, 0);
   EXPECT_EQ(sy, 0);
