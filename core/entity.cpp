@@ -117,13 +117,7 @@ void NCINIT() {
   // The granted size sets the entity limit; the block itself is widened to whole slots for every
   // pick-list share the selection routines may need, so that no overflow entry lands past its end.
   const std::size_t need = store::block_bytes_for(CONFIG.MAXENT);
-  if (need > xms::size_bytes()) {
-    xms::release();
-    const auto kb = static_cast<int32_t>((need + 1023) / 1024);
-    if (!xms::allocate(kb)) {
-      CONFIG.MAXENT = MEMENT;
-    }
-  }
+  if (!xms::widen(need)) CONFIG.MAXENT = MEMENT;
 }
 
 void NCEND() {
