@@ -7,6 +7,7 @@
 
 namespace gt {
 constexpr double PI = 3.14159265358979323846;
+constexpr double kHalfPi = PI / 2;
 
 inline Eva line(float x1, float y1, float z1, float x2, float y2, float z2, float dir = 1.0f) {
   Eva e{};
