@@ -54,13 +54,13 @@ bool param_clip(double& xs, double& ys, double& xe, double& ye) {
 
 int16_t pixel_column(float x) {
   const float px = (x - CURSTAT.XORIG) * CURSTAT.SCLPIXX;
-  return fld::trunc16(static_cast<double>(fld::nint32(px)) + CURMODE.IXMENADD);
+  const int64_t c = static_cast<int64_t>(fld::nint32(px)) + CURMODE.IXMENADD;
+  return static_cast<int16_t>(c < -32768 ? -32768 : (c > 32767 ? 32767 : c));
 }
 int16_t pixel_row(float y) {
   const float py = (y - CURSTAT.YORIG) * CURSTAT.YSCLPIXX;
   return fld::nint16(py);
 }
-
 }  // namespace
 
 void CLPLIN(int16_t imode, float& xs, float& ys, float& xe, float& ye, int16_t& iret) {
@@ -70,6 +70,12 @@ void CLPLIN(int16_t imode, float& xs, float& ys, float& xe, float& ye, int16_t& 
   }
   if (imode == -1) {
     xs = WXL; ys = WYL; xe = WXU; ye = WYU;
+    return;
+  }
+  // Wholly inside, the common case of a redraw (NaN fails these tests and goes on).
+  if (xs >= WXL && xs <= WXU && xe >= WXL && xe <= WXU && ys >= WYL && ys <= WYU && ye >= WYL &&
+      ye <= WYU) {
+    iret = 0;
     return;
   }
   iret = 2;

@@ -100,20 +100,37 @@ void draw_line(const Eva& eva, int16_t colour) {
 void draw_arc(const Eva& eva, int16_t colour) {
   Mat4 m;
   MATINI(m);
-  if (EV(eva, 11) != 0.0f || EV(eva, 12) != 0.0f) MATROT(m, Vec3{EV(eva, 11), EV(eva, 12), 0.0f});
+  const bool tilted = EV(eva, 11) != 0.0f || EV(eva, 12) != 0.0f;
+  if (tilted) MATROT(m, Vec3{EV(eva, 11), EV(eva, 12), 0.0f});
   m[12] = EV(eva, 1);
   m[13] = EV(eva, 2);
   m[14] = EV(eva, 3);
+  const double cx = EV(eva, 1), cy = EV(eva, 2);
   const double r = EV(eva, 4);
   const double sweep = static_cast<double>(EV(eva, 6)) - EV(eva, 5);
   const int16_t n = arc_chord_count(static_cast<double>(CURSTAT.SCLPIXX) * r, sweep, 0.45);
   const double step = sweep / n;
   const bool dashed = EV(eva, 9) == 2.0f;
   float seg[6];
+  // cos and sin of field 5 + i step by the angle-sum rule: in doubles over at most 90 steps it
+  // agrees with direct evaluation far below the 32-bit precision of the chord points.
+  const double a0 = EV(eva, 5);
+  const double cs = std::cos(step), ss = std::sin(step);
+  double ca = std::cos(a0), sa = std::sin(a0);
   for (int i = 0; i <= n; ++i) {
-    const double a = EV(eva, 5) + i * step;
+    if (i > 0) {
+      const double nc = ca * cs - sa * ss;
+      sa = sa * cs + ca * ss;
+      ca = nc;
+    }
+    const Vec3 local{static_cast<float>(r * ca), static_cast<float>(r * sa), 0.0f};
     Vec3 q;
-    MATVEC(q, m, Vec3{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.0f});
+    if (tilted) {
+      MATVEC(q, m, local);
+    } else {
+      // The unit rotation of MATVEC, without its multiplications: the same sums.
+      q = Vec3{static_cast<float>(cx + local[0]), static_cast<float>(cy + local[1]), EV(eva, 3)};
+    }
     seg[3] = q[0];
     seg[4] = q[1];
     seg[5] = q[2];
