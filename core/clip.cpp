@@ -52,6 +52,12 @@ bool param_clip(double& xs, double& ys, double& xe, double& ye) {
   return true;
 }
 
+// Both ends inside the window, the common case of a redraw (NaN fails these tests).
+inline bool inside_window(float xs, float ys, float xe, float ye) {
+  return xs >= WXL && xs <= WXU && xe >= WXL && xe <= WXU && ys >= WYL && ys <= WYU && ye >= WYL &&
+         ye <= WYU;
+}
+
 int16_t pixel_column(float x) {
   const float px = (x - CURSTAT.XORIG) * CURSTAT.SCLPIXX;
   const int64_t c = static_cast<int64_t>(fld::nint32(px)) + CURMODE.IXMENADD;
@@ -72,9 +78,7 @@ void CLPLIN(int16_t imode, float& xs, float& ys, float& xe, float& ye, int16_t& 
     xs = WXL; ys = WYL; xe = WXU; ye = WYU;
     return;
   }
-  // Wholly inside, the common case of a redraw (NaN fails these tests and goes on).
-  if (xs >= WXL && xs <= WXU && xe >= WXL && xe <= WXU && ys >= WYL && ys <= WYU && ye >= WYL &&
-      ye <= WYU) {
+  if (inside_window(xs, ys, xe, ye)) {
     iret = 0;
     return;
   }
@@ -160,8 +164,8 @@ void LINPIX(const float* line, int16_t& c1, int16_t& r1, int16_t& c2, int16_t& r
     TRNS(x1, y1, z1);
     TRNS(x2, y2, z2);
   }
-  int16_t iret = 2;
-  CLPLIN(0, x1, y1, x2, y2, iret);
+  int16_t iret = 0;
+  if (!inside_window(x1, y1, x2, y2)) CLPLIN(0, x1, y1, x2, y2, iret);
   if (iret == 2) {
     flag = 'O';
     return;
