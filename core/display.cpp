@@ -181,7 +181,9 @@ int16_t entity_colour(const Eva& eva, int16_t mode) {
     colour = fld::nint16(EV(eva, 14));
     if (colour == 0) colour = 7;
   }
-  if (CONFIG.ISCRN == scr::MODE_CGA && mode > 0) colour = 1;
+  // The two-colour screen draws everything in colour 1; an exclusive-or colour stays one, or a
+  // dragged figure could never be taken off again.
+  if (CONFIG.ISCRN == scr::MODE_CGA && mode > 0) colour = mode >= 128 ? int16_t{129} : int16_t{1};
   return colour;
 }
 

@@ -19,7 +19,7 @@ TEST_F(Display, ColourByModeAndScreen) {
   struct Case { int16_t screen, mode; float f14; int16_t colour; };
   const Case cases[] = {
       {18, 0, 5, 0},  {18, 1, 5, 5},  {18, 1, 0, 7},  {18, 2, 5, 12}, {18, 128 + 3, 5, 131},
-      {6, 0, 5, 0},   {6, 1, 5, 1},   {6, 2, 5, 1},   {6, 131, 5, 1},
+      {6, 0, 5, 0},   {6, 1, 5, 1},   {6, 2, 5, 1},   {6, 131, 5, 129},
       {20, 1, 5, 1},  {20, 2, 5, 2},  {20, 0, 5, 0},  {16, 1, 4.6f, 5},
   };
   for (const auto& c : cases) {
@@ -274,4 +274,33 @@ TEST_F(Display, RedrawSeparatorAxesAndTripod) {
   CURMODE.IXYAXIS = 0;
   REDRAW(0);
   EXPECT_GT(lit_in(400, 250, 639, 479), 20);
+}
+
+TEST_F(Display, DrawsInEveryScreenMode) {
+  CHRFNT_FILE(DRAFTMILL_DATA_DIR "/FONT.ASC");
+  TXTDAT.NUMTXT = 1;
+  fld::set_text(TXTDAT.TXTSTR[0], "MODE");
+  Eva text{};
+  EV(text, 1) = 1; EV(text, 5) = 40; EV(text, 6) = 30; EV(text, 7) = 7; EV(text, 9) = 0.5f;
+  Eva dashed = gt::line(5, 5, 0, 100, 40, 0);
+  EV(dashed, 9) = 2;
+  const Eva ents[] = {gt::line(5, 40, 0, 100, 5, 0), dashed, gt::arc(60, 25, 0, 10, 0, 5), gt::point(20, 20, 0), text};
+  struct Mode { int16_t mode, w, h; };
+  for (const Mode m : {Mode{6, 640, 200}, Mode{14, 640, 200}, Mode{16, 640, 350}, Mode{18, 640, 480},
+                       Mode{20, 720, 348}}) {
+    use_mode(m.mode, m.w, m.h);
+    for (const Eva& e : ents) {
+      DRAWENT(e, 1);
+      EXPECT_GT(lit(), 0) << m.mode;
+      if (m.mode == 20) {
+        DRAWENT(e, 0);  // colour 0 clears on the monochrome screen
+      } else {
+        QSMODE(m.mode);
+        DRAWENT(e, 128 + 7);
+        EXPECT_GT(lit(), 0) << m.mode;
+        DRAWENT(e, 128 + 7);
+      }
+      EXPECT_EQ(lit(), 0) << m.mode;
+    }
+  }
 }
