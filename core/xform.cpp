@@ -104,10 +104,12 @@ void MIRENT(float x1, float y1, float x2, float y2, Eva& eva, int16_t& code) {
   const double th = std::atan2(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1);
   const int16_t t = fld::trunc16(EV(eva, 7));
   const bool line = t == ENT_LINE, arc = t == ENT_ARC;
+  // A text's point is its position: field 1 holds its string's index, which must not move.
+  const int fx = t == ENT_TEXT ? 5 : 1, fy = fx + 1;
   const double horiz[] = {0.0, pi, -pi};
   const double vert[] = {pi / 2.0, -pi / 2.0, 1.5 * pi};
   if (is_pi_multiple(th, horiz, 3)) {
-    EV(eva, 2) = static_cast<float>(2.0 * y1 - EV(eva, 2));
+    EV(eva, fy) = static_cast<float>(2.0 * y1 - EV(eva, fy));
     if (line) EV(eva, 5) = static_cast<float>(2.0 * y1 - EV(eva, 5));
     if (arc) {
       const float s = EV(eva, 5), e = EV(eva, 6);
@@ -115,7 +117,7 @@ void MIRENT(float x1, float y1, float x2, float y2, Eva& eva, int16_t& code) {
       EV(eva, 6) = -s;
     }
   } else if (is_pi_multiple(th, vert, 3)) {
-    EV(eva, 1) = static_cast<float>(2.0 * x1 - EV(eva, 1));
+    EV(eva, fx) = static_cast<float>(2.0 * x1 - EV(eva, fx));
     if (line) EV(eva, 4) = static_cast<float>(2.0 * x1 - EV(eva, 4));
     if (arc) {
       const double s = EV(eva, 5), e = EV(eva, 6);
@@ -130,7 +132,7 @@ void MIRENT(float x1, float y1, float x2, float y2, Eva& eva, int16_t& code) {
       x = static_cast<float>(x1 + c * u - s * v);
       y = static_cast<float>(y1 + s * u + c * v);
     };
-    mirror(EV(eva, 1), EV(eva, 2));
+    mirror(EV(eva, fx), EV(eva, fy));
     if (line) mirror(EV(eva, 4), EV(eva, 5));
     if (arc) {
       const double a = EV(eva, 5), b = EV(eva, 6);

@@ -104,6 +104,18 @@ TEST(EntityMirror, AboutAxesAndSlantedLines) {
   EXPECT_NEAR(EV(l, 5), 3, 1e-6);
   EXPECT_EQ(EV(l, 3), 5.0f);
   EXPECT_EQ(EV(l, 6), 7.0f);
+
+  // A text moves its position and keeps its string index, about any line.
+  struct TCase { float x1, y1, x2, y2, x, y; };
+  for (const auto& c : {TCase{0, 0, 1, 0, 4, -3}, TCase{0, 0, 0, 1, -4, 3}, TCase{0, 0, 1, 1, 3, 4}}) {
+    Eva t{};
+    EV(t, 1) = 3; EV(t, 5) = 4; EV(t, 6) = 3; EV(t, 7) = 7;
+    MIRENT(c.x1, c.y1, c.x2, c.y2, t, code);
+    EXPECT_EQ(EV(t, 1), 3.0f);
+    EXPECT_EQ(EV(t, 2), 0.0f);
+    EXPECT_NEAR(EV(t, 5), c.x, 1e-5);
+    EXPECT_NEAR(EV(t, 6), c.y, 1e-5);
+  }
 }
 
 TEST(EntityOffset, LinesAndArcs) {
