@@ -203,11 +203,8 @@ bool write_file(std::string_view name, const std::vector<uint8_t>& data) {
   return true;
 }
 
-bool read_lines(std::string_view name, std::vector<std::string>& lines) {
+void split_lines(const uint8_t* data, std::size_t n, std::vector<std::string>& lines) {
   lines.clear();
-  std::vector<uint8_t> data;
-  if (!read_file(name, data)) return false;
-  std::size_t n = data.size();
   // A DOS end-of-file mark after the text is not part of it.
   if (n > 0 && data[n - 1] == 0x1A) --n;
   std::size_t start = 0;
@@ -216,9 +213,16 @@ bool read_lines(std::string_view name, std::vector<std::string>& lines) {
     while (e < n && data[e] != '\n') ++e;
     std::size_t stop = e;
     if (stop > start && data[stop - 1] == '\r') --stop;
-    lines.emplace_back(reinterpret_cast<const char*>(data.data()) + start, stop - start);
+    lines.emplace_back(reinterpret_cast<const char*>(data) + start, stop - start);
     start = e + 1;
   }
+}
+
+bool read_lines(std::string_view name, std::vector<std::string>& lines) {
+  lines.clear();
+  std::vector<uint8_t> data;
+  if (!read_file(name, data)) return false;
+  split_lines(data.data(), data.size(), lines);
   return true;
 }
 
