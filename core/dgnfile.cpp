@@ -81,6 +81,7 @@ bool get_i(std::string_view line, std::size_t col, std::size_t w, long long& out
 
 std::vector<uint8_t> write_binary(const Image& img) {
   le::Writer w;
+  w.reserve(HEADBYTES + 4 + img.texts.size() * TXTLEN + img.records.size() * 60 + TRAILBYTES);
   w.i16(img.icurlay);
   w.i16(img.icurfnt);
   w.f32(img.xorig);
@@ -95,8 +96,7 @@ std::vector<uint8_t> write_binary(const Image& img) {
   w.i16(static_cast<int16_t>(img.records.size()));
   w.i16(static_cast<int16_t>(img.texts.size()));
   for (const auto& t : img.texts) w.bytes(t.data(), t.size());
-  for (const auto& e : img.records)
-    for (float v : e) w.f32(v);
+  for (const auto& e : img.records) w.f32s(e.data(), e.size());
   w.i16(VERSION);
   w.i16(img.i3dsw);
   for (float v : img.mat3d) w.f32(v);
@@ -131,8 +131,7 @@ Read read_binary(const uint8_t* data, std::size_t size, Image& img) {
   img.records.reserve(static_cast<std::size_t>(ne));
   for (int16_t k = 0; k < ne; ++k) {
     Eva e;
-    for (float& v : e) v = r.f32();
-    if (r.failed()) return Read::error;
+    if (!r.f32s(e.data(), e.size())) return Read::error;
     img.records.push_back(e);
   }
   const int16_t ver = r.i16();

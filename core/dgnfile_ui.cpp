@@ -71,8 +71,8 @@ int16_t save(const std::string& file, bool ascii, bool title) {
 }
 
 int16_t load(const std::string& file, bool ascii) {
+  const bool fresh = ENTDAT.NUMENT == 0;  // as the table stood when the load was asked for
   pack_if_allowed();
-  const bool fresh = ENTDAT.NUMENT == 0;
   dgn::Image img;
   dgn::Read r;
   if (ascii) {

@@ -135,6 +135,7 @@ bool read_file(std::string_view name, std::vector<uint8_t>& out) {
   if (!stat_path(p, st) || S_ISDIR(st.st_mode)) return false;
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  if (S_ISREG(st.st_mode)) out.reserve(static_cast<std::size_t>(st.st_size));
   uint8_t buf[65536];
   bool good = true;
   for (;;) {
@@ -291,8 +292,7 @@ bool dos_match(std::string_view mask, std::string_view name) {
 
 std::vector<DirEntry> find(std::string_view directory, std::string_view mask, bool with_dirs) {
   std::vector<DirEntry> out;
-  std::string dir = host_path(directory);
-  if (fld::rtrim(directory).empty()) dir = ".";
+  const std::string dir = fld::rtrim(directory).empty() ? std::string(".") : host_path(directory);
   if (dir.empty()) return out;
   struct stat st;
   if (!stat_path(dir, st) || !S_ISDIR(st.st_mode)) return out;
