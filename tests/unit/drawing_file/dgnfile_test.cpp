@@ -494,3 +494,36 @@ TEST(DrawingNames, LastDrawingRecord) {
   fs::remove_all(tmpl);
 }
 }  // namespace
+
+namespace {
+// Seed files made by a separate writer: the readers agree with the layout as documented.
+TEST(DrawingSeeds, IndependentlyWrittenFilesRead) {
+  const std::string dir = std::string(DRAFTMILL_SOURCE_DIR) + "/fuzz/corpus/";
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(dos::read_file(dir + "dgn/small.dgn", bytes));
+  dgn::Image img;
+  ASSERT_EQ(dgn::read_binary(bytes.data(), bytes.size(), img), dgn::Read::ok);
+  EXPECT_EQ(img.icurlay, 3);
+  EXPECT_EQ(img.xorig, -10.0f);
+  EXPECT_EQ(img.scale, 0.5f);
+  ASSERT_EQ(img.texts.size(), 2u);
+  EXPECT_EQ(fld::get_text(img.texts[1]), "WORLD");
+  ASSERT_EQ(img.records.size(), 4u);
+  EXPECT_EQ(EV(img.records[2], 7), 3.0f);
+  EXPECT_EQ(img.i3dsw, 1);
+  EXPECT_EQ(img.mat3d[15], 1.0f);
+
+  std::vector<std::string> lines;
+  ASSERT_TRUE(dos::read_lines(dir + "dgn_ascii/small.asc", lines));
+  ASSERT_EQ(dgn::read_ascii(lines, true, img), dgn::Read::ok);
+  ASSERT_EQ(img.records.size(), 3u);
+  EXPECT_EQ(EV(img.records[1], 6), 2.0f);
+  EXPECT_EQ(EV(img.records[2], 9), 0.3f);
+  EXPECT_EQ(fld::get_text(img.texts[0]), "NOTE");
+  ASSERT_TRUE(dos::read_lines(dir + "dgn_ascii/lf.asc", lines));
+  EXPECT_EQ(dgn::read_ascii(lines, true, img), dgn::Read::ok);
+  ASSERT_TRUE(dos::read_lines(dir + "dgn_ascii/version11.asc", lines));
+  ASSERT_EQ(dgn::read_ascii(lines, true, img), dgn::Read::ok);
+  EXPECT_EQ(dgn::record_version(img, true, true), 11);
+}
+}  // namespace
