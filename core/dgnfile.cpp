@@ -7,8 +7,11 @@
 #include <limits>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 
+#include "core/pathdir.h"
 #include "core/store.h"
+#include "platform/dos.h"
 #include "platform/fields.h"
 #include "platform/le.h"
 
@@ -383,6 +386,99 @@ LoadReport load_image(Image& img, bool fresh, bool ascii, void (*angles)(int16_t
     }
   }
   return rep;
+}
+
+namespace {
+bool same_file(const std::string& a, const std::string& b) {
+  const std::string ha = dos::host_path(a), hb = dos::host_path(b);
+  if (ha.empty() || hb.empty()) return false;
+  if (ha == hb) return true;
+  char* ra = ::realpath(ha.c_str(), nullptr);
+  char* rb = ::realpath(hb.c_str(), nullptr);
+  const bool same = ra && rb && std::string(ra) == rb;
+  std::free(ra);
+  std::free(rb);
+  return same;
+}
+
+void pack_if_allowed() {
+  if (store::at_main_menu()) PACKENT();
+}
+
+int16_t save(const std::string& file, bool ascii, bool title, const FileUi& ui) {
+  if (title) ui.title();
+  pack_if_allowed();
+  const Image img = image_of_tables();
+  bool good;
+  if (ascii) {
+    // The text form never takes the place of the drawing it was made from.
+    std::string drawing = full_name("DRAW", fld::get_text(PATHDIR.DRWNAME));
+    std::vector<std::string> lines;
+    good = !same_file(file, drawing) && write_ascii(img, lines) && dos::write_lines(file, lines);
+  } else {
+    good = dos::write_file(file, write_binary(img));
+  }
+  return good ? 0 : ui.message(MSG_FILE);
+}
+
+int16_t load(const std::string& file, bool ascii, const FileUi& ui) {
+  const bool fresh = ENTDAT.NUMENT == 0;  // as the table stood when the load was asked for
+  pack_if_allowed();
+  Image img;
+  Read r;
+  if (ascii) {
+    std::vector<std::string> lines;
+    if (!dos::read_lines(file, lines)) return ui.message(MSG_FILE);
+    r = read_ascii(lines, fresh, img);
+  } else {
+    std::vector<uint8_t> bytes;
+    if (!dos::read_file(file, bytes)) return ui.message(MSG_FILE);
+    r = read_binary(bytes.data(), bytes.size(), img);
+  }
+  if (r == Read::short_) {
+    // Ended inside the header or the counts: nothing to take beyond what was complete.
+    if (fresh) {
+      load_image(img, true, ascii, ui.angles);
+      ui.redraw();
+    }
+    return 0;
+  }
+  if (r == Read::error && fresh) return ui.message(MSG_FILE);  // no half drawing
+  const LoadReport rep = load_image(img, fresh, ascii, ui.angles);
+  if (fresh) {
+    ui.redraw();
+  } else {
+    for (int32_t i = rep.first_new; i <= ENTDAT.NUMENT; ++i) {
+      Eva e;
+      GETENT(static_cast<int16_t>(i), e);
+      if (EV(e, 7) >= 1.0f && EV(e, 7) < 10.0f) ui.draw(e);
+    }
+  }
+  int16_t ret = 0;
+  if (r == Read::error) ret = ui.message(MSG_FILE);
+  else if (rep.dropped_damaged > 0) ui.message(MSG_FILE);
+  if (rep.dropped_texts > 0) ui.message(MSG_TEXTS);
+  if (rep.dropped_full > 0) ui.message(store::MSG_FULL);
+  return ret;
+}
+}  // namespace
+
+int16_t file_op(std::string_view mode_in, std::string_view filtyp, std::string_view name, const FileUi& ui) {
+  const std::string file = full_name(filtyp, fld::pad(name, 60));
+  std::string mode = fld::pad(mode_in, 2);
+  bool title = true;
+  if (mode == "S ") {
+    mode = "W ";
+    title = false;
+  }
+  const bool saving = mode == "W " || mode == "AW";
+  ui.status(fld::pad(std::string(saving ? "SAVING :" : "LOADING:") + "  " + fld::pad(name, 50), 40));
+  int16_t ret = 0;
+  if (saving) ret = save(file, mode == "AW", title || mode == "AW", ui);
+  else if (mode == "M " || mode == "AM") ret = load(file, mode == "AM", ui);
+  else pack_if_allowed();
+  ui.status(std::string(40, ' '));
+  return ret;
 }
 
 std::string ascii_name(std::string_view drwname) {

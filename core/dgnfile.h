@@ -81,6 +81,21 @@ struct LoadReport {
 // normalises arc angles of the ASCII form (the geometry kernel's PCRTANG).
 LoadReport load_image(Image& img, bool fresh, bool ascii, void (*angles)(int16_t, float&, float&));
 
+// What a file operation shows, handed in so that it can run without a screen.
+struct FileUi {
+  int16_t (*message)(std::string_view text);      // ERRMSG with the text padded to 60; its status
+  void (*status)(std::string_view text);           // the status line, 40 characters
+  void (*title)();                                 // the progress title "FILING !"
+  void (*redraw)();                                // the whole screen after a fresh load
+  void (*draw)(const Eva& eva);                    // one merged record in its colour
+  void (*angles)(int16_t num, float&, float&);     // PCRTANG for arcs of the ASCII form
+};
+// DGNFILE's work: returns its IRETCOD.
+int16_t file_op(std::string_view mode, std::string_view filtyp, std::string_view name, const FileUi& ui);
+
+constexpr const char* MSG_FILE = "ERROR ENCOUNTERED READING/WRITING THIS FILE";
+constexpr const char* MSG_TEXTS = "CANNOT HAVE MORE THAN 200 TEXT ENTITIES";
+
 // The ASCII name beside a drawing name: ".DGN" replaced by ".ASC", or ".ASC" put in place of any
 // other extension, so that it never names the drawing itself.
 std::string ascii_name(std::string_view drwname);
