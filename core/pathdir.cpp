@@ -5,7 +5,14 @@
 #include "platform/dos.h"
 #include "platform/fields.h"
 
-PathDirRec PATHDIR;
+// Names start blank, as fixed text fields do.
+PathDirRec PATHDIR = [] {
+  PathDirRec p;
+  p.DRWNAME.fill(' ');
+  p.GEOPATH.fill(' ');
+  p.DIRECTRY.fill(' ');
+  return p;
+}();
 
 namespace dgn {
 std::string full_name(std::string_view filtyp, std::string_view filname) {

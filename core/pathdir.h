@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct PathDirRec {
   std::array<char, 60> DRWNAME{};
