@@ -1,4 +1,7 @@
-// DGNFILE and GETFILE with the real screen: status line, progress title and messages.
+// DGNFILE and GETFILE with the real screen: status line, progress title and messages. The
+// work is done in dgnfile.cpp and pathdir.cpp; this file holds only the calls into the screen
+// and prompt routines, and no text objects of its own, so that a program that does not save or
+// load drawings never links it.
 #include <cstdio>
 
 #include "core/cadmain.h"
@@ -8,7 +11,6 @@
 #include "core/menu.h"
 #include "core/pathdir.h"
 #include "core/prompt.h"
-#include "platform/dos.h"
 #include "platform/fields.h"
 
 namespace {
@@ -43,30 +45,15 @@ void DGNFILE(std::string_view MODE, std::string_view FILTYP, std::string_view NA
 }
 
 void GETFILE(char ONU, std::string_view FILTYP, std::string& FILNAME, int16_t IOPT, int16_t& IRETCOD) {
-  IRETCOD = 0;
-  FILNAME = dgn::full_name(FILTYP, FILNAME);
-  bool good = true;
-  if (ONU == 'O') {
-    good = !dos::is_directory(FILNAME) && dos::exists(FILNAME) && [&] {
-      std::FILE* f = std::fopen(dos::host_path(FILNAME).c_str(), "rb");
-      if (f) std::fclose(f);
-      return f != nullptr;
-    }();
-  } else if (ONU == 'N' || ONU == 'U') {
-    if (dos::is_directory(FILNAME)) good = false;
-    else if (!dos::exists(FILNAME)) good = dos::write_file(FILNAME, {});
-  } else {
-    return;
-  }
-  if (good) return;
-  IRETCOD = -1;
-  std::string text = dgn::not_found_text(FILNAME);
   std::array<char, 61> line{};
-  fld::set_text(line.data(), 60, text);
+  IRETCOD = dgn::test_file(ONU, FILTYP, FILNAME, line);
+  if (IRETCOD == 0) return;
   int16_t m = 60;
   PROMPGET(line.data(), m);
   if ((ONU == 'N' || ONU == 'U') && fld::rtrim(FILTYP) == "PRINT") {
-    std::fprintf(stdout, "%s\n", std::string(fld::rtrim(std::string_view(line.data(), 60))).c_str());
+    const std::string_view text = fld::rtrim(std::string_view(line.data(), 60));
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
   } else if (IOPT != -1) {
     message(std::string_view(line.data(), 60));
   }

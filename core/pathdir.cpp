@@ -1,5 +1,6 @@
 #include "core/pathdir.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include "platform/dos.h"
@@ -30,6 +31,26 @@ std::string not_found_text(std::string_view filname) {
   const std::string_view n = filname.substr(0, 25);
   t.replace(10, n.size(), n);
   return fld::pad(t, 60);
+}
+
+int16_t test_file(char onu, std::string_view filtyp, std::string& filname, std::array<char, 61>& message) {
+  filname = full_name(filtyp, filname);
+  bool good = true;
+  if (onu == 'O') {
+    good = dos::exists(filname) && !dos::is_directory(filname);
+    if (good) {
+      std::FILE* f = std::fopen(dos::host_path(filname).c_str(), "rb");
+      good = f != nullptr;
+      if (f) std::fclose(f);
+    }
+  } else if (onu == 'N' || onu == 'U') {
+    if (dos::is_directory(filname)) good = false;
+    else if (!dos::exists(filname)) good = dos::write_file(filname, {});
+  }
+  if (good) return 0;
+  message.fill('\0');
+  fld::set_text(message.data(), 60, not_found_text(filname));
+  return -1;
 }
 
 bool write_last_drawing(const std::array<char, 60>& drwname) {

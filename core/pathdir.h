@@ -27,6 +27,9 @@ void PATHGEO(std::array<char, 60>& FULNAME, int16_t& IRETCOD);
 namespace dgn {
 // The name GETFILE builds, without touching the disk or showing anything.
 std::string full_name(std::string_view filtyp, std::string_view filname);
+// GETFILE without the message: builds the full name into filname and tests it by onu; -1 with
+// the "not found" text in message (60 characters) when the test fails.
+int16_t test_file(char onu, std::string_view filtyp, std::string& filname, std::array<char, 61>& message);
 // The 60-character text of GETFILE's "not found" message for a name.
 std::string not_found_text(std::string_view filname);
 // LSTDGN.REC: exactly 60 bytes, the blank-padded name of the last drawing.

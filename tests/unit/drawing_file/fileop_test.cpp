@@ -208,3 +208,38 @@ TEST_F(FileOp, GeometryPathInFrontOfDrawingNames) {
   EXPECT_TRUE(fs::exists(dir / "STD1.DGN"));
 }
 }  // namespace
+
+namespace {
+TEST_F(FileOp, TestingFileNames) {
+  std::array<char, 61> m{};
+  const struct {
+    char onu;
+    const char* name;
+    int16_t want;
+    bool created;
+  } cases[] = {
+      {'X', "NEW1.DGN", 0, false}, {' ', "NEW2.DGN", 0, false},  // only the name is built
+      {'O', "MISSING.DGN", -1, false},
+      {'N', "NEW3.DGN", 0, true},  {'U', "NEW4.DGN", 0, true},
+  };
+  for (const auto& c : cases) {
+    std::string name = c.name;
+    EXPECT_EQ(dgn::test_file(c.onu, "DRAW", name, m), c.want) << c.name;
+    EXPECT_EQ(fs::exists(dir / c.name), c.created) << c.name;
+  }
+  std::ofstream(dir / "have.dgn") << "x";
+  std::string name = "HAVE.DGN";
+  EXPECT_EQ(dgn::test_file('O', "DRAW", name, m), 0);
+  fs::create_directory(dir / "FOLDER");
+  name = "FOLDER";
+  EXPECT_EQ(dgn::test_file('O', "DRAW", name, m), -1);
+  EXPECT_EQ(fld::rtrim(std::string_view(m.data(), 60)), "FILE :\"   FOLDER                   \" NOT FOUND !");
+  name = "FOLDER";
+  EXPECT_EQ(dgn::test_file('N', "DRAW", name, m), -1);
+  fld::set_text(PATHDIR.GEOPATH, "GEO\\");
+  PATHDIR.IGEOPATH = 1;
+  name = "PART.DGN";
+  dgn::test_file('X', "DRAW", name, m);
+  EXPECT_EQ(name, "GEO\\PART.DGN");  // the built name comes back
+}
+}  // namespace
