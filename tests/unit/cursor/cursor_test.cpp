@@ -5,6 +5,7 @@
 #include "core/cursor.h"
 #include "core/font.h"
 #include "core/prompt.h"
+#include "platform/input.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -410,6 +411,40 @@ TEST_F(Cursor, TrackingArrowSetsTheDirectionByTheNearerEnd) {
     GETENT(1, e);
     EXPECT_FLOAT_EQ(EV(e, 10), c.word) << c.x << "," << c.y;
   }
+}
+
+// The serial tablet: its position maps to the cursor from the tablet origin, or one to one
+// onto the drawing in tablet digitize mode; buttons 1 and 4 accept and go back.
+TEST_F(Cursor, TabletPositionsAndButtons) {
+  struct Case {
+    int16_t digitize;
+    const char* press;
+    int16_t status;
+    float x, y;
+  } cases[] = {
+      {0, "tablet 1600 1800 1\ntablet 1600 1800 0", 0, 78.0f, 35.0f},  // pixel (90, 36)
+      {1, "tablet 1600 1800 1\ntablet 1600 1800 0", 0, 80.0f, 90.0f},  // 20 counts a unit
+      // Button 4 ends the call through the locator status, before the cursor moves there.
+      {0, "tablet 1600 1800 4\ntablet 1600 1800 0", 13, 33.0f, 5.0f},
+      {0, "tablet 1600 1800 2\ntablet 1600 1800 0", 13, 78.0f, 35.0f},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    CONFIG.ITBLT = DEV_SUMMA12;
+    CURMODE.ITABMOD = c.digitize;
+    serial::init(0xEB);
+    auto p = prompt("DIGITIZE");
+    // The first report primes the tablet's position; then a move and the button.
+    feed(std::string("tablet 1000 1500 0\ntablet 1300 1600 0\n") + c.press);
+    float x, y;
+    int16_t ir = -5;
+    GETCURS(p, x, y, ir);
+    EXPECT_EQ(ir, c.status) << c.press;
+    EXPECT_NEAR(x, c.x, 1e-4) << c.press;
+    EXPECT_NEAR(y, c.y, 1e-4) << c.press;
+    EXPECT_NEAR(CURSDAT.XLSTPNT, c.x, 1e-4);
+  }
+  CURMODE.ITABMOD = 0;
 }
 
 }  // namespace
