@@ -22,6 +22,12 @@ namespace {
 constexpr int PROMPT_LEN = 40;
 constexpr int16_t KEY_STEP = 6;  // pixels per keyboard step
 
+// Text cells through the prompt-line writer, the text padded to its field.
+void put_text(int16_t column, int16_t row, const std::string& text, int16_t n) {
+  const std::string field = fld::pad(text, static_cast<std::size_t>(n));
+  QQSTR(column, row, field.c_str(), n, CURMODE.IMENCLR);
+}
+
 bool is_keep_menu(const char* p) { return fld::get_text(p, PROMPT_LEN) == "KEEP MENU"; }
 
 // Feedback figure of the current call, drawn with the world point or the cursor pixel.
@@ -43,15 +49,14 @@ void feedback(float x, float y, int16_t mode) {
 void show_prompt(const std::string& text) {
   const int16_t col = CURMODE.IMENCLR;
   const int16_t top = PROMPTROW();
-  const std::string line = fld::pad(text, 66);
   const int16_t row = CURMODE.IML25 == 1 ? top : int16_t{0};
-  QQSTR(13, row, line, 66, col);
+  put_text(13, row, text, 66);
   if (CONFIG.ISCRN != scr::MODE_CGA) {
     // Block characters laid over the text by exclusive-or show it inverted.
     QCMOV(13, row);
     QCHAR(219, static_cast<int16_t>(col + 128), 66);
   }
-  if (CURMODE.IML25 != 1) QQSTR(0, top, "", 66, col);
+  if (CURMODE.IML25 != 1) put_text(0, top, "", 66);
 }
 
 // Rows and column of the coordinate read-out.
@@ -88,10 +93,9 @@ void show_readout(float x, float y) {
   }
   int16_t column, rows[3];
   readout_places(column, rows);
-  const int16_t col = CURMODE.IMENCLR;
-  QQSTR(column, rows[0], cursor::readout("XC=", mx), 12, col);
-  QQSTR(column, rows[1], cursor::readout(second, my), 12, col);
-  if (CURSTAT.I3DSW != 0) QQSTR(column, rows[2], cursor::readout("ZC=", mz), 12, col);
+  put_text(column, rows[0], cursor::readout("XC=", mx), 12);
+  put_text(column, rows[1], cursor::readout(second, my), 12);
+  if (CURSTAT.I3DSW != 0) put_text(column, rows[2], cursor::readout("ZC=", mz), 12);
 }
 
 }  // namespace
@@ -357,5 +361,5 @@ void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
   CURSDAT.CURPY = py;
   CURSDAT.XLSTPNT = X;
   CURSDAT.YLSTPNT = Y;
-  if (CURMODE.IML25 != 1 && CURMODE.IWIRE != 1 && CURMODE.IROUT != 1) QQSTR(13, 0, "", 66, CURMODE.IMENCLR);
+  if (CURMODE.IML25 != 1 && CURMODE.IWIRE != 1 && CURMODE.IROUT != 1) put_text(13, 0, "", 66);
 }
