@@ -1,0 +1,297 @@
+// Calculator arithmetic and the reading of typed value-field texts. Everything is computed in
+// 32-bit floats, as the values are stored; a result that is not a finite number is never
+// handed on.
+#include "core/calc.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "platform/fields.h"
+
+namespace {
+
+constexpr std::size_t NUMTXT = 10;  // room for the text of one number
+
+struct CalcName {
+  const char* text;
+  int16_t code;
+};
+constexpr CalcName kNames[] = {
+    {"PI", TK_PI},       {"ABS", TK_ABS},     {"SIN", TK_SIN},     {"COS", TK_COS},
+    {"TAN", TK_TAN},     {"RSIN", TK_RSIN},   {"RCOS", TK_RCOS},   {"RTAN", TK_RTAN},
+    {"ASIN", TK_ASIN},   {"ACOS", TK_ACOS},   {"ATAN", TK_ATAN},   {"RASIN", TK_RASIN},
+    {"RACOS", TK_RACOS}, {"RATAN", TK_RATAN}, {"SQRT", TK_SQRT},
+};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Reads a number text (digits, at most one point, an optional leading minus) as a real of a
+// 20-character field with 6 implied decimals. A text without any digit cannot be read.
+bool read_number(std::string_view text, float& value) {
+  bool digit = false;
+  int points = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (is_digit(c)) {
+      digit = true;
+    } else if (c == '.') {
+      ++points;
+    } else if (!(c == '-' && i == 0)) {
+      return false;
+    }
+  }
+  if (!digit || points > 1 || text.size() > 20) return false;
+  bool ok = false;
+  double v = fld::read_f(text, 6, &ok);
+  if (!ok || !std::isfinite(v)) return false;
+  value = static_cast<float>(v);
+  return std::isfinite(value);
+}
+
+// Left number to the power of an integer, by repeated squaring in single precision.
+float int_power(float a, int32_t n) {
+  int64_t e = n;
+  bool invert = e < 0;
+  if (invert) e = -e;
+  float result = 1.0f;
+  float base = a;
+  while (e > 0) {
+    if (e & 1) result *= base;
+    e >>= 1;
+    if (e > 0) base *= base;
+  }
+  return invert ? 1.0f / result : result;
+}
+
+// Applies one operator or function; false for a bad expression.
+bool apply(int16_t code, float a, float b, float& r) {
+  switch (code) {
+    case TK_PI: r = CALC_PI; break;
+    case TK_ABS: r = std::fabs(b); break;
+    case TK_SIN: r = std::sin(b / CALC_DEGRAD); break;
+    case TK_COS: r = std::cos(b / CALC_DEGRAD); break;
+    case TK_TAN: r = std::tan(b / CALC_DEGRAD); break;
+    case TK_RSIN: r = std::sin(b); break;
+    case TK_RCOS: r = std::cos(b); break;
+    case TK_RTAN: r = std::tan(b); break;
+    case TK_ASIN:
+    case TK_ACOS:
+    case TK_RASIN:
+    case TK_RACOS:
+      if (!(b >= -1.0f && b <= 1.0f)) return false;
+      if (code == TK_ASIN) r = std::asin(b) * CALC_DEGRAD;
+      if (code == TK_ACOS) r = std::acos(b) * CALC_DEGRAD;
+      if (code == TK_RASIN) r = std::asin(b);
+      if (code == TK_RACOS) r = std::acos(b);
+      break;
+    case TK_ATAN: r = std::atan(b) * CALC_DEGRAD; break;
+    case TK_RATAN: r = std::atan(b); break;
+    case TK_SQRT:
+      if (!(b >= 0.0f)) return false;
+      r = std::sqrt(b);
+      break;
+    case TK_POW:
+      if (!std::isfinite(b)) return false;
+      r = int_power(a, fld::nint32(b));
+      break;
+    case TK_DIV:
+      if (!(std::fabs(b) >= CALC_MINDIV)) return false;
+      r = a / b;
+      break;
+    case TK_MUL: r = a * b; break;
+    case TK_SUB: r = a - b; break;
+    case TK_ADD: r = a + b; break;
+    default: return false;
+  }
+  return std::isfinite(r);
+}
+
+}  // namespace
+
+void CALCTOK(int16_t& NTOK, std::string_view LINE, CalcVals& VALS, CalcCodes& CODES, int16_t& IRET) {
+  IRET = 0;
+  NTOK = 0;
+  std::string t;
+  for (std::size_t i = 0; i < LINE.size() && i < 80; ++i) {
+    char c = LINE[i];
+    if (c == ' ') continue;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    t.push_back(c);
+  }
+  const std::size_t L = t.size();
+  int depth = 0;  // brackets must pair up, or a step would reach outside the list
+  std::size_t pos = 0;
+  while (pos < L) {
+    if (NTOK >= CALC_MAXTOK) { IRET = -1; return; }
+    ++NTOK;
+    float& val = VALS[static_cast<std::size_t>(NTOK - 1)];
+    int16_t& code = CODES[static_cast<std::size_t>(NTOK - 1)];
+    val = 0.0f;
+    code = TK_NONE;
+    if (is_digit(t[pos]) || t[pos] == '.') {
+      std::size_t end = pos;
+      bool point = false;
+      while (end < L && (is_digit(t[end]) || t[end] == '.')) {
+        if (t[end] == '.') point = true;
+        ++end;
+      }
+      std::string num = t.substr(pos, end - pos);
+      if (!point) num.push_back('.');
+      if (num.size() > NUMTXT || !read_number(num, val)) { IRET = -1; return; }
+      pos = end;
+    }
+    if (pos >= L) break;
+    char c = t[pos];
+    switch (c) {
+      case '(': code = TK_OPEN; ++depth; break;
+      case ')':
+        code = TK_CLOSE;
+        if (--depth < 0) { IRET = -1; return; }
+        break;
+      case '*':
+        if (pos + 1 < L && t[pos + 1] == '*') {
+          code = TK_POW;
+          ++pos;
+        } else {
+          code = TK_MUL;
+        }
+        break;
+      case '/': code = TK_DIV; break;
+      case '-': code = TK_SUB; break;
+      case '+': code = TK_ADD; break;
+      default:
+        if (is_letter(c)) {
+          std::size_t end = pos;
+          while (end < L && is_letter(t[end])) ++end;
+          std::string_view name(t.data() + pos, end - pos);
+          for (const auto& n : kNames) {
+            if (name == n.text) code = n.code;
+          }
+          if (code == TK_NONE) { IRET = -1; return; }
+          pos = end - 1;
+        }
+        break;
+    }
+    if (code == TK_NONE) { IRET = -1; return; }
+    ++pos;
+  }
+  if (depth != 0) IRET = -1;
+}
+
+void CALCEVAL(int16_t& NTOK, CalcVals& VALS, CalcCodes& CODES, float& RESULT, int16_t& IRET) {
+  IRET = 0;
+  const int n = NTOK;
+  if (n < 1 || n > CALC_MAXTOK) { IRET = -1; return; }
+  auto V = [&](int i) -> float& { return VALS[static_cast<std::size_t>(i - 1)]; };
+  auto C = [&](int i) -> int16_t& { return CODES[static_cast<std::size_t>(i - 1)]; };
+
+  int best = 0, bestcode = 0, p = 0, q = 0;
+  for (int i = 1; i <= n; ++i) {
+    int c = C(i);
+    if (c == TK_OPEN) {
+      p = i;
+      best = i;
+      bestcode = c;
+      continue;
+    }
+    if (c == TK_CLOSE) {
+      if (p > 0) {
+        q = i;
+        break;
+      }
+      continue;
+    }
+    if (c == TK_NONE) continue;
+    if (best == 0 || c < bestcode) {
+      best = i;
+      bestcode = c;
+    }
+  }
+  if (best == 0 || (p > 0 && q == 0)) { IRET = -1; return; }
+
+  int k = best, shift = 1;
+  float r = 0.0f;
+  if (p > 0 && q == p + 1) {
+    k = p;
+    shift = 2;
+    r = V(q);
+  } else {
+    if (p > 0) {
+      k = 0;
+      for (int i = p + 1; i < q; ++i) {
+        if (k == 0 || C(i) < C(k)) k = i;
+      }
+    }
+    if (k + 1 > n || !apply(C(k), V(k), V(k + 1), r)) { IRET = -1; return; }
+  }
+  if (k + shift > n) { IRET = -1; return; }
+  RESULT = r;
+  V(k) = r;
+  C(k) = C(k + shift);
+  for (int j = k + 1; j + shift <= n; ++j) {
+    V(j) = V(j + shift);
+    C(j) = C(j + shift);
+  }
+  NTOK = static_cast<int16_t>(n - shift);
+}
+
+void CALCLINE(std::string_view LINE, float& VALUE, int16_t& IRET) {
+  int16_t ntok = 0;
+  CalcVals vals{};
+  CalcCodes codes{};
+  CALCTOK(ntok, LINE, vals, codes, IRET);
+  if (IRET != 0) return;
+  if (ntok < 1) { IRET = -1; return; }
+  // Work on a copy so that a step that fails leaves the caller's value as it was.
+  float result = vals[0];
+  if (ntok > 2) {
+    for (int step = 0; step < CALC_MAXTOK && ntok > 1; ++step) {
+      CALCEVAL(ntok, vals, codes, result, IRET);
+      if (IRET != 0) return;
+    }
+    if (ntok != 1) { IRET = -1; return; }
+  }
+  if (!std::isfinite(result)) { IRET = -1; return; }
+  VALUE = result;
+}
+
+void CALCNUM(std::string_view TEXT, float& VALUE, bool& FRACTION, int16_t& IRET) {
+  IRET = 0;
+  const std::size_t slash = TEXT.find('/');
+  FRACTION = slash != std::string_view::npos;
+  const std::size_t point = TEXT.find('.');
+  if (!FRACTION) {
+    std::string t(TEXT);
+    if (point == std::string_view::npos) t.push_back('.');
+    if (!read_number(t, VALUE)) IRET = 13;
+    return;
+  }
+  float whole = 0.0f;
+  std::size_t numstart = 0;
+  if (point != std::string_view::npos) {
+    // A point behind the slash puts the slash into the whole part, which cannot be read.
+    if (!read_number(TEXT.substr(0, point + 1), whole)) { IRET = 13; return; }
+    whole = std::fabs(whole);
+    numstart = point + 1;
+  }
+  float num = 0.0f, den = 0.0f;
+  std::string ntext(TEXT.substr(numstart, slash - numstart));
+  ntext.push_back('.');
+  std::string dtext(TEXT.substr(slash + 1));
+  dtext.push_back('.');
+  if (!read_number(ntext, num) || !read_number(dtext, den)) { IRET = 13; return; }
+  if (!(std::fabs(den) >= CALC_MINDIV)) { IRET = 1; return; }
+  VALUE = whole + std::fabs(num) / den;
+}
+
+std::string CALCSHOW(float VALUE) {
+  float m = std::fabs(VALUE);
+  int d = 6;
+  if (m >= 10000.0f) d = 2;
+  else if (m >= 1000.0f) d = 3;
+  else if (m >= 99.9999f) d = 4;
+  else if (m >= 9.99999f) d = 5;
+  return fld::fmt_f(VALUE, 9, d);
+}
