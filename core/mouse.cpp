@@ -78,7 +78,7 @@ bool TABLETDEV() {
   return t == DEV_SUMMA12 || t == DEV_SUMMA9 || t == DEV_SUMMA18 || t == DEV_KURTA;
 }
 
-void QUICKEYS(int16_t IK, int16_t& IRETCOD) { IRETCOD = 0; }
+void QUICKEYS(int16_t /*IK*/, int16_t& IRETCOD) { IRETCOD = 0; }
 
 void MSCOM(int16_t& KEYWORD, int16_t& NPRESS, int16_t& MX, int16_t& MY) {
   NPRESS = 0;

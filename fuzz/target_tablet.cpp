@@ -10,6 +10,7 @@ namespace {
 const uint8_t* g_data = nullptr;
 size_t g_size = 0;
 size_t g_pos = 0;
+bool g_key = false;  // the last event handed out was a key
 constexpr int16_t kEnd = -99;
 
 // Byte 0x00 followed by a byte k means "key k" so that keys mix with packets; 0x01 is a
@@ -19,9 +20,15 @@ bool fz_key(int16_t& k) {
     k = kEnd;
     return true;
   }
-  if (g_data[g_pos] != 0x00 || g_pos + 1 >= g_size) return false;
+  if (g_data[g_pos] != 0x00) return false;
+  if (g_pos + 1 >= g_size) {  // a lone marker at the end: the feed is used up
+    g_pos = g_size;
+    k = kEnd;
+    return true;
+  }
   k = g_data[g_pos + 1];
   g_pos += 2;
+  g_key = true;
   return true;
 }
 bool fz_byte(uint8_t& b) {
@@ -41,10 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CONFIG.ITBLT = size > 0 && (data[0] & 1) ? DEV_SUMMA9 : DEV_SUMMA12;
   for (int guard = 0; guard < 100000; ++guard) {
     int16_t but = 0, x = 0, y = 0, iret = 0;
+    g_key = false;
     DIGREAD(but, x, y, iret);
     if (but == kEnd) break;
-    const bool key = g_pos > 0;  // keys may carry any code; buttons only 0 to 4
-    if (!key && (but < 0 || but > 4)) std::abort();
+    // keys may carry any code; buttons only 0 to 4
+    if (!g_key && (but < 0 || but > 4)) std::abort();
     if (iret != 0 && iret != 13 && iret != 93) std::abort();
   }
   DIGSRC = DIGSRC_DEFAULT();
