@@ -295,3 +295,261 @@ std::string CALCSHOW(float VALUE) {
   else if (m >= 9.99999f) d = 5;
   return fld::fmt_f(VALUE, 9, d);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The value field and the calculator on the screen.
+
+#include "core/cadmain.h"
+#include "core/menu.h"
+#include "core/mouse.h"
+#include "core/prompt.h"
+#include "core/records.h"
+#include "platform/screen.h"
+
+namespace {
+
+bool herc_mode() { return CONFIG.ISCRN == scr::MODE_HERC; }
+
+void put(int16_t col, int16_t row, int16_t ch) {
+  QCMOV(col, row);
+  QTYPE(ch, CURMODE.IMENCLR);
+}
+
+std::string hooked_text(std::string text) {
+  int16_t m = static_cast<int16_t>(text.size());
+  PROMPGET(text, m);
+  return text;
+}
+
+// One code from the keyboard and mouse: waits until there is a key or a button.
+int16_t next_code() {
+  for (;;) {
+    int16_t ie = 1, code = 0, r = 0;
+    float dx = 0.0f, dy = 0.0f;
+    MOUSKEY(ie, code, dx, dy, r);
+    if (code > 0) return code;
+  }
+}
+
+}  // namespace
+
+void CALCFLD(int16_t ITYPE, int16_t COL, int16_t ROW, float& VALUE, int16_t& IRET, int16_t& IMMED) {
+  IRET = 0;
+  IMMED = 0;
+  const int16_t qcol = herc_mode() ? 70 : static_cast<int16_t>(COL + 8);
+  const int16_t colour = CURMODE.IMENCLR;
+  const bool defaulted = ITYPE == MK_VALSHOWN;
+
+restart:
+  bool minus = false, point = false, slash = false;
+  IRET = 0;
+  if (!defaulted) VALUE = 0.0f;
+  put(qcol, ROW, '?');
+  std::string text;
+  bool typed_any = false;
+
+  for (;;) {
+    const int16_t count = static_cast<int16_t>(text.size());
+    if (!(defaulted && !typed_any)) put(static_cast<int16_t>(COL + count), ROW, '_');
+    int16_t code = 0;
+    if (TABLETDEV()) {
+      int16_t st = 0, ie = 1;
+      float x = 0.0f, y = 0.0f;
+      do {
+        GETLOC(ie, code, x, y, st);
+      } while (code == 0 && st == 0);
+      if (code == 2 || code == KEY_ESC) {
+        IRET = 13;
+        return;
+      }
+      if (code == 4) {
+        IRET = ST_MAINMENU;
+        return;
+      }
+      if (code == 1) code = KEY_ENTER;
+      if (st != 0) {
+        IRET = st;
+        break;
+      }
+    } else {
+      code = next_code();
+      if (code == 2 || code == KEY_ESC) {
+        IRET = 13;
+        return;
+      }
+      if (code == 1) code = KEY_ENTER;
+    }
+    int16_t st = 0, imm = 0;
+    KEYXLAT(code, st, imm);
+    if (st == KEY_ENTER || st == 'C') st = 0;
+    if (imm == '.' || imm == 'R') imm = 0;
+    if (st != 0 || imm != 0) {
+      IRET = st;
+      IMMED = imm;
+      break;
+    }
+
+    bool evaluate = false;
+    bool show = false;
+    if (code >= '-' && code <= '9') {
+      const char c = static_cast<char>(code);
+      bool ok = true;
+      if (c == '-' && count != 0) ok = false;
+      if (c == '.' && point) ok = false;
+      if (c == '/' && slash) ok = false;
+      if (!ok) {
+        QBEEP();
+        continue;
+      }
+      put(static_cast<int16_t>(COL + count), ROW, code);
+      text.push_back(c);
+      if (c == '-') minus = true;
+      if (c == '.') point = true;
+      if (c == '/') slash = true;
+      if (defaulted && !typed_any) {
+        QQSTR(static_cast<int16_t>(COL + 2), ROW, "", static_cast<int16_t>(qcol - COL - 2), colour);
+      }
+      typed_any = true;
+      if (text.size() < 9) continue;
+      evaluate = true;
+    } else if (code == 8) {
+      if (count == 0) continue;
+      put(static_cast<int16_t>(COL + count), ROW, ' ');  // the old underscore
+      put(static_cast<int16_t>(COL + count - 1), ROW, ' ');
+      const char c = text.back();
+      if (c == '-') minus = false;
+      if (c == '.') point = false;
+      if (c == '/') slash = false;
+      text.pop_back();
+      continue;
+    } else if (code == KEY_ENTER) {
+      put(static_cast<int16_t>(COL + count), ROW, ' ');
+      if (text.empty()) {
+        IRET = defaulted ? 0 : 13;
+        break;
+      }
+      evaluate = true;
+    } else if (code == 'C') {
+      const std::string label = hooked_text("CALCULATE ");
+      QQSTR(COL, ROW, label, 10, colour);
+      int16_t r = 0;
+      CALC(VALUE, r);
+      if (VALUE < 0.0f) minus = true;
+      show = true;
+    } else {
+      continue;
+    }
+
+    if (evaluate) {
+      float v = 0.0f;
+      bool frac = false;
+      int16_t r = 0;
+      CALCNUM(text, v, frac, r);
+      if (r == 13) {
+        IRET = 13;
+        break;
+      }
+      if (r == 1) {  // denominator too small
+        QBEEP();
+        goto restart;
+      }
+      VALUE = v;
+      show = frac;
+    }
+    if (show) {
+      if (minus) VALUE = -std::fabs(VALUE);
+      QQSTR(COL, ROW, CALCSHOW(VALUE), 9, colour);
+    }
+    // A value that is not a finite number is as out of range as a huge one.
+    if (!std::isfinite(VALUE) || std::fabs(VALUE) > CALCFLD_LIMIT) {
+      QBEEP();
+      goto restart;
+    }
+    VALUE = minus ? -std::fabs(VALUE) : std::fabs(VALUE);
+    break;
+  }
+  put(qcol, ROW, ' ');
+}
+
+void CALC(float& VALUE, int16_t& IRET) {
+  IRET = 0;
+  const bool herc = herc_mode();
+  const int16_t row = herc ? 1 : 0;
+  const int16_t lcol = herc ? 120 : 13;
+  const int16_t ecol = herc ? 230 : 25;
+  const int16_t colour = CURMODE.IMENCLR;
+  QQSTR(lcol, row, hooked_text("CALCULATOR:"), 11, colour);
+  std::string line(78, ' ');
+  line += "+0";
+  int16_t len = 0;
+  int16_t rlen = 0;
+
+  for (;;) {
+    // Editing.
+    put(static_cast<int16_t>(ecol + len), row, '_');
+    int16_t code = 0;
+    if (CONFIG.ITBLT == DEV_SUMMA12 || CONFIG.ITBLT == DEV_SUMMA9) {
+      int16_t st = 0, ie = 1;
+      float x = 0.0f, y = 0.0f;
+      do {
+        GETLOC(ie, code, x, y, st);
+      } while (code == 0 && st == 0);
+      if (st == 13) code = KEY_ENTER;
+    } else {
+      code = next_code();
+      if (code == 2) code = KEY_ENTER;
+    }
+    bool done = false;
+    if (code == KEY_ENTER || code == '=') {
+      if (len == 0) {
+        done = true;
+      } else {
+        put(static_cast<int16_t>(ecol + len), row, '=');
+        float v = VALUE;
+        int16_t r = 0;
+        CALCLINE(line, v, r);
+        if (r != 0) {
+          const std::string msg = fld::pad(hooked_text("BAD EQUATION!  "), 15);
+          QBEEP();
+          QQSTR(60, row, msg, 13, colour);
+          next_code();
+          QQSTR(static_cast<int16_t>(ecol + len), row, "", static_cast<int16_t>(74 - ecol - len), colour);
+          continue;
+        }
+        VALUE = v;
+        const std::string f = fld::fmt_f(v, 15, 6);
+        const std::size_t first = f.find_first_not_of(' ');
+        const std::string shown = first == std::string::npos ? std::string() : f.substr(first);
+        rlen = static_cast<int16_t>(shown.size());
+        QQSTR(static_cast<int16_t>(ecol + len + 1), row, shown, rlen, colour);
+        done = true;
+      }
+    } else if (code == 8) {
+      if (len > 0) {
+        put(static_cast<int16_t>(ecol + len), row, ' ');
+        --len;
+        line[static_cast<std::size_t>(len)] = ' ';
+        put(static_cast<int16_t>(ecol + len), row, ' ');
+      }
+    } else if (len < 50) {
+      put(static_cast<int16_t>(ecol + len), row, code);
+      line[static_cast<std::size_t>(len)] = static_cast<char>(code);
+      ++len;
+    }
+    if (!done) continue;
+
+    // Result shown (or nothing evaluated): Backspace corrects, Enter leaves.
+    for (;;) {
+      const int16_t c = next_code();
+      if (c == 8) {
+        QQSTR(static_cast<int16_t>(ecol + len), row, "", static_cast<int16_t>(74 - ecol - len), colour);
+        rlen = 0;
+        break;
+      }
+      if (c == KEY_ENTER) {
+        QQSTR(lcol, row, "", static_cast<int16_t>(13 + len + rlen), colour);
+        return;
+      }
+    }
+  }
+}

@@ -1,0 +1,6 @@
+// Entity store operations.
+#pragma once
+#include <cstdint>
+
+// Deletes the last record.
+void DELLAST();
