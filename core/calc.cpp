@@ -317,7 +317,7 @@ void put(int16_t col, int16_t row, int16_t ch) {
 
 std::string hooked_text(std::string text) {
   int16_t m = static_cast<int16_t>(text.size());
-  PROMPGET(text, m);
+  PROMPGET(text.data(), m);
   return text;
 }
 
@@ -423,7 +423,7 @@ restart:
       text.pop_back();
       continue;
     } else if (code == KEY_ENTER) {
-      put(static_cast<int16_t>(COL + count), ROW, ' ');
+      if (!(defaulted && !typed_any)) put(static_cast<int16_t>(COL + count), ROW, ' ');
       if (text.empty()) {
         IRET = defaulted ? 0 : 13;
         break;

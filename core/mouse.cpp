@@ -24,9 +24,6 @@ bool console_key(int16_t& key) {
 
 bool com1_byte(uint8_t& b) { return serial::receive(b); }
 
-// A turn of a poll that found nothing: give the processor back for a moment.
-void idle() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
-
 int16_t first_press_count() {
   for (int16_t b = 0; b < 3; ++b) {
     int16_t n = mouse::press_count(b);
@@ -91,7 +88,6 @@ void MSCOM(int16_t& KEYWORD, int16_t& NPRESS, int16_t& MX, int16_t& MY) {
     if (NPRESS != 0 || KEYWORD != 0) return;
     mouse::motion(MX, MY);
     if (MX != 0 || MY != 0) return;
-    idle();
   }
 }
 
@@ -105,7 +101,6 @@ void MSCOMABS(int16_t& KEYWORD, int16_t& NPRESS, int16_t& AX, int16_t& AY) {
     NPRESS = first_press_count();
     mouse::absolute(AX, AY);
     if (AX != 0 || AY != 0) return;
-    idle();
   }
 }
 
@@ -180,10 +175,7 @@ void DIGPKT(uint8_t (&PKT)[5], bool& ISKEY, int16_t& KEY) {
       return;
     }
     uint8_t b = 0;
-    if (!DIGSRC.byte(b)) {
-      idle();
-      continue;
-    }
+    if (!DIGSRC.byte(b)) continue;  // the key read above lets the processor rest
     if (b < 0x80) continue;  // not a packet start
     PKT[0] = b;
     bool whole = true;

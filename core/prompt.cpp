@@ -18,7 +18,7 @@ namespace {
 // Texts the operator sees are offered to the prompt hook first.
 std::string hooked(std::string text) {
   int16_t m = static_cast<int16_t>(text.size());
-  PROMPGET(text, m);
+  PROMPGET(text.data(), m);
   return text;
 }
 
