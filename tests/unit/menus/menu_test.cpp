@@ -184,6 +184,38 @@ TEST_F(Menus, TabletPuck) {
   EXPECT_EQ(choose({"1.A", "2.B"}), 2);
 }
 
+TEST_F(Menus, KeptMenuAndRowMarker) {
+  fld::set_text(MENUBLK.MENTITL, 40, "COLOURS");
+  for (int i = 0; i < 3; ++i) fld::set_text(MENUBLK.MENITEM[i], 12, "COLOUR " + std::to_string(i));
+  int16_t st = -1;
+  MENUCALL(MK_KEEP, 3, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(fld::get_text(MENUBLK.MENTITL, 40), "COLOURS");  // kept for the caller
+  EXPECT_EQ(row_text(22), "COLOUR 1    ");
+  MSRESET();
+  const struct {
+    const char* script;
+    int16_t key, iret;
+  } cases[] = {
+      {"ext down\next down\nkey enter", 3, 0},  // Enter: the marked row, no status
+      {"ext up\npress 1\nrelease 1", 2, 0},
+      {"press 2\nrelease 2", 13, 13},
+      {"type 7", '7', '7'},
+      {"key esc", 27, 27},
+      {"key bs", 8, 0},
+  };
+  MENUBAR = 1;
+  for (const auto& c : cases) {
+    feed(c.script);
+    int16_t key = -1, iret = -1;
+    float x = 0, y = 0;
+    MENUSEL(MK_KEEP, 3, MENUBLK.MENITEM, key, x, y, iret);
+    EXPECT_EQ(key, c.key) << c.script;
+    EXPECT_EQ(iret, c.iret) << c.script;
+  }
+  EXPECT_EQ(scr::cell_char(0, 22), 16);  // the marker stands on the row last chosen
+}
+
 TEST_F(Menus, BarStartsWithinTheMenu) {
   MENUBAR = 8;
   feed("key enter");
