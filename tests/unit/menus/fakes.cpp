@@ -12,7 +12,6 @@
 #include "core/zoom.h"
 #include "platform/fields.h"
 
-PathDirRec PATHDIR;
 
 namespace fakes {
 int redraws = 0, dellasts = 0, saves = 0, zooms = 0;
