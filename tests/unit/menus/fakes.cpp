@@ -44,14 +44,15 @@ void PROMPGET(char*, int16_t&) {}
 void MAINMEN(int16_t& itype, int16_t& nitems, char* title, char (*items)[12], int16_t& iretcod) {
   iretcod = 0;
   if (std::strncmp(title, "MAIN MENU EXTENSION", 19) == 0) {
-    const char* labels[9] = {"9.UTILITIES", "10.TEXT", "11.DIMENSION", "12.VERIFY", "13.BACK",
-                             "14.MILL", "15.LATHE", "16.SAVE", "17.QUIT"};
+    const char* labels[9] = {"", "vERIFY DATA", "dIMENSIONS", "COLOR/STYLE", "uTILITIES",
+                             "nC...CAM", "", "sAVE", "qUIT"};
     for (int i = 0; i < 9; ++i) fld::set_text(items[i], 12, labels[i]);
+    fld::set_text(title, 40, "");
     nitems = 9;
   } else if (std::strncmp(MENUBLK.MENPAGE, "0000", 4) == 0) {
-    fld::set_text(title, 40, "MAIN MENU");
-    const char* labels[8] = {"1.POINT", "2.ARC", "3.LINE", "4.EDIT", "5.OTHER", "6.LAYER", "7.ZOOM",
-                             "8.COLOR"};
+    fld::set_text(title, 40, "MAIN MENU                  H = HELP");
+    const char* labels[8] = {"eDIT", "pOINT", "lINE", "aRC", "oTHER CURVES", "cOPY/MOVE", "zOOM",
+                             "LAYER"};
     for (int i = 0; i < 8; ++i) fld::set_text(items[i], 12, labels[i]);
     nitems = 8;
     itype = 1;

@@ -278,8 +278,12 @@ TEST_F(Menus, MainMenuBothPages) {
   int16_t st = 0;
   MENUCALL(MK_CHOOSE, 8, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, st);
   EXPECT_EQ(st, 2);
-  EXPECT_EQ(row_text(15), "9.UTILITIES ");
-  EXPECT_EQ(row_text(7), "17.QUIT     ");
+  EXPECT_EQ(row_text(24, 0, 35), "MAIN MENU                  H = HELP");
+  EXPECT_EQ(row_text(22), "POINT       ");
+  EXPECT_EQ(row_text(15), std::string(12, ' '));
+  EXPECT_EQ(row_text(14), "VERIFY DATA ");
+  EXPECT_EQ(scr::cell_attr(0, 14) & 15, 12);
+  EXPECT_EQ(row_text(7), "QUIT        ");
   EXPECT_EQ(std::string(MENUPATH.MENUKEYS, 4), "    ");
 }
 
