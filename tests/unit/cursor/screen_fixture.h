@@ -2,6 +2,7 @@
 // the cursor, point-input and zoom tests.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,10 @@ class ScreenTest : public ::testing::Test {
     if (started) return;
     started = true;
     std::filesystem::remove(log_path());
+    // The event log only tells the tests about beeps; it goes when the program ends.
+    static struct Cleanup {
+      ~Cleanup() { std::filesystem::remove(log_path()); }
+    } cleanup;
     setenv("DRAFTMILL_LOG", log_path().c_str(), 1);
     setenv("DRAFTMILL_VIDEO", "headless", 1);
     plat::init("unit_cursor");
