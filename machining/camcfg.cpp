@@ -1,0 +1,81 @@
+// Choosing and loading an NC output format from directory CAMCFG.
+#include <string>
+#include <vector>
+
+#include "core/display.h"
+#include "core/drawfile.h"
+#include "core/filesel.h"
+#include "core/menu.h"
+#include "core/prompt.h"
+#include "machining/lathetool.h"
+#include "machining/nc.h"
+#include "machining/ncconv.h"
+#include "machining/toolmove.h"
+#include "platform/dos.h"
+#include "platform/fields.h"
+
+namespace {
+void message(const char* text, int16_t& IRETCOD) {
+  std::array<char, 60> m{};
+  fld::set_text(m, text);
+  ERRMSG(m, IRETCOD);
+}
+}  // namespace
+
+void CAMCFGLD(int16_t& IRETCOD) {
+  IRETCOD = 0;
+  std::string file;
+  std::vector<std::string> list;
+  if (!dos::read_lines("CAMCFG\\CAMCFG.LST", list)) {
+    int16_t ir = 0;
+    message("FILE CAMCFG\\CFGLIST NOT FOUND, DEFAULT=CAM-1.CFG", ir);
+    file = "CAMCFG\\CAM-1.CFG";
+  } else {
+    std::vector<std::string> names;
+    for (const std::string& l : list) {
+      if (names.size() == 7) break;
+      std::string n(fld::rtrim(fld::fmt_a(l, 12)));
+      while (!n.empty() && n.front() == ' ') n.erase(n.begin());
+      if (!n.empty()) names.push_back(n);
+    }
+    std::array<char, 40> title{};
+    std::array<std::array<char, 12>, 10> items{};
+    std::array<float, 10> values{};
+    fld::set_text(title, "SELECT NC CONFIGURATION FILE TO USE");
+    for (std::size_t i = 0; i < names.size(); ++i) fld::set_text(items[i], names[i]);
+    fld::set_text(items[names.size()], "DIRECTORY");
+    int16_t choice = 0;
+    const int16_t count = static_cast<int16_t>(names.size() + 1);
+    MENUCALL(1, count, title, items, values, choice);
+    if (choice > 10) { IRETCOD = choice; return; }
+    if (choice < 1 || choice > count) { IRETCOD = 13; return; }
+    if (choice == count) {
+      fld::set_text(PATHDIR.DIRECTRY, "CAMCFG");
+      std::array<char, 6> mask{};
+      fld::set_text(mask, "*.CFG");
+      std::array<char, 60> chosen{};
+      int16_t rcode = 0;
+      SELECT_FILE(&mask, 0, chosen, rcode);
+      REDRAW(0);
+      if (rcode == 0) { IRETCOD = 13; return; }
+      file = fld::get_text(chosen);
+    } else {
+      file = "CAMCFG\\" + names[static_cast<std::size_t>(choice - 1)];
+    }
+  }
+  NCMOD.XABSOR = NCMOD.YABSOR = NCMOD.ZABSOR = 0.0f;
+  NEWZERO(0, IRETCOD);
+  if (IRETCOD != 0) { NCCFGRESET(); return; }
+  if (nc::load_format(file) != 0) {
+    message("ERROR TRYING TO READ CONFIGURATION FILE", IRETCOD);
+    if (IRETCOD == 0) IRETCOD = 13;
+    return;
+  }
+  if (NCACTION.IDYNAMIT == 1) {
+    IRETCOD = -1;
+    NCCONV(IRETCOD);
+    // The start call only clears the writer's state; the load itself succeeded.
+    IRETCOD = 0;
+  }
+  if (NCACTION.ILATHE == 1 || CURMODE.ILATHXZ == 1) TOOLSHAPE(MOVDATA.XLAST, MOVDATA.YLAST, 1);
+}
