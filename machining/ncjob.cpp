@@ -47,6 +47,7 @@ void NCCREATE(int16_t& IRETCOD) {
   if (NCSTATE.NUMREC == 0) { close_job(); return; }
   const int32_t kept_icurln = NCFILE.ICURLN;
   const int16_t kept_blknum = NCMOD.IBLKNUM;
+  const int32_t kept_numrec = NCSTATE.NUMREC;
   {
     std::array<char, 40> title{};
     std::array<std::array<char, 12>, 10> items{};
@@ -98,8 +99,12 @@ void NCCREATE(int16_t& IRETCOD) {
       message("CANNOT OPEN THIS NC FILE", IRETCOD);
     }
   }
+  // The header counts the records without the end lines, so that a continued job goes on
+  // before them and gets them once, at its end.
+  NCSTATE.NUMREC = kept_numrec;
+  if (!nc::recfile_write_header()) last_saved = false;
   if (!last_saved) {
-    // The program is written; only continuing it later through the last-job name is lost.
+    // The program is written; only continuing it later may be lost.
     message(nc::kWriteError, IRETCOD);
   }
   close_job();
