@@ -16,10 +16,12 @@ std::string fmt_f(double v, int w, int d);
 // Aw: the text cut or blank-padded to w characters.
 std::string fmt_a(std::string_view s, int w);
 
-// Reads an Iw field: blanks ignored, an all-blank field is 0. ok=false on other characters.
+// Reads an Iw field: blanks ignored, an all-blank field is 0. ok=false on other characters
+// (the value is then 0) and on too many digits (the value is then the nearest bound).
 long long read_i(std::string_view field, bool* ok = nullptr);
 // Reads an Fw.d field: blanks ignored, all blank is 0; digits without a decimal point take d
 // implied decimals; an explicit point overrides them; an exponent (E or D) is accepted.
+// ok=false on other characters (the value is then 0) and on a value beyond the double range.
 double read_f(std::string_view field, int d, bool* ok = nullptr);
 // Reads the field of width w starting at column col (0-based) of a line; short lines read as blanks.
 std::string_view column(std::string_view line, std::size_t col, std::size_t w);

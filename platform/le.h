@@ -21,7 +21,8 @@ class Writer {
   std::vector<uint8_t> buf_;
 };
 
-// Reads from a byte buffer; a read past the end sets failed() and yields zeros.
+// Reads from a byte buffer; a read past the end sets failed() and yields zeros (blanks for a
+// text) and consumes nothing; once failed, every later read fails too.
 class Reader {
  public:
   Reader(const uint8_t* p, std::size_t n) : p_(p), n_(n) {}

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace scr {
 // Screen modes the programs use.
@@ -69,6 +70,9 @@ void reset_clip();
 // counted upward from the bottom.
 uint8_t cell_char(int column, int row);
 uint8_t cell_attr(int column, int row);
+// The current palette entry (0xRRGGBB) and the frame with the palette applied, top row first.
+uint32_t palette(int index);
+void rgb(std::vector<uint32_t>& out);
 // Dumps used by scripted runs and tests.
 bool write_png(const std::string& path);
 bool write_cells(const std::string& path);

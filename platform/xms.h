@@ -10,6 +10,9 @@ int32_t largest_free_kb();
 // Allocates a block of kb KB; false when it cannot be had. Only one block is held.
 bool allocate(int32_t kb);
 void release();
+// Widens the held block to at least bytes, keeping its contents. The granted size decides the
+// entity limit; the store widens its block beyond it for the pick list's overflow room.
+bool widen(std::size_t bytes);
 bool held();
 std::size_t size_bytes();
 // Copies len bytes to or from byte offset off of the block; false (nothing copied) when the

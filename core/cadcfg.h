@@ -1,0 +1,22 @@
+// CAD.CFG: exactly 50 32-bit floats, little-endian, no header. Slot k (1 to 50) is value k.
+// The main program reads it at every drawing start; the configuration editor writes it.
+#pragma once
+#include <array>
+#include <string_view>
+
+namespace cadcfg {
+constexpr int SLOTS = 50;
+using Slots = std::array<float, SLOTS>;  // slot k in [k-1]
+
+constexpr int GRAPHICS_CARD = 1, ASPECT = 2, SCREEN_COLOUR = 3, MENU_COLOUR = 4, HILITE_COLOUR = 5,
+              ENTITY_COLOUR = 6, LINE_STYLE = 7, INPUT_DEVICE = 8, UNITS = 9, AXIS = 10,
+              MOUSE_SPEED = 11, AUTOSAVE = 12, SCALE = 13, X_CORNER = 14, Y_CORNER = 15,
+              PLOT_PORT = 16, PLOT_PAPER = 17, PLOT_BAUD = 18, CHAIN_GAP = 19, EXTRA20 = 20,
+              EXTRA21 = 21, EXTRA22 = 22, EXTRA23 = 23;
+
+// Reads up to 50 values from the file; returns how many whole values were read (0 when the
+// file cannot be opened).
+int read(std::string_view name, Slots& slots);
+// Writes all 50 values; the old file stays when the write fails.
+bool write(std::string_view name, const Slots& slots);
+}  // namespace cadcfg

@@ -1,0 +1,206 @@
+#include "platform/fields.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace fld {
+namespace {
+std::string stars(int w) { return std::string(static_cast<std::size_t>(w > 0 ? w : 0), '*'); }
+
+std::string right(const std::string& s, int w) {
+  if (static_cast<int>(s.size()) > w) return stars(w);
+  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
+// Magnitude a (finite, >= 0) with d decimals, rounded half away from zero. printf rounds the
+// exact binary value correctly but breaks exact ties to even, so ties are found first and
+// nudged upward.
+std::string round_abs(double a, int d) {
+  const int probe = d + 25;
+  int n = std::snprintf(nullptr, 0, "%.*f", probe, a);
+  std::vector<char> buf(static_cast<std::size_t>(n) + 1);
+  std::snprintf(buf.data(), buf.size(), "%.*f", probe, a);
+  std::string s(buf.data());
+  std::size_t dot = s.find('.');
+  if (dot != std::string::npos && dot + static_cast<std::size_t>(d) + 1 < s.size() &&
+      s[dot + static_cast<std::size_t>(d) + 1] == '5' &&
+      s.find_first_not_of('0', dot + static_cast<std::size_t>(d) + 2) == std::string::npos) {
+    a = std::nextafter(a, std::numeric_limits<double>::infinity());
+  }
+  n = std::snprintf(nullptr, 0, "%#.*f", d, a);
+  buf.assign(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(buf.data(), buf.size(), "%#.*f", d, a);
+  return std::string(buf.data());
+}
+
+bool is_blank(char c) { return c == ' '; }
+}  // namespace
+
+std::string fmt_i(long long v, int w) { return right(std::to_string(v), w); }
+
+std::string fmt_f(double v, int w, int d) {
+  if (d < 0) d = 0;
+  if (!std::isfinite(v) || std::fabs(v) >= 1e40) return stars(w);
+  std::string digits = round_abs(std::fabs(v), d);
+  bool zero = digits.find_first_not_of("0.") == std::string::npos;
+  std::string s = (v < 0 && !zero ? "-" : "") + digits;
+  if (static_cast<int>(s.size()) > w) {
+    // Below 1 the leading zero is the first thing to give way.
+    std::size_t z = (s[0] == '-') ? 1 : 0;
+    if (s.compare(z, 2, "0.") == 0) s.erase(z, 1);
+  }
+  return right(s, w);
+}
+
+std::string fmt_a(std::string_view s, int w) { return pad(s, static_cast<std::size_t>(w > 0 ? w : 0)); }
+
+long long read_i(std::string_view field, bool* ok) {
+  bool good = true, neg = false, any = false, sign = false;
+  unsigned long long v = 0;
+  bool overflow = false;
+  for (char c : field) {
+    if (is_blank(c)) continue;
+    if ((c == '+' || c == '-') && !any && !sign) {
+      sign = true;
+      neg = c == '-';
+    } else if (c >= '0' && c <= '9') {
+      any = true;
+      if (v > (std::numeric_limits<unsigned long long>::max() - 9) / 10) overflow = true;
+      else v = v * 10 + static_cast<unsigned long long>(c - '0');
+    } else {
+      good = false;
+    }
+  }
+  if (sign && !any) good = false;
+  const unsigned long long lim = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+  if (overflow || v > lim + (neg ? 1ULL : 0ULL)) {
+    // Too long for any integer: unreadable, the nearest bound comes back.
+    if (ok) *ok = false;
+    return neg ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+  }
+  if (ok) *ok = good;
+  if (!good) return 0;
+  if (neg) return v == lim + 1ULL ? std::numeric_limits<long long>::min() : -static_cast<long long>(v);
+  return static_cast<long long>(v);
+}
+
+double read_f(std::string_view field, int d, bool* ok) {
+  // Collect sign, mantissa digits, point and exponent with blanks removed, then let strtod do
+  // the correctly rounded conversion of the decimal text.
+  std::string mant;
+  bool neg = false, sign = false, point = false, any = false, good = true;
+  long exp10 = 0;
+  int frac_digits = 0;
+  std::size_t i = 0;
+  const std::size_t n = field.size();
+  auto skip = [&] { while (i < n && is_blank(field[i])) ++i; };
+  skip();
+  if (i < n && (field[i] == '+' || field[i] == '-')) {
+    sign = true;
+    neg = field[i] == '-';
+    ++i;
+  }
+  for (; i < n; ++i) {
+    char c = field[i];
+    if (is_blank(c)) continue;
+    if (c >= '0' && c <= '9') {
+      any = true;
+      mant.push_back(c);
+      if (point) ++frac_digits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (i < n) {
+    // Exponent: E or D with an optional sign, or a bare sign.
+    char c = field[i];
+    bool has_exp = false;
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+      ++i;
+      has_exp = true;
+    } else if (c == '+' || c == '-') {
+      has_exp = true;
+    }
+    if (!has_exp || !any) {
+      good = false;
+    } else {
+      skip();
+      bool eneg = false, edig = false;
+      if (i < n && (field[i] == '+' || field[i] == '-')) {
+        eneg = field[i] == '-';
+        ++i;
+      }
+      long e = 0;
+      for (; i < n; ++i) {
+        char ch = field[i];
+        if (is_blank(ch)) continue;
+        if (ch < '0' || ch > '9') {
+          good = false;
+          break;
+        }
+        edig = true;
+        if (e < 100000) e = e * 10 + (ch - '0');
+      }
+      if (!edig) good = false;
+      exp10 = eneg ? -e : e;
+    }
+  }
+  if ((sign || point) && !any) good = false;
+  if (!good) {
+    if (ok) *ok = false;
+    return 0.0;
+  }
+  if (!any) {
+    if (ok) *ok = true;
+    return 0.0;
+  }
+  long scale = exp10 - (point ? frac_digits : d);
+  std::string text = (neg ? "-" : "") + mant + "e" + std::to_string(scale);
+  double v = std::strtod(text.c_str(), nullptr);
+  if (ok) *ok = std::isfinite(v);
+  return v;
+}
+
+std::string_view column(std::string_view line, std::size_t col, std::size_t w) {
+  if (col >= line.size()) return {};
+  return line.substr(col, w);
+}
+
+std::string pad(std::string_view s, std::size_t n) {
+  std::string r(s.substr(0, n));
+  r.resize(n, ' ');
+  return r;
+}
+
+std::string_view rtrim(std::string_view s) {
+  std::size_t e = s.size();
+  while (e > 0 && (s[e - 1] == ' ' || s[e - 1] == '\0')) --e;
+  return s.substr(0, e);
+}
+
+void set_text(char* dst, std::size_t n, std::string_view s) {
+  for (std::size_t i = 0; i < n; ++i) dst[i] = i < s.size() ? s[i] : ' ';
+}
+
+std::string get_text(const char* src, std::size_t n) { return std::string(rtrim(std::string_view(src, n))); }
+
+namespace {
+template <class T>
+T saturate(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  if (v <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+  return static_cast<T>(v);
+}
+}  // namespace
+
+int16_t trunc16(double v) { return saturate<int16_t>(std::trunc(v)); }
+int16_t nint16(double v) { return saturate<int16_t>(std::round(v)); }
+int32_t trunc32(double v) { return saturate<int32_t>(std::trunc(v)); }
+int32_t nint32(double v) { return saturate<int32_t>(std::round(v)); }
+}  // namespace fld

@@ -1,0 +1,625 @@
+// The screen kit over a frame of palette indices (one byte per pixel, top row first in memory;
+// every coordinate the callers pass counts upward from the bottom).
+//
+// Text cells: 80 columns by 25 rows (30 in mode 18). In graphics modes a character is drawn
+// into the pixels (cells 8 wide; 8, 14 or 16 lines high by mode) and its code and colour are
+// kept in the cell array for read-back; in the text modes the cells are drawn as 640x400 with
+// 8x16 glyphs. A colour is an attribute byte: foreground in bits 0-3, background in bits 4-6;
+// in graphics modes bit 7 draws by exclusive-or instead (pixels and glyph foreground).
+//
+// Polygon fill uses the even-odd rule with pixel centres on the scan lines.
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sys/time.h>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/font437.h"
+#include "platform/png.h"
+#include "platform/runtime.h"
+#include "platform/video.h"
+
+namespace {
+constexpr int COLS = 80;
+constexpr int MAXROWS = 30;
+
+struct ModeInfo {
+  int16_t mode;
+  int width, height, rows, cell_h;
+  bool two_colour, text;
+};
+constexpr ModeInfo MODES[] = {
+    {2, 640, 400, 25, 16, false, true},   {3, 640, 400, 25, 16, false, true},
+    {6, 640, 200, 25, 8, true, false},    {14, 640, 200, 25, 8, false, false},
+    {16, 640, 350, 25, 14, false, false}, {18, 640, 480, 30, 16, false, false},
+    {20, 720, 348, 25, 14, true, false},
+};
+
+constexpr uint32_t STD_PALETTE[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 7;
+};
+
+struct Box {
+  int side = 1;
+  int16_t colour = 15;
+  int x = -100, y = -100;  // centre
+  bool shown = false;
+  std::vector<std::array<int, 3>> saved;  // x, y, old value
+};
+
+struct Screen {
+  ModeInfo info = MODES[4];
+  std::vector<uint8_t> pix = std::vector<uint8_t>(640 * 350, 0);
+  std::array<Cell, COLS * MAXROWS> cells{};
+  std::array<uint32_t, 16> palette{};
+  int clip_x1 = 0, clip_y1 = 0, clip_x2 = 639, clip_y2 = 349;
+  int cur_col = 0, cur_row = 24;
+  int16_t csr_bottom = 1, csr_top = 2;
+  Box box;
+  uint64_t generation = 0;
+  Screen() { std::copy(std::begin(STD_PALETTE), std::end(STD_PALETTE), palette.begin()); }
+};
+
+Screen& S() {
+  static Screen s;
+  return s;
+}
+
+inline int W() { return S().info.width; }
+inline int H() { return S().info.height; }
+
+// Palette index for a drawing colour (without the exclusive-or bit). The two-colour screens
+// show any non-zero colour as the foreground so that 16-colour callers stay visible.
+inline uint8_t index_of(int colour) {
+  int c = colour & 15;
+  if (S().info.two_colour) return c ? 1 : 0;
+  return uint8_t(c);
+}
+
+inline bool in_clip(int x, int y) {
+  const Screen& s = S();
+  return x >= s.clip_x1 && x <= s.clip_x2 && y >= s.clip_y1 && y <= s.clip_y2;
+}
+
+// Plots an already clipped pixel (y upward).
+inline void plot_raw(int x, int y, uint8_t value, bool xr) {
+  uint8_t& p = S().pix[size_t(H() - 1 - y) * W() + x];
+  p = xr ? uint8_t(p ^ value) : value;
+}
+
+inline void plot(int x, int y, int16_t colour) {
+  if (in_clip(x, y)) plot_raw(x, y, index_of(colour), colour >= 128);
+}
+
+void reset_palette() {
+  Screen& s = S();
+  std::copy(std::begin(STD_PALETTE), std::end(STD_PALETTE), s.palette.begin());
+  if (s.info.two_colour) s.palette[1] = 0xFFFFFF;
+}
+
+void touch() { ++S().generation; }
+
+// Draws a character cell (column, row upward) into the pixels.
+void draw_cell(int col, int row) {
+  Screen& s = S();
+  const Cell& c = s.cells[size_t(row) * COLS + col];
+  int ch = s.info.cell_h;
+  int top = H() - (row + 1) * ch;  // memory row of the cell's first line
+  const uint8_t* g = font437::glyph(ch, c.ch);
+  bool xr = !s.info.text && c.attr >= 128;
+  uint8_t fg = index_of(c.attr & 15);
+  uint8_t bg = s.info.text ? uint8_t((c.attr >> 4) & 7) : index_of((c.attr >> 4) & 7);
+  for (int r = 0; r < ch; ++r) {
+    int my = top + r;
+    if (my < 0 || my >= H()) continue;
+    uint8_t* line = &s.pix[size_t(my) * W() + size_t(col) * 8];
+    for (int b = 0; b < 8; ++b) {
+      bool on = g[r] & (0x80 >> b);
+      if (xr) {
+        if (on) line[b] ^= fg;
+      } else {
+        line[b] = on ? fg : bg;
+      }
+    }
+  }
+}
+
+void put_cell(int col, int row, int16_t ch, int16_t colour) {
+  Screen& s = S();
+  if (col < 0 || col >= COLS || row < 0 || row >= s.info.rows) return;
+  Cell& c = s.cells[size_t(row) * COLS + col];
+  c.ch = uint8_t(ch);
+  c.attr = uint8_t(colour);
+  draw_cell(col, row);
+}
+
+void fill_cells_pixels(int col, int row, int cols, int rows, uint8_t attr) {
+  // Blank cells: the background colour everywhere.
+  Screen& s = S();
+  uint8_t bg = s.info.text ? uint8_t((attr >> 4) & 7) : index_of((attr >> 4) & 7);
+  for (int r = row; r < row + rows; ++r) {
+    for (int c = col; c < col + cols; ++c) s.cells[size_t(r) * COLS + c] = Cell{' ', attr};
+    int top = H() - (r + 1) * s.info.cell_h;
+    for (int l = 0; l < s.info.cell_h; ++l) {
+      int my = top + l;
+      if (my < 0 || my >= H()) continue;
+      std::memset(&s.pix[size_t(my) * W() + size_t(col) * 8], bg, size_t(cols) * 8);
+    }
+  }
+}
+
+// Copies the cells and pixels of one text row of a window to another row.
+void copy_row(int col, int cols, int from, int to) {
+  Screen& s = S();
+  for (int c = col; c < col + cols; ++c) s.cells[size_t(to) * COLS + c] = s.cells[size_t(from) * COLS + c];
+  int ch = s.info.cell_h;
+  for (int l = 0; l < ch; ++l) {
+    int fy = H() - (from + 1) * ch + l, ty = H() - (to + 1) * ch + l;
+    if (fy < 0 || ty < 0 || fy >= H() || ty >= H()) continue;
+    std::memmove(&s.pix[size_t(ty) * W() + size_t(col) * 8], &s.pix[size_t(fy) * W() + size_t(col) * 8],
+                 size_t(cols) * 8);
+  }
+}
+
+// Scrolls a text window; up moves its contents toward the top line.
+void scroll(bool up, int rows, int lines, int col, int row, int cols, int bg, int fg) {
+  Screen& s = S();
+  int c1 = std::max(col, 0), c2 = std::min(col + cols, COLS);
+  int r1 = std::max(row, 0), r2 = std::min(row + rows, s.info.rows);  // rows r1..r2-1
+  if (c1 >= c2 || r1 >= r2) return;
+  int n = r2 - r1;
+  uint8_t attr = uint8_t(((bg & 15) << 4) | (fg & 15));
+  if (lines <= 0 || lines >= n) {
+    fill_cells_pixels(c1, r1, c2 - c1, n, attr);
+  } else if (up) {
+    for (int r = r2 - 1; r >= r1 + lines; --r) copy_row(c1, c2 - c1, r - lines, r);
+    fill_cells_pixels(c1, r1, c2 - c1, lines, attr);
+  } else {
+    for (int r = r1; r < r2 - lines; ++r) copy_row(c1, c2 - c1, r + lines, r);
+    fill_cells_pixels(c1, r2 - lines, c2 - c1, lines, attr);
+  }
+  touch();
+}
+
+// The pixels of a line from (x1, y1) to (x2, y2), both ends included, one per step along the
+// longer axis (Bresenham). fn(x, y) is called for each in order.
+template <class Fn>
+inline void walk(int x1, int y1, int x2, int y2, Fn&& fn) {
+  int adx = std::abs(x2 - x1), ady = std::abs(y2 - y1);
+  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  int x = x1, y = y1;
+  if (adx >= ady) {
+    int d = 2 * ady - adx;
+    for (int i = 0; i <= adx; ++i) {
+      fn(x, y);
+      if (d > 0) { y += sy; d -= 2 * adx; }
+      d += 2 * ady;
+      x += sx;
+    }
+  } else {
+    int d = 2 * adx - ady;
+    for (int i = 0; i <= ady; ++i) {
+      fn(x, y);
+      if (d > 0) { x += sx; d -= 2 * ady; }
+      d += 2 * adx;
+      y += sy;
+    }
+  }
+}
+
+// The same walk over frame memory for a line wholly inside the clip window.
+template <bool XR>
+void fast_line(int x1, int y1, int x2, int y2, uint8_t v) {
+  Screen& s = S();
+  int w = s.info.width;
+  int adx = std::abs(x2 - x1), ady = std::abs(y2 - y1);
+  long sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? -w : w;  // memory rows run downward
+  uint8_t* p = s.pix.data() + size_t(s.info.height - 1 - y1) * w + x1;
+  long major = sx, minor = sy;
+  int n = adx, m = ady;
+  if (ady > adx) {
+    major = sy;
+    minor = sx;
+    n = ady;
+    m = adx;
+  }
+  int d = 2 * m - n;
+  for (int i = 0;; ++i) {
+    if constexpr (XR) *p ^= v;
+    else *p = v;
+    if (i == n) break;  // no step past the last pixel: it may be the frame's first or last byte
+    if (d > 0) { p += minor; d -= 2 * n; }
+    d += 2 * m;
+    p += major;
+  }
+}
+
+// A line with an optional dash pattern (on pixels drawn, off skipped, continuing along the
+// line). Lines wholly outside the clip window are dropped at once; the pixels of a partly
+// visible line are the same as if it had been drawn on an unbounded screen.
+void line(int x1, int y1, int x2, int y2, int16_t colour, int on, int off) {
+  Screen& s = S();
+  if ((x1 < s.clip_x1 && x2 < s.clip_x1) || (x1 > s.clip_x2 && x2 > s.clip_x2) ||
+      (y1 < s.clip_y1 && y2 < s.clip_y1) || (y1 > s.clip_y2 && y2 > s.clip_y2))
+    return;
+  touch();
+  uint8_t v = index_of(colour);
+  bool xr = colour >= 128;
+  if (off == 0 && in_clip(x1, y1) && in_clip(x2, y2)) {
+    if (xr) fast_line<true>(x1, y1, x2, y2, v);
+    else fast_line<false>(x1, y1, x2, y2, v);
+    return;
+  }
+  int period = on + off, phase = 0;
+  walk(x1, y1, x2, y2, [&](int x, int y) {
+    if ((off == 0 || phase < on) && in_clip(x, y)) plot_raw(x, y, v, xr);
+    if (off) phase = (phase + 1) % period;
+  });
+}
+
+// The same pixel walk into a mask (for the polygon outline), without its last pixel.
+void line_mask(int x1, int y1, int x2, int y2, std::vector<uint8_t>& mask, int mx, int my, int mw, int mh) {
+  walk(x1, y1, x2, y2, [&](int x, int y) {
+    if (x == x2 && y == y2) return;
+    if (x >= mx && x < mx + mw && y >= my && y < my + mh) mask[size_t(y - my) * mw + (x - mx)] = 2;
+  });
+}
+
+void box_hide() {
+  Box& b = S().box;
+  if (!b.shown) return;
+  for (auto it = b.saved.rbegin(); it != b.saved.rend(); ++it) plot_raw((*it)[0], (*it)[1], uint8_t((*it)[2]), false);
+  b.saved.clear();
+  b.shown = false;
+  touch();
+}
+
+void box_show() {
+  Box& b = S().box;
+  if (b.shown) return;
+  int h = b.side / 2;
+  auto save_plot = [&](int x, int y) {
+    if (!in_clip(x, y)) return;
+    b.saved.push_back({x, y, S().pix[size_t(H() - 1 - y) * W() + x]});
+    plot_raw(x, y, index_of(b.colour), b.colour >= 128);
+  };
+  for (int y = b.y - h; y <= b.y + h; ++y)
+    for (int x = b.x - h; x <= b.x + h; ++x)
+      if (b.side == 1 || x == b.x - h || x == b.x + h || y == b.y - h || y == b.y + h) save_plot(x, y);
+  b.shown = true;
+  touch();
+}
+
+int clock_override = -1;  // seconds of the day from the input script, or -1 for real time
+}  // namespace
+
+// Script clock lines freeze the time of day (declared in script.h).
+namespace script {
+void set_clock(int seconds_of_day) { clock_override = seconds_of_day; }
+}  // namespace script
+
+void QSMODE(int16_t mode) {
+  const ModeInfo* m = nullptr;
+  for (const auto& mi : MODES)
+    if (mi.mode == mode) m = &mi;
+  if (!m) {
+    std::printf(" The mode: %d that you entered in QSMODE is not supported!\n", int(mode));
+    std::fflush(stdout);
+    return;
+  }
+  Screen& s = S();
+  s.info = *m;
+  s.pix.assign(size_t(m->width) * m->height, 0);
+  s.cells.fill(Cell{});
+  reset_palette();
+  scr::reset_clip();
+  s.cur_col = 0;
+  s.cur_row = m->rows - 1;
+  s.box.shown = false;
+  s.box.saved.clear();
+  touch();
+  plat::log_event("mode " + std::to_string(mode));
+}
+
+// The background colour is palette entry 0 of the graphics modes; in the text modes it would
+// be the border, which is not shown.
+void QCOLOR(int16_t background, int16_t palette) {
+  if (S().info.text) return;
+  S().palette[0] = STD_PALETTE[background & 15];
+  touch();
+}
+
+// Proportions 0..1 of each primary, scaled by the brightness 0..1.
+void QHUE(int16_t reg, float red, float green, float blue, float brightness) {
+  auto comp = [&](float c) {
+    float v = c * brightness;
+    if (!(v > 0)) return 0u;
+    if (v >= 1) return 255u;
+    return unsigned(std::lround(v * 255));
+  };
+  S().palette[reg & 15] = (comp(red) << 16) | (comp(green) << 8) | comp(blue);
+  touch();
+}
+
+// Turns every palette entry grey: the percentages weigh its red, green and blue.
+void QSHADE(float red, float green, float blue) {
+  for (auto& p : S().palette) {
+    double g = (red * ((p >> 16) & 255) + green * ((p >> 8) & 255) + blue * (p & 255)) / 100.0;
+    unsigned v = !(g > 0) ? 0u : g >= 255 ? 255u : unsigned(std::lround(g));
+    p = (v << 16) | (v << 8) | v;
+  }
+  touch();
+}
+
+void QCSIZ(int16_t bottom, int16_t top) {
+  S().csr_bottom = bottom;
+  S().csr_top = top;
+  touch();
+}
+
+void QCMOV(int16_t column, int16_t row) {
+  S().cur_col = column;
+  S().cur_row = row;
+  touch();
+}
+
+void QCPOS(int16_t& column, int16_t& row) {
+  column = int16_t(S().cur_col);
+  row = int16_t(S().cur_row);
+}
+
+// Writes at the cursor and advances; past the last column the cursor goes to the start of the
+// line below (it stays on the bottom line).
+void QTYPE(int16_t ch, int16_t colour) {
+  Screen& s = S();
+  put_cell(s.cur_col, s.cur_row, ch, colour);
+  if (++s.cur_col >= COLS) {
+    s.cur_col = 0;
+    if (s.cur_row > 0) --s.cur_row;
+  }
+  touch();
+}
+
+// Repeats the character along the cursor's line, up to its end.
+void QCHAR(int16_t ch, int16_t colour, int16_t count) {
+  Screen& s = S();
+  for (int i = 0; i < count && s.cur_col + i < COLS; ++i) put_cell(s.cur_col + i, s.cur_row, ch, colour);
+  touch();
+}
+
+void QRTEXT(int16_t& ch, int16_t& background, int16_t& foreground) {
+  Screen& s = S();
+  ch = 0;
+  background = foreground = 0;
+  if (s.cur_col < 0 || s.cur_col >= COLS || s.cur_row < 0 || s.cur_row >= s.info.rows) return;
+  const Cell& c = s.cells[size_t(s.cur_row) * COLS + s.cur_col];
+  ch = c.ch;
+  background = c.attr >> 4;
+  foreground = c.attr & 15;
+}
+
+void QUSCRL(int16_t rows, int16_t lines, int16_t column, int16_t row, int16_t columns, int16_t background,
+            int16_t foreground) {
+  scroll(true, rows, lines, column, row, columns, background, foreground);
+}
+
+void QDSCRL(int16_t rows, int16_t lines, int16_t column, int16_t row, int16_t columns, int16_t background,
+            int16_t foreground) {
+  scroll(false, rows, lines, column, row, columns, background, foreground);
+}
+
+void QCLEAR(int16_t background, int16_t foreground) {
+  Screen& s = S();
+  s.box.shown = false;
+  s.box.saved.clear();
+  fill_cells_pixels(0, 0, COLS, s.info.rows, uint8_t(((background & 15) << 4) | (foreground & 15)));
+  // Pixels outside the cell grid (the right band of the 720-wide screen) clear too.
+  uint8_t bg = s.info.text ? uint8_t(background & 7) : index_of(background & 7);
+  if (W() > COLS * 8)
+    for (int y = 0; y < H(); ++y) std::memset(&s.pix[size_t(y) * W() + COLS * 8], bg, size_t(W() - COLS * 8));
+  touch();
+}
+
+void QSPNT(int16_t x, int16_t y, int16_t colour) {
+  plot(x, y, colour);
+  touch();
+}
+
+void QLINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) { line(x1, y1, x2, y2, colour, 1, 0); }
+
+void QDASH(int16_t pattern, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+  int on = std::max(pattern - 1, 0);
+  if (on == 0) return;
+  line(x1, y1, x2, y2, colour, on, 2);
+}
+
+void QPAINT(const int16_t* x, const int16_t* y, int16_t count, int16_t fill, int16_t border) {
+  if (count <= 0) return;
+  Screen& s = S();
+  int minx = x[0], maxx = x[0], miny = y[0], maxy = y[0];
+  for (int i = 1; i < count; ++i) {
+    minx = std::min<int>(minx, x[i]);
+    maxx = std::max<int>(maxx, x[i]);
+    miny = std::min<int>(miny, y[i]);
+    maxy = std::max<int>(maxy, y[i]);
+  }
+  int mx = std::max(minx, s.clip_x1), my = std::max(miny, s.clip_y1);
+  int mw = std::min(maxx, s.clip_x2) - mx + 1, mh = std::min(maxy, s.clip_y2) - my + 1;
+  if (mw <= 0 || mh <= 0) return;
+  touch();
+  // 1 = inside, 2 = outline; every pixel is written once so that exclusive-or works.
+  std::vector<uint8_t> mask(size_t(mw) * mh, 0);
+  std::vector<double> xs;
+  for (int py = my; py < my + mh; ++py) {
+    double sy = py + 0.5;
+    xs.clear();
+    for (int i = 0; i < count; ++i) {
+      int j = (i + 1) % count;
+      double ya = y[i], yb = y[j];
+      if ((ya <= sy) == (yb <= sy)) continue;
+      xs.push_back(x[i] + (sy - ya) * (x[j] - x[i]) / (yb - ya));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+      // Pixels whose centres lie between the crossings.
+      int a = int(std::ceil(xs[k] - 0.5)), b = int(std::floor(xs[k + 1] - 0.5));
+      a = std::max(a, mx);
+      b = std::min(b, mx + mw - 1);
+      for (int px = a; px <= b; ++px) mask[size_t(py - my) * mw + (px - mx)] = 1;
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    int j = (i + 1) % count;
+    line_mask(x[i], y[i], x[j], y[j], mask, mx, my, mw, mh);
+  }
+  if (count == 1) mask[size_t(y[0] - my) * mw + (x[0] - mx)] = 2;  // a single vertex is its own outline
+  uint8_t fv = index_of(fill), bv = index_of(border);
+  for (int py = 0; py < mh; ++py)
+    for (int px = 0; px < mw; ++px) {
+      uint8_t m = mask[size_t(py) * mw + px];
+      if (m == 1) plot_raw(mx + px, my + py, fv, fill >= 128);
+      else if (m == 2) plot_raw(mx + px, my + py, bv, border >= 128);
+    }
+}
+
+void QTIME(int16_t& hours, int16_t& minutes, int16_t& seconds, int16_t& hundredths) {
+  if (clock_override >= 0) {
+    hours = int16_t(clock_override / 3600);
+    minutes = int16_t(clock_override / 60 % 60);
+    seconds = int16_t(clock_override % 60);
+    hundredths = 0;
+    return;
+  }
+  timeval tv{};
+  gettimeofday(&tv, nullptr);
+  time_t t = tv.tv_sec;
+  tm lt{};
+  localtime_r(&t, &lt);
+  hours = int16_t(lt.tm_hour);
+  minutes = int16_t(lt.tm_min);
+  seconds = int16_t(lt.tm_sec);
+  hundredths = int16_t(tv.tv_usec / 10000);
+}
+
+void QBEEP() { plat::log_event("beep"); }
+
+void BOXINIT(int16_t type, int16_t colour) {
+  box_hide();
+  Box& b = S().box;
+  b.side = type >= 3 ? 7 : type == 2 ? 3 : 1;
+  b.colour = colour;
+}
+
+void BOXMOVE(int16_t x, int16_t y) {
+  box_hide();
+  S().box.x = x;
+  S().box.y = y;
+  box_show();
+}
+
+void BOXCURS(int16_t on) {
+  if (on == 1) box_show();
+  else if (on == 0) box_hide();
+}
+
+namespace scr {
+int16_t mode() { return S().info.mode; }
+int width() { return W(); }
+int height() { return H(); }
+int text_rows() { return S().info.rows; }
+uint8_t* pixels() {
+  touch();
+  return S().pix.data();
+}
+uint8_t get_pixel(int x, int y) {
+  if (x < 0 || y < 0 || x >= W() || y >= H()) return 0;
+  return S().pix[size_t(H() - 1 - y) * W() + x];
+}
+void set_clip(int x1, int y1, int x2, int y2) {
+  Screen& s = S();
+  s.clip_x1 = std::max(std::min(x1, x2), 0);
+  s.clip_y1 = std::max(std::min(y1, y2), 0);
+  s.clip_x2 = std::min(std::max(x1, x2), W() - 1);
+  s.clip_y2 = std::min(std::max(y1, y2), H() - 1);
+}
+void reset_clip() { set_clip(0, 0, W() - 1, H() - 1); }
+uint8_t cell_char(int column, int row) {
+  if (column < 0 || column >= COLS || row < 0 || row >= S().info.rows) return 0;
+  return S().cells[size_t(row) * COLS + column].ch;
+}
+uint8_t cell_attr(int column, int row) {
+  if (column < 0 || column >= COLS || row < 0 || row >= S().info.rows) return 0;
+  return S().cells[size_t(row) * COLS + column].attr;
+}
+uint32_t palette(int index) { return S().palette[index & 15]; }
+void rgb(std::vector<uint32_t>& out) {
+  const Screen& s = S();
+  out.resize(s.pix.size());
+  for (size_t i = 0; i < s.pix.size(); ++i) out[i] = s.palette[s.pix[i] & 15];
+}
+bool write_png(const std::string& path) {
+  std::vector<uint32_t> c;
+  rgb(c);
+  auto bytes = png::encode_rgb(c.data(), W(), H());
+  return !bytes.empty() && dos::write_file(path, bytes);
+}
+bool write_cells(const std::string& path) {
+  std::string text;
+  for (int r = S().info.rows - 1; r >= 0; --r) {
+    for (int c = 0; c < COLS; ++c) {
+      char32_t u = font437::unicode[S().cells[size_t(r) * COLS + c].ch];
+      if (u < 0x80) {
+        text += char(u);
+      } else if (u < 0x800) {
+        text += char(0xC0 | (u >> 6));
+        text += char(0x80 | (u & 0x3F));
+      } else {
+        text += char(0xE0 | (u >> 12));
+        text += char(0x80 | ((u >> 6) & 0x3F));
+        text += char(0x80 | (u & 0x3F));
+      }
+    }
+    text += '\n';
+  }
+  return dos::write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+void present() {
+  video::current().present(video::current_frame());
+}
+}  // namespace scr
+
+namespace video {
+Frame current_frame() {
+  const Screen& s = S();
+  Frame f{};
+  f.pixels = s.pix.data();
+  f.width = s.info.width;
+  f.height = s.info.height;
+  f.palette = s.palette.data();
+  f.text_mode = s.info.text;
+  f.cursor_x = s.cur_col * 8;
+  f.cursor_y = H() - (s.cur_row + 1) * s.info.cell_h;
+  // Cursor lines are given in an 8-line cell counted from the bottom; 32 or more hides it.
+  bool hidden = s.csr_bottom >= 32 || s.csr_top >= 32 || s.cur_col < 0 || s.cur_col >= COLS || s.cur_row < 0 ||
+                s.cur_row >= s.info.rows;
+  int lo = std::clamp<int>(std::min(s.csr_bottom, s.csr_top), 0, 7);
+  int hi = std::clamp<int>(std::max(s.csr_bottom, s.csr_top), 0, 7);
+  f.cursor_top = hidden ? 1 : 15 - (hi * 2 + 1);
+  f.cursor_bottom = hidden ? 0 : 15 - lo * 2;
+  return f;
+}
+uint64_t frame_generation() { return S().generation; }
+}  // namespace video

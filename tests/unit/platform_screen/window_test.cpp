@@ -1,0 +1,151 @@
+// The window driver under a real X server (Xvfb): the window shows exactly the frame that the
+// headless dump holds.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#if __has_include(<SDL.h>)
+#include <SDL.h>
+#define HAVE_SDL_EVENTS 1
+#endif
+
+#include "platform/dos.h"
+#include "platform/input.h"
+#include "platform/png.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "platform/video.h"
+
+namespace {
+void draw_scene() {
+  QSMODE(16);
+  QCOLOR(1, 0);
+  QLINE(0, 0, 639, 349, 14);
+  QDASH(5, 0, 349, 639, 0, 12);
+  const int16_t px[] = {100, 300, 200}, py[] = {50, 80, 300};
+  QPAINT(px, py, 3, 2, 15);
+  QCMOV(2, 24);
+  for (char c : std::string("WINDOW \xC9\xCD\xBB")) QTYPE(int16_t(uint8_t(c)), 0x4E);
+  for (int i = 0; i < 16; ++i)
+    for (int y = 0; y < 20; ++y) QLINE(int16_t(400 + i * 10), int16_t(y), int16_t(409 + i * 10), int16_t(y), int16_t(i));
+}
+
+std::vector<uint8_t> headless_png() {
+  std::vector<uint32_t> rgb;
+  scr::rgb(rgb);
+  return png::encode_rgb(rgb.data(), scr::width(), scr::height());
+}
+
+#ifdef HAVE_SDL_EVENTS
+void push_key(SDL_Keycode sym, Uint16 mod, const char* text = nullptr) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+  if (text) {
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    SDL_strlcpy(t.text.text, text, sizeof t.text.text);
+    SDL_PushEvent(&t);
+  }
+}
+
+// Window keys and mouse as the PC keyboard and mouse driver give them.
+void check_live_input() {
+  int16_t buttons;
+  mouse::reset(buttons);
+  push_key(SDLK_a, KMOD_LSHIFT, "A");
+  push_key(SDLK_RETURN, 0);
+  push_key(SDLK_ESCAPE, 0);
+  push_key(SDLK_BACKSPACE, 0);
+  push_key(SDLK_TAB, 0);
+  push_key(SDLK_b, KMOD_LCTRL);
+  push_key(SDLK_x, KMOD_LALT, "x");  // the text that may follow an Alt key is not a key
+  push_key(SDLK_F1, 0);
+  push_key(SDLK_F10, 0);
+  push_key(SDLK_HOME, 0);
+  push_key(SDLK_PAGEDOWN, 0);
+  push_key(SDLK_DELETE, 0);
+  push_key(SDLK_KP_8, 0);  // keypad without Num Lock: Up
+  SDL_Event t{};
+  t.type = SDL_TEXTINPUT;
+  SDL_strlcpy(t.text.text, "\xC3\xA9", sizeof t.text.text);  // e acute: code page 437 0x82
+  SDL_PushEvent(&t);
+  const int16_t want[][2] = {{'A', 0}, {13, 0}, {27, 0}, {8, 0}, {9, 0}, {2, 0}, {0, 45}, {0, 59},
+                             {0, 68}, {0, 71}, {0, 81}, {0, 83}, {0, 72}, {0x82, 0}};
+  for (const auto& w : want) {
+    int16_t ch = -1, scan = -1;
+    bool got = false;
+    for (int i = 0; i < 50 && !got; ++i) got = dos::read_key_nowait(ch, scan);
+    ASSERT_TRUE(got) << w[0] << "/" << w[1];
+    EXPECT_EQ(ch, w[0]);
+    EXPECT_EQ(scan, w[1]);
+  }
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.xrel = 5;
+  m.motion.yrel = -3;
+  SDL_PushEvent(&m);
+  SDL_Event b{};
+  b.type = SDL_MOUSEBUTTONDOWN;
+  b.button.button = SDL_BUTTON_RIGHT;
+  SDL_PushEvent(&b);
+  int16_t ch, scan;
+  EXPECT_FALSE(dos::read_key_nowait(ch, scan));
+  int16_t dx, dy;
+  mouse::motion(dx, dy);
+  EXPECT_EQ(dx, 5);
+  EXPECT_EQ(dy, -3);
+  EXPECT_EQ(mouse::buttons(), 2);
+  EXPECT_EQ(mouse::press_count(1), 1);
+}
+#endif
+
+std::vector<uint8_t> read_all(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+// Runs inside Xvfb, started by the test below; skipped on its own.
+TEST(WindowChild, DumpWhatTheWindowShows) {
+  const char* out = std::getenv("DRAFTMILL_WINDOW_TEST_OUT");
+  if (!out) GTEST_SKIP() << "runs only inside WindowDriver.ShowsTheSameFrameAsHeadless";
+  plat::init("window test");
+  ASSERT_FALSE(plat::headless()) << "no window could be opened";
+  draw_scene();
+  for (int i = 0; i < 5; ++i) plat::pump();
+  video::Frame f = video::current_frame();
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(video::current().read_back(f, rgb));
+  auto bytes = png::encode_rgb(rgb.data(), f.width, f.height);
+  ASSERT_TRUE(dos::write_file(out, bytes));
+#ifdef HAVE_SDL_EVENTS
+  check_live_input();
+#endif
+}
+
+TEST(WindowDriver, ShowsTheSameFrameAsHeadless) {
+  if (!video::window_driver_built()) GTEST_SKIP() << "built without the window driver";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string out = (std::filesystem::temp_directory_path() / ("dm_window_" + std::to_string(::getpid()) + ".png")).string();
+  // X and GL libraries keep memory to the end, which a leak-checking build would count.
+  std::string cmd = "env ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" DRAFTMILL_VIDEO=window DRAFTMILL_SCRIPT= DRAFTMILL_WINDOW_TEST_OUT=" + out +
+                    " xvfb-run -a -s '-screen 0 1600x1200x24' " + exe +
+                    " --gtest_filter=WindowChild.DumpWhatTheWindowShows >/dev/null 2>&1";
+  int rc = std::system(cmd.c_str());
+  ASSERT_EQ(rc, 0) << cmd;
+  draw_scene();
+  auto want = headless_png();
+  auto got = read_all(out);
+  std::filesystem::remove(out);
+  EXPECT_EQ(got.size(), want.size());
+  EXPECT_TRUE(got == want) << "the window shows another picture than the headless dump";
+}

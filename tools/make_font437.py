@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Generates platform/font437.cpp: code page 437 glyphs in 8x8, 8x14 and 8x16 cells.
+
+The 8x14 and 8x16 glyphs come from Terminus Font (SIL Open Font License 1.1) as Debian's
+console-setup-linux package ships it (/usr/share/consolefonts/*-Terminus14/16.psf.gz). Each code
+page 437 character is looked up by its Unicode code point, through the PSF unicode table, in the
+sources in order; a few arrows missing from Terminus are taken from their nearest Unicode
+relatives. The 8x8 glyphs are derived from the 8x14 ones by merging rows (see ROWS8),
+except the shade patterns, which keep their first 8 rows.
+
+Usage: tools/make_font437.py [consolefonts-dir] > platform/font437.cpp
+"""
+import gzip
+import struct
+import sys
+
+FONTDIR = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/consolefonts"
+# FullGreek first: it has the real double-line box characters (the Uni2 set folds them to single).
+SOURCES = ["FullGreek-Terminus", "Uni2-Terminus", "Vietnamese-Terminus"]
+
+# Code page 437 as Unicode (0x00 has no glyph; 0x01-0x1F and 0x7F are the graphic characters).
+CP437 = [
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+] + list(range(0x20, 0x7F)) + [0x2302,
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+]
+assert len(CP437) == 256
+STANDINS = {0x25BA: [0x25B6, 0x25B8], 0x25C4: [0x25C0, 0x25C2]}
+
+# Source rows of the 8x14 glyph merged (OR) into each row of the 8x8 glyph: capitals keep 7 rows
+# and the two lines of double box characters stay apart.
+SHADES = (0xB0, 0xB1, 0xB2)
+ROWS8 = [[0, 1, 2], [3, 4], [5], [6], [7], [8, 9], [10, 11], [12, 13]]
+
+
+def load_psf(path):
+    data = gzip.open(path).read()
+    if data[:2] != b"\x36\x04":
+        raise SystemExit(path + ": not a PSF1 font")
+    mode, height = data[2], data[3]
+    count = 512 if mode & 1 else 256
+    glyphs = [data[4 + i * height:4 + (i + 1) * height] for i in range(count)]
+    umap = {}
+    pos = 4 + count * height
+    if mode & 2:
+        for g in range(count):
+            in_sequence = False
+            while True:
+                (u,) = struct.unpack_from("<H", data, pos)
+                pos += 2
+                if u == 0xFFFF:
+                    break
+                if u == 0xFFFE:
+                    in_sequence = True
+                elif not in_sequence:
+                    umap.setdefault(u, glyphs[g])
+    return height, umap
+
+
+def glyph_set(height):
+    fonts = [load_psf("%s/%s%d.psf.gz" % (FONTDIR, name, height))[1] for name in SOURCES]
+    out = []
+    for code, u in enumerate(CP437):
+        if code == 0:
+            out.append(bytes(height))
+            continue
+        found = None
+        for cand in [u] + STANDINS.get(u, []):
+            for f in fonts:
+                if cand in f:
+                    found = f[cand]
+                    break
+            if found:
+                break
+        if found is None:
+            raise SystemExit("no glyph for U+%04X (code %d) at height %d" % (u, code, height))
+        out.append(found)
+    return out
+
+
+def emit(name, glyphs):
+    height = len(glyphs[0])
+    lines = ["const uint8_t %s[256][%d] = {" % (name, height)]
+    for code, g in enumerate(glyphs):
+        lines.append("    {%s},  // %02X" % (", ".join("0x%02X" % b for b in g), code))
+    lines.append("};")
+    return "\n".join(lines)
+
+
+def main():
+    g14 = glyph_set(14)
+    g16 = glyph_set(16)
+    g8 = []
+    for code, g in enumerate(g14):
+        if code in SHADES:  # periodic patterns: merging rows would fill them solid
+            g8.append(g[:8])
+            continue
+        row = []
+        for srcs in ROWS8:
+            v = 0
+            for s in srcs:
+                v |= g[s]
+            row.append(v)
+        g8.append(bytes(row))
+    print("// Generated by tools/make_font437.py from Terminus Font (SIL Open Font License 1.1,")
+    print("// Copyright (c) 2010 Dimitar Toshkov Zhekov); see docs/FONT.md. Do not edit.")
+    print('#include "platform/font437.h"')
+    print()
+    print("namespace font437 {")
+    print(emit("glyphs8", g8))
+    print(emit("glyphs14", g14))
+    print(emit("glyphs16", g16))
+    print("const char32_t unicode[256] = {")
+    for i in range(0, 256, 16):
+        print("    " + " ".join("0x%04X," % (0x20 if u == 0 else u) for u in CP437[i:i + 16]))
+    print("};")
+    print("}  // namespace font437")
+
+
+main()
