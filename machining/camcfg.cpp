@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/display.h"
-#include "core/drawfile.h"
+#include "core/pathdir.h"
 #include "core/filesel.h"
 #include "core/menu.h"
 #include "core/prompt.h"
@@ -51,14 +51,12 @@ void CAMCFGLD(int16_t& IRETCOD) {
     if (choice < 1 || choice > count) { IRETCOD = 13; return; }
     if (choice == count) {
       fld::set_text(PATHDIR.DIRECTRY, "CAMCFG");
-      std::array<char, 6> mask{};
-      fld::set_text(mask, "*.CFG");
-      std::array<char, 60> chosen{};
+      std::string chosen;
       int16_t rcode = 0;
-      SELECT_FILE(&mask, 0, chosen, rcode);
+      SELECT_FILE({"*.CFG "}, 0, chosen, rcode);
       REDRAW(0);
       if (rcode == 0) { IRETCOD = 13; return; }
-      file = fld::get_text(chosen);
+      file = std::string(fld::rtrim(chosen));
     } else {
       file = "CAMCFG\\" + names[static_cast<std::size_t>(choice - 1)];
     }
