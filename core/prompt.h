@@ -1,14 +1,13 @@
 // Prompt line, messages and questions.
 #pragma once
-#include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
-// Shows a 60-character message, waits for one key, returns a status; the text comes back blank.
-void ERRMSG(std::array<char, 60>& ERRTXT, int16_t& IRETCOD);
+void QQSTR(int16_t X, int16_t Y, std::string_view STRING, int16_t NCHAR, int16_t ICOL);
+void CLRMEN();
+// Shows a message (60 characters), waits for one key, returns a status.
+void ERRMSG(std::string_view ERRTXT, int16_t& IRETCOD);
 // A yes/no question of up to 40 characters; the answer 'Y', 'N' or 'Q'.
 void ASKYN(std::string_view PROMPT, char& ANSWER);
-// Reads one line of up to 40 characters after a 40-character prompt (blank on return).
-void GETSTRG(std::array<char, 40>& PROMPT, std::array<char, 40>& TEXT, int16_t& LENGTH,
-             int16_t& IRETCOD);
-void CLRMEN();
-void QQSTR(int16_t X, int16_t Y, const char* STRING, int16_t NCHAR, int16_t ICOL);
+// Reads one line of up to 40 characters after a 40-character prompt.
+void GETSTRG(std::string& PROMPT, std::string& TEXT, int16_t& LENGTH, int16_t& IRETCOD);

@@ -1,4 +1,5 @@
 // Choosing and loading an NC output format from directory CAMCFG.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,7 @@
 
 namespace {
 void message(const char* text, int16_t& IRETCOD) {
-  std::array<char, 60> m{};
-  fld::set_text(m, text);
-  ERRMSG(m, IRETCOD);
+  ERRMSG(fld::fmt_a(text, 60), IRETCOD);
 }
 }  // namespace
 
@@ -38,12 +37,13 @@ void CAMCFGLD(int16_t& IRETCOD) {
       while (!n.empty() && n.front() == ' ') n.erase(n.begin());
       if (!n.empty()) names.push_back(n);
     }
-    std::array<char, 40> title{};
-    std::array<std::array<char, 12>, 10> items{};
-    std::array<float, 10> values{};
-    fld::set_text(title, "SELECT NC CONFIGURATION FILE TO USE");
-    for (std::size_t i = 0; i < names.size(); ++i) fld::set_text(items[i], names[i]);
-    fld::set_text(items[names.size()], "DIRECTORY");
+    char title[40];
+    char items[10][12];
+    float values[10] = {};
+    std::fill(&items[0][0], &items[0][0] + 120, ' ');
+    fld::set_text(title, 40, "SELECT NC CONFIGURATION FILE TO USE");
+    for (std::size_t i = 0; i < names.size(); ++i) fld::set_text(items[i], 12, names[i]);
+    fld::set_text(items[names.size()], 12, "DIRECTORY");
     int16_t choice = 0;
     const int16_t count = static_cast<int16_t>(names.size() + 1);
     MENUCALL(1, count, title, items, values, choice);

@@ -42,6 +42,8 @@ bool program_lines(int32_t kept, std::vector<std::string>& lines);
 // The record file name kept in LSTNCTMP.REC; empty when missing or not a .TMP name.
 std::string last_job_name();
 extern const char* const kLastJobFile;
+// True when entity n of the drawing is a live point, line or arc.
+bool source_entity_usable(int n);
 }  // namespace nc
 
 // Move preparation.

@@ -12,9 +12,7 @@ std::string rtrim(std::string s) {
   return s;
 }
 void message(const char* text, int16_t& IRETCOD) {
-  std::array<char, 60> m{};
-  fld::set_text(m, text);
-  ERRMSG(m, IRETCOD);
+  ERRMSG(fld::fmt_a(text, 60), IRETCOD);
   if (IRETCOD == 0) IRETCOD = 13;
 }
 }  // namespace

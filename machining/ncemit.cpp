@@ -51,6 +51,16 @@ void NCMOVE(int16_t& IRETCOD) {
       return;
     }
     NCRDBLK(IRETCOD);
+    std::string finished = nc::current_line();
+    while (!finished.empty() && finished.back() == ' ') finished.pop_back();
+    if (IRETCOD != 0 || finished.size() > nc::MAXLINE) {
+      // A rewrite for the output type made the line longer than a record holds.
+      MOVDATA = move_before;
+      DISPLAY = display_before;
+      NCFILE.ICURLN = icurln_before;
+      if (IRETCOD == 0) nc::refuse(nc::kTooLong, IRETCOD);
+      return;
+    }
     NCSTATE.NUMREC += 1;
     RDWRTCMN.IRWPNTR = NCSTATE.ISRCENT;
     int32_t n = 0;

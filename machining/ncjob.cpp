@@ -1,4 +1,5 @@
 // NC jobs: opening a new, last or old job, and finishing it into the NC program file.
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -17,9 +18,7 @@
 namespace {
 
 void message(const char* text, int16_t& IRETCOD) {
-  std::array<char, 60> m{};
-  fld::set_text(m, text);
-  ERRMSG(m, IRETCOD);
+  ERRMSG(fld::fmt_a(text, 60), IRETCOD);
 }
 
 bool lathe_any() { return NCACTION.ILATHE == 1 || CURMODE.ILATHXZ == 1; }
@@ -49,10 +48,11 @@ void NCCREATE(int16_t& IRETCOD) {
   const int16_t kept_blknum = NCMOD.IBLKNUM;
   const int32_t kept_numrec = NCSTATE.NUMREC;
   {
-    std::array<char, 40> title{};
-    std::array<std::array<char, 12>, 10> items{};
-    std::array<float, 10> values{};
-    fld::set_text(title, "CREATING NC FILE: " + nc::full(NCFILE.CAMFILE).substr(0, 12) + "!");
+    char title[40];
+    char items[10][12];
+    float values[10] = {};
+    std::fill(&items[0][0], &items[0][0] + 120, ' ');
+    fld::set_text(title, 40, "CREATING NC FILE: " + nc::full(NCFILE.CAMFILE).substr(0, 12) + "!");
     int16_t ir = 0;
     MENUCALL(3, 0, title, items, values, ir);
   }
@@ -115,24 +115,15 @@ namespace {
 // refused.
 std::string ask_name(const char* prompt) {
   for (;;) {
-    std::array<char, 40> p{}, text{};
-    fld::set_text(p, prompt);
+    std::string p = fld::fmt_a(prompt, 40), text = std::string(40, ' ');
     int16_t len = 0, ir = 0;
     GETSTRG(p, text, len, ir);
-    std::string name(fld::get_text(text));
+    std::string name(fld::rtrim(text));
     while (!name.empty() && name.front() == ' ') name.erase(name.begin());
     if (ir != 0 || name.empty()) return {};
     if (upper(name).rfind("AGIE15", 0) == 0) { QBEEP(); continue; }
     return name;
   }
-}
-
-bool source_entity_usable(int n) {
-  if (n < 1 || n > ENTDAT.NUMENT || n > CONFIG.MAXENT) return false;
-  Eva e{};
-  GETENT(static_cast<int16_t>(n), e);
-  int t = ENTTYP(e);
-  return t >= 1 && t <= 3;
 }
 
 // Restores the tool state from the last record of a continued job.
@@ -146,7 +137,7 @@ bool resume_from_last_record() {
   MOVDATA.YLAST = DISPLAY.YLSTSHW = RDWRTCMN.RWVAL[1];
   MOVDATA.ZLAST = DISPLAY.ZLSTSHW = RDWRTCMN.RWVAL[2];
   NCMOD.ZCURRENT = RDWRTCMN.RWVAL[2];
-  NCSTATE.ISRCENT = source_entity_usable(RDWRTCMN.IRWPNTR) ? RDWRTCMN.IRWPNTR : 0;
+  NCSTATE.ISRCENT = nc::source_entity_usable(RDWRTCMN.IRWPNTR) ? RDWRTCMN.IRWPNTR : 0;
   NCSTATE.TOOLUD = RDWRTCMN.T2;
   NCMOD.ZCLEAR = RDWRTCMN.RWVAL[3];
   NCMOD.ZCUT = RDWRTCMN.RWVAL[4];
@@ -159,13 +150,14 @@ void NCFLOPEN(int16_t& IRETCOD) {
   for (;;) {
     IRETCOD = 0;
     NCFILE.ICHANL = 33;
-    std::array<char, 40> title{};
-    std::array<std::array<char, 12>, 10> items{};
-    std::array<float, 10> values{};
-    fld::set_text(title, "OPEN AN NC FILE  / FILE =" + nc::full(NCFILE.CAMFILE).substr(0, 15));
-    fld::set_text(items[0], "1.NEW FILE");
-    fld::set_text(items[1], "2.LAST FILE");
-    fld::set_text(items[2], "3.OLD FILE");
+    char title[40];
+    char items[10][12];
+    float values[10] = {};
+    std::fill(&items[0][0], &items[0][0] + 120, ' ');
+    fld::set_text(title, 40, "OPEN AN NC FILE  / FILE =" + nc::full(NCFILE.CAMFILE).substr(0, 15));
+    fld::set_text(items[0], 12, "1.NEW FILE");
+    fld::set_text(items[1], 12, "2.LAST FILE");
+    fld::set_text(items[2], 12, "3.OLD FILE");
     int16_t choice = 0;
     MENUCALL(1, 3, title, items, values, choice);
     if (choice > 10) { IRETCOD = choice; return; }

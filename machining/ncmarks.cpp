@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "core/display.h"
-#include "core/entends.h"
-#include "core/lines.h"
+#include "core/ends.h"
+#include "core/clip.h"
 #include "core/matrix.h"
-#include "core/textdraw.h"
+#include "core/font.h"
 #include "machining/nc.h"
 
 namespace {

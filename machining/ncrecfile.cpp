@@ -140,6 +140,16 @@ std::string last_job_name() {
   return t;
 }
 
+// A source entity from a record file names a drawing entity only when it is a live point, line
+// or arc of this drawing (the file may come from another one).
+bool source_entity_usable(int n) {
+  if (n < 1 || n > ENTDAT.NUMENT || n > CONFIG.MAXENT) return false;
+  Eva e{};
+  GETENT(static_cast<int16_t>(n), e);
+  int t = ENTTYP(e);
+  return t >= 1 && t <= 3;
+}
+
 std::string program_name_of(std::string_view tmpname) {
   std::string s(fld::rtrim(tmpname));
   if (s.size() < 4) return {};

@@ -15,13 +15,13 @@ std::array<NcText<70>, 3> g_win = [] {
 void show() {
   const int16_t col = CONFIG.ISCRN == 20 ? 120 : 13;
   for (int i = 0; i < 3; ++i)
-    QQSTR(col, static_cast<int16_t>(2 - i), g_win[static_cast<std::size_t>(i)].data(), 65,
+    QQSTR(col, static_cast<int16_t>(2 - i), nc::full(g_win[static_cast<std::size_t>(i)]), 65,
           CURMODE.IMENCLR);
 }
 
 void show_field(NcText<12>& field, float value, int16_t row) {
   fld::set_text(field, fld::fmt_f(value, 9, 4));
-  QQSTR(0, row, field.data(), 12, CURMODE.IMENCLR);
+  QQSTR(0, row, nc::full(field), 12, CURMODE.IMENCLR);
 }
 }  // namespace
 
@@ -60,7 +60,7 @@ void NCDISP3(int16_t MODE, const NcText<70>& LINE, int16_t& IRETCOD) {
         TPRECIO("R0", k, ir);
         if (ir == 0) {
           NCSTATE.TOOLUD = RDWRTCMN.T2;
-          NCSTATE.ISRCENT = RDWRTCMN.IRWPNTR;
+          NCSTATE.ISRCENT = nc::source_entity_usable(RDWRTCMN.IRWPNTR) ? RDWRTCMN.IRWPNTR : 0;
           MOVDATA.XLAST = RDWRTCMN.RWVAL[0];
           MOVDATA.YLAST = RDWRTCMN.RWVAL[1];
           MOVDATA.ZLAST = RDWRTCMN.RWVAL[2];
@@ -76,6 +76,16 @@ void NCDISP3(int16_t MODE, const NcText<70>& LINE, int16_t& IRETCOD) {
         } else {
           g_win[2] = blank;
         }
+      } else {
+        // Back at the header: the state at the start of the job, tool up at the clearance.
+        nc::set(NCSTATE.TOOLUD, "UP");
+        NCSTATE.ISRCENT = 0;
+        const bool lathe = NCACTION.ILATHE == 1 || CURMODE.ILATHXZ == 1;
+        MOVDATA.XLAST = lathe ? NCMODAL.PARAM[10] : 0.0f;
+        MOVDATA.YLAST = lathe ? NCMODAL.PARAM[11] : 0.0f;
+        MOVDATA.ZLAST = NCMOD.ZCURRENT = NCMOD.ZCLEAR;
+        g_win[2] = blank;
+        nc::set_line("");
       }
       show();
       break;
