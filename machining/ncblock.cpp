@@ -148,6 +148,7 @@ void format_block(bool text, int16_t& IRETCOD) {
     code -= 10;
     wval[2] = wval[4]; wval[3] = wval[5];
     wiv[2] = wiv[4]; wiv[3] = wiv[5];
+    if (numval > 4) numval = 4;  // the moved values are written once
     if (NCACTION.IAGIE == 1) { slot[2] = "Q"; slot[3] = "R"; }
     else { slot[2] = slot[4]; slot[3] = slot[5]; }
   }

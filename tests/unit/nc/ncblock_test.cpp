@@ -335,3 +335,61 @@ TEST(LiteralLines, PutstrPlacesText) {
   PUTSTR(line, text, 68);
   EXPECT_EQ(std::string(line.data() + 66, 4), ".ABC");
 }
+
+namespace {
+struct CodeCase {
+  const char* name;
+  int type;  // output type (item 23)
+  void (*setup)();
+  int code;
+  std::initializer_list<float> values;
+  const char* expected;
+};
+
+void none() {}
+void mill_on_lathe() { NCACTION.IMILLATH = 1; }
+void second_head() { SWAPAXIS.I2TOOLS = 1; NCMOD.ZHEAD2 = 10; }
+
+// Codes the cycles and special machines use, and the letters they get.
+const CodeCase kCodes[] = {
+    {"agie_rapid_becomes_feed", 11, none, 0, {1, 2}, "G01 X1.000 Y2.000"},
+    {"mill_on_lathe_letters", 1, mill_on_lathe, 1, {90, 10}, "G01 A90.000 X10.000"},
+    {"four_axis_uv", 1, none, 10, {1, 2, 0, 0, 3, 4}, "G00 X1.000 Y2.000 U3.000 V4.000"},
+    {"four_axis_agie_qr", 11, none, 11, {1, 2, 0, 0, 3, 4}, "G01 X1.000 Y2.000 Q3.000 R4.000"},
+    {"second_head_w", 1, second_head, 1, {1, 2, -1}, "G01 X1.000 Y2.000 Z-1.000 W9.000"},
+    {"h_block", 1, none, 111, {1, -2, 3}, "HDX1.000 DY-2.000 DZ3.000"},
+    {"drill_parameters_no_code", 1, none, 112, {2, 100, 5}, "R2.000 F100.000 Q5.000"},
+    {"peck_parameters", 1, none, 114, {2, 100, 5}, "R2.000 F100.000 P5.000"},
+    {"drill_cycle", 2, none, 81, {1, 2, -5}, "G81 X1.000 Y2.000 Z-5.000"},
+    {"circle_cycle_a", 1, none, 32, {1, 2, 3}, "G32 X1.000 Y2.000 A3.000"},
+    {"no_g_keeps_cycle_codes", 3, none, 81, {1, 2}, "G81 X1.000 Y2.000"},
+};
+
+class SpecialCodes : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(SpecialCodes, Words) {
+  const CodeCase& c = GetParam();
+  load({{ITEM_COORDS, 2}, {ITEM_NUMFMT, 2}, {ITEM_TYPE, c.type}});
+  c.setup();
+  EXPECT_EQ(block(c.code, c.values), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpecialCodes, ::testing::ValuesIn(kCodes),
+                         [](const auto& info) { return std::string(info.param.name); });
+}  // namespace
+
+TEST(Arcs, AbsoluteCentreWords) {
+  load({{ITEM_COORDS, 2}, {ITEM_NUMFMT, 2}, {ITEM_ARCCENTRE, 2}});
+  NCMOD.XABSOR = 5;
+  MOVDATA.XLAST = 15;
+  MOVDATA.YLAST = 0;
+  Eva a{};
+  EV(a, 7) = 3; EV(a, 1) = 5; EV(a, 4) = 10; EV(a, 5) = 0; EV(a, 6) = 1.5707963f; EV(a, 10) = 1;
+  int16_t ir = 0;
+  ENT2MOVE(a, 0, ir);
+  NCBLKTXT(ir);
+  NCOUTBLK(ir);
+  EXPECT_EQ(fld::get_text(NCFILE.STRING), "G03 X0.000 Y10.000 I0.000 J0.000");
+  EXPECT_NEAR(MOVDATA.XLAST, 5.0f, 1e-3);
+  EXPECT_NEAR(MOVDATA.YLAST, 10.0f, 1e-3);
+}
