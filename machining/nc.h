@@ -102,6 +102,29 @@ std::string number_and_mark(std::string text);
 extern const char* const kTooLong;
 extern const char* const kWriteError;
 void refuse(const char* text, int16_t& IRETCOD);
+// Shows a line added to the job in the NC window.
+void show_line(const std::string& line);
+}  // namespace nc
+
+namespace nc {
+// The file side of jobs (no screen, no messages shown): the job routines above use these.
+using ShownHook = void (*)(const std::string& line);  // a line added to the job, for the window
+enum : int { LIT_OK = 0, LIT_TOO_LONG = 1, LIT_WRITE_FAILED = 2 };
+// Adds the literal line in STRING: block number and end mark, record appended, modal memory
+// forgotten. LIT_OK, or why nothing was added.
+int add_literal();
+// False for job names the NC output cannot serve.
+bool job_name_allowed(std::string_view name);
+const char* literal_message(int result);
+// Creates the record file with its header and adds the start lines: 0, -1 when the record file
+// cannot be created, or the add_literal result that stopped the start lines (job open).
+int start_new_job(std::string_view tmpname, ShownHook shown);
+// Opens a job's record file and restores the tool state from its last record; false when the
+// file or its header or last record cannot be read (no job open).
+bool continue_job(std::string_view tmpname);
+// Finishes the open job: end lines, NC program file (TEMP.TAP when the name fails), the
+// last-job name; the messages to show, in order (none when all went well).
+void finish_job(std::vector<std::string>& messages, ShownHook shown);
 }  // namespace nc
 
 namespace ncfmt { struct FormatFile; }
