@@ -36,6 +36,10 @@ template <class Arr>
 void set_text(Arr& dst, std::string_view s) { set_text(dst.data(), dst.size(), s); }
 template <class Arr>
 std::string get_text(const Arr& src) { return get_text(src.data(), src.size()); }
+template <std::size_t N>
+void set_text(char (&dst)[N], std::string_view s) { set_text(dst, N, s); }
+template <std::size_t N>
+std::string get_text(const char (&src)[N]) { return get_text(src, N); }
 
 // Float to integer conversions defined for every input: NaN gives 0, values beyond the range
 // give the nearest bound.
