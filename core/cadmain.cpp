@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "core/pathdir.h"
 #include "core/store.h"
+#include "core/zoom.h"
 #include "machining/nc.h"
 #include "machining/ncrecords.h"
 #include "platform/fields.h"
@@ -36,7 +37,7 @@ const Entry kTable[] = {
     {4, "A", nullptr},   // arcs
     {5, "O", nullptr},   // other curves
     {6, "C", nullptr},   // copy and move
-    {7, "ZW", nullptr},  // zoom
+    {7, "ZW", ZOOMCMD},  // zoom
     {8, "", nullptr},    // layers
     {10, "V", nullptr},  // verify
     {11, "D", nullptr},  // dimensions and text

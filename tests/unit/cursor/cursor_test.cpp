@@ -144,8 +144,7 @@ TEST_F(Cursor, MillingMenusShowThePromptOnTheTopLine) {
   int16_t ir;
   GETCURS(p, x, y, ir);
   EXPECT_EQ(cells(13, 0, 11), "N10 G01 X1.");
-  // The prompt's bar of inverting blocks stands on the top line.
-  EXPECT_EQ(cells(13, 24, 66), std::string(66, '\xdb'));
+  EXPECT_EQ(cells(13, 24, 66), fld::pad("PICK POINT TO CUT", 66));
 }
 
 TEST_F(Cursor, KeepMenuLeavesTheMenuAreaAlone) {
