@@ -51,7 +51,7 @@ void write_label(int16_t col, int16_t row, const char* label) {
   }
 }
 
-void blank_keys() { std::memset(MENUPATH.MENUKEYS, ' ', sizeof MENUPATH.MENUKEYS); }
+void blank_keys() { MENUPATH.MENUKEYS.fill(' '); }
 
 // Writes the title and the item rows.
 void show_menu(int16_t kind, int16_t nitems, const char* title, char (*items)[12], bool main) {
@@ -102,7 +102,7 @@ After immediate(int16_t code, int16_t& IRETCOD) {
       DELLAST();
       return After::RESTART;
     case KEY_CTRLQ:
-      std::memcpy(MENUPATH.MENUKEYS, "]Q37", 4);
+      std::memcpy(MENUPATH.MENUKEYS.data(), "]Q37", 4);
       IRETCOD = ST_MAINMENU;
       return After::END;
     case KEY_CTRLS: {
@@ -122,7 +122,7 @@ void help_toggle() {
     SHOWHLP(r);
   } else {
     HELPBLOK.IHELPON = 0;
-    std::memset(HELPBLOK.LSTSUB, ' ', sizeof HELPBLOK.LSTSUB);
+    HELPBLOK.LSTSUB.fill(' ');
     REDRAW(0);
   }
 }
@@ -131,7 +131,7 @@ void help_toggle() {
 void apply_mainmen(int16_t& kind, int16_t& n, char* title, char (*items)[12]) {
   int16_t r = 0;
   MAINMEN(kind, n, title, items, r);
-  std::memset(MENUBLK.MENPAGE, ' ', sizeof MENUBLK.MENPAGE);
+  MENUBLK.MENPAGE.fill(' ');
 }
 
 }  // namespace
@@ -317,6 +317,19 @@ restart:
     HELPBLOK.IHELPON = 0;
     REDRAW(0);
   }
+}
+
+char (*MENUROWS(MenuItems& ITEMS))[12] {
+  static_assert(sizeof(MenuItems) == 10 * 12, "menu labels are ten rows of 12 characters");
+  return reinterpret_cast<char (*)[12]>(ITEMS.data()->data());
+}
+
+void MENUDSP(int16_t& ITYPE, int16_t& NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS, int16_t& IRETCOD) {
+  MENUDSP(ITYPE, NITEMS, TITLE.data(), MENUROWS(ITEMS), VALS.data(), IRETCOD);
+}
+
+void MENUCALL(int16_t ITYPE, int16_t NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS, int16_t& IRETCOD) {
+  MENUCALL(ITYPE, NITEMS, TITLE.data(), MENUROWS(ITEMS), VALS.data(), IRETCOD);
 }
 
 void MENUCALL(int16_t ITYPE, int16_t NITEMS, char* TITLE, char (*ITEMS)[12], float* VALS, int16_t& IRETCOD) {

@@ -1,27 +1,31 @@
 // The menu record, the pending menu choices, the help record and the menu call that every
 // menu, option question and value prompt of the main program goes through.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
 // One menu's texts and values; callers fill it before every call, the menu routine blanks the
 // title and labels 1 to 8 on return.
+using MenuTitle = std::array<char, 40>;
+using MenuItems = std::array<std::array<char, 12>, 10>;
+using MenuVals = std::array<float, 10>;
 struct MenuBlkRec {
-  float MENVAL[10] = {};
-  char MENTITL[40] = {};
-  char MENITEM[10][12] = {};
-  char MENPAGE[10] = {};  // "0000" asks for the first main-menu page
-  char MENMSG[60] = {};   // message text for ERRMSG
+  MenuVals MENVAL{};
+  MenuTitle MENTITL{};
+  MenuItems MENITEM{};
+  std::array<char, 10> MENPAGE{};  // "0000" asks for the first main-menu page
+  std::array<char, 60> MENMSG{};   // message text for ERRMSG
 };
 // One pending choice per menu level: character 2 the main menu, 3 the first level, 4 the
 // second; character 1 only from the quit key.
 struct MenuPathRec {
-  char MENUKEYS[10] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  std::array<char, 10> MENUKEYS{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 };
 struct HelpBlokRec {
   int16_t IHELPON = 0;  // 1 while a help window is shown
-  char CURSUB[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};  // help subject; "MAIN" the main menu
-  char LSTSUB[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  std::array<char, 8> CURSUB{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};  // help subject; "MAIN" the main menu
+  std::array<char, 8> LSTSUB{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 };
 extern MenuBlkRec MENUBLK;
 extern MenuPathRec MENUPATH;
@@ -63,8 +67,12 @@ int16_t ITEMROW1();
 // The menu call: kind, number of items or values (0 to 10), 40-character title, ten 12-character
 // labels, ten values (changed in place by value menus) and the status.
 void MENUCALL(int16_t ITYPE, int16_t NITEMS, char* TITLE, char (*ITEMS)[12], float* VALS, int16_t& IRETCOD);
+void MENUCALL(int16_t ITYPE, int16_t NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS, int16_t& IRETCOD);
 // One display and dispatch, without the zoom keys; the kind may be rewritten.
 void MENUDSP(int16_t& ITYPE, int16_t& NITEMS, char* TITLE, char (*ITEMS)[12], float* VALS, int16_t& IRETCOD);
+void MENUDSP(int16_t& ITYPE, int16_t& NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS, int16_t& IRETCOD);
+// The labels of a menu record as the ten 12-character rows the routines take.
+char (*MENUROWS(MenuItems& ITEMS))[12];
 
 // Selection and input polling.
 // Draws the selection bar, moves it and returns a selection (48 + row) or a key code in KEY;

@@ -78,6 +78,8 @@ void ERRMSG(char* ERRTXT, int16_t& IRETCOD) {
   }
 }
 
+void ERRMSG(std::array<char, 60>& ERRTXT, int16_t& IRETCOD) { ERRMSG(ERRTXT.data(), IRETCOD); }
+
 void ERRMSG(std::string_view ERRTXT, int16_t& IRETCOD) {
   char text[60];
   fld::set_text(text, sizeof text, ERRTXT);
