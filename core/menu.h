@@ -78,6 +78,7 @@ char (*MENUROWS(MenuItems& ITEMS))[12];
 // Draws the selection bar, moves it and returns a selection (48 + row) or a key code in KEY;
 // IRET an input status that ended the selection.
 void MENUSEL(int16_t ITYPE, int16_t NITEMS, char (*ITEMS)[12], int16_t& KEY, float& X, float& Y, int16_t& IRET);
+void MENUSEL(int16_t ITYPE, int16_t NITEMS, MenuItems& ITEMS, int16_t& KEY, float& X, float& Y, int16_t& IRET);
 // One input event as a menu code and a motion in bar rows.
 void MENUINP(int16_t& IE, int16_t& IBUT, int16_t& KEY, float& DX, float& DY, float& X, float& Y, int16_t& IRET);
 // Sorts a key by the key table into a status or an immediate code (both 0: not claimed).
