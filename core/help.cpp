@@ -18,7 +18,7 @@ constexpr int16_t kTop = 23;
 
 void SHOWHLP(int16_t& IRETCOD) {
   IRETCOD = 0;
-  const std::string_view subject(HELPBLOK.CURSUB.data(), HELPBLOK.CURSUB.size());
+  const std::string_view subject(HELPBLOK.CURSUB, sizeof HELPBLOK.CURSUB);
   int16_t n = 0, r = 0;
   PSTRLENG(subject, n, r);
   const std::string name = "DHELP\\" + std::string(subject.substr(0, static_cast<std::size_t>(n))) + ".HLP";
@@ -53,5 +53,5 @@ void SHOWHLP(int16_t& IRETCOD) {
   }
   QQSTR(kLeft, bottom, std::string(67, static_cast<char>(223)), 67, kColour);
   QQSTR(kLeft, static_cast<int16_t>(bottom - 1), "", 66, kColour);
-  HELPBLOK.LSTSUB = HELPBLOK.CURSUB;
+  std::memcpy(HELPBLOK.LSTSUB, HELPBLOK.CURSUB, sizeof HELPBLOK.LSTSUB);
 }

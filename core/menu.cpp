@@ -51,7 +51,7 @@ void write_label(int16_t col, int16_t row, const char* label) {
   }
 }
 
-void blank_keys() { MENUPATH.MENUKEYS.fill(' '); }
+void blank_keys() { std::memset(MENUPATH.MENUKEYS, ' ', sizeof MENUPATH.MENUKEYS); }
 
 // Writes the title and the item rows.
 void show_menu(int16_t kind, int16_t nitems, const char* title, char (*items)[12], bool main) {
@@ -102,7 +102,7 @@ After immediate(int16_t code, int16_t& IRETCOD) {
       DELLAST();
       return After::RESTART;
     case KEY_CTRLQ:
-      std::memcpy(MENUPATH.MENUKEYS.data(), "]Q37", 4);
+      std::memcpy(MENUPATH.MENUKEYS, "]Q37", 4);
       IRETCOD = ST_MAINMENU;
       return After::END;
     case KEY_CTRLS: {
@@ -122,7 +122,7 @@ void help_toggle() {
     SHOWHLP(r);
   } else {
     HELPBLOK.IHELPON = 0;
-    HELPBLOK.LSTSUB.fill(' ');
+    std::memset(HELPBLOK.LSTSUB, ' ', sizeof HELPBLOK.LSTSUB);
     REDRAW(0);
   }
 }
@@ -131,7 +131,7 @@ void help_toggle() {
 void apply_mainmen(int16_t& kind, int16_t& n, char* title, char (*items)[12]) {
   int16_t r = 0;
   MAINMEN(kind, n, title, items, r);
-  MENUBLK.MENPAGE.fill(' ');
+  std::memset(MENUBLK.MENPAGE, ' ', sizeof MENUBLK.MENPAGE);
 }
 
 }  // namespace

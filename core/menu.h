@@ -7,26 +7,27 @@
 
 // One menu's texts and values; callers fill it before every call, the menu routine blanks the
 // title and labels 1 to 8 on return.
-using MenuTitle = std::array<char, 40>;
-using MenuItems = std::array<std::array<char, 12>, 10>;
-using MenuVals = std::array<float, 10>;
 struct MenuBlkRec {
-  MenuVals MENVAL{};
-  MenuTitle MENTITL{};
-  MenuItems MENITEM{};
-  std::array<char, 10> MENPAGE{};  // "0000" asks for the first main-menu page
-  std::array<char, 60> MENMSG{};   // message text for ERRMSG
+  float MENVAL[10] = {};
+  char MENTITL[40] = {};
+  char MENITEM[10][12] = {};
+  char MENPAGE[10] = {};  // "0000" asks for the first main-menu page
+  char MENMSG[60] = {};   // message text for ERRMSG
 };
 // One pending choice per menu level: character 2 the main menu, 3 the first level, 4 the
 // second; character 1 only from the quit key.
 struct MenuPathRec {
-  std::array<char, 10> MENUKEYS{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  char MENUKEYS[10] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 };
 struct HelpBlokRec {
   int16_t IHELPON = 0;  // 1 while a help window is shown
-  std::array<char, 8> CURSUB{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};  // help subject; "MAIN" the main menu
-  std::array<char, 8> LSTSUB{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  char CURSUB[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};  // help subject; "MAIN" the main menu
+  char LSTSUB[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 };
+// Texts and values a caller may keep in fixed arrays of its own.
+using MenuTitle = std::array<char, 40>;
+using MenuItems = std::array<std::array<char, 12>, 10>;
+using MenuVals = std::array<float, 10>;
 extern MenuBlkRec MENUBLK;
 extern MenuPathRec MENUPATH;
 extern HelpBlokRec HELPBLOK;

@@ -79,8 +79,8 @@ void MENUPAGE2(char (*&labels)[12]) {
 }
 
 bool ISMAINSUB() {
-  return std::memcmp(HELPBLOK.CURSUB.data(), "MAIN    ", 8) == 0 ||
-         (std::memcmp(HELPBLOK.CURSUB.data(), "MAIN", 4) == 0 && HELPBLOK.CURSUB[4] == '\0');
+  return std::memcmp(HELPBLOK.CURSUB, "MAIN    ", 8) == 0 ||
+         (std::memcmp(HELPBLOK.CURSUB, "MAIN", 4) == 0 && HELPBLOK.CURSUB[4] == '\0');
 }
 
 void KEYXLAT(int16_t& KEY, int16_t& ISTAT, int16_t& IMMED) {

@@ -23,10 +23,11 @@ std::string hooked(std::string text) {
 }  // namespace
 
 void ASKYN(std::string_view PROMPT, char& ANSWER) {
-  const MenuTitle saved = MENUBLK.MENTITL;
-  fld::set_text(MENUBLK.MENTITL, PROMPT);
-  fld::set_text(MENUBLK.MENITEM[0], "1.YES");
-  fld::set_text(MENUBLK.MENITEM[1], "2.NO");
+  char saved[40];
+  std::memcpy(saved, MENUBLK.MENTITL, sizeof saved);
+  fld::set_text(MENUBLK.MENTITL, sizeof MENUBLK.MENTITL, PROMPT);
+  fld::set_text(MENUBLK.MENITEM[0], 12, "1.YES");
+  fld::set_text(MENUBLK.MENITEM[1], 12, "2.NO");
   int16_t result = 0;
   MENUCALL(MK_QUESTION, 2, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, result);
   if (result == 1) {
@@ -36,7 +37,7 @@ void ASKYN(std::string_view PROMPT, char& ANSWER) {
   } else {
     ANSWER = 'N';
   }
-  MENUBLK.MENTITL = saved;
+  std::memcpy(MENUBLK.MENTITL, saved, sizeof saved);
 }
 
 void GETSTRG(std::string& PROMPT, std::string& TEXT, int16_t& LENGTH, int16_t& IRETCOD) {

@@ -49,7 +49,7 @@ void MAINMEN(int16_t& itype, int16_t& nitems, char* title, char (*items)[12], in
     for (int i = 0; i < 9; ++i) fld::set_text(items[i], 12, labels[i]);
     fld::set_text(title, 40, "");
     nitems = 9;
-  } else if (std::strncmp(MENUBLK.MENPAGE.data(), "0000", 4) == 0) {
+  } else if (std::strncmp(MENUBLK.MENPAGE, "0000", 4) == 0) {
     fld::set_text(title, 40, "MAIN MENU                  H = HELP");
     const char* labels[8] = {"eDIT", "pOINT", "lINE", "aRC", "oTHER CURVES", "cOPY/MOVE", "zOOM",
                              "LAYER"};
@@ -57,5 +57,5 @@ void MAINMEN(int16_t& itype, int16_t& nitems, char* title, char (*items)[12], in
     nitems = 8;
     itype = 1;
   }
-  MENUBLK.MENPAGE.fill(' ');
+  std::memset(MENUBLK.MENPAGE, ' ', sizeof MENUBLK.MENPAGE);
 }

@@ -50,7 +50,7 @@ class Menus : public ::testing::Test {
     MENUBLK = MenuBlkRec{};
     MENUPATH = MenuPathRec{};
     HELPBLOK = HelpBlokRec{};
-    fld::set_text(HELPBLOK.CURSUB, "LINE");
+    fld::set_text(HELPBLOK.CURSUB, 8, "LINE");
     MENUBAR = 1;
     fakes::reset();
     QSMODE(16);
@@ -59,9 +59,9 @@ class Menus : public ::testing::Test {
 
   // A choice menu of the given labels; returns the status.
   int16_t choose(std::initializer_list<const char*> labels, int16_t kind = MK_CHOOSE) {
-    fld::set_text(MENUBLK.MENTITL, "PICK ONE");
+    fld::set_text(MENUBLK.MENTITL, 40, "PICK ONE");
     int16_t n = 0;
-    for (const char* l : labels) fld::set_text(MENUBLK.MENITEM[n++], l);
+    for (const char* l : labels) fld::set_text(MENUBLK.MENITEM[n++], 12, l);
     int16_t st = -1;
     MENUCALL(kind, n, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, st);
     return st;
@@ -87,7 +87,7 @@ TEST_F(Menus, KeyTable) {
     EXPECT_EQ(k, c.after) << c.key;
   }
   // F1 to F3 mean nothing in the main menu
-  fld::set_text(HELPBLOK.CURSUB, "MAIN");
+  fld::set_text(HELPBLOK.CURSUB, 8, "MAIN");
   int16_t k = 60, st = 0, im = 0;
   KEYXLAT(k, st, im);
   EXPECT_EQ(st, 0);
@@ -111,8 +111,8 @@ TEST_F(Menus, ChoiceByKeys) {
 }
 
 TEST_F(Menus, RowsAndBlankingOnReturn) {
-  fld::set_text(MENUBLK.MENITEM[8], "NINE");
-  fld::set_text(MENUBLK.MENITEM[9], "TEN");
+  fld::set_text(MENUBLK.MENITEM[8], 12, "NINE");
+  fld::set_text(MENUBLK.MENITEM[9], 12, "TEN");
   feed("type 1");
   choose({"1.ONE", "2.tWO", "3.THREE"});
   EXPECT_EQ(row_text(24, 0, 8), "PICK ONE");
@@ -121,10 +121,10 @@ TEST_F(Menus, RowsAndBlankingOnReturn) {
   EXPECT_EQ(scr::cell_attr(3, 22) & 15, 15);
   EXPECT_EQ(row_text(20), std::string(12, ' '));
   EXPECT_EQ(row_text(13), std::string(12, ' '));  // no mouse: no "MAIN MENU" row
-  EXPECT_EQ(fld::get_text(MENUBLK.MENTITL), "");
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(fld::get_text(MENUBLK.MENITEM[i]), "") << i;
-  EXPECT_EQ(fld::get_text(MENUBLK.MENITEM[8]), "NINE");
-  EXPECT_EQ(fld::get_text(MENUBLK.MENITEM[9]), "TEN");
+  EXPECT_EQ(fld::get_text(MENUBLK.MENTITL, 40), "");
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(fld::get_text(MENUBLK.MENITEM[i], 12), "") << i;
+  EXPECT_EQ(fld::get_text(MENUBLK.MENITEM[8], 12), "NINE");
+  EXPECT_EQ(fld::get_text(MENUBLK.MENITEM[9], 12), "TEN");
 }
 
 TEST_F(Menus, MainMenuRowWithAMouse) {
@@ -185,12 +185,12 @@ TEST_F(Menus, TabletPuck) {
 }
 
 TEST_F(Menus, KeptMenuAndRowMarker) {
-  fld::set_text(MENUBLK.MENTITL, "COLOURS");
-  for (int i = 0; i < 3; ++i) fld::set_text(MENUBLK.MENITEM[i], "COLOUR " + std::to_string(i));
+  fld::set_text(MENUBLK.MENTITL, 40, "COLOURS");
+  for (int i = 0; i < 3; ++i) fld::set_text(MENUBLK.MENITEM[i], 12, "COLOUR " + std::to_string(i));
   int16_t st = -1;
   MENUCALL(MK_KEEP, 3, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, st);
   EXPECT_EQ(st, 0);
-  EXPECT_EQ(fld::get_text(MENUBLK.MENTITL), "COLOURS");  // kept for the caller
+  EXPECT_EQ(fld::get_text(MENUBLK.MENTITL, 40), "COLOURS");  // kept for the caller
   EXPECT_EQ(row_text(22), "COLOUR 1    ");
   MSRESET();
   const struct {
@@ -233,7 +233,7 @@ TEST_F(Menus, ImmediateKeys) {
   EXPECT_EQ(fakes::redraws, 1);
   feed("type q");
   EXPECT_EQ(choose({"1.A", "2.B"}), 93);
-  EXPECT_EQ(std::string(MENUPATH.MENUKEYS.data(), 4), "]Q37");
+  EXPECT_EQ(std::string(MENUPATH.MENUKEYS, 4), "]Q37");
 }
 
 TEST_F(Menus, ZoomAsksTheSameMenuAgain) {
@@ -249,7 +249,7 @@ TEST_F(Menus, ZoomAsksTheSameMenuAgain) {
 }
 
 TEST_F(Menus, MainMenuBothPages) {
-  fld::set_text(HELPBLOK.CURSUB, "MAIN");
+  fld::set_text(HELPBLOK.CURSUB, 8, "MAIN");
   CURMODE.IMENU = 2;
   const struct {
     const char* script;
@@ -265,7 +265,7 @@ TEST_F(Menus, MainMenuBothPages) {
   MSRESET();
   for (const auto& c : cases) {
     fakes::reset();
-    std::memcpy(MENUBLK.MENPAGE.data(), "0000", 4);
+    std::memcpy(MENUBLK.MENPAGE, "0000", 4);
     feed(c.script);
     int16_t st = 0;
     MENUCALL(MK_CHOOSE, 8, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, st);
@@ -273,7 +273,7 @@ TEST_F(Menus, MainMenuBothPages) {
     EXPECT_EQ(fakes::saves, c.saves) << c.script;
   }
   MENUBAR = 1;
-  std::memcpy(MENUBLK.MENPAGE.data(), "0000", 4);
+  std::memcpy(MENUBLK.MENPAGE, "0000", 4);
   feed("type 2");
   int16_t st = 0;
   MENUCALL(MK_CHOOSE, 8, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, st);
@@ -284,15 +284,15 @@ TEST_F(Menus, MainMenuBothPages) {
   EXPECT_EQ(row_text(14), "VERIFY DATA ");
   EXPECT_EQ(scr::cell_attr(0, 14) & 15, 12);
   EXPECT_EQ(row_text(7), "QUIT        ");
-  EXPECT_EQ(std::string(MENUPATH.MENUKEYS.data(), 4), "    ");
+  EXPECT_EQ(std::string(MENUPATH.MENUKEYS, 4), "    ");
 }
 
 TEST_F(Menus, ValueMenus) {
   MENUBLK.MENVAL[0] = 2.5f;
   MENUBLK.MENVAL[1] = 3.0f;
   MENUBLK.MENVAL[2] = 0.00001f;
-  fld::set_text(MENUBLK.MENTITL, "VALUES");
-  for (int i = 0; i < 3; ++i) fld::set_text(MENUBLK.MENITEM[i], "VALUE");
+  fld::set_text(MENUBLK.MENTITL, 40, "VALUES");
+  for (int i = 0; i < 3; ++i) fld::set_text(MENUBLK.MENITEM[i], 12, "VALUE");
   feed("key enter\nkey enter\nkey enter");
   int16_t st = -1;
   MENUCALL(MK_VALSHOWN, 3, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, st);
@@ -303,7 +303,7 @@ TEST_F(Menus, ValueMenus) {
   EXPECT_EQ(row_text(20, 2, 2), "3 ");
   EXPECT_EQ(row_text(18, 2, 2), "0 ");
   // Up on the first stays there, Down on the last stays there; typed values go in
-  for (int i = 0; i < 3; ++i) fld::set_text(MENUBLK.MENITEM[i], "VALUE");
+  for (int i = 0; i < 3; ++i) fld::set_text(MENUBLK.MENITEM[i], 12, "VALUE");
   feed("ext up\ntype 7\nkey enter\next down\next down\ntype 1.3/4\nkey enter");
   MENUCALL(MK_VALSHOWN, 3, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, st);
   EXPECT_EQ(st, 0);
@@ -318,7 +318,7 @@ TEST_F(Menus, ValueMenus) {
   feed("type 1");
   choose({"1.A", "2.B", "3.C", "4.D", "5.E"});
   feed("key esc");
-  fld::set_text(MENUBLK.MENITEM[0], "X");
+  fld::set_text(MENUBLK.MENITEM[0], 12, "X");
   MENUCALL(MK_VALUES, 1, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, st);
   EXPECT_EQ(st, 13);
   EXPECT_EQ(row_text(19), std::string(12, ' '));
@@ -331,7 +331,7 @@ TEST_F(Menus, WaitForOneEvent) {
   } cases[] = {{"key enter", 13}, {"key esc", 27}, {"type x", 13}, {"type h", 72}, {"type r", 13},
                {"type l", 76}};
   for (const auto& c : cases) {
-    fld::set_text(MENUBLK.MENITEM[0], "AREA");
+    fld::set_text(MENUBLK.MENITEM[0], 12, "AREA");
     MENUBLK.MENVAL[0] = 12.25f;
     feed(c.script);
     int16_t st = -1;
@@ -418,19 +418,19 @@ TEST_F(Menus, ErrorMessage) {
   } cases[] = {{"type Z", 90}, {"type z", 13}, {"key esc", 13}, {"key enter", 13}, {"ext down", 80},
                {"type ]", 93}, {"type A", 65}};
   for (const auto& c : cases) {
-    fld::set_text(MENUBLK.MENMSG, std::string(55, 'E') + "TAIL!");
+    fld::set_text(MENUBLK.MENMSG, 60, std::string(55, 'E') + "TAIL!");
     feed(c.script);
     int16_t st = 0;
     ERRMSG(MENUBLK.MENMSG, st);
     EXPECT_EQ(st, c.status) << c.script;
-    EXPECT_EQ(fld::get_text(MENUBLK.MENMSG), "");
+    EXPECT_EQ(fld::get_text(MENUBLK.MENMSG, 60), "");
   }
   // what stands on the prompt line while the message waits
   const std::string dump = (std::filesystem::temp_directory_path() /
                             ("dm_menus_" + std::to_string(::getpid()) + ".txt")).string();
   CURMODE.IML25 = 1;
   QQSTR(0, 20, "KEEP", 4, 15);
-  fld::set_text(MENUBLK.MENMSG, "FILE NOT FOUND");
+  fld::set_text(MENUBLK.MENMSG, 60, "FILE NOT FOUND");
   feed("cells " + dump + "\nkey enter");
   int16_t st = 0;
   ERRMSG(MENUBLK.MENMSG, st);
@@ -444,7 +444,7 @@ TEST_F(Menus, ErrorMessage) {
 }
 
 TEST_F(Menus, YesNo) {
-  fld::set_text(MENUBLK.MENTITL, "CALLER TITLE");
+  fld::set_text(MENUBLK.MENTITL, 40, "CALLER TITLE");
   const struct {
     const char* script;
     char answer;
@@ -454,7 +454,7 @@ TEST_F(Menus, YesNo) {
     char a = ' ';
     ASKYN("SAVE THE DRAWING NOW?", a);
     EXPECT_EQ(a, c.answer) << c.script;
-    EXPECT_EQ(fld::get_text(MENUBLK.MENTITL), "CALLER TITLE");
+    EXPECT_EQ(fld::get_text(MENUBLK.MENTITL, 40), "CALLER TITLE");
   }
 }
 
@@ -550,7 +550,7 @@ class Help : public Menus {
 
 TEST_F(Help, BoxOfAShortAndALongFile) {
   write("SHORT", 5);
-  fld::set_text(HELPBLOK.CURSUB, "SHORT");
+  fld::set_text(HELPBLOK.CURSUB, 8, "SHORT");
   int16_t r = -1;
   SHOWHLP(r);
   EXPECT_EQ(r, 0);
@@ -564,16 +564,16 @@ TEST_F(Help, BoxOfAShortAndALongFile) {
   EXPECT_EQ(row_text(17, 14, 65), std::string(65, ' '));
   EXPECT_EQ(scr::cell_char(13, 2), 177);
   EXPECT_EQ(scr::cell_char(13, 1), 223);
-  EXPECT_EQ(std::string(HELPBLOK.LSTSUB.data(), 5), "SHORT");
+  EXPECT_EQ(std::string(HELPBLOK.LSTSUB, 5), "SHORT");
 
   write("LONG", 30);
-  fld::set_text(HELPBLOK.CURSUB, "LONG");
+  fld::set_text(HELPBLOK.CURSUB, 8, "LONG");
   SHOWHLP(r);
   EXPECT_EQ(row_text(2, 14, 8), "LINE 21-");
   EXPECT_EQ(scr::cell_char(13, 1), 223);
 
   write("MILMEN", 30);
-  fld::set_text(HELPBLOK.CURSUB, "MILMEN");
+  fld::set_text(HELPBLOK.CURSUB, 8, "MILMEN");
   QQSTR(13, 3, "XXXX", 4, 15);
   SHOWHLP(r);
   EXPECT_EQ(row_text(5, 14, 8), "LINE 18-");
@@ -584,7 +584,7 @@ TEST_F(Help, BoxOfAShortAndALongFile) {
 TEST_F(Help, MissingFileSwitchesHelpOff) {
   for (const char* subject : {"NOSUCH", ""}) {
     HELPBLOK.IHELPON = 1;
-    fld::set_text(HELPBLOK.CURSUB, subject);
+    fld::set_text(HELPBLOK.CURSUB, 8, subject);
     int16_t r = -1;
     SHOWHLP(r);
     EXPECT_EQ(r, 0);
@@ -599,6 +599,33 @@ TEST_F(Help, ToggleInAMenu) {
   // shown, taken down (redraw), shown again and taken down when the menu ended
   EXPECT_EQ(fakes::redraws, 2);
   EXPECT_EQ(HELPBLOK.IHELPON, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menus, CallersOwnFixedArrays) {
+  MenuTitle title{};
+  MenuItems items{};
+  MenuVals vals{};
+  fld::set_text(title, "OWN MENU");
+  fld::set_text(items[0], "1.FIRST");
+  fld::set_text(items[1], "2.SECOND");
+  fld::set_text(items[9], "KEPT");
+  feed("type 2");
+  int16_t st = -1;
+  MENUCALL(MK_CHOOSE, 2, title, items, vals, st);
+  EXPECT_EQ(st, 2);
+  EXPECT_EQ(fld::get_text(title), "");
+  EXPECT_EQ(fld::get_text(items[1]), "");
+  EXPECT_EQ(fld::get_text(items[9]), "KEPT");
+  std::array<char, 60> msg{};
+  fld::set_text(msg, "DISK FULL");
+  feed("type T");
+  ERRMSG(msg, st);
+  EXPECT_EQ(st, 84);
+  EXPECT_EQ(fld::get_text(msg), "");
 }
 
 }  // namespace
