@@ -15,6 +15,7 @@
 #include "core/pathdir.h"
 #include "core/prompt.h"
 #include "core/records.h"
+#include "machining/ncrecords.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 #include "platform/script.h"
@@ -398,6 +399,18 @@ TEST_F(Menus, ValueField) {
     EXPECT_FLOAT_EQ(v, c.out) << c.script;
     EXPECT_TRUE(script::queue().empty()) << c.script;
   }
+}
+
+TEST_F(Menus, CalculatorHoldsTheNcModeWord) {
+  std::memcpy(NCACTION.NCTYP.data(), "ML25", 4);
+  feed("type 1+1\nkey enter\nkey enter");
+  float v = 0;
+  int16_t iret = -1;
+  CALC(v, iret);
+  EXPECT_EQ(v, 2.0f);
+  EXPECT_EQ(iret, 0);
+  EXPECT_EQ(fakes::nc_mode_seen, "NONE");
+  EXPECT_EQ(std::string(NCACTION.NCTYP.data(), 4), "ML25");
 }
 
 TEST_F(Menus, ValueFieldShowsFractions) {
