@@ -642,3 +642,26 @@ TEST_F(Menus, CallersOwnFixedArrays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Menus, MenuAreaClearedOnlyBetweenKinds) {
+  feed("type 1");
+  choose({"1.A", "2.B"});
+  QQSTR(0, 10, "KEEP", 4, 15);
+  feed("type 1");
+  choose({"1.A", "2.B", "3.C"});
+  EXPECT_EQ(row_text(10, 0, 4), "KEEP");  // two choice menus in a row
+  // a read-out shows at once and is blanked like any menu
+  fld::set_text(MENUBLK.MENITEM[0], "LENGTH");
+  MENUBLK.MENVAL[0] = 2.5f;
+  int16_t st = -1;
+  MENUCALL(MK_SHOW, 1, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(row_text(10, 0, 4), "    ");
+  EXPECT_EQ(row_text(23), "LENGTH      ");
+  EXPECT_EQ(row_text(22, 2, 9), "     2.50");  // the first 9 of the 10-character field
+  EXPECT_EQ(fld::get_text(MENUBLK.MENITEM[0]), "");
+}
+
+}  // namespace
