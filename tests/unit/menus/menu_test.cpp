@@ -665,3 +665,15 @@ TEST_F(Menus, MenuAreaClearedOnlyBetweenKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Menus, MessageFromALiteral) {
+  // a fixed text is shown from a copy; it is never blanked in place
+  feed("type L");
+  int16_t st = 0;
+  ERRMSG("Error with file LSTDGN.REC (Has name of last drawing)", st);
+  EXPECT_EQ(st, 76);
+}
+
+}  // namespace
