@@ -319,6 +319,19 @@ restart:
   }
 }
 
+char (*MENUROWS(MenuItems& ITEMS))[12] {
+  static_assert(sizeof(MenuItems) == 10 * 12, "menu labels are ten rows of 12 characters");
+  return reinterpret_cast<char (*)[12]>(ITEMS.data()->data());
+}
+
+void MENUDSP(int16_t& ITYPE, int16_t& NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS, int16_t& IRETCOD) {
+  MENUDSP(ITYPE, NITEMS, TITLE.data(), MENUROWS(ITEMS), VALS.data(), IRETCOD);
+}
+
+void MENUCALL(int16_t ITYPE, int16_t NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS, int16_t& IRETCOD) {
+  MENUCALL(ITYPE, NITEMS, TITLE.data(), MENUROWS(ITEMS), VALS.data(), IRETCOD);
+}
+
 void MENUCALL(int16_t ITYPE, int16_t NITEMS, char* TITLE, char (*ITEMS)[12], float* VALS, int16_t& IRETCOD) {
   int16_t kind = ITYPE, n = NITEMS;
   apply_mainmen(kind, n, TITLE, ITEMS);

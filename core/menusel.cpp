@@ -168,6 +168,10 @@ void MENUINP(int16_t& IE, int16_t& IBUT, int16_t& KEY, float& DX, float& DY, flo
   g_lasty = Y;
 }
 
+void MENUSEL(int16_t ITYPE, int16_t NITEMS, MenuItems& ITEMS, int16_t& KEY, float& X, float& Y, int16_t& IRET) {
+  MENUSEL(ITYPE, NITEMS, MENUROWS(ITEMS), KEY, X, Y, IRET);
+}
+
 void MENUSEL(int16_t ITYPE, int16_t NITEMS, char (*ITEMS)[12], int16_t& KEY, float& X, float& Y, int16_t& IRET) {
   IRET = 0;
   KEY = 0;
