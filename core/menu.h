@@ -60,7 +60,22 @@ enum : int16_t {
   ST_MAINMENU = 93,
 };
 
-bool ISMAINSUB();  // CURSUB is "MAIN"
+// The subject is "MAIN": the main loop is about to ask for its menu.
+bool MAINSUBJECT();
+// True while the main menu itself is being shown and answered. Menus, questions and progress
+// titles that open from inside it (a save, the autosave question) are ordinary menus, although
+// the help subject still reads "MAIN" then.
+bool ISMAINSUB();
+class MainMenuScope {
+ public:
+  explicit MainMenuScope(bool main);
+  ~MainMenuScope();
+  MainMenuScope(const MainMenuScope&) = delete;
+  MainMenuScope& operator=(const MainMenuScope&) = delete;
+
+ private:
+  bool saved_;
+};
 // The prompt line's text row and the row of item 1 for the current screen mode.
 int16_t TITLEROW();
 int16_t ITEMROW1();

@@ -78,10 +78,19 @@ void MENUPAGE2(char (*&labels)[12]) {
   labels = g_page2;
 }
 
-bool ISMAINSUB() {
+namespace {
+bool g_main_menu_shown = false;
+}  // namespace
+
+bool MAINSUBJECT() {
   return std::memcmp(HELPBLOK.CURSUB, "MAIN    ", 8) == 0 ||
          (std::memcmp(HELPBLOK.CURSUB, "MAIN", 4) == 0 && HELPBLOK.CURSUB[4] == '\0');
 }
+
+bool ISMAINSUB() { return g_main_menu_shown; }
+
+MainMenuScope::MainMenuScope(bool main) : saved_(g_main_menu_shown) { g_main_menu_shown = main; }
+MainMenuScope::~MainMenuScope() { g_main_menu_shown = saved_; }
 
 void KEYXLAT(int16_t& KEY, int16_t& ISTAT, int16_t& IMMED) {
   ISTAT = 0;

@@ -89,6 +89,7 @@ TEST_F(Menus, KeyTable) {
   }
   // F1 to F3 mean nothing in the main menu
   fld::set_text(HELPBLOK.CURSUB, 8, "MAIN");
+  const MainMenuScope main_menu(true);
   int16_t k = 60, st = 0, im = 0;
   KEYXLAT(k, st, im);
   EXPECT_EQ(st, 0);
