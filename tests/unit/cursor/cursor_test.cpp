@@ -412,6 +412,46 @@ TEST_F(Cursor, TrackingArrowSetsTheDirectionByTheNearerEnd) {
   }
 }
 
+TEST_F(Cursor, PointKeyDeletesTheLastEntityAndGoesOn) {
+  add(test_line(0, 0, 1, 1));
+  add(test_line(1, 1, 2, 0));
+  auto p = prompt("PICK");
+  feed("key 46\nkey space");
+  float x, y;
+  int16_t ir;
+  GETCURS(p, x, y, ir);
+  EXPECT_EQ(ir, 0);
+  EXPECT_EQ(ENTDAT.NUMENT, 1);
+}
+
+// On the two-colour screen the figure is not animated: shown once, taken off at the end, and a
+// dragged record still lands where the cursor was accepted.
+TEST_F(Cursor, TwoColourScreenShowsTheFigureOnceAndLeavesTheScreenAsItWas) {
+  CONFIG.ISCRN = scr::MODE_CGA;
+  CONFIG.IVERRES = 199;
+  REDRAW(0);
+  CURSDAT.CURPY = 99.0f;
+  DRAWENT(test_line(240, 150, 280, 200), 1);
+  Eva d{};
+  EV(d, 3) = 3;
+  EV(d, 7) = ENT_DIMRAD + ENT_PLACING;
+  EV(d, 9) = 0.2f;
+  SLCTPTR.ICURSLCT = add(d);
+  const auto before = screen();
+  CURMODE.IARROW = ARROW_ENTITY;
+  auto p = prompt("KEEP MENU");
+  feed("ext right\next right\nkey space");
+  float x, y;
+  int16_t ir;
+  GETCURS(p, x, y, ir);
+  EXPECT_TRUE(screen() == before);
+  EXPECT_EQ(CURMODE.IARROW, 0);
+  Eva e;
+  GETENT(1, e);
+  EXPECT_FLOAT_EQ(EV(e, 5), x);
+  EXPECT_FLOAT_EQ(EV(e, 6), y);
+}
+
 // The serial tablet: its position maps to the cursor from the tablet origin, or one to one
 // onto the drawing in tablet digitize mode; buttons 1 and 4 accept and go back.
 TEST_F(Cursor, TabletPositionsAndButtons) {
