@@ -154,7 +154,7 @@ void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
   int16_t code = 0, last_code = 0;
   double ts = 1.0, kx = 0.0, ky = 0.0, ox = 0.0, oy = 0.0;
 
-  // Steps 2 to 6: set up (again after a zoom at the cursor).
+  // Set-up of the tablet factors, the prompt and the figure; again after a zoom at the cursor.
   auto start = [&]() {
     const double u = CONFIG.IMMINCH == 1 ? 25.4 : 1.0;
     ts = 20.0 * u;
@@ -340,7 +340,7 @@ void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
     }
   }
 
-  // Step 9: end.
+  // End of the call.
   BOXCURS(0);
   if (digitize) {
     X = static_cast<float>(tab_x / ts);
