@@ -125,15 +125,16 @@ std::string host_path(std::string_view name) {
     if (e > start) comps.push_back(s.substr(start, e - start));
     start = e + 1;
   }
-  if (comps.empty()) return s[0] == '/' ? "/" : std::string();
+  std::string rel;
+  const bool anchored = s[0] == '/' && drive_root() != "/" && below_root(rel);
+  if (comps.empty()) return s[0] != '/' ? std::string() : anchored ? drive_root() : std::string("/");
   if (const char* var = device_var(comps.back())) {
     const char* dev = std::getenv(var);
     return dev && *dev ? std::string(dev) : std::string();
   }
 
   std::string path = s[0] == '/' ? "/" : "";
-  std::string rel;
-  if (s[0] == '/' && drive_root() != "/" && below_root(rel)) path = drive_root();
+  if (anchored) path = drive_root();
   bool resolving = true;
   for (std::size_t i = 0; i < comps.size(); ++i) {
     std::string c = comps[i];
@@ -340,7 +341,8 @@ std::vector<DirEntry> find(std::string_view directory, std::string_view mask, bo
   if (!stat_path(dir, st) || !S_ISDIR(st.st_mode)) return out;
   bool root = false;
   if (char* r = ::realpath(dir.c_str(), nullptr)) {
-    root = std::strcmp(r, "/") == 0;
+    std::string rel;
+    root = std::strcmp(r, "/") == 0 || (below_root(rel) && drive_root() == r);
     std::free(r);
   }
   for (const auto& n : list_dir(dir)) {
