@@ -11,3 +11,7 @@ struct CursDatRec {
   float YLSTPNT = 0.0f;
 };
 extern CursDatRec CURSDAT;
+
+// Tracking arrow on the current entity (SLCTPTR.ICURSLCT) at the world point X, Y: mode 1 draw,
+// 2 move, 0 erase. It orders the entity's ends by the point and stores its direction word.
+void CURTRACK(float X, float Y, int16_t MODE);
