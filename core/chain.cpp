@@ -3,6 +3,7 @@
 // number it predicts from the strides seen so far, spiralling outward (0, -1, +1, -2, ...).
 #include "core/chain.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -218,7 +219,7 @@ Hand add_by_hand(int16_t n, Eva& e, float& px, float& py, float& pz, float gap) 
 }
 
 bool back_one(int16_t n0, float& px, float& py, float& pz) {
-  if (SLCTPTR.NUMPTR - n0 <= 1) return false;
+  if (SLCTPTR.NUMPTR - n0 <= 1 || SLCTPTR.NUMPTR > MAXPTRS) return false;
   const int16_t gone = SLCTPTR.IPTRS[static_cast<std::size_t>(SLCTPTR.NUMPTR - 1)];
   SLCTPTR.NUMPTR = static_cast<int16_t>(SLCTPTR.NUMPTR - 1);
   unpick(gone);
@@ -238,7 +239,7 @@ void CHAINFND(float GAP, int16_t STOPFLAG, int16_t STOPENT, float XS, float YS, 
   Strides hist;
   Eva eva{};
   for (;;) {
-    if (SLCTPTR.NUMPTR < 1) break;
+    if (SLCTPTR.NUMPTR < 1 || SLCTPTR.NUMPTR > MAXPTRS) break;
     const int32_t last = SLCTPTR.IPTRS[static_cast<std::size_t>(SLCTPTR.NUMPTR - 1)];
     hist.predict();
     const int16_t nument = ENTDAT.NUMENT;
@@ -394,7 +395,8 @@ void CHAINNXT(int16_t IMODE, int16_t ICUR, int16_t& INEXT, int16_t& ISECOND, int
 void CHAINWND(int16_t& IWIND, int16_t& IRETCOD) {
   IRETCOD = 0;
   IWIND = 1;
-  if (SLCTPTR.NUMPTR < 1) return;
+  const int16_t count = std::min(SLCTPTR.NUMPTR, MAXPTRS);
+  if (count < 1) return;
   const double two_pi = 2.0 * PI_D();
   const double half_pi = PI_D() / 2.0;
   auto norm = [](double a) {
@@ -404,7 +406,7 @@ void CHAINWND(int16_t& IWIND, int16_t& IRETCOD) {
   };
   Eva eva{};
   GETENT(SLCTPTR.IPTRS[0], eva);
-  if (SLCTPTR.NUMPTR == 1) {
+  if (count == 1) {
     // One entity winds as it travels: an arc by its direction word, a line counts as +1.
     if (fld::trunc16(EV(eva, 7)) % 10 == ENT_ARC && travels_backwards(eva)) IWIND = -1;
     return;
@@ -413,7 +415,7 @@ void CHAINWND(int16_t& IWIND, int16_t& IRETCOD) {
   ENTDIR(eva, dx, dy, dz);
   double a0 = std::atan2(static_cast<double>(dy), static_cast<double>(dx));
   double sum = 0.0;
-  for (int16_t k = 2; k <= SLCTPTR.NUMPTR; ++k) {
+  for (int16_t k = 2; k <= count; ++k) {
     GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)], eva);
     const bool arc = fld::trunc16(EV(eva, 7)) % 10 == ENT_ARC;
     const bool forward = EV(eva, 10) == 1.0f;

@@ -1,5 +1,6 @@
 // Chain selection by the operator: the first entity, its direction and side, further entities by
 // hand or by the walk, and the confirmation.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -178,7 +179,7 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
     if (answer == 'Y') {
       if (KEEP == 0) {
         Eva e{};
-        for (int16_t k = static_cast<int16_t>(n0 + 1); k <= SLCTPTR.NUMPTR; ++k) {
+        for (int16_t k = static_cast<int16_t>(n0 + 1); k <= std::min(SLCTPTR.NUMPTR, MAXPTRS); ++k) {
           const int16_t ent = SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)];
           GETENT(ent, e);
           EV(e, 15) = 0.0f;
