@@ -386,9 +386,7 @@ void CHAINNXT(int16_t IMODE, int16_t ICUR, int16_t& INEXT, int16_t& ISECOND, int
 #ifdef CHAIN_HAVE_NC
     ERRMARK(0.0f, 0.0f);
 #endif
-    std::array<char, 60> msg{};
-    fld::set_text(msg, "WARNING: 2 OR MORE IDENTICAL ENTITIES");
-    ERRMSG(msg, IRETCOD);
+    ERRMSG(std::string_view("WARNING: 2 OR MORE IDENTICAL ENTITIES"), IRETCOD);
   }
 }
 

@@ -17,7 +17,6 @@ std::array<char, 40> prompt40(std::string_view s) {
   fld::set_text(p, s);
   return p;
 }
-
 const char* mode_word(char letter) {
   switch (letter) {
     case 'S': return "SINGLE";
@@ -66,13 +65,14 @@ void SELMODE(std::string_view TITLE, int16_t COUNT, std::string_view LETTERS, ch
       std::min<std::size_t>({static_cast<std::size_t>(std::max<int16_t>(COUNT, 0)), LETTERS.size(), 10}));
   if (count == 0) return;
   for (;;) {
-    std::array<char, 40> title = prompt40(TITLE);
-    std::array<std::array<char, 12>, 10> items{};
-    for (auto& it : items) it.fill(' ');
-    std::array<float, 10> values{};
+    char title[40];
+    fld::set_text(title, TITLE);
+    char items[10][12];
+    for (auto& it : items) fld::set_text(it, "");
+    float values[10] = {};
     for (int16_t k = 1; k <= count; ++k) {
       const std::string label = std::to_string(k) + "." + mode_word(LETTERS[static_cast<std::size_t>(k - 1)]);
-      fld::set_text(items[static_cast<std::size_t>(k - 1)], label);
+      fld::set_text(items[k - 1], label);
     }
     int16_t ret = 0;
     MENUCALL(31, count, title, items, values, ret);
@@ -91,7 +91,7 @@ void SELMODE(std::string_view TITLE, int16_t COUNT, std::string_view LETTERS, ch
 void SLCTSET(std::array<char, 40>& PROMPT, char MODE, std::string_view FILTER, int16_t& TYPEBASE,
              int16_t& CODE, int16_t PICKMODE) {
   static float xlast = 0.0f, ylast = 0.0f;  // the last single pick
-  static std::array<float, 10> layers{};     // the layer range asked last
+  static float layers[10] = {};              // the layer range asked last
   CODE = 0;
   switch (MODE) {
     case 'S': {
@@ -148,13 +148,13 @@ void SLCTSET(std::array<char, 40>& PROMPT, char MODE, std::string_view FILTER, i
         from = to = TYPEBASE;
         TYPEBASE = 0;
       } else {
-        std::array<std::array<char, 12>, 10> items{};
-        for (auto& it : items) it.fill(' ');
+        char items[10][12];
+        for (auto& it : items) fld::set_text(it, "");
         fld::set_text(items[0], "LAYER    :");
         fld::set_text(items[1], "TO LAYER :");
         const int16_t nval = MODE == 'L' ? 2 : 1;
         int16_t ret = 0;
-        MENUCALL(2, nval, PROMPT, items, layers, ret);
+        MENUCALL(2, nval, PROMPT.data(), items, layers, ret);
         if (ret != 0) {
           CODE = ret;
           return;
