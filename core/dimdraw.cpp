@@ -1,0 +1,167 @@
+#include "core/dimdraw.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/clip.h"
+#include "core/display.h"
+#include "core/font.h"
+#include "core/geom.h"
+#include "core/matrix.h"
+#include "platform/fields.h"
+#include "platform/screen.h"
+
+namespace {
+struct Ctx {
+  double u;       // one millimetre in drawing units
+  double hs, vs;  // pixels per drawing unit, horizontally and vertically
+  int16_t colour;
+  bool herc;
+};
+
+void world_line(const Ctx& c, double x1, double y1, double x2, double y2) {
+  const float line[6] = {static_cast<float>(x1), static_cast<float>(y1), 0.0f,
+                         static_cast<float>(x2), static_cast<float>(y2), 0.0f};
+  int16_t c1 = 0, r1 = 0, c2 = 0, r2 = 0, spare = 0;
+  char flag = 'O';
+  LINPIX(line, c1, r1, c2, r2, flag, spare);
+  if (flag == 'O') return;
+  if (c.herc)
+    HGCLINE(c1, r1, c2, r2, c.colour);
+  else
+    DRWLIN(c1, r1, c2, r2, c.colour);
+}
+
+void pixel_line(const Ctx& c, double x1, double y1, double x2, double y2) {
+  const int16_t a = fld::nint16(x1 + CURMODE.IXMENADD), b = fld::nint16(y1);
+  const int16_t d = fld::nint16(x2 + CURMODE.IXMENADD), e = fld::nint16(y2);
+  if (c.herc)
+    HGCLINE(a, b, d, e, c.colour);
+  else
+    QLINE(a, b, d, e, c.colour);
+}
+
+bool well_inside(double x, double y) {
+  return !(x < 6.0 || y < 6.0 || x > CONFIG.IHORRES - 6.0 || y > CONFIG.IVERRES - 6.0) &&
+         std::isfinite(x) && std::isfinite(y);
+}
+
+// Arrowhead with its tip at the world point: barbs of 1.8 mm at angles b1 and b2 (times sign);
+// the first is always drawn, the second only when its end lies well inside the area.
+void arrowhead(const Ctx& c, double x, double y, double b1, double b2, double sign) {
+  const double tx = std::round((x - CURSTAT.XORIG) * c.hs);
+  const double ty = std::round((y - CURSTAT.YORIG) * c.vs);
+  if (!well_inside(tx, ty)) return;
+  const double bl = 1.8 * c.u;
+  const double e1x = tx + sign * bl * c.hs * std::cos(b1);
+  const double e1y = ty + sign * bl * c.vs * std::sin(b1);
+  const double e2x = tx + sign * bl * c.hs * std::cos(b2);
+  const double e2y = ty + sign * bl * c.vs * std::sin(b2);
+  pixel_line(c, tx, ty, e1x, e1y);
+  if (well_inside(std::round(e2x), std::round(e2y))) pixel_line(c, tx, ty, e2x, e2y);
+}
+
+void extension(const Ctx& c, double px, double py, double fx, double fy) {
+  if (px == fx && py == fy) return;
+  const double dx = fx - px, dy = fy - py, l = std::hypot(dx, dy);
+  const double ux = dx / l, uy = dy / l;
+  world_line(c, px + 2.0 * c.u * ux, py + 2.0 * c.u * uy, fx + c.u * ux, fy + c.u * uy);
+}
+}  // namespace
+
+void DIMDRW(const Eva& eva, int16_t mode) {
+  const double pi = PI_D();
+  const int16_t t = display_type(eva);
+  Ctx c{};
+  c.u = CONFIG.IMMINCH == 1 ? 1.0 / 25.4 : 1.0;
+  c.hs = static_cast<double>(CURSTAT.PIXPMM) / CURSTAT.SCALE;
+  c.vs = c.hs / CURSTAT.ASPRAT;
+  c.colour = entity_colour(eva, mode);
+  c.herc = CONFIG.ISCRN == scr::MODE_HERC;
+
+  const double p1x = EV(eva, 1), p1y = EV(eva, 2), p2x = EV(eva, 3), p2y = EV(eva, 4);
+  const double p3x = EV(eva, 5), p3y = EV(eva, 6);
+  double text_ang = EV(eva, 10);
+
+  if (t == ENT_DIMRAD) {
+    const double ar = std::atan2(p3y - p1y, p3x - p1x);
+    const double d3 = (p3x - p1x) * (p3x - p1x) + (p3y - p1y) * (p3y - p1y);
+    const double d2 = (p2x - p1x) * (p2x - p1x) + (p2y - p1y) * (p2y - p1y);
+    if (d3 < d2)
+      world_line(c, p1x, p1y, p2x, p2y);
+    else
+      world_line(c, p1x, p1y, p3x + 3.0 * c.u * std::cos(ar), p3y + 3.0 * c.u * std::sin(ar));
+    arrowhead(c, p2x, p2y, ar - 0.3, ar + 0.3, -1.0);
+  } else if (t == ENT_DIMLIN || t == ENT_DIMANG) {
+    double f1x, f1y, f2x, f2y, dir1, dir2;
+    double a1 = 0.0, a2 = 0.0;
+    if (t == ENT_DIMLIN) {
+      const double a = EV(eva, 10);
+      double ex, ey;  // direction of the extension lines
+      if (std::fabs(a) < 1.0e-4) {
+        ex = 0.0; ey = 1.0;
+      } else if (std::fabs(a - pi / 2) < 1.0e-4 || std::fabs(a + pi / 2) < 1.0e-4) {
+        ex = 1.0; ey = 0.0;
+      } else {
+        ex = -std::sin(a); ey = std::cos(a);
+      }
+      auto foot = [&](double px, double py, double& fx, double& fy) {
+        Eva l{};
+        EV(l, 1) = static_cast<float>(px);
+        EV(l, 2) = static_cast<float>(py);
+        EV(l, 4) = static_cast<float>(px + 10.0 * ex);
+        EV(l, 5) = static_cast<float>(py + 10.0 * ey);
+        EV(l, 7) = 2.0f;
+        float x, y;
+        PNPNT(l, static_cast<float>(p3x), static_cast<float>(p3y), x, y);
+        fx = x;
+        fy = y;
+      };
+      foot(p1x, p1y, f1x, f1y);
+      foot(p2x, p2y, f2x, f2y);
+      extension(c, p1x, p1y, f1x, f1y);
+      extension(c, p2x, p2y, f2x, f2y);
+      world_line(c, f1x, f1y, f2x, f2y);
+      if (std::fabs(f2x - f1x) < 1.0e-4 && std::fabs(f2y - f1y) < 1.0e-4)
+        dir1 = a;
+      else
+        dir1 = std::atan2(f2y - f1y, f2x - f1x);
+      dir2 = dir1;
+    } else {
+      const double vx = EV(eva, 10), vy = EV(eva, 13);
+      const double r = std::hypot(p3x - vx, p3y - vy);
+      a1 = std::atan2(p1y - vy, p1x - vx);
+      a2 = std::atan2(p2y - vy, p2x - vx);
+      f1x = vx + r * std::cos(a1); f1y = vy + r * std::sin(a1);
+      f2x = vx + r * std::cos(a2); f2y = vy + r * std::sin(a2);
+      extension(c, p1x, p1y, f1x, f1y);
+      extension(c, p2x, p2y, f2x, f2y);
+      float n1 = static_cast<float>(a1), n2 = static_cast<float>(a2);
+      PCRTANG(2, n1, n2);
+      Eva arc{};
+      EV(arc, 1) = static_cast<float>(vx);
+      EV(arc, 2) = static_cast<float>(vy);
+      EV(arc, 4) = static_cast<float>(r);
+      EV(arc, 5) = n1;
+      EV(arc, 6) = n2;
+      EV(arc, 7) = 3.0f;
+      EV(arc, 14) = EV(eva, 14);
+      DRAWENT(arc, mode);
+      dir1 = n1 + pi / 2;
+      dir2 = n2 + pi / 2;
+      text_ang = std::atan2(p3y - vy, p3x - vx) - pi / 2;
+    }
+    arrowhead(c, f1x, f1y, dir1 + 0.3, dir1 - 0.3, 1.0);
+    arrowhead(c, f2x, f2y, dir2 + pi + 0.3, dir2 - pi - 0.3, 1.0);
+  } else {
+    return;
+  }
+
+  const int16_t nd = fld::trunc16(EV(eva, 12));
+  const int dec = nd >= 0 && nd <= 3 ? nd : 4;
+  const std::string digits = fld::fmt_f(EV(eva, 11), 9, dec) + " ";
+  const double tx = p3x + c.u * std::cos(text_ang + pi / 2);
+  const double ty = p3y + c.u * std::sin(text_ang + pi / 2);
+  TXTDRW(digits, static_cast<float>(tx), static_cast<float>(ty), static_cast<float>(text_ang), EV(eva, 9),
+         c.colour);
+}
