@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/picklist.h"
+#include "core/clip.h"
 #include "core/store_slots.h"
 #include "sel_support.h"
 
@@ -277,4 +278,33 @@ TEST_F(PickList, TheSelectionListStopsAtItsEnd) {
   EXPECT_EQ(SLCTPTR.IPTRS[MAXPTRS - 1], MAXPTRS);
   EXPECT_EQ(seltest::beeps_logged() - before, 1);
   SLCTPTR.NUMPTR = 0;
+}
+
+TEST_F(PickList, ColourScreensShowPicksInThePickColour) {
+  seltest::load({line(10, 10, 50, 10), line(10, 20, 50, 20)});
+  QSMODE(16);
+  float x1 = 0, y1 = 0, x2 = 150, y2 = 110;
+  int16_t iret = 0;
+  CLPLIN(1, x1, y1, x2, y2, iret);
+  append(1, 1);
+  append(4, 2);  // never drawn
+  EXPECT_GT(count_colour(12), 100);
+  const int lit = count_colour(12);
+  // Mode 0 with I not 0 clears the list and the marks but leaves the screen to the caller.
+  PICKLIST(0, 5, 0, 0);
+  EXPECT_EQ(PICKBLK.NUMPICK, 0);
+  EXPECT_EQ(EV(seltest::rec(1), 15), 0.0f);
+  EXPECT_EQ(count_colour(12), lit);
+  // With I 0 the entities are drawn again in their own colour.
+  append(1, 1);
+  PICKLIST(0, 0, 0, 0);
+  EXPECT_EQ(count_colour(12), 0);
+  EXPECT_EQ(count_colour(7), lit);
+  // Taking back the last pick redraws it too.
+  append(1, 2);
+  EXPECT_EQ(count_colour(12), lit);
+  int16_t i = 0;
+  PICKLIST(-1, i, 0, 0);
+  EXPECT_EQ(i, 2);
+  EXPECT_EQ(count_colour(12), 0);
 }
