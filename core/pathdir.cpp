@@ -1,5 +1,12 @@
 #include "core/pathdir.h"
 
+#include <cstdio>
+#include <string_view>
+
+#include "platform/dos.h"
+#include "platform/fields.h"
+
+// Names start blank, as fixed text fields do.
 PathDirRec PATHDIR = [] {
   PathDirRec p;
   p.DRWNAME.fill(' ');
@@ -7,3 +14,67 @@ PathDirRec PATHDIR = [] {
   p.DIRECTRY.fill(' ');
   return p;
 }();
+
+namespace dgn {
+std::string full_name(std::string_view filtyp, std::string_view filname) {
+  std::string name(filname);
+  const std::string_view kind = fld::rtrim(filtyp);
+  const std::string geo = fld::get_text(PATHDIR.GEOPATH);
+  if ((kind == "DRAW" || kind == "PRINT") && PATHDIR.IGEOPATH == 1 && !geo.empty() &&
+      name.find('\\') == std::string::npos)
+    name = geo + name;
+  return name;
+}
+
+std::string not_found_text(std::string_view filname) {
+  std::string t = "FILE :\"" + std::string(28, ' ') + "\" NOT FOUND !";
+  const std::string_view n = filname.substr(0, 25);
+  t.replace(10, n.size(), n);
+  return fld::pad(t, 60);
+}
+
+int16_t test_file(char onu, std::string_view filtyp, std::string& filname, std::array<char, 61>& message) {
+  filname = full_name(filtyp, filname);
+  bool good = true;
+  if (onu == 'O') {
+    good = dos::exists(filname) && !dos::is_directory(filname);
+    if (good) {
+      std::FILE* f = std::fopen(dos::host_path(filname).c_str(), "rb");
+      good = f != nullptr;
+      if (f) std::fclose(f);
+    }
+  } else if (onu == 'N' || onu == 'U') {
+    if (dos::is_directory(filname)) good = false;
+    else if (!dos::exists(filname)) good = dos::write_file(filname, {});
+  }
+  if (good) return 0;
+  message.fill('\0');
+  fld::set_text(message.data(), 60, not_found_text(filname));
+  return -1;
+}
+
+bool write_last_drawing(const std::array<char, 60>& drwname) {
+  std::vector<uint8_t> b(drwname.begin(), drwname.end());
+  return dos::write_file("LSTDGN.REC", b);
+}
+
+bool read_last_drawing(std::array<char, 60>& name) {
+  std::vector<uint8_t> b;
+  if (!dos::read_file("LSTDGN.REC", b) || b.empty()) return false;
+  for (std::size_t i = 0; i < 60; ++i) {
+    const uint8_t c = i < b.size() ? b[i] : ' ';
+    name[i] = c < 32 ? ' ' : static_cast<char>(c);
+  }
+  return true;
+}
+}  // namespace dgn
+
+void PATHGEO(std::array<char, 60>& FULNAME, int16_t& IRETCOD) {
+  const std::string r = fld::get_text(PATHDIR.GEOPATH) + fld::get_text(FULNAME);
+  if (r.size() > FULNAME.size()) {
+    IRETCOD = -1;
+    return;
+  }
+  fld::set_text(FULNAME, r);
+  IRETCOD = 0;
+}

@@ -135,6 +135,7 @@ bool read_file(std::string_view name, std::vector<uint8_t>& out) {
   if (!stat_path(p, st) || S_ISDIR(st.st_mode)) return false;
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  if (S_ISREG(st.st_mode)) out.reserve(static_cast<std::size_t>(st.st_size));
   uint8_t buf[65536];
   bool good = true;
   for (;;) {
@@ -203,11 +204,8 @@ bool write_file(std::string_view name, const std::vector<uint8_t>& data) {
   return true;
 }
 
-bool read_lines(std::string_view name, std::vector<std::string>& lines) {
+void split_lines(const uint8_t* data, std::size_t n, std::vector<std::string>& lines) {
   lines.clear();
-  std::vector<uint8_t> data;
-  if (!read_file(name, data)) return false;
-  std::size_t n = data.size();
   // A DOS end-of-file mark after the text is not part of it.
   if (n > 0 && data[n - 1] == 0x1A) --n;
   std::size_t start = 0;
@@ -216,9 +214,16 @@ bool read_lines(std::string_view name, std::vector<std::string>& lines) {
     while (e < n && data[e] != '\n') ++e;
     std::size_t stop = e;
     if (stop > start && data[stop - 1] == '\r') --stop;
-    lines.emplace_back(reinterpret_cast<const char*>(data.data()) + start, stop - start);
+    lines.emplace_back(reinterpret_cast<const char*>(data) + start, stop - start);
     start = e + 1;
   }
+}
+
+bool read_lines(std::string_view name, std::vector<std::string>& lines) {
+  lines.clear();
+  std::vector<uint8_t> data;
+  if (!read_file(name, data)) return false;
+  split_lines(data.data(), data.size(), lines);
   return true;
 }
 
@@ -287,8 +292,7 @@ bool dos_match(std::string_view mask, std::string_view name) {
 
 std::vector<DirEntry> find(std::string_view directory, std::string_view mask, bool with_dirs) {
   std::vector<DirEntry> out;
-  std::string dir = host_path(directory);
-  if (fld::rtrim(directory).empty()) dir = std::string(1, '.');
+  const std::string dir = fld::rtrim(directory).empty() ? std::string(".") : host_path(directory);
   if (dir.empty()) return out;
   struct stat st;
   if (!stat_path(dir, st) || !S_ISDIR(st.st_mode)) return out;

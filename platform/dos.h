@@ -22,6 +22,8 @@ bool read_file(std::string_view name, std::vector<uint8_t>& out);
 bool write_file(std::string_view name, const std::vector<uint8_t>& data);
 // Text lines with CR LF or LF endings (the ending removed; a final line without an ending counts).
 bool read_lines(std::string_view name, std::vector<std::string>& lines);
+// Splits bytes into text lines the way read_lines does.
+void split_lines(const uint8_t* data, std::size_t n, std::vector<std::string>& lines);
 // Writes lines, each ended with CR LF, with the same all-or-nothing rule as write_file.
 bool write_lines(std::string_view name, const std::vector<std::string>& lines);
 bool remove_file(std::string_view name);

@@ -1,5 +1,7 @@
 #include "platform/le.h"
 
+#include <bit>
+
 namespace le {
 void Writer::i16(int16_t v) {
   const auto u = static_cast<uint16_t>(v);
@@ -18,13 +20,24 @@ void Writer::f32(float v) {
   i32(static_cast<int32_t>(u));
 }
 
+void Writer::f32s(const float* p, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    append(p, n * 4);
+  } else {
+    for (std::size_t k = 0; k < n; ++k) f32(p[k]);
+  }
+}
+
 void Writer::text(std::string_view s, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) buf_.push_back(static_cast<uint8_t>(i < s.size() ? s[i] : ' '));
 }
 
-void Writer::bytes(const void* p, std::size_t n) {
-  const auto* b = static_cast<const uint8_t*>(p);
-  buf_.insert(buf_.end(), b, b + n);
+void Writer::bytes(const void* p, std::size_t n) { append(p, n); }
+
+void Writer::append(const void* p, std::size_t n) {
+  const std::size_t at = buf_.size();
+  buf_.resize(at + n);
+  if (n) std::memcpy(buf_.data() + at, p, n);
 }
 
 // A read that does not fit leaves the position where it was, so that pos() tells where the
@@ -59,6 +72,15 @@ float Reader::f32() {
   float v;
   std::memcpy(&v, &u, 4);
   return v;
+}
+
+bool Reader::f32s(float* dst, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return bytes(dst, n * 4);
+  } else {
+    for (std::size_t k = 0; k < n; ++k) dst[k] = f32();
+    return !failed_;
+  }
 }
 
 std::string Reader::text(std::size_t n) {

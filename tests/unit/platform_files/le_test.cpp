@@ -40,6 +40,23 @@ TEST(LittleEndian, RoundTrip) {
   EXPECT_EQ(r.remaining(), 0u);
 }
 
+TEST(LittleEndian, FloatRuns) {
+  const float rec[3] = {1.0f, -2.5f, 1e-30f};
+  le::Writer w;
+  w.f32s(rec, 3);
+  le::Writer one;
+  for (float f : rec) one.f32(f);
+  EXPECT_EQ(w.data(), one.data());  // a run is the same bytes as its floats one by one
+  float back[3];
+  le::Reader r(w.data());
+  ASSERT_TRUE(r.f32s(back, 3));
+  EXPECT_EQ(back[1], -2.5f);
+  le::Reader s(w.data().data(), 11);
+  EXPECT_FALSE(s.f32s(back, 3));
+  EXPECT_EQ(back[0], 0.0f);
+  EXPECT_TRUE(s.failed());
+}
+
 TEST(LittleEndian, NaNBitsSurvive) {
   le::Writer w;
   w.f32(std::numeric_limits<float>::quiet_NaN());

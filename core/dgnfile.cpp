@@ -1,0 +1,506 @@
+// Drawing file formats and the move of a file image into the tables. Nothing here touches the
+// screen; the file and message handling is in dgnfile_ui.cpp.
+#include "core/dgnfile.h"
+
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <cstdlib>
+#include <cstring>
+#include <climits>
+
+#include "core/pathdir.h"
+#include "core/store.h"
+#include "platform/dos.h"
+#include "platform/fields.h"
+#include "platform/le.h"
+
+namespace dgn {
+namespace {
+bool finite_record(const Eva& e) {
+  for (float v : e)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+bool is_text_code(float t) {
+  if (!(std::fabs(t) < 10000.0f)) return false;
+  const int16_t k = fld::nint16(t);
+  return k == 7 || k == 17 || k == 27;
+}
+
+// An F field that must hold the value: fewer decimals when it is too wide, failure when even
+// none will do (a field of asterisks would not read back).
+bool put_f(std::string& line, double v, int w, int d) {
+  for (int k = d; k >= 0; --k) {
+    std::string s = fld::fmt_f(v, w, k);
+    if (s[0] != '*') {
+      line += s;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool put_i(std::string& line, long long v, int w) {
+  std::string s = fld::fmt_i(v, w);
+  if (s[0] == '*') return false;
+  line += s;
+  return true;
+}
+
+// One F field of an ASCII line. A number too big for a float, or written as NaN or infinity,
+// reads as NaN so that the record is dropped as damaged rather than the file refused.
+bool get_f(std::string_view line, std::size_t col, std::size_t w, int d, float& out) {
+  const std::string_view f = fld::column(line, col, w);
+  bool ok = false;
+  const double v = fld::read_f(f, d, &ok);
+  if (ok && std::fabs(v) <= 3.4028234663852886e38) {
+    out = static_cast<float>(v);
+    return true;
+  }
+  std::string t;
+  for (char c : f)
+    if (c != ' ') t.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.erase(0, 1);
+  bool nonfinite = ok || t == "NAN" || t == "INF" || t == "INFINITY";
+  if (!nonfinite && !t.empty()) {
+    // A well-formed number beyond the double range.
+    char* end = nullptr;
+    const double x = std::strtod(t.c_str(), &end);
+    nonfinite = end && *end == '\0' && !std::isfinite(x);
+  }
+  if (!nonfinite) return false;
+  out = std::numeric_limits<float>::quiet_NaN();
+  return true;
+}
+
+bool get_i(std::string_view line, std::size_t col, std::size_t w, long long& out) {
+  bool ok = false;
+  out = fld::read_i(fld::column(line, col, w), &ok);
+  return ok;
+}
+}  // namespace
+
+std::vector<uint8_t> write_binary(const Image& img) {
+  le::Writer w;
+  w.reserve(HEADBYTES + 4 + img.texts.size() * TXTLEN + img.records.size() * 60 + TRAILBYTES);
+  w.i16(img.icurlay);
+  w.i16(img.icurfnt);
+  w.f32(img.xorig);
+  w.f32(img.yorig);
+  w.f32(img.scale);
+  w.i16(img.imminch);
+  w.i16(0);
+  w.i16(0);
+  w.f32(0.0f);
+  w.f32(0.0f);
+  w.f32(0.0f);
+  w.i16(static_cast<int16_t>(img.records.size()));
+  w.i16(static_cast<int16_t>(img.texts.size()));
+  for (const auto& t : img.texts) w.bytes(t.data(), t.size());
+  for (const auto& e : img.records) w.f32s(e.data(), e.size());
+  w.i16(VERSION);
+  w.i16(img.i3dsw);
+  for (float v : img.mat3d) w.f32(v);
+  return w.data();
+}
+
+Read read_binary(const uint8_t* data, std::size_t size, Image& img) {
+  img = Image{};
+  le::Reader r(data, size);
+  Image h;
+  h.icurlay = r.i16();
+  h.icurfnt = r.i16();
+  h.xorig = r.f32();
+  h.yorig = r.f32();
+  h.scale = r.f32();
+  h.imminch = r.i16();
+  uint8_t skip[HEADBYTES - 18];
+  r.bytes(skip, sizeof skip);
+  if (r.failed()) return Read::short_;
+  img = h;
+  img.has_header = true;
+  const int16_t ne = r.i16();
+  const int16_t nt = r.i16();
+  if (r.failed()) return Read::short_;
+  if (ne < 0 || nt < 0) return Read::error;
+  img.texts.reserve(static_cast<std::size_t>(nt));
+  for (int16_t k = 0; k < nt; ++k) {
+    Text40 t;
+    if (!r.bytes(t.data(), t.size())) return Read::error;
+    img.texts.push_back(t);
+  }
+  img.records.reserve(static_cast<std::size_t>(ne));
+  for (int16_t k = 0; k < ne; ++k) {
+    Eva e;
+    if (!r.f32s(e.data(), e.size())) return Read::error;
+    img.records.push_back(e);
+  }
+  const int16_t ver = r.i16();
+  if (r.failed()) return Read::ok;  // no version word: a version-11 file
+  img.has_version = true;
+  img.version = ver;
+  const int16_t sw = r.i16();
+  Mat4 m;
+  for (float& v : m) v = r.f32();
+  if (!r.failed()) {
+    img.has_trailer = true;
+    img.i3dsw = sw;
+    img.mat3d = m;
+  }
+  return Read::ok;
+}
+
+bool write_ascii(const Image& img, std::vector<std::string>& lines) {
+  lines.clear();
+  std::string l;
+  bool good = put_i(l, img.icurlay, 10) && put_i(l, img.icurfnt, 10) && put_f(l, img.xorig, 10, 3) &&
+              put_f(l, img.yorig, 10, 3) && put_f(l, img.scale, 10, 3);
+  lines.push_back(l);
+  l.clear();
+  good = good && put_i(l, static_cast<long long>(img.records.size()), 10) &&
+         put_i(l, static_cast<long long>(img.texts.size()), 10);
+  lines.push_back(l);
+  for (const auto& t : img.texts) lines.push_back(fld::fmt_a(std::string_view(t.data(), t.size()), 40));
+  for (const auto& e : img.records) {
+    if (!good) break;
+    l.clear();
+    for (int n = 1; n <= 6; ++n) good = good && put_f(l, EV(e, n), 12, 6);
+    good = good && put_f(l, EV(e, 7), 5, 1);
+    lines.push_back(l);
+    l.clear();
+    good = good && put_f(l, EV(e, 8), 6, 1);
+    for (int n = 9; n <= 15; ++n) good = good && put_f(l, EV(e, n), 10, 4);
+    lines.push_back(l);
+  }
+  l.clear();
+  good = good && put_i(l, VERSION, 10);
+  lines.push_back(l);
+  l.clear();
+  good = good && put_i(l, img.i3dsw, 10);
+  lines.push_back(l);
+  for (int row = 0; row < 2; ++row) {
+    l.clear();
+    for (int k = 0; k < 8; ++k) good = good && put_f(l, img.mat3d[static_cast<std::size_t>(row * 8 + k)], 10, 6);
+    lines.push_back(l);
+  }
+  if (!good) lines.clear();
+  return good;
+}
+
+Read read_ascii(const std::vector<std::string>& lines, bool fresh, Image& img) {
+  img = Image{};
+  std::size_t at = 0;
+  const std::size_t n = lines.size();
+  if (at >= n) return Read::short_;
+  {
+    const std::string& l = lines[at++];
+    long long lay = 0, fnt = 0;
+    float x = 0, y = 0, s = 0;
+    if (!get_i(l, 0, 10, lay) || !get_i(l, 10, 10, fnt) || !get_f(l, 20, 10, 3, x) || !get_f(l, 30, 10, 3, y) ||
+        !get_f(l, 40, 10, 3, s))
+      return Read::error;
+    img.icurlay = fld::trunc16(static_cast<double>(lay));
+    img.icurfnt = fld::trunc16(static_cast<double>(fnt));
+    img.xorig = x;
+    img.yorig = y;
+    img.scale = s;
+    img.has_header = true;
+  }
+  if (at >= n) return Read::short_;
+  long long ne = 0, nt = 0;
+  if (!get_i(lines[at], 0, 10, ne) || !get_i(lines[at], 10, 10, nt)) return Read::error;
+  ++at;
+  if (ne < 0 || nt < 0 || ne > 32767 || nt > 32767) return Read::error;
+  for (long long k = 0; k < nt; ++k) {
+    if (at >= n) return Read::error;
+    Text40 t;
+    fld::set_text(t, fld::column(lines[at++], 0, 40));
+    img.texts.push_back(t);
+  }
+  for (long long k = 0; k < ne; ++k) {
+    if (at + 1 >= n) return Read::error;
+    const std::string& a = lines[at++];
+    const std::string& b = lines[at++];
+    Eva e{};
+    bool ok = true;
+    for (int f = 1; f <= 6 && ok; ++f) ok = get_f(a, static_cast<std::size_t>(12 * (f - 1)), 12, 6, EV(e, f));
+    ok = ok && get_f(a, 72, 5, 1, EV(e, 7));
+    ok = ok && get_f(b, 0, 6, 1, EV(e, 8));
+    for (int f = 9; f <= 15 && ok; ++f) ok = get_f(b, static_cast<std::size_t>(6 + 10 * (f - 9)), 10, 4, EV(e, f));
+    if (!ok) return Read::error;
+    img.records.push_back(e);
+  }
+  if (at >= n) return Read::ok;  // no version line: version 11
+  long long ver = 0;
+  if (!get_i(lines[at], 0, 10, ver)) return Read::ok;
+  ++at;
+  img.has_version = true;
+  img.version = fld::trunc16(static_cast<double>(ver));
+  if (fresh && (img.version == 11 || img.version == 12)) {
+    long long sw = 0;
+    if (at >= n || !get_i(lines[at], 0, 10, sw)) return Read::error;
+    ++at;
+    Mat4 m{};
+    for (int row = 0; row < 2; ++row) {
+      if (at >= n) return Read::error;
+      for (int k = 0; k < 8; ++k)
+        if (!get_f(lines[at], static_cast<std::size_t>(10 * k), 10, 6, m[static_cast<std::size_t>(row * 8 + k)]))
+          return Read::error;
+      ++at;
+    }
+    img.has_trailer = true;
+    img.i3dsw = fld::trunc16(static_cast<double>(sw));
+    img.mat3d = m;
+  }
+  return Read::ok;
+}
+
+int16_t record_version(const Image& img, bool fresh, bool ascii) {
+  if (!img.has_version) return 11;
+  if (ascii) return img.version;
+  if (img.version < 11 || img.version > 12) return 11;
+  if (fresh && !img.has_trailer) return 11;
+  return img.version;
+}
+
+void upgrade_record(Eva& e, int16_t version) {
+  if (version != 11) return;
+  if (!(std::fabs(EV(e, 7)) < 10000.0f)) return;
+  const int16_t k = fld::nint16(EV(e, 7));
+  switch (k) {
+    case 1:
+    case 11:
+      EV(e, 3) = 0.0f;
+      break;
+    case 2:
+    case 12:
+      EV(e, 3) = 0.0f;
+      EV(e, 6) = 0.0f;
+      break;
+    case 3:
+    case 13:
+      EV(e, 3) = 0.0f;
+      EV(e, 11) = 0.0f;
+      EV(e, 12) = 0.0f;
+      break;
+    default:
+      break;
+  }
+}
+
+Image image_of_tables() {
+  Image img;
+  img.icurlay = CURSTAT.ICURLAY;
+  img.icurfnt = CURSTAT.ICURFNT;
+  img.xorig = CURSTAT.XORIG;
+  img.yorig = CURSTAT.YORIG;
+  img.scale = CURSTAT.SCALE;
+  img.imminch = CONFIG.IMMINCH;
+  store::pack_image(img.records, img.texts);
+  img.has_version = true;
+  img.version = VERSION;
+  img.has_trailer = true;
+  img.i3dsw = CURSTAT.I3DSW;
+  img.mat3d = CURSTAT.MAT3D;
+  return img;
+}
+
+LoadReport load_image(Image& img, bool fresh, bool ascii, void (*angles)(int16_t, float&, float&)) {
+  LoadReport rep;
+  if (!img.has_header) fresh = false;  // nothing of the view to take
+  const int16_t oldtxt = TXTDAT.NUMTXT < 0 ? 0 : (TXTDAT.NUMTXT > MAXTXT ? MAXTXT : TXTDAT.NUMTXT);
+  rep.first_new = static_cast<int16_t>(ENTDAT.NUMENT + 1);
+  if (fresh) {
+    CURSTAT.ICURLAY = img.icurlay;
+    CURSTAT.ICURFNT = img.icurfnt;
+    // A view that would divide by zero or lose the drawing is not taken.
+    if (std::isfinite(img.xorig) && std::isfinite(img.yorig) && std::isfinite(img.scale) &&
+        img.scale >= 0.0001f && img.scale <= 1000.0f) {
+      CURSTAT.XORIG = img.xorig;
+      CURSTAT.YORIG = img.yorig;
+      CURSTAT.SCALE = img.scale;
+      if (CURSTAT.PIXPMM > 0.0f) {
+        CURSTAT.XUR = static_cast<float>(CONFIG.IHORRES * static_cast<double>(CURSTAT.SCALE) / CURSTAT.PIXPMM +
+                                         CURSTAT.XORIG);
+        CURSTAT.YUR = static_cast<float>(CONFIG.IVERRES * static_cast<double>(CURSTAT.SCALE) / CURSTAT.PIXPMM *
+                                             CURSTAT.ASPRAT +
+                                         CURSTAT.YORIG);
+      }
+    }
+  }
+  const std::size_t nt = img.texts.size();
+  std::size_t stored = 0;
+  for (std::size_t k = 0; k < nt; ++k) {
+    const std::size_t slot = static_cast<std::size_t>(oldtxt) + k + 1;
+    if (slot > static_cast<std::size_t>(MAXTXT)) break;
+    TXTDAT.TXTSTR[slot - 1] = img.texts[k];
+    ++stored;
+  }
+  const int16_t vers = record_version(img, fresh, ascii);
+  for (Eva e : img.records) {
+    if (!finite_record(e)) {
+      ++rep.dropped_damaged;
+      continue;
+    }
+    if (ascii && fld::nint16(EV(e, 7)) == 3) {
+      if (!(EV(e, 4) > 0.0f) || EV(e, 5) == EV(e, 6)) continue;
+      if (angles) angles(2, EV(e, 5), EV(e, 6));
+    }
+    if (ENTDAT.NUMENT >= CONFIG.MAXENT) {
+      ++rep.dropped_full;
+      continue;
+    }
+    if (ascii) {
+      if (fld::nint16(EV(e, 14)) == 0) EV(e, 14) = 1.0f;
+    } else {
+      if (std::fabs(EV(e, 14)) > 10000.0f || fld::nint16(EV(e, 14)) == 0) EV(e, 14) = 1.0f;
+      EV(e, 15) = 0.0f;
+    }
+    if (is_text_code(EV(e, 7))) {
+      const int32_t idx = fld::trunc32(EV(e, 1));
+      if (idx < 1 || static_cast<std::size_t>(idx) > nt) {
+        ++rep.dropped_damaged;
+        continue;
+      }
+      if (oldtxt + idx > MAXTXT) {
+        ++rep.dropped_texts;
+        continue;
+      }
+      EV(e, 1) = EV(e, 1) + static_cast<float>(oldtxt);
+    }
+    upgrade_record(e, vers);
+    ++ENTDAT.NUMENT;
+    SETENT(ENTDAT.NUMENT, e);
+  }
+  TXTDAT.NUMTXT = static_cast<int16_t>(oldtxt + static_cast<int16_t>(stored));
+  if (fresh && img.has_trailer && vers == img.version && (vers == 11 || vers == 12)) {
+    bool finite = true;
+    for (float v : img.mat3d) finite = finite && std::isfinite(v);
+    if (finite) {
+      CURSTAT.I3DSW = (img.i3dsw == 0 || img.i3dsw == 1) ? img.i3dsw : 0;
+      CURSTAT.MAT3D = img.mat3d;
+    } else {
+      ++rep.dropped_damaged;
+    }
+  }
+  return rep;
+}
+
+namespace {
+bool same_file(const std::string& a, const std::string& b) {
+  const std::string ha = dos::host_path(a), hb = dos::host_path(b);
+  if (ha.empty() || hb.empty()) return false;
+  if (ha == hb) return true;
+  char* ra = ::realpath(ha.c_str(), nullptr);
+  char* rb = ::realpath(hb.c_str(), nullptr);
+  const bool same = ra && rb && std::string(ra) == rb;
+  std::free(ra);
+  std::free(rb);
+  return same;
+}
+
+void pack_if_allowed() {
+  if (store::at_main_menu()) PACKENT();
+}
+
+int16_t save(const std::string& file, bool ascii, bool title, const FileUi& ui) {
+  if (title) ui.title();
+  pack_if_allowed();
+  const Image img = image_of_tables();
+  bool good;
+  if (ascii) {
+    // The text form never takes the place of the drawing it was made from.
+    std::string drawing = full_name("DRAW", fld::get_text(PATHDIR.DRWNAME));
+    std::vector<std::string> lines;
+    good = !same_file(file, drawing) && write_ascii(img, lines) && dos::write_lines(file, lines);
+  } else {
+    good = dos::write_file(file, write_binary(img));
+  }
+  return good ? 0 : ui.message(MSG_FILE);
+}
+
+int16_t load(const std::string& file, bool ascii, const FileUi& ui) {
+  const bool fresh = ENTDAT.NUMENT == 0;  // as the table stood when the load was asked for
+  pack_if_allowed();
+  Image img;
+  Read r;
+  if (ascii) {
+    std::vector<std::string> lines;
+    if (!dos::read_lines(file, lines)) return ui.message(MSG_FILE);
+    r = read_ascii(lines, fresh, img);
+  } else {
+    std::vector<uint8_t> bytes;
+    if (!dos::read_file(file, bytes)) return ui.message(MSG_FILE);
+    r = read_binary(bytes.data(), bytes.size(), img);
+  }
+  if (r == Read::short_) {
+    // Ended inside the header or the counts: nothing to take beyond what was complete.
+    if (fresh) {
+      load_image(img, true, ascii, ui.angles);
+      ui.redraw();
+    }
+    return 0;
+  }
+  if (r == Read::error && fresh) return ui.message(MSG_FILE);  // no half drawing
+  const LoadReport rep = load_image(img, fresh, ascii, ui.angles);
+  if (fresh) {
+    ui.redraw();
+  } else {
+    for (int32_t i = rep.first_new; i <= ENTDAT.NUMENT; ++i) {
+      Eva e;
+      GETENT(static_cast<int16_t>(i), e);
+      if (EV(e, 7) >= 1.0f && EV(e, 7) < 10.0f) ui.draw(e);
+    }
+  }
+  int16_t ret = 0;
+  if (r == Read::error) ret = ui.message(MSG_FILE);
+  else if (rep.dropped_damaged > 0) ui.message(MSG_FILE);
+  if (rep.dropped_texts > 0) ui.message(MSG_TEXTS);
+  if (rep.dropped_full > 0) ui.message(store::MSG_FULL);
+  return ret;
+}
+}  // namespace
+
+int16_t file_op(std::string_view mode_in, std::string_view filtyp, std::string_view name, const FileUi& ui) {
+  const std::string file = full_name(filtyp, fld::pad(name, 60));
+  std::string mode = fld::pad(mode_in, 2);
+  bool title = true;
+  if (mode == "S ") {
+    mode = "W ";
+    title = false;
+  }
+  const bool saving = mode == "W " || mode == "AW";
+  ui.status(fld::pad(std::string(saving ? "SAVING :" : "LOADING:") + "  " + fld::pad(name, 50), 40));
+  int16_t ret = 0;
+  if (saving) ret = save(file, mode == "AW", title || mode == "AW", ui);
+  else if (mode == "M " || mode == "AM") ret = load(file, mode == "AM", ui);
+  else pack_if_allowed();
+  ui.status(std::string(40, ' '));
+  return ret;
+}
+
+std::string ascii_name(std::string_view drwname) {
+  std::string n(fld::rtrim(drwname));
+  std::string up = n;
+  for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::size_t p = up.find(".DGN");
+  if (p == std::string::npos) {
+    const std::size_t slash = n.find_last_of("\\/:");
+    const std::size_t dot = n.rfind('.');
+    p = (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? dot : n.size();
+  }
+  return n.substr(0, p) + ".ASC";
+}
+}  // namespace dgn
+
+void UPVER(int16_t IVER, int16_t I1, int16_t I2) {
+  if (IVER != 11) return;
+  for (int32_t i = I1; i <= I2; ++i) {
+    Eva e;
+    GETENT(static_cast<int16_t>(i), e);
+    dgn::upgrade_record(e, IVER);
+    SETENT(static_cast<int16_t>(i), e);
+  }
+}

@@ -1,0 +1,3 @@
+#include "drafting/txtparm.h"
+
+TxtParmRec TXTPARM;
