@@ -9,6 +9,7 @@
 
 #include "core/ends.h"
 #include "core/matrix.h"
+#include "core/menu.h"
 #include "core/picklist.h"
 #include "core/prompt.h"
 #include "platform/fields.h"
@@ -386,7 +387,8 @@ void CHAINNXT(int16_t IMODE, int16_t ICUR, int16_t& INEXT, int16_t& ISECOND, int
 #ifdef CHAIN_HAVE_NC
     ERRMARK(0.0f, 0.0f);
 #endif
-    ERRMSG(std::string_view("WARNING: 2 OR MORE IDENTICAL ENTITIES"), IRETCOD);
+    fld::set_text(MENUBLK.MENMSG, "WARNING: 2 OR MORE IDENTICAL ENTITIES");
+    ERRMSG(MENUBLK.MENMSG, IRETCOD);
   }
 }
 

@@ -65,17 +65,14 @@ void SELMODE(std::string_view TITLE, int16_t COUNT, std::string_view LETTERS, ch
       std::min<std::size_t>({static_cast<std::size_t>(std::max<int16_t>(COUNT, 0)), LETTERS.size(), 10}));
   if (count == 0) return;
   for (;;) {
-    char title[40];
-    fld::set_text(title, TITLE);
-    char items[10][12];
-    for (auto& it : items) fld::set_text(it, "");
-    float values[10] = {};
+    fld::set_text(MENUBLK.MENTITL, TITLE);
+    for (std::size_t k = 0; k < 8; ++k) fld::set_text(MENUBLK.MENITEM[k], "");
     for (int16_t k = 1; k <= count; ++k) {
       const std::string label = std::to_string(k) + "." + mode_word(LETTERS[static_cast<std::size_t>(k - 1)]);
-      fld::set_text(items[k - 1], label);
+      fld::set_text(MENUBLK.MENITEM[static_cast<std::size_t>(k - 1)], label);
     }
     int16_t ret = 0;
-    MENUCALL(31, count, title, items, values, ret);
+    MENUCALL(31, count, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
     if (ret > 10) {
       CODE = ret;
       return;
@@ -148,13 +145,17 @@ void SLCTSET(std::array<char, 40>& PROMPT, char MODE, std::string_view FILTER, i
         from = to = TYPEBASE;
         TYPEBASE = 0;
       } else {
-        char items[10][12];
-        for (auto& it : items) fld::set_text(it, "");
-        fld::set_text(items[0], "LAYER    :");
-        fld::set_text(items[1], "TO LAYER :");
+        // The prompt buffer is the value menu's title; the values typed last are offered again.
+        fld::set_text(MENUBLK.MENTITL, fld::get_text(PROMPT));
+        fld::set_text(PROMPT, "");
+        for (std::size_t k = 0; k < 8; ++k) fld::set_text(MENUBLK.MENITEM[k], "");
+        fld::set_text(MENUBLK.MENITEM[0], "LAYER    :");
+        fld::set_text(MENUBLK.MENITEM[1], "TO LAYER :");
         const int16_t nval = MODE == 'L' ? 2 : 1;
+        for (int16_t k = 0; k < nval; ++k) MENUBLK.MENVAL[static_cast<std::size_t>(k)] = layers[k];
         int16_t ret = 0;
-        MENUCALL(2, nval, PROMPT.data(), items, layers, ret);
+        MENUCALL(2, nval, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
+        for (int16_t k = 0; k < nval; ++k) layers[k] = MENUBLK.MENVAL[static_cast<std::size_t>(k)];
         if (ret != 0) {
           CODE = ret;
           return;
