@@ -1,0 +1,86 @@
+// Prompt line and messages: the part that the companion programs share.
+#include "core/prompt.h"
+
+#include <cstring>
+
+#include "core/cadmain.h"
+#include "core/records.h"
+#include "platform/fields.h"
+#include "platform/screen.h"
+
+namespace {
+
+// Texts the operator sees are offered to the prompt hook first.
+std::string hooked(std::string text) {
+  int16_t m = static_cast<int16_t>(text.size());
+  PROMPGET(text.data(), m);
+  return text;
+}
+
+}  // namespace
+
+int16_t PROMPTROW() { return CONFIG.ISCRN == scr::MODE_VGA ? 29 : 24; }
+
+void QQSTR(int16_t X, int16_t Y, std::string_view STRING, int16_t NCHAR, int16_t ICOL) {
+  if (NCHAR <= 0) return;
+  QCMOV(X, Y);
+  for (int16_t i = 0; i < NCHAR; ++i) {
+    const unsigned char c = static_cast<std::size_t>(i) < STRING.size()
+                                ? static_cast<unsigned char>(STRING[static_cast<std::size_t>(i)])
+                                : ' ';
+    QTYPE(static_cast<int16_t>(c), ICOL);
+  }
+}
+
+void PSTRLENG(std::string_view INSTR, int16_t& NCH, int16_t& IRETCOD) {
+  IRETCOD = 0;
+  NCH = 0;
+  const std::size_t n = INSTR.size() < 100 ? INSTR.size() : 100;
+  for (std::size_t i = n; i > 0; --i) {
+    if (INSTR[i - 1] != ' ') {
+      NCH = static_cast<int16_t>(i);
+      return;
+    }
+  }
+}
+
+void CLRMEN() {
+  const int16_t top = PROMPTROW();
+  const int16_t col = CURMODE.IMENCLR;
+  QQSTR(0, top, "", 66, col);
+  for (int16_t r = 1; r <= 17; ++r) QQSTR(0, static_cast<int16_t>(top - r), "", 12, col);
+}
+
+void ERRMSG(char* ERRTXT, int16_t& IRETCOD) {
+  IRETCOD = 13;
+  std::string line(80, ' ');
+  std::memcpy(line.data(), ERRTXT, 50);
+  for (std::size_t i = 0; i < 50; ++i) {
+    if (line[i] == '\0') line[i] = ' ';  // a message field never filled reads as blanks
+  }
+  line.replace(50, 13, "...HIT RETURN");
+  std::memset(ERRTXT, ' ', 60);
+  line = fld::pad(hooked(line), 80);
+  if (CURMODE.IML25 != 1) CLRMEN();
+  QBEEP();
+  const int16_t row = CONFIG.ISCRN == scr::MODE_HERC ? 337 : PROMPTROW();
+  QQSTR(1, row, line, 79, CURMODE.IMENCLR);
+  int16_t flag = 0, key = 0;
+  QINKEY(flag, key);
+  QCMOV(1, row);
+  QCHAR(' ', CURMODE.IMENCLR, 80);
+  switch (key) {
+    case 'A': case 'L': case 'P': case 'T': case 'Z': case ']':
+      IRETCOD = key;
+      break;
+    default:
+      break;
+  }
+}
+
+void ERRMSG(std::string_view ERRTXT, int16_t& IRETCOD) {
+  char text[60];
+  fld::set_text(text, sizeof text, ERRTXT);
+  ERRMSG(text, IRETCOD);
+}
+
