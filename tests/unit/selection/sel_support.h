@@ -78,6 +78,11 @@ inline Eva point(float x, float y) {
   return e;
 }
 
+inline Eva with_layer(Eva e, float layer) {
+  EV(e, 8) = layer;
+  return e;
+}
+
 // A line far from everything else, to fill record numbers.
 inline Eva filler(int i) { return line(1000.0f + 10.0f * i, 1000.0f, 1000.0f + 10.0f * i, 1001.0f); }
 
