@@ -227,3 +227,35 @@ TEST_F(Store, PackNeverPassesTwoHundredStrings) {
   }
 }
 }  // namespace
+
+#include "core/matrix.h"
+
+namespace {
+// Arcs judged as given, then normalised by the geometry kernel.
+TEST_F(Store, ArcsWithTheKernelNormaliser) {
+  const store::Screen kernel{draw, msg, PCRTANG};
+  const float two_pi = 2.0f * std::numbers::pi_v<float>;
+  const struct {
+    float a1, a2;
+    bool stored;
+    float sweep;
+  } cases[] = {
+      {1.0f, 1.0f, false, 0.0f},       {0.0f, two_pi, true, two_pi},
+      {-0.5f, 0.5f, true, 1.0f},       {3.0f, 1.0f, true, two_pi - 2.0f},
+      {0.0f, 2.0f * two_pi, true, two_pi},
+  };
+  for (const auto& c : cases) {
+    ENTDAT.NUMENT = 0;
+    Eva a = arc(1, c.a1, c.a2);
+    EXPECT_EQ(store::append(a, kernel), c.stored) << c.a1 << " " << c.a2;
+    if (!c.stored) continue;
+    const Eva s = get(1);
+    EXPECT_NEAR(EV(s, 6) - EV(s, 5), c.sweep, 1e-4) << c.a1 << " " << c.a2;
+    Eva r = arc(1, c.a1, c.a2);
+    EXPECT_TRUE(store::replace(1, r, kernel));
+  }
+  put_table({arc(1, 0, 1)}, {});
+  Eva same = arc(1, 2, 2);
+  EXPECT_FALSE(store::replace(1, same, kernel));
+}
+}  // namespace

@@ -1,0 +1,8 @@
+// Conversational, word-format and plotter outputs (declared here for the line output and the
+// block formatter, which hand lines to them).
+#pragma once
+#include <cstdint>
+void HEIDWRITE(int16_t& IRETCOD);
+void NCCONV(int16_t& IRETCOD);
+void NCBLKNUM();
+void HPGLOUT(int16_t& IRETCOD);

@@ -1,0 +1,201 @@
+// Move preparation: an entity to follow (point, line or arc) becomes the motion code and the
+// NC word values of one move, in program coordinates, absolute or incremental, scaled.
+#include <cmath>
+
+#include "machining/nc.h"
+#include "platform/fields.h"
+
+namespace {
+constexpr double kDeg = 57.29578;
+constexpr double kTwoPi = 6.283185307179586;
+
+bool lathe_mode() { return NCACTION.ILATHE == 1 || CURMODE.ILATHXZ == 1; }
+
+// End angle greater than start, both within one turn of each other.
+void norm_angles(double& a0, double& a1) {
+  while (a1 <= a0) a1 += kTwoPi;
+  while (a1 - a0 > kTwoPi + 1e-4) a1 -= kTwoPi;
+}
+}  // namespace
+
+void ENT2MOVE(const Eva& EVA, int16_t IPARLL, int16_t& IRETCOD) {
+  (void)IPARLL;
+  NcModRec& M = NCMOD;
+  MovDataRec& V = MOVDATA;
+  IRETCOD = 0;
+  NCMOD2.IDEPTH = 0;
+  const int t = fld::nint16(EV(EVA, 7));
+  const int d = fld::nint16(EV(EVA, 10));
+  auto val = [&](int k) -> float& { return V.MOVVAL[static_cast<std::size_t>(k - 1)]; };
+  const float sx = M.XSCLFACT < 0.01f ? 1.0f : M.XSCLFACT;
+  const float sy = M.YSCLFACT < 0.01f ? 1.0f : M.YSCLFACT;
+  const float sz = M.ZSCLFACT < 0.01f ? 1.0f : M.ZSCLFACT;
+
+  if (NCACTION.IMORBID == 1 && M.ISPEED == 0) {
+    V.ZLAST = -50000.0f;
+    M.ZCURRENT = M.ZCUT;
+  }
+  if (t == 1 || t == 21) {
+    const double x = EV(EVA, 1), y = EV(EVA, 2);
+    if (NCSTATE.IZ3D == 1) M.ZCURRENT = EV(EVA, 3);
+    if (M.IABINC == 0) {
+      val(1) = static_cast<float>(x - V.XLAST);
+      val(2) = static_cast<float>(y - V.YLAST);
+      val(3) = M.ZCURRENT - V.ZLAST;
+    } else {
+      val(1) = static_cast<float>(x - M.XABSOR + M.XTOOLDIS);
+      val(2) = static_cast<float>(y - M.YABSOR + M.YTOOLDIS);
+      val(3) = M.ZCURRENT + M.ZTOOLDIS;
+    }
+    val(1) *= sx;
+    val(2) *= sy;
+    val(3) *= sz;
+    if (NCACTION.IMILLATH == 1) {
+      if ((std::fabs(x) < 0.001 && std::fabs(y) < 0.001) ||
+          (std::fabs(V.XLAST) < 0.001f && std::fabs(V.YLAST) < 0.001f)) {
+        IRETCOD = -1;
+        return;
+      }
+      double a0 = std::atan2(static_cast<double>(V.YLAST), static_cast<double>(V.XLAST));
+      double a1 = std::atan2(y, x);
+      norm_angles(a0, a1);
+      val(1) = static_cast<float>((a1 - a0) * kDeg);
+      val(2) = static_cast<float>(std::sqrt(x * x + y * y));
+    }
+    V.NUMVAL = 2;
+    if (M.ZCURRENT != V.ZLAST && !lathe_mode()) V.NUMVAL = 3;
+    V.TCODE = 'G';
+    V.ICODE = M.ISPEED;
+  } else if (t == 2 || t == 22) {
+    const bool fwd = d == 1;
+    const double tx = fwd ? EV(EVA, 4) : EV(EVA, 1);
+    const double ty = fwd ? EV(EVA, 5) : EV(EVA, 2);
+    const double tz = fwd ? EV(EVA, 6) : EV(EVA, 3);
+    const bool dashed = fld::nint16(EV(EVA, 9)) == 2;
+    if (NCSTATE.IZ3D == 1 && !dashed) M.ZCURRENT = static_cast<float>(tz);
+    V.TCODE = 'G';
+    V.ICODE = dashed ? 0 : M.ISPEED;
+    V.NUMVAL = 2;
+    if (M.ZCURRENT != V.ZLAST) {
+      NCMOD2.IDEPTH = 1;
+      if (!lathe_mode()) V.NUMVAL = 3;
+    }
+    if (M.IABINC == 1) {
+      val(1) = static_cast<float>(tx - M.XABSOR + M.XTOOLDIS);
+      val(2) = static_cast<float>(ty - M.YABSOR + M.YTOOLDIS);
+      val(3) = M.ZCURRENT + M.ZTOOLDIS;
+    } else {
+      val(1) = static_cast<float>(tx - V.XLAST);
+      val(2) = static_cast<float>(ty - V.YLAST);
+      val(3) = M.ZCURRENT - V.ZLAST;
+    }
+    val(1) *= sx;
+    val(2) *= sy;
+    val(3) *= sz;
+    V.DMOVLST[0] = static_cast<float>(tx - V.XLAST);
+    V.DMOVLST[1] = static_cast<float>(ty - V.YLAST);
+  } else if (t == 3 || t == 23) {
+    double a0 = EV(EVA, 5), a1 = EV(EVA, 6);
+    norm_angles(a0, a1);
+    const double cx = EV(EVA, 1), cy = EV(EVA, 2), r = EV(EVA, 4);
+    if (NCSTATE.IZ3D == 1) M.ZCURRENT = EV(EVA, 3);
+    const bool ccw = d == 1;
+    V.ICODE = ccw ? 3 : 2;
+    const double ta = ccw ? a1 : a0;
+    const double tx = cx + r * std::cos(ta), ty = cy + r * std::sin(ta);
+    V.TCODE = 'G';
+    V.NUMVAL = 4;
+    if (M.IABINC == 1) {
+      val(1) = static_cast<float>(tx - M.XABSOR + M.XTOOLDIS);
+      val(2) = static_cast<float>(ty - M.YABSOR + M.YTOOLDIS);
+      val(3) = static_cast<float>(cx - M.XABSOR + M.XTOOLDIS);
+      val(4) = static_cast<float>(cy - M.YABSOR + M.YTOOLDIS);
+      if (M.ICIRAI == 0) {
+        val(3) = static_cast<float>(cx - V.XLAST);
+        val(4) = static_cast<float>(cy - V.YLAST);
+      }
+    } else {
+      val(1) = static_cast<float>(tx - V.XLAST);
+      val(2) = static_cast<float>(ty - V.YLAST);
+      val(3) = static_cast<float>(cx - V.XLAST);
+      val(4) = static_cast<float>(cy - V.YLAST);
+    }
+    V.DMOVLST[0] = static_cast<float>(tx - V.XLAST);
+    V.DMOVLST[1] = static_cast<float>(ty - V.YLAST);
+    V.DMOVLST[2] = static_cast<float>(cx - V.XLAST);
+    V.DMOVLST[3] = static_cast<float>(cy - V.YLAST);
+    const double sweep = (a1 - a0) * kDeg;
+    // The sweep is an angle and R a length along X: scale factors never touch the sweep.
+    bool has_sweep = false;
+    if (M.ICIRCL == 1) {
+      val(1) = val(3);
+      val(2) = val(4);
+      val(3) = static_cast<float>(r);
+      val(4) = static_cast<float>(sweep);
+      has_sweep = true;
+    }
+    if (nc::agie15()) {
+      double b0 = std::fmod(a0, kTwoPi), b1 = std::fmod(a1, kTwoPi);
+      if (b0 < 0) b0 += kTwoPi;
+      if (b1 < 0) b1 += kTwoPi;
+      val(1) = static_cast<float>(r);
+      val(2) = static_cast<float>(r);
+      val(4) = static_cast<float>(sweep);
+      val(3) = static_cast<float>(ccw ? b0 * kDeg : 360.0 - b1 * kDeg);
+      has_sweep = true;
+    }
+    val(1) *= sx;
+    val(2) *= sy;
+    val(3) *= sx;
+    if (!has_sweep) val(4) *= sy;
+    if (M.ZCURRENT != V.ZLAST) {
+      NCMOD2.IDEPTH = 1;
+      val(5) = val(4);
+      val(4) = val(3);
+      val(3) = (M.IABINC == 1 ? M.ZCURRENT + M.ZTOOLDIS : M.ZCURRENT - V.ZLAST) * sz;
+      if (!lathe_mode()) V.NUMVAL = 5;
+    }
+    if (M.ICIRCL == 2 || M.ICIRCL == 3) {
+      V.NUMVAL += 1;
+      val(V.NUMVAL) = static_cast<float>(r * sx);
+    }
+  }
+  V.ITYPLST = static_cast<int16_t>(t);
+}
+
+void ARCQUAD(const Eva& EVA, int16_t& N, std::array<Eva, 6>& PIECES, int16_t& IRETCOD) {
+  const double q = 1.5707963267948966, e = 0.0001;
+  IRETCOD = 0;
+  N = 1;
+  for (auto& p : PIECES) p = EVA;
+  double a0 = EV(EVA, 5), a1 = EV(EVA, 6);
+  norm_angles(a0, a1);
+  const double turns = std::floor(a0 / (4 * q));
+  a0 -= turns * 4 * q;
+  a1 -= turns * 4 * q;
+  for (auto& p : PIECES) { EV(p, 5) = static_cast<float>(a0); EV(p, 6) = static_cast<float>(a1); }
+  int k = 1;
+  while (!(k * q - e > a0) && k < 4) ++k;
+  // Start angles beyond one turn (a normalised arc may start anywhere): count quadrants from
+  // the turn the start lies in.
+  double base = 0.0;
+  if (a0 >= 4 * q - e) {
+    base = std::floor(a0 / (4 * q)) * 4 * q;
+    k = 1;
+    while (!(base + k * q - e > a0) && k < 4) ++k;
+  }
+  for (int i = 0; i < 5; ++i) {
+    double cut = base + k * q;
+    if (cut + e > a1) break;
+    EV(PIECES[static_cast<std::size_t>(N - 1)], 6) = static_cast<float>(cut);
+    ++N;
+    EV(PIECES[static_cast<std::size_t>(N - 1)], 5) = static_cast<float>(cut);
+    ++k;
+  }
+  if (fld::nint16(EV(EVA, 10)) == -1) {
+    for (int i = 0, j = N - 1; i < j; ++i, --j) {
+      std::swap(EV(PIECES[static_cast<std::size_t>(i)], 5), EV(PIECES[static_cast<std::size_t>(j)], 5));
+      std::swap(EV(PIECES[static_cast<std::size_t>(i)], 6), EV(PIECES[static_cast<std::size_t>(j)], 6));
+    }
+  }
+}

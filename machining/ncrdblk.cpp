@@ -1,0 +1,52 @@
+// After a move's line is finished: read it back and plot it, rewrite it for the output types
+// that need it, show it in the NC window.
+#include <algorithm>
+
+#include "core/records.h"
+#include "machining/lathetool.h"
+#include "machining/nc.h"
+#include "machining/ncconv.h"
+#include "machining/ncsimul.h"
+#include "platform/fields.h"
+
+namespace {
+int16_t g_code = 0;
+std::array<float, 10> g_values{};
+}  // namespace
+
+void NCRDBLK(int16_t& IRETCOD) {
+  if (NCACTION.IDYNAMIT == 1) return;
+  IRETCOD = 0;
+  // Implied decimals were written with the unit factor too: the read-back divides by both.
+  float divisor = 1.0f;
+  if (NCMOD.IRLINT >= 10) {
+    static const float kDiv[4] = {100.0f, 1000.0f, 10000.0f, 100000.0f};
+    divisor = kDiv[std::clamp<int>(NCMOD.IRLINT - 10, 0, 3)];
+    if (NCMOD2.INCHTOMM == 1) divisor *= 2.54f;
+    if (NCMOD2.INCHTOMM == 2) divisor *= 25.4f;
+  }
+  if (NCACTION.ILATHE == 1 || CURMODE.ILATHXZ == 1) TOOLSHAPE(MOVDATA.XLAST, MOVDATA.YLAST, 2);
+  if (NCFILE.IGNRDISP == 0) {
+    NcText<79> line{};
+    fld::set_text(line, nc::full(NCFILE.STRING));
+    int16_t slot = 0, ir = 0;
+    const int16_t layer = CURSTAT.ICURLAY;
+    NCPARSE(line, g_code, g_values, slot, ir);
+    const int c = g_code;
+    if (ir == 0 && ((c >= 0 && c <= 5) || c == 73 || c == 53 || c == 92 || (c >= 80 && c <= 89)))
+      NCPLOT(g_values, g_code, divisor, ir);
+    CURSTAT.ICURLAY = layer;
+  }
+  NCFILE.IGNRDISP = 0;
+  if (NCMOD.IABINC == 0) g_values.fill(0.0f);
+  int16_t ir = 0;
+  if (NCACTION.IHEIDENH == 1) HEIDWRITE(ir);
+  if (NCMOD2.INOG == 3 || NCMOD2.INOG == 11 || NCMOD2.IPOSTVIJ == 2) ARCWORDS(ir);
+  if (NCACTION.IHPGL == 1) {
+    HPGLOUT(ir);
+    if (ir != 0) IRETCOD = ir;
+  }
+  NcText<70> shown{};
+  fld::set_text(shown, nc::full(NCFILE.STRING));
+  NCDISP3(1, shown, ir);
+}

@@ -1,0 +1,54 @@
+// Shared set-up of the NC output tests: a format made from option numbers and parameters as
+// the format file would hold them, and a move run through the block formatter and line output.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "machining/nc.h"
+#include "machining/ncformat.h"
+#include "platform/fields.h"
+
+namespace nctest {
+struct Opt { int item; int option; };
+struct Par { int param; float value; };
+
+// Fresh records, then the format: every option 1 unless given, parameters 0 unless given.
+inline void load(std::initializer_list<Opt> opts, std::initializer_list<Par> pars = {}) {
+  NCMOD = NcModRec{};
+  NCMOD2 = NcMod2Rec{};
+  NCACTION = NcActionRec{};
+  SWAPAXIS = SwapAxisRec{};
+  MOVDATA = MovDataRec{};
+  NCFILE = NcFileRec{};
+  NCSTATE = NcStateRec{};
+  CURMODE = CurModeRec{};
+  NCCFGRESET();
+  NCMODAL.IMDLS.fill(1);
+  for (const Opt& o : opts) NCMODAL.IMDLS[static_cast<std::size_t>(o.item - 1)] = static_cast<int16_t>(o.option);
+  for (const Par& p : pars) NCMODAL.PARAM[static_cast<std::size_t>(p.param - 1)] = p.value;
+  NCCFGDERIVE();
+  fld::set_text(NCACTION.NCTYP, "ML25");
+  NCFILE.CAMFILE.fill(' ');
+  fld::set_text(NCFILE.CAMFILE, "PART.TAP");
+  NCFILE.ADDSTR.fill(' ');
+}
+
+// One move with the given values through NCBLKTXT and NCOUTBLK; the finished line, or
+// "ERR" when the formatter or the line output refused it.
+inline std::string block(int code, std::initializer_list<float> values) {
+  MOVDATA.ICODE = static_cast<int16_t>(code);
+  MOVDATA.NUMVAL = static_cast<int16_t>(values.size());
+  MOVDATA.MOVVAL.fill(0.0f);
+  std::size_t i = 0;
+  for (float v : values) MOVDATA.MOVVAL[i++] = v;
+  int16_t ir = 0;
+  NCBLKTXT(ir);
+  if (ir != 0) return "ERR";
+  NCOUTBLK(ir);
+  if (ir != 0) return "ERR";
+  return fld::get_text(NCFILE.STRING);
+}
+}  // namespace nctest

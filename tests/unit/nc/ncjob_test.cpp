@@ -1,0 +1,261 @@
+// NC jobs on disk: a new job with its start lines, moves and literal lines recorded, the job
+// finished into its program file, continued later, and the failures on the way.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "nc_fixture.h"
+#include "platform/dos.h"
+
+using namespace nctest;
+namespace fs = std::filesystem;
+
+namespace {
+class Job : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("ncjob_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    // N10 step 10, 3 decimals, absolute, modal G codes.
+    load({{1, 2}, {2, 2}, {5, 2}, {23, 2}}, {{1, 10}, {2, 10}, {6, 1}, {7, 10}});
+  }
+  void TearDown() override {
+    nc::recfile_close();
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  void lines(std::initializer_list<const char*> start, std::initializer_list<const char*> end) {
+    for (auto& l : NCMOD.NCLINE) l.fill(' ');
+    std::size_t i = 0;
+    for (const char* s : start) fld::set_text(NCMOD.NCLINE[i++], s);
+    i = 10;
+    for (const char* s : end) fld::set_text(NCMOD.NCLINE[i++], s);
+  }
+  void open_new(const char* name) {
+    fld::set_text(NCFILE.CAMFILE, std::string(name) + ".TAP");
+    fld::set_text(NCFILE.NCTMP, std::string(name) + ".TMP");
+    fld::set_text(NCSTATE.TOOLUD, "UP");
+    ASSERT_EQ(nc::start_new_job(std::string(name) + ".TMP", nullptr), 0);
+  }
+  // A move as the move output records it (the plot would move the shown position).
+  void move(int code, float x, float y) {
+    block(code, {x, y});
+    DISPLAY.XLSTSHW = MOVDATA.XLAST;
+    DISPLAY.YLSTSHW = MOVDATA.YLAST;
+    NCSTATE.NUMREC += 1;
+    int32_t n = 0;
+    int16_t ir = 0;
+    TPRECIO("W1", n, ir);
+    ASSERT_EQ(ir, 0);
+  }
+  std::vector<std::string> finish() {
+    std::vector<std::string> messages;
+    nc::finish_job(messages, nullptr);
+    return messages;
+  }
+  static std::string slurp(const char* name) {
+    std::ifstream f(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  fs::path dir_, old_;
+};
+}  // namespace
+
+TEST_F(Job, NewJobToProgram) {
+  lines({"%", "O0001", "G21 G90"}, {"M05", "M30", "%"});
+  NCMOD.ILNSTRT = 3;  // start lines 1 and 2 without numbers
+  NCMOD.ILNEND = 2;   // end lines from 2 on without numbers
+  open_new("PART1");
+  EXPECT_EQ(NCFILE.INCFILOP, 1);
+  move(0, 10, 20);
+  move(1, 30, 20);
+  move(1, 30, 40);
+  EXPECT_TRUE(finish().empty());
+  EXPECT_EQ(NCFILE.INCFILOP, 0);
+  EXPECT_EQ(slurp("PART1.TAP"),
+            "%\r\nO0001\r\nN10 G21 G90\r\nN20 G00 X10.000 Y20.000\r\nN30 G01 X30.000 Y20.000\r\n"
+            "N40 X30.000 Y40.000\r\nN50 M05\r\nM30\r\n%\r\n");
+  EXPECT_EQ(slurp("LSTNCTMP.REC"), fld::fmt_a("PART1.TMP", 70));
+  std::vector<std::string> none;
+  nc::finish_job(none, nullptr);  // a second finish does nothing
+  EXPECT_TRUE(none.empty());
+}
+
+TEST_F(Job, LiteralLinesMakeTheNextBlockComplete) {
+  lines({}, {});
+  open_new("P");
+  move(1, 1, 2);
+  nc::set_line("M08");
+  ASSERT_EQ(nc::add_literal(), nc::LIT_OK);
+  move(1, 1, 3);
+  finish();
+  EXPECT_EQ(slurp("P.TAP"), "N10 G01 X1.000 Y2.000\r\nN20 M08\r\nN30 G01 X1.000 Y3.000\r\n");
+}
+
+TEST_F(Job, NoStartLines) {
+  lines({}, {"M30"});
+  open_new("EMPTY");
+  EXPECT_EQ(NCSTATE.NUMREC, 1);
+  finish();
+  EXPECT_EQ(slurp("EMPTY.TAP"), "N10 M30\r\n");
+}
+
+TEST_F(Job, ContinuedJobGoesOnBeforeItsEndLines) {
+  lines({"%"}, {"M30", "%"});
+  NCMOD.ILNEND = 2;
+  open_new("CONT");
+  fld::set_text(NCSTATE.TOOLUD, "DN");
+  NCMOD.ZCLEAR = 3;
+  move(1, 5, 6);
+  finish();
+  ASSERT_EQ(nc::last_job_name(), "CONT.TMP");
+  load({{1, 2}, {2, 2}, {5, 2}, {23, 2}}, {{1, 10}, {2, 10}, {7, 2}});
+  lines({"%"}, {"M30", "%"});
+  fld::set_text(NCFILE.CAMFILE, nc::program_name_of("CONT.TMP"));
+  fld::set_text(NCFILE.NCTMP, "CONT.TMP");
+  ASSERT_TRUE(nc::continue_job("CONT.TMP"));
+  EXPECT_EQ(NCSTATE.NUMREC, 3);
+  EXPECT_FLOAT_EQ(MOVDATA.XLAST, 5);
+  EXPECT_FLOAT_EQ(MOVDATA.YLAST, 6);
+  EXPECT_FLOAT_EQ(NCMOD.ZCLEAR, 3);
+  EXPECT_EQ(nc::trimmed(NCSTATE.TOOLUD), "DN");
+  move(1, 7, 6);
+  finish();
+  EXPECT_EQ(slurp("CONT.TAP"), "N10 %\r\nN20 G01 X5.000 Y6.000\r\nN30 G01 X7.000 Y6.000\r\nN40 M30\r\n%\r\n");
+}
+
+TEST_F(Job, OldJobWithOnlyTheHeader) {
+  lines({}, {});
+  open_new("BARE");
+  nc::recfile_close();
+  NCFILE.INCFILOP = 0;
+  MOVDATA.XLAST = 9;
+  ASSERT_TRUE(nc::continue_job("BARE.TMP"));
+  EXPECT_EQ(NCFILE.INCFILOP, 1);
+  EXPECT_EQ(NCSTATE.NUMREC, 1);
+  EXPECT_FLOAT_EQ(MOVDATA.XLAST, 9);  // no position restored
+}
+
+TEST_F(Job, BrokenRecordFilesOpenNoJob) {
+  std::ofstream("GARBAGE.TMP", std::ios::binary) << "not a record file at all\r\n";
+  NCFILE.INCFILOP = 0;
+  EXPECT_FALSE(nc::continue_job("GARBAGE.TMP"));
+  EXPECT_FALSE(nc::continue_job("MISSING.TMP"));
+  EXPECT_FALSE(nc::continue_job(""));
+  EXPECT_EQ(NCFILE.INCFILOP, 0);
+}
+
+TEST_F(Job, HeaderCountingMissingRecordsIsCut) {
+  lines({}, {});
+  open_new("CUT");
+  move(1, 1, 1);
+  move(1, 2, 2);
+  nc::recfile_close();
+  fs::resize_file("CUT.TMP", 2 * 142 + 30);  // the last record half written
+  ASSERT_TRUE(nc::continue_job("CUT.TMP"));
+  EXPECT_EQ(NCSTATE.NUMREC, 2);
+  EXPECT_FLOAT_EQ(MOVDATA.XLAST, 1);
+}
+
+TEST_F(Job, UnreadableRecordKeepsTheOldProgram) {
+  lines({}, {"M30"});
+  std::ofstream("BAD.TAP", std::ios::binary) << "OLD PROGRAM\r\n";
+  open_new("BAD");
+  move(1, 1, 1);
+  move(1, 2, 2);
+  {
+    std::fstream f("BAD.TMP", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(142 + 5);
+    f.write("x", 1);
+  }
+  EXPECT_EQ(finish(), std::vector<std::string>{"ERROR ENCOUNTERED IN CREATING THIS FILE"});
+  EXPECT_EQ(slurp("BAD.TAP"), "OLD PROGRAM\r\n");
+  EXPECT_EQ(NCFILE.INCFILOP, 0);
+}
+
+TEST_F(Job, TempTapWhenTheProgramNameCannotBeCreated) {
+  lines({}, {});
+  fs::create_directories("DIR.TAP");
+  open_new("DIR");
+  move(1, 1, 1);
+  EXPECT_EQ(finish(), std::vector<std::string>{"UNABLE TO OPEN FILE \"DIR.TAP     \", SAVING AS: TEMP.TAP"});
+  EXPECT_EQ(slurp("TEMP.TAP"), "N10 G01 X1.000 Y1.000\r\n");
+  EXPECT_EQ(nc::last_job_name(), "DIR.TMP");
+}
+
+TEST_F(Job, ProgramWrittenWhenTheLastJobNameCannotBe) {
+  lines({}, {});
+  fs::create_directories("LSTNCTMP.REC");
+  open_new("P2");
+  move(1, 1, 1);
+  EXPECT_EQ(finish(), std::vector<std::string>{"ERROR ENCOUNTERED IN CREATING THIS FILE"});
+  EXPECT_EQ(slurp("P2.TAP"), "N10 G01 X1.000 Y1.000\r\n");
+}
+
+TEST_F(Job, NewJobStartsAnEmptyRecordFile) {
+  lines({}, {});
+  std::ofstream("REUSE.TMP", std::ios::binary) << std::string(142 * 5, 'Z');
+  open_new("REUSE");
+  move(1, 1, 1);
+  nc::recfile_close();
+  EXPECT_EQ(fs::file_size("REUSE.TMP"), 2u * 142u);
+}
+
+TEST_F(Job, RecordWriteFailureIsReported) {
+  lines({}, {});
+  open_new("GONE");
+  nc::recfile_close();
+  nc::set_line("M08");
+  const int32_t before = NCSTATE.NUMREC;
+  EXPECT_EQ(nc::add_literal(), nc::LIT_WRITE_FAILED);
+  EXPECT_EQ(NCSTATE.NUMREC, before);
+}
+
+TEST_F(Job, LiteralLineLimits) {
+  lines({}, {});
+  load({{1, 2}, {2, 2}});
+  open_new("LIT");
+  nc::set_line(std::string(70, 'A'));
+  EXPECT_EQ(nc::add_literal(), nc::LIT_OK);
+  nc::set_line(std::string(71, 'A'));
+  EXPECT_EQ(nc::add_literal(), nc::LIT_TOO_LONG);
+  finish();
+  EXPECT_EQ(slurp("LIT.TAP"), std::string(70, 'A') + "\r\n");
+}
+
+TEST_F(Job, LiteralLineRules) {
+  lines({}, {});
+  load({{1, 2}, {2, 2}, {23, 9}});
+  open_new("WIRE");
+  nc::set_line("M00");
+  ASSERT_EQ(nc::add_literal(), nc::LIT_OK);
+  EXPECT_EQ(nc::trimmed(RDWRTCMN.ROLSTR), "Pause");
+  fld::set_text(NCFILE.ADDSTR, "F200");
+  nc::set_line("G04 P1");
+  ASSERT_EQ(nc::add_literal(), nc::LIT_OK);
+  EXPECT_EQ(nc::line(), "G04 P1F200");
+  EXPECT_TRUE(nc::blank(NCFILE.ADDSTR));
+}
+
+TEST(JobNames, LastJobNameMustBeARecordFile) {
+  const fs::path dir = fs::temp_directory_path() / ("ncjobname_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path old = fs::current_path();
+  fs::current_path(dir);
+  std::ofstream("LSTNCTMP.REC", std::ios::binary) << fld::fmt_a("C:\\CNC\\PLANTED.TAP", 70);
+  EXPECT_EQ(nc::last_job_name(), "");
+  std::ofstream("LSTNCTMP.REC", std::ios::binary) << fld::fmt_a("C:\\CNC\\JOB.TMP", 70);
+  EXPECT_EQ(nc::last_job_name(), "C:\\CNC\\JOB.TMP");
+  fs::remove("LSTNCTMP.REC");
+  EXPECT_EQ(nc::last_job_name(), "");
+  fs::current_path(old);
+  fs::remove_all(dir);
+  EXPECT_FALSE(nc::job_name_allowed("agie15part"));
+  EXPECT_TRUE(nc::job_name_allowed("AGIE1"));
+  EXPECT_TRUE(nc::job_name_allowed("PART"));
+}
