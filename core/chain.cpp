@@ -12,13 +12,10 @@
 #include "core/menu.h"
 #include "core/picklist.h"
 #include "core/prompt.h"
+#include "machining/nc.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 
-#if __has_include("machining/nc.h")
-#include "machining/nc.h"
-#define CHAIN_HAVE_NC 1
-#endif
 
 namespace {
 struct Pt {
@@ -384,9 +381,7 @@ void CHAINNXT(int16_t IMODE, int16_t ICUR, int16_t& INEXT, int16_t& ISECOND, int
   bool same = true;
   for (int n = 1; n <= 7; ++n) same = same && EV(cur, n) == EV(next, n);
   if (same) {
-#ifdef CHAIN_HAVE_NC
     ERRMARK(0.0f, 0.0f);
-#endif
     fld::set_text(MENUBLK.MENMSG, "WARNING: 2 OR MORE IDENTICAL ENTITIES");
     ERRMSG(MENUBLK.MENMSG, IRETCOD);
   }

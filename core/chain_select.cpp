@@ -12,13 +12,10 @@
 #include "core/picklist.h"
 #include "core/pointin.h"
 #include "core/prompt.h"
+#include "machining/ncrecords.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 
-#if __has_include("machining/ncrecords.h")
-#include "machining/ncrecords.h"
-#define CHAIN_HAVE_NC_DISPLAY 1
-#endif
 
 namespace {
 constexpr const char* LINES_AND_ARCS = "23     ";
@@ -31,13 +28,8 @@ std::array<char, 40> prompt40(std::string_view s) {
 
 // The last shown tool position, where a cut-all chain starts its travel.
 void tool_position(float& x, float& y) {
-#ifdef CHAIN_HAVE_NC_DISPLAY
   x = DISPLAY.XLSTSHW;
   y = DISPLAY.YLSTSHW;
-#else
-  x = 0.0f;
-  y = 0.0f;
-#endif
 }
 
 bool line_or_arc(const Eva& e) {
