@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "core/chain.h"
 #include "core/menu.h"
 #include "core/picking.h"
 #include "core/picklist.h"
@@ -104,4 +105,23 @@ TEST_F(SelMode, LayerRangesAskedInAValueMenu) {
   SLCTSET(prompt, 's', "1234567", base, code, 0);
   EXPECT_EQ(base, 0);
   EXPECT_EQ(seltest::selection(), (std::vector<int16_t>{3}));
+}
+
+TEST_F(SelMode, IdenticalEntitiesInAChainAreReported) {
+  // A line drawn twice: the continuation of the first is its own copy.
+  seltest::load({line(0, 0, 1, 0), line(0, 0, 1, 0), line(5, 5, 6, 6)});
+  const int before = seltest::beeps_logged();
+  feed("key enter");
+  int16_t next = 0, second = 0, code = -1;
+  CHAINNXT(1, 1, next, second, code);
+  EXPECT_EQ(next, 2);
+  EXPECT_EQ(code, 13);
+  EXPECT_EQ(seltest::beeps_logged() - before, 1);
+  // The copy is marked as the one continuation; taken off again, it is found again, and a key
+  // that the message passes on comes back as the status.
+  EXPECT_EQ(seltest::picks(), (std::vector<int16_t>{-2}));
+  PICKLIST(0, 0, 0, 0);
+  feed("type A");
+  CHAINNXT(1, 1, next, second, code);
+  EXPECT_EQ(code, 'A');
 }
