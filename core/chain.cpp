@@ -1,6 +1,7 @@
-// Chain selection and the chain walk. Which branch a fork takes decides the tool path that is
-// later cut from the chain, so the walk visits its candidates in a fixed order: around the record
-// number it predicts from the strides seen so far, spiralling outward (0, -1, +1, -2, ...).
+// The chain walk, the continuation of chain cutting and the winding of a chain. Which branch a
+// fork takes decides the tool path that is later cut from the chain, so the walk visits its
+// candidates in a fixed order: around the record number it predicts from the strides seen so
+// far, spiralling outward (0, -1, +1, -2, ...).
 #include "core/chain.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include "machining/nc.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
-
 
 namespace {
 struct Pt {
