@@ -1,0 +1,3 @@
+#include "core/cursor.h"
+
+void CURTRACK(float, float, int16_t) {}
