@@ -213,3 +213,68 @@ TEST_F(Pointing, RegionBySelectionMode) {
   EXPECT_EQ(SLCTPTR.NUMPTR, 0);
   EXPECT_EQ(seltest::beeps_logged() - before, 1);
 }
+
+TEST_F(Pointing, PickKeysNarrowOrEndThePick) {
+  struct Case {
+    const char* keys;
+    const char* filter;
+    int16_t key, found;
+  };
+  const Case cases[] = {
+      {"key space", "1234567", 0, 1},  // the point is nearest
+      {"type L", "1234567", 0, 2},     // lines only: the line
+      {"type L", "13", 0, 1},          // no lines in the filter: it stays
+      {"type P", "23", 0, 2},
+      {"type A", "1234567", -1, 0},    // arcs only: none here
+      {"type D", "1234567", 0, 3},     // texts only
+      {"type ]", "1234567", ']', 0},
+      {"type [", "1234567", '[', 0},
+      {"key bs", "1234567", 8, 0},
+      {"key enter", "1234567", 13, 0},
+      {"key esc", "1234567", 13, 0},
+      {"ext f1", "1234567", 59, 0},
+      {"type r", "1234567", 'R', 0},
+  };
+  Eva text{};
+  EV(text, 7) = ENT_TEXT;
+  EV(text, 5) = 100;
+  EV(text, 6) = 110;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    load({seltest::point(101, 100), line(100, 103, 120, 103), text}, 100, 100);
+    feed(c.keys);
+    float x = 0, y = 0;
+    int16_t n = 0, key = -99;
+    Eva e{};
+    PICKENT("PICK AN ENTITY", x, y, c.filter, n, e, key, 0);
+    EXPECT_EQ(key, c.key);
+    EXPECT_EQ(n, c.found);
+  }
+}
+
+TEST_F(Pointing, SinglePicksAndModeFiveClearsThePickListFirst) {
+  load({seltest::point(101, 100), line(100, 103, 120, 103)}, 100, 100);
+  PICKLIST(1, 2, 0, 0);
+  feed("key space");
+  float x = 0, y = 0;
+  int16_t n = 0, key = -99;
+  Eva e{};
+  PICKENT("PICK AN ENTITY", x, y, "12", n, e, key, 5);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(seltest::picks(), (std::vector<int16_t>{1}));
+  EXPECT_EQ(EV(seltest::rec(2), 15), 0.0f);
+
+  // The single mode appends the pick to the selection list; a key ends it with that code.
+  std::array<char, 40> prompt{};
+  int16_t base = 0, code = -1;
+  PICKLIST(0, 0, 0, 0);
+  feed("key space");
+  SLCTSET(prompt, 'S', "2", base, code, 1);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(seltest::selection(), (std::vector<int16_t>{2}));
+  EXPECT_EQ(fld::get_text(prompt), "PICK AN ENTITY");  // the buffer receives the prompt text
+  feed("type ]");
+  SLCTSET(prompt, 'S', "2", base, code, 1);
+  EXPECT_EQ(code, ']');
+  EXPECT_EQ(seltest::selection(), (std::vector<int16_t>{2}));
+}
