@@ -1,6 +1,7 @@
 #include "core/utilmen.h"
 
 #include <cmath>
+#include <cctype>
 #include <cstring>
 
 #include "core/dgnfile.h"
@@ -85,6 +86,16 @@ std::string rename_prompt(const std::array<char, 60>& drwname) {
   return p;
 }
 
+bool ascii_save_name(const std::array<char, 60>& drwname, std::array<char, 60>& name) {
+  const std::string asc = dgn::ascii_name(std::string_view(drwname.data(), drwname.size()));
+  fld::set_text(name, asc);
+  auto upper = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return t;
+  };
+  return asc.size() <= name.size() && upper(asc) != upper(fld::get_text(drwname));
+}
+
 bool grid_spacing_ok(float d) { return std::isfinite(d) && d >= 0.001f; }
 
 }  // namespace utilmen
@@ -136,7 +147,10 @@ void file_menu(int16_t& ret) {
     DGNFILE("W ", "DRAW", name60(PATHDIR.DRWNAME), ret);
   } else if (r == 3) {
     std::array<char, 60> name{};
-    fld::set_text(name, dgn::ascii_name(name60(PATHDIR.DRWNAME)));
+    if (!utilmen::ascii_save_name(PATHDIR.DRWNAME, name)) {
+      message(dgn::MSG_FILE, ret);
+      return;
+    }
     DGNFILE("AW", "ASCII", name60(name), ret);
   } else {
     std::string answer;

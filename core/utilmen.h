@@ -23,6 +23,9 @@ std::array<char, 60> merge_name(std::string_view answer, bool ascii);
 // The rename prompt: the current name up to its full stop, at most 23 characters, inside the
 // brackets.
 std::string rename_prompt(const std::array<char, 60>& drwname);
+// The name an ASCII save writes under: the drawing name with ".DGN" (any case) or its extension
+// replaced by ".ASC". False when that would name the drawing itself or not fit the field.
+bool ascii_save_name(const std::array<char, 60>& drwname, std::array<char, 60>& name);
 // A grid spacing the snap can divide by.
 bool grid_spacing_ok(float d);
 }  // namespace utilmen
