@@ -1,1 +1,220 @@
 #include "core/cadmain.h"
+
+#include <cstring>
+
+#include "core/dgnfile.h"
+#include "core/matrix.h"
+#include "core/menu.h"
+#include "core/prompt.h"
+#include "core/records.h"
+#include "core/startup.h"
+#include "core/pathdir.h"
+#include "core/store.h"
+#include "machining/nc.h"
+#include "machining/ncrecords.h"
+#include "platform/fields.h"
+#include "platform/screen.h"
+
+namespace mainloop {
+namespace {
+int group_of(int16_t item) {
+  if (item >= 1 && item <= 4) return 0;
+  if (item >= 5 && item <= 8) return 1;
+  return 2;
+}
+
+bool letter_matches(const Entry& e, int16_t letter) {
+  if (letter <= 0 || letter > 255) return false;
+  return std::strchr(e.letters, static_cast<char>(letter)) != nullptr;
+}
+
+// Commands still to be built have no entry in the table yet.
+const Entry kTable[] = {
+    {1, "ET", nullptr},  // edit
+    {2, "P", nullptr},   // points
+    {3, "L", nullptr},   // lines
+    {4, "A", nullptr},   // arcs
+    {5, "O", nullptr},   // other curves
+    {6, "C", nullptr},   // copy and move
+    {7, "ZW", nullptr},  // zoom
+    {8, "", nullptr},    // layers
+    {10, "V", nullptr},  // verify
+    {11, "D", nullptr},  // dimensions and text
+    {12, "", nullptr},   // colour and line style
+    {13, "UQ", nullptr}, // utilities and quit
+    {14, "N", nullptr},  // milling and NC
+};
+}  // namespace
+
+const Entry* table(int& count) {
+  count = static_cast<int>(sizeof(kTable) / sizeof(kTable[0]));
+  return kTable;
+}
+
+void dispatch(const Entry* tab, int count, int16_t item, int16_t letter, int16_t& iretcod) {
+  for (int group = 0; group < 3; ++group) {
+    for (int k = 0; k < count; ++k) {
+      const Entry& e = tab[k];
+      if (group_of(e.item) != group) continue;
+      if (e.item != item && !letter_matches(e, letter)) continue;
+      if (e.command == nullptr) break;  // the match ends the group even when nothing is built yet
+      // The T and W shortcuts take the command's first item without showing its menu.
+      if (letter == 'T' && e.item == 1) MENUPATH.MENUKEYS[2] = '6';
+      if (letter == 'W' && e.item == 7) MENUPATH.MENUKEYS[2] = '1';
+      e.command(iretcod);
+      break;
+    }
+  }
+}
+
+int16_t elapsed_minutes(int16_t start, int16_t now) {
+  int diff = (static_cast<int>(now) - static_cast<int>(start)) % 1440;
+  if (diff < 0) diff += 1440;
+  return static_cast<int16_t>(diff);
+}
+
+bool autosave_due(AutosaveClock& clock, int16_t ifiltim, int16_t (*now_minute)(), int16_t& now) {
+  if (ifiltim <= 0) return false;
+  if (clock.pass < 32767) ++clock.pass;
+  if (clock.pass <= 10) return false;
+  now = now_minute();
+  return elapsed_minutes(clock.start, now) > ifiltim;
+}
+
+int16_t clock_minute() {
+  int16_t h = 0, m = 0, s = 0, hs = 0;
+  QTIME(h, m, s, hs);
+  return static_cast<int16_t>(h * 60 + m);
+}
+}  // namespace mainloop
+
+namespace {
+mainloop::AutosaveClock g_autosave;  // PASS lives for the whole run
+
+void clear_drawing_state() {
+  ENTDAT.NUMENT = 0;
+  TXTDAT.NUMTXT = 0;
+  CURSTAT.I3DSW = 0;
+  NCFILE.INCFILOP = 0;
+  NCMOD2.IFIRSTNC = 0;
+  CONFIG.ISCRN = 16;
+  NCACTION.ILATHE = 0;
+  CURMODE.ILATHXZ = 0;
+  MAT2VEC(Vec3{3.0f, 1.0f, -1.0f}, Vec3{-1.0f, 1.0f, -2.0f}, CURSTAT.MAT3D);
+}
+
+void autosave_reminder() {
+  int16_t now = 0;
+  if (!mainloop::autosave_due(g_autosave, CURMODE.IFILTIM, mainloop::clock_minute, now)) return;
+  QBEEP();
+  QBEEP();
+  char answer = 'N';
+  ASKYN("DO YOU WANT TO SAVE THE DRAWING NOW? Y/N", answer);
+  if (answer == 'Y') {
+    int16_t st = 0;
+    DGNFILE("W ", "DRAW", std::string_view(PATHDIR.DRWNAME.data(), PATHDIR.DRWNAME.size()), st);
+  }
+  g_autosave.start = now;
+  g_autosave.pass = 0;
+}
+
+// One drawing: the main-menu loop until a command quits the drawing.
+void drawing_loop() {
+  fld::set_text(MENUPATH.MENUKEYS, "");
+  g_autosave.start = mainloop::clock_minute();
+  int16_t iretcod = 0;
+  int16_t letter = 0;
+  int16_t item = 0;
+  int count = 0;
+  const mainloop::Entry* tab = mainloop::table(count);
+  for (;;) {
+    // Each pass may report a full table again, and only the main menu may pack the table.
+    store::arm_full_message();
+    store::set_at_main_menu(true);
+    autosave_reminder();
+    if (letter == 'T') {
+      MENUPATH.MENUKEYS[1] = '1';
+      MENUPATH.MENUKEYS[2] = '6';
+    } else if (letter == 'W') {
+      MENUPATH.MENUKEYS[1] = '7';
+      MENUPATH.MENUKEYS[2] = '1';
+    }
+    const char queued = MENUPATH.MENUKEYS[1];
+    if (queued != ' ') {
+      MENUPATH.MENUKEYS[1] = ' ';
+      if (queued >= 'A' && queued <= 'Z') {
+        letter = queued;
+        item = queued;
+      } else {
+        item = static_cast<int16_t>(static_cast<unsigned char>(queued) - 48);
+      }
+    } else if (letter == 0) {
+      fld::set_text(MENUBLK.MENPAGE, "0000");
+      fld::set_text(HELPBLOK.CURSUB, "MAIN");
+      CURMODE.IMENU = 2;
+      int16_t kind = 1;
+      int16_t nitems = 8;
+      MENUDSP(kind, nitems, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, item);
+      if (item > 13) letter = item;
+    }
+    store::set_at_main_menu(false);
+    mainloop::dispatch(tab, count, item, letter, iretcod);
+    letter = 0;
+    item = 0;
+    if (iretcod == 999) {
+      int16_t st = 0;
+      NCCREATE(st);
+      return;
+    }
+    if (iretcod != 13 && iretcod != 93 && iretcod != 0) letter = iretcod;
+    iretcod = 0;
+  }
+}
+}  // namespace
+
+void CADMAIN() {
+  NCINIT();
+  for (;;) {
+    clear_drawing_state();
+    int16_t st = 0;
+    // A failed drawing choice goes back to the start screen; the drawing state is cleared again
+    // so that records of a half-read file never reach the next drawing.
+    STARTSCR(st);
+    if (st != 0) break;
+    QSMODE(CONFIG.ISCRN);
+    QCOLOR(CURMODE.IBCKCLR, 0);
+    INITCFG(st);
+    if (st != 0) break;
+    STARTDWG(st);
+    if (st != 0) continue;
+    drawing_loop();
+  }
+  NCEND();
+  QSMODE(2);
+}
+
+void MAINMEN(int16_t& itype, int16_t& nitems, char* title, char (*items)[12], int16_t& iretcod) {
+  iretcod = 0;
+  const std::string t(title, 40);
+  if (fld::rtrim(t) == "MAIN MENU EXTENSION") {
+    fld::set_text(title, 40, "");
+    nitems = 9;
+    const char* labels[9] = {"", "vERIFY DATA", "dIMENSIONS", "COLOR/STYLE", "uTILITIES",
+                             "nC...CAM", "", "sAVE", "qUIT"};
+    for (int k = 0; k < 9; ++k) fld::set_text(items[k], 12, labels[k]);
+  } else if (std::strncmp(MENUBLK.MENPAGE, "0000", 4) == 0) {
+    nitems = 8;
+    fld::set_text(title, 40, "MAIN MENU" + std::string(18, ' ') + "H = HELP");
+    const char* labels[8] = {"eDIT", "pOINT", "lINE", "aRC", "oTHER CURVES", "cOPY/MOVE", "zOOM", "LAYER"};
+    for (int k = 0; k < 8; ++k) fld::set_text(items[k], 12, labels[k]);
+  }
+  fld::set_text(MENUBLK.MENPAGE, "");
+  (void)itype;
+}
+
+void INITSTUB(int16_t& iretcod) { (void)iretcod; }
+
+void PROMPGET(char* line, int16_t& m) {
+  (void)line;
+  (void)m;
+}

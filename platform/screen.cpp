@@ -112,16 +112,15 @@ void reset_palette() {
 
 void touch() { ++S().generation; }
 
-// Draws a character cell (column, row upward) into the pixels.
-void draw_cell(int col, int row) {
+// Draws character ch with attribute attr into the pixels of a cell (column, row upward).
+void draw_glyph(int col, int row, uint8_t chr, uint8_t attr) {
   Screen& s = S();
-  const Cell& c = s.cells[size_t(row) * COLS + col];
   int ch = s.info.cell_h;
   int top = H() - (row + 1) * ch;  // memory row of the cell's first line
-  const uint8_t* g = font437::glyph(ch, c.ch);
-  bool xr = !s.info.text && c.attr >= 128;
-  uint8_t fg = index_of(c.attr & 15);
-  uint8_t bg = s.info.text ? uint8_t((c.attr >> 4) & 7) : index_of((c.attr >> 4) & 7);
+  const uint8_t* g = font437::glyph(ch, chr);
+  bool xr = !s.info.text && attr >= 128;
+  uint8_t fg = index_of(attr & 15);
+  uint8_t bg = s.info.text ? uint8_t((attr >> 4) & 7) : index_of((attr >> 4) & 7);
   for (int r = 0; r < ch; ++r) {
     int my = top + r;
     if (my < 0 || my >= H()) continue;
@@ -137,9 +136,20 @@ void draw_cell(int col, int row) {
   }
 }
 
+void draw_cell(int col, int row) {
+  const Cell& c = S().cells[size_t(row) * COLS + col];
+  draw_glyph(col, row, c.ch, c.attr);
+}
+
 void put_cell(int col, int row, int16_t ch, int16_t colour) {
   Screen& s = S();
   if (col < 0 || col >= COLS || row < 0 || row >= s.info.rows) return;
+  if (!s.info.text && colour >= 128) {
+    // An exclusive-or character (a selection bar, a dragged mark) is an overlay: drawn twice it
+    // is gone, so the cell keeps the text beneath it for read-back and dumps.
+    draw_glyph(col, row, uint8_t(ch), uint8_t(colour));
+    return;
+  }
   Cell& c = s.cells[size_t(row) * COLS + col];
   c.ch = uint8_t(ch);
   c.attr = uint8_t(colour);

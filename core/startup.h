@@ -1,0 +1,28 @@
+// From the start screen to an open drawing: the start screen and its options, the built-in
+// defaults with CAD.CFG applied, and the new, existing, last or DXF drawing.
+#pragma once
+#include <cstdint>
+
+#include "core/cadcfg.h"
+
+void STARTSCR(int16_t& iretcod);
+void INITCFG(int16_t& iretcod);
+void STARTDWG(int16_t& iretcod);
+
+// Extra configuration values that are kept but not used further.
+struct CfgXtraRec {
+  int16_t ICFG20 = 0;
+  int16_t ICFG21 = 0;
+  float CFG22 = 0.0f;
+  float CFG23 = 0.0f;
+};
+extern CfgXtraRec CFGXTRA;
+
+namespace startup {
+// Applies the first 30 CAD.CFG values to the global records (only when all 30 were read).
+void apply_cadcfg(const cadcfg::Slots& slots);
+// Screen geometry of a mode: pixels per millimetre and the resolution; false leaves them.
+bool screen_table(int16_t iscrn, float& pixpmm, int16_t& ihorres, int16_t& iverres);
+// Resets the first-start flag (MENU.INI is read only at the first start of a run).
+void reset_first_start();
+}  // namespace startup

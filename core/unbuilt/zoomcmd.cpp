@@ -1,0 +1,3 @@
+#include "core/zoom.h"
+
+void ZOOMCMD(int16_t& IRETCOD) { IRETCOD = 0; }

@@ -1,0 +1,3 @@
+#include "machining/routing.h"
+
+void PANELDIM(int16_t& IRETCOD) { IRETCOD = 0; }

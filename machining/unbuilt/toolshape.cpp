@@ -1,0 +1,3 @@
+#include "machining/lathetool.h"
+
+void TOOLSHAPE(float, float, int16_t) {}
