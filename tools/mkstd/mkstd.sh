@@ -4,7 +4,8 @@
 set -e
 cd "$(dirname "$0")/../.."
 build=${1:-build}
-cmake --build "$build" --target core platform
+cmake --build "$build" --target core drafting machining platform
 ${CXX:-c++} -std=c++20 -O1 -Wall -Wextra -I. tools/mkstd/mkstd.cpp \
-  "$build/core/libcore.a" "$build/platform/libplatform.a" -o "$build/mkstd"
+  -Wl,--start-group "$build/core/libcore.a" "$build/drafting/libdrafting.a" \
+  "$build/machining/libmachining.a" "$build/platform/libplatform.a" -Wl,--end-group -o "$build/mkstd"
 "$build/mkstd" data/share

@@ -52,7 +52,9 @@ TEST(UtilNames, AsciiSaveNameNeverNamesTheDrawing) {
   for (const auto& c : cases) {
     std::array<char, 60> out{};
     EXPECT_EQ(utilmen::ascii_save_name(name60(c.drawing), out), c.ok) << c.drawing;
-    if (c.ok) EXPECT_EQ(fld::get_text(out), c.ascii) << c.drawing;
+    if (c.ok) {
+      EXPECT_EQ(fld::get_text(out), c.ascii) << c.drawing;
+    }
   }
 }
 
