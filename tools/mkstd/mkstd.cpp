@@ -1,5 +1,6 @@
 // Writes the standard drawings STD1.DGN to STD8.DGN that the custom functions merge: borders, a
 // title block and common hole and slot shapes, in millimetres, all in the XY plane on layer 1.
+// Each file's view shows the whole shape on a millimetre screen when it opens an empty drawing.
 // Usage: mkstd OUTDIR (run by tools/mkstd/mkstd.sh).
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "core/dgnfile.h"
+#include "core/matrix.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
 
@@ -41,8 +43,10 @@ struct Drawing {
   void arc(float cx, float cy, float r, double a1, double a2, float style = kSolid) {
     Eva e = base(3, style, kColour);
     EV(e, 1) = cx, EV(e, 2) = cy, EV(e, 4) = r;
-    EV(e, 5) = static_cast<float>(a1 * kPi / 180.0);
-    EV(e, 6) = static_cast<float>(a2 * kPi / 180.0);
+    float s = static_cast<float>(a1 * kPi / 180.0), t = static_cast<float>(a2 * kPi / 180.0);
+    PCRTANG(2, s, t);  // stored as every arc is: both in 0 to 2 pi, end above start
+    EV(e, 5) = s;
+    EV(e, 6) = t;
     img.records.push_back(e);
   }
   void circle(float cx, float cy, float r, float style = kSolid) { arc(cx, cy, r, 0.0, 360.0, style); }
@@ -81,7 +85,7 @@ Drawing border(float w, float h) {
   d.line(mid_x, h - 10, mid_x, h);
   d.line(0, mid_y, 10, mid_y);
   d.line(w - 10, mid_y, w, mid_y);
-  d.view(-10, -10, w > 300 ? 0.8f : 1.2f);
+  d.view(-10, -10, w > 300 ? 2.5f : 1.8f);
   return d;
 }
 
@@ -100,7 +104,7 @@ Drawing title_block() {
   d.text("DRAWING NO.", 112, 32, 2.5f);
   d.text("DATE", 112, 12, 2.5f);
   d.text("SHEET", 147, 12, 2.5f);
-  d.view(-10, -10, 2.0f);
+  d.view(-10, -40, 1.1f);
   return d;
 }
 
@@ -116,7 +120,7 @@ Drawing clearance_holes() {
     d.text(name[i], x - 3, -dia[i] / 2 - 8, 2.5f);
     x += 25;
   }
-  d.view(-15, -25, 1.0f);
+  d.view(-15, -40, 0.8f);
   return d;
 }
 
@@ -131,7 +135,7 @@ Drawing counterbores() {
   d.circle(30, 0, 7.5f);
   d.centre(30, 0, 10.5f);
   d.text("M8", 27, -15, 2.5f);
-  d.view(-20, -25, 1.0f);
+  d.view(-15, -20, 0.4f);
   return d;
 }
 
@@ -147,7 +151,7 @@ Drawing slot() {
   d.point(-half, 0);
   d.point(half, 0);
   d.line(-half - r - 3, 0, half + r + 3, 0, kDashed, kCentreColour);
-  d.view(-30, -20, 1.0f);
+  d.view(-30, -25, 0.35f);
   return d;
 }
 
@@ -162,7 +166,7 @@ Drawing bolt_circle() {
     d.point(x, y);
   }
   d.centre(0, 0, 32.0f);
-  d.view(-40, -35, 1.0f);
+  d.view(-45, -36, 0.5f);
   return d;
 }
 
@@ -178,7 +182,7 @@ Drawing hexagon() {
   d.circle(0, 0, 8.0f);
   d.circle(0, 0, 5.0f);
   d.centre(0, 0, 12.0f);
-  d.view(-20, -15, 1.0f);
+  d.view(-22, -18, 0.25f);
   return d;
 }
 
