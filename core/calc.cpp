@@ -306,21 +306,16 @@ std::string CALCSHOW(float VALUE) {
 #include "core/prompt.h"
 #include "core/records.h"
 #include "platform/screen.h"
-#if __has_include("machining/ncrecords.h")
 #include "machining/ncrecords.h"
-#define CALC_HAVE_NCRECORDS 1
-#endif
 
 namespace {
 
 // While the calculator runs the NC mode word reads "NONE", so that nothing takes its keys for
 // milling input; the word is given back when it ends.
 struct NcModeWord {
-#ifdef CALC_HAVE_NCRECORDS
   NcModeWord() : saved(NCACTION.NCTYP) { std::memcpy(NCACTION.NCTYP.data(), "NONE", 4); }
   ~NcModeWord() { NCACTION.NCTYP = saved; }
   NcText<4> saved;
-#endif
 };
 
 bool herc_mode() { return CONFIG.ISCRN == scr::MODE_HERC; }
@@ -487,7 +482,7 @@ restart:
 }
 
 void CALC(float& VALUE, int16_t& IRET) {
-  [[maybe_unused]] const NcModeWord mode_word;
+  const NcModeWord mode_word;
   IRET = 0;
   const bool herc = herc_mode();
   const int16_t row = herc ? 1 : 0;

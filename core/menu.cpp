@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <string>
 
 #include "core/cadmain.h"
@@ -128,6 +129,11 @@ void help_toggle() {
 }
 
 // Pads a caller's title to 40 printable cells for the page filler.
+// The main menu is the call made with the subject "MAIN" and the first page asked for.
+bool asks_main_menu() { return MAINSUBJECT() && std::strncmp(MENUBLK.MENPAGE, "0000", 4) == 0; }
+// Set by MENUCALL for the one MENUDSP call it makes next, after its own page filling.
+bool g_main_from_menucall = false;
+
 void apply_mainmen(int16_t& kind, int16_t& n, char* title, char (*items)[12]) {
   int16_t r = 0;
   MAINMEN(kind, n, title, items, r);
@@ -169,6 +175,9 @@ std::string MENUTRIM(float VALUE) {
 }
 
 void MENUDSP(int16_t& ITYPE, int16_t& NITEMS, char* TITLE, char (*ITEMS)[12], float* VALS, int16_t& IRETCOD) {
+  // The page code is blanked below, so whether this is the main menu is settled once, also for
+  // a restart.
+  const MainMenuScope scope(asks_main_menu() || std::exchange(g_main_from_menucall, false));
 restart:
   IRETCOD = 0;
   apply_mainmen(ITYPE, NITEMS, TITLE, ITEMS);
@@ -319,8 +328,22 @@ restart:
   }
 }
 
+char (*MENUROWS(MenuItems& ITEMS))[12] {
+  static_assert(sizeof(MenuItems) == 10 * 12, "menu labels are ten rows of 12 characters");
+  return reinterpret_cast<char (*)[12]>(ITEMS.data()->data());
+}
+
+void MENUDSP(int16_t& ITYPE, int16_t& NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS, int16_t& IRETCOD) {
+  MENUDSP(ITYPE, NITEMS, TITLE.data(), MENUROWS(ITEMS), VALS.data(), IRETCOD);
+}
+
+void MENUCALL(int16_t ITYPE, int16_t NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS, int16_t& IRETCOD) {
+  MENUCALL(ITYPE, NITEMS, TITLE.data(), MENUROWS(ITEMS), VALS.data(), IRETCOD);
+}
+
 void MENUCALL(int16_t ITYPE, int16_t NITEMS, char* TITLE, char (*ITEMS)[12], float* VALS, int16_t& IRETCOD) {
   int16_t kind = ITYPE, n = NITEMS;
+  const bool main = asks_main_menu();
   apply_mainmen(kind, n, TITLE, ITEMS);
   char title[40];
   char items[10][12];
@@ -330,6 +353,7 @@ void MENUCALL(int16_t ITYPE, int16_t NITEMS, char* TITLE, char (*ITEMS)[12], flo
   std::memcpy(items, ITEMS, sizeof items);
   std::memcpy(vals, VALS, sizeof vals);
   for (;;) {
+    g_main_from_menucall = main;
     MENUDSP(kind, n, TITLE, ITEMS, VALS, IRETCOD);
     if (IRETCOD != 'W' && IRETCOD != 'Z') return;
     if (IRETCOD == 'W') MENUPATH.MENUKEYS[2] = '1';

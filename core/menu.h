@@ -1,6 +1,7 @@
 // The menu record, the pending menu choices, the help record and the menu call that every
 // menu, option question and value prompt of the main program goes through.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,10 @@ struct HelpBlokRec {
   char CURSUB[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};  // help subject; "MAIN" the main menu
   char LSTSUB[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 };
+// Texts and values a caller may keep in fixed arrays of its own.
+using MenuTitle = std::array<char, 40>;
+using MenuItems = std::array<std::array<char, 12>, 10>;
+using MenuVals = std::array<float, 10>;
 extern MenuBlkRec MENUBLK;
 extern MenuPathRec MENUPATH;
 extern HelpBlokRec HELPBLOK;
@@ -55,7 +60,22 @@ enum : int16_t {
   ST_MAINMENU = 93,
 };
 
-bool ISMAINSUB();  // CURSUB is "MAIN"
+// The subject is "MAIN": the main loop is about to ask for its menu.
+bool MAINSUBJECT();
+// True while the main menu itself is being shown and answered. Menus, questions and progress
+// titles that open from inside it (a save, the autosave question) are ordinary menus, although
+// the help subject still reads "MAIN" then.
+bool ISMAINSUB();
+class MainMenuScope {
+ public:
+  explicit MainMenuScope(bool main);
+  ~MainMenuScope();
+  MainMenuScope(const MainMenuScope&) = delete;
+  MainMenuScope& operator=(const MainMenuScope&) = delete;
+
+ private:
+  bool saved_;
+};
 // The prompt line's text row and the row of item 1 for the current screen mode.
 int16_t TITLEROW();
 int16_t ITEMROW1();
@@ -63,13 +83,18 @@ int16_t ITEMROW1();
 // The menu call: kind, number of items or values (0 to 10), 40-character title, ten 12-character
 // labels, ten values (changed in place by value menus) and the status.
 void MENUCALL(int16_t ITYPE, int16_t NITEMS, char* TITLE, char (*ITEMS)[12], float* VALS, int16_t& IRETCOD);
+void MENUCALL(int16_t ITYPE, int16_t NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS, int16_t& IRETCOD);
 // One display and dispatch, without the zoom keys; the kind may be rewritten.
 void MENUDSP(int16_t& ITYPE, int16_t& NITEMS, char* TITLE, char (*ITEMS)[12], float* VALS, int16_t& IRETCOD);
+void MENUDSP(int16_t& ITYPE, int16_t& NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS, int16_t& IRETCOD);
+// The labels of a menu record as the ten 12-character rows the routines take.
+char (*MENUROWS(MenuItems& ITEMS))[12];
 
 // Selection and input polling.
 // Draws the selection bar, moves it and returns a selection (48 + row) or a key code in KEY;
 // IRET an input status that ended the selection.
 void MENUSEL(int16_t ITYPE, int16_t NITEMS, char (*ITEMS)[12], int16_t& KEY, float& X, float& Y, int16_t& IRET);
+void MENUSEL(int16_t ITYPE, int16_t NITEMS, MenuItems& ITEMS, int16_t& KEY, float& X, float& Y, int16_t& IRET);
 // One input event as a menu code and a motion in bar rows.
 void MENUINP(int16_t& IE, int16_t& IBUT, int16_t& KEY, float& DX, float& DY, float& X, float& Y, int16_t& IRET);
 // Sorts a key by the key table into a status or an immediate code (both 0: not claimed).

@@ -78,10 +78,19 @@ void MENUPAGE2(char (*&labels)[12]) {
   labels = g_page2;
 }
 
-bool ISMAINSUB() {
+namespace {
+bool g_main_menu_shown = false;
+}  // namespace
+
+bool MAINSUBJECT() {
   return std::memcmp(HELPBLOK.CURSUB, "MAIN    ", 8) == 0 ||
          (std::memcmp(HELPBLOK.CURSUB, "MAIN", 4) == 0 && HELPBLOK.CURSUB[4] == '\0');
 }
+
+bool ISMAINSUB() { return g_main_menu_shown; }
+
+MainMenuScope::MainMenuScope(bool main) : saved_(g_main_menu_shown) { g_main_menu_shown = main; }
+MainMenuScope::~MainMenuScope() { g_main_menu_shown = saved_; }
 
 void KEYXLAT(int16_t& KEY, int16_t& ISTAT, int16_t& IMMED) {
   ISTAT = 0;
@@ -166,6 +175,10 @@ void MENUINP(int16_t& IE, int16_t& IBUT, int16_t& KEY, float& DX, float& DY, flo
   }
   g_lastx = X;
   g_lasty = Y;
+}
+
+void MENUSEL(int16_t ITYPE, int16_t NITEMS, MenuItems& ITEMS, int16_t& KEY, float& X, float& Y, int16_t& IRET) {
+  MENUSEL(ITYPE, NITEMS, MENUROWS(ITEMS), KEY, X, Y, IRET);
 }
 
 void MENUSEL(int16_t ITYPE, int16_t NITEMS, char (*ITEMS)[12], int16_t& KEY, float& X, float& Y, int16_t& IRET) {

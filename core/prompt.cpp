@@ -51,7 +51,9 @@ void CLRMEN() {
   for (int16_t r = 1; r <= 17; ++r) QQSTR(0, static_cast<int16_t>(top - r), "", 12, col);
 }
 
-void ERRMSG(char* ERRTXT, int16_t& IRETCOD) {
+namespace {
+// The message routine proper, on a 60-character field the caller owns.
+void show_message(char* ERRTXT, int16_t& IRETCOD) {
   IRETCOD = 13;
   std::string line(80, ' ');
   std::memcpy(line.data(), ERRTXT, 50);
@@ -78,9 +80,14 @@ void ERRMSG(char* ERRTXT, int16_t& IRETCOD) {
   }
 }
 
+}  // namespace
+
+void ERRMSG(char (&ERRTXT)[60], int16_t& IRETCOD) { show_message(ERRTXT, IRETCOD); }
+void ERRMSG(std::array<char, 60>& ERRTXT, int16_t& IRETCOD) { show_message(ERRTXT.data(), IRETCOD); }
+
 void ERRMSG(std::string_view ERRTXT, int16_t& IRETCOD) {
   char text[60];
   fld::set_text(text, sizeof text, ERRTXT);
-  ERRMSG(text, IRETCOD);
+  show_message(text, IRETCOD);
 }
 

@@ -1,6 +1,7 @@
 // The prompt line at the top of the screen, the menu column below it, messages, yes/no
 // questions, typed text lines and the status read-outs.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,7 +20,8 @@ void PSTRLENG(std::string_view INSTR, int16_t& NCH, int16_t& IRETCOD);
 void CLRMEN();
 // Shows a 60-character message with "...HIT RETURN", waits for a key; ERRTXT is blank on
 // return. IRETCOD 13, or one of the keys A, L, P, T, Z, ] that is passed on.
-void ERRMSG(char* ERRTXT, int16_t& IRETCOD);
+void ERRMSG(char (&ERRTXT)[60], int16_t& IRETCOD);
+void ERRMSG(std::array<char, 60>& ERRTXT, int16_t& IRETCOD);
 void ERRMSG(std::string_view ERRTXT, int16_t& IRETCOD);
 // Yes/no question through the menu call; ANSWER 'Y', 'N' or 'Q'.
 void ASKYN(std::string_view PROMPT, char& ANSWER);

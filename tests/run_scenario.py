@@ -24,6 +24,9 @@ def main():
     ap.add_argument("--update", action="store_true",
                     help="write what came out into expected/ instead of comparing")
     a = ap.parse_args()
+    a.program = os.path.abspath(a.program)
+    a.case = os.path.abspath(a.case)
+    a.data = os.path.abspath(a.data)
 
     if os.path.isdir(a.work):
         shutil.rmtree(a.work)

@@ -10,6 +10,7 @@
 #include "core/pathdir.h"
 #include "core/store.h"
 #include "core/zoom.h"
+#include "machining/ncrecords.h"
 #include "platform/fields.h"
 
 
@@ -17,6 +18,7 @@ namespace fakes {
 int redraws = 0, dellasts = 0, saves = 0, zooms = 0;
 std::string save_mode, save_name;
 int16_t zoom_status = 13;
+std::string nc_mode_seen;
 void reset() {
   redraws = dellasts = saves = zooms = 0;
   save_mode.clear();
@@ -38,7 +40,7 @@ void ZOOMCMD(int16_t& IRETCOD) {
   IRETCOD = fakes::zoom_status;
 }
 void VIEWBCK(float&, float&, float&) {}
-void PROMPGET(char*, int16_t&) {}
+void PROMPGET(char*, int16_t&) { fakes::nc_mode_seen.assign(NCACTION.NCTYP.data(), 4); }
 
 // The two main-menu pages as a page filler would give them.
 void MAINMEN(int16_t& itype, int16_t& nitems, char* title, char (*items)[12], int16_t& iretcod) {

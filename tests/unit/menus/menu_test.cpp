@@ -15,6 +15,7 @@
 #include "core/pathdir.h"
 #include "core/prompt.h"
 #include "core/records.h"
+#include "machining/ncrecords.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 #include "platform/script.h"
@@ -88,6 +89,7 @@ TEST_F(Menus, KeyTable) {
   }
   // F1 to F3 mean nothing in the main menu
   fld::set_text(HELPBLOK.CURSUB, 8, "MAIN");
+  const MainMenuScope main_menu(true);
   int16_t k = 60, st = 0, im = 0;
   KEYXLAT(k, st, im);
   EXPECT_EQ(st, 0);
@@ -400,6 +402,18 @@ TEST_F(Menus, ValueField) {
   }
 }
 
+TEST_F(Menus, CalculatorHoldsTheNcModeWord) {
+  std::memcpy(NCACTION.NCTYP.data(), "ML25", 4);
+  feed("type 1+1\nkey enter\nkey enter");
+  float v = 0;
+  int16_t iret = -1;
+  CALC(v, iret);
+  EXPECT_EQ(v, 2.0f);
+  EXPECT_EQ(iret, 0);
+  EXPECT_EQ(fakes::nc_mode_seen, "NONE");
+  EXPECT_EQ(std::string(NCACTION.NCTYP.data(), 4), "ML25");
+}
+
 TEST_F(Menus, ValueFieldShowsFractions) {
   feed("type 1.3/4\nkey enter");
   float v = 0;
@@ -599,6 +613,68 @@ TEST_F(Help, ToggleInAMenu) {
   // shown, taken down (redraw), shown again and taken down when the menu ended
   EXPECT_EQ(fakes::redraws, 2);
   EXPECT_EQ(HELPBLOK.IHELPON, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menus, CallersOwnFixedArrays) {
+  MenuTitle title{};
+  MenuItems items{};
+  MenuVals vals{};
+  fld::set_text(title, "OWN MENU");
+  fld::set_text(items[0], "1.FIRST");
+  fld::set_text(items[1], "2.SECOND");
+  fld::set_text(items[9], "KEPT");
+  feed("type 2");
+  int16_t st = -1;
+  MENUCALL(MK_CHOOSE, 2, title, items, vals, st);
+  EXPECT_EQ(st, 2);
+  EXPECT_EQ(fld::get_text(title), "");
+  EXPECT_EQ(fld::get_text(items[1]), "");
+  EXPECT_EQ(fld::get_text(items[9]), "KEPT");
+  std::array<char, 60> msg{};
+  fld::set_text(msg, "DISK FULL");
+  feed("type T");
+  ERRMSG(msg, st);
+  EXPECT_EQ(st, 84);
+  EXPECT_EQ(fld::get_text(msg), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menus, MenuAreaClearedOnlyBetweenKinds) {
+  feed("type 1");
+  choose({"1.A", "2.B"});
+  QQSTR(0, 10, "KEEP", 4, 15);
+  feed("type 1");
+  choose({"1.A", "2.B", "3.C"});
+  EXPECT_EQ(row_text(10, 0, 4), "KEEP");  // two choice menus in a row
+  // a read-out shows at once and is blanked like any menu
+  fld::set_text(MENUBLK.MENITEM[0], "LENGTH");
+  MENUBLK.MENVAL[0] = 2.5f;
+  int16_t st = -1;
+  MENUCALL(MK_SHOW, 1, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(row_text(10, 0, 4), "    ");
+  EXPECT_EQ(row_text(23), "LENGTH      ");
+  EXPECT_EQ(row_text(22, 2, 9), "     2.50");  // the first 9 of the 10-character field
+  EXPECT_EQ(fld::get_text(MENUBLK.MENITEM[0]), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menus, MessageFromALiteral) {
+  // a fixed text is shown from a copy; it is never blanked in place
+  feed("type L");
+  int16_t st = 0;
+  ERRMSG("Error with file LSTDGN.REC (Has name of last drawing)", st);
+  EXPECT_EQ(st, 76);
 }
 
 }  // namespace
