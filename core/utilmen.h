@@ -40,8 +40,8 @@ int16_t ask_values(int16_t kind, std::string_view title, const char* const* labe
 std::array<char, 40> prompt40(std::string_view text);
 // The help subject.
 void set_help(std::string_view subject);
-// The queued choice at a menu level (index into the pending keys, 2 the first level): its digit,
-// blanked once taken; 0 when nothing usable is queued.
+// The queued choice at a menu level (index into the pending keys: 2 for character 3, 3 for
+// character 4): its code less 48 ('0' gives 0), blanked once taken; -1 when nothing is queued.
 int16_t take_pending(int index);
 // Appends a kept construction record with its style and pick mark cleared first, so that the
 // current line style is stamped afresh on every record.

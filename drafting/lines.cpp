@@ -367,6 +367,7 @@ void LINEMEN(int16_t& IRETCOD) {
   IRETCOD = 0;
   cmdmenu::set_help("LINE");
   int16_t item = cmdmenu::take_pending(2);
+  if (item < 1 || item > 8) item = 0;  // nothing usable queued: the menu
   for (;;) {
     if (item == 0) {
       const char* items[8] = {"1.SKETCH",   "2.COORDINATE", "3.JOIN",  "4.TANGENT",
