@@ -11,6 +11,7 @@
 #include "core/pathdir.h"
 #include "core/store.h"
 #include "core/utilmen.h"
+#include "core/zoom.h"
 #include "drafting/lines.h"
 #include "drafting/points.h"
 #include "machining/nc.h"
@@ -39,7 +40,7 @@ const Entry kTable[] = {
     {4, "A", nullptr},   // arcs
     {5, "O", nullptr},   // other curves
     {6, "C", nullptr},   // copy and move
-    {7, "ZW", nullptr},  // zoom
+    {7, "ZW", ZOOMCMD},  // zoom
     {8, "", nullptr},    // layers
     {10, "V", nullptr},  // verify
     {11, "D", nullptr},  // dimensions and text

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/clip.h"
+#include "core/cursor.h"
 #include "core/dimdraw.h"
 #include "core/font.h"
 #include "core/geom.h"
@@ -229,7 +230,8 @@ void AXARROW(float x0, float y0, float z0, float x1, float y1, float z1, float x
 }
 
 void REDRAW(int16_t) {
-  // TODO(CURTRACK): switch the tracking cursor off (point 0, 0, mode 0) before the screen is rebuilt.
+  // The tracking arrow is switched off: what it drew goes with the old screen.
+  CURTRACK(0.0f, 0.0f, 0);
   CURSTAT.SCLPIXX = CURSTAT.PIXPMM / CURSTAT.SCALE;
   CURSTAT.YSCLPIXX = CURSTAT.SCLPIXX / CURSTAT.ASPRAT;
   CURSTAT.XUR = CURSTAT.XORIG + CONFIG.IHORRES * CURSTAT.SCALE / CURSTAT.PIXPMM;

@@ -15,6 +15,46 @@
 
 namespace dos {
 namespace {
+std::string real(const std::string& p) {
+  std::string r;
+  if (char* q = ::realpath(p.c_str(), nullptr)) {
+    r = q;
+    std::free(q);
+  }
+  return r;
+}
+
+// Drive C: is the folder named by DRAFTMILL_DRIVE_C, or else the folder the program started
+// in, so that full names stay short and the same wherever the working folder lies.
+const std::string& drive_root() {
+  static const std::string root = [] {
+    const char* v = std::getenv("DRAFTMILL_DRIVE_C");
+    std::string r = real(v && *v ? v : ".");
+    return r.empty() ? std::string("/") : r;
+  }();
+  return root;
+}
+
+// The current directory below the drive root ("" for the root itself, "A/B" below it), or
+// false when the process has left the root's tree; the host root then stands for the drive.
+bool below_root(std::string& rel) {
+  const std::string cwd = real(".");
+  const std::string& root = drive_root();
+  if (root == "/") {
+    rel = cwd.size() > 1 ? cwd.substr(1) : "";
+    return true;
+  }
+  if (cwd == root) {
+    rel.clear();
+    return true;
+  }
+  if (cwd.size() > root.size() && cwd.compare(0, root.size(), root) == 0 && cwd[root.size()] == '/') {
+    rel = cwd.substr(root.size() + 1);
+    return true;
+  }
+  return false;
+}
+
 std::string upper(std::string_view s) {
   std::string r(s);
   for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -85,13 +125,16 @@ std::string host_path(std::string_view name) {
     if (e > start) comps.push_back(s.substr(start, e - start));
     start = e + 1;
   }
-  if (comps.empty()) return s[0] == '/' ? "/" : std::string();
+  std::string rel;
+  const bool anchored = s[0] == '/' && drive_root() != "/" && below_root(rel);
+  if (comps.empty()) return s[0] != '/' ? std::string() : anchored ? drive_root() : std::string("/");
   if (const char* var = device_var(comps.back())) {
     const char* dev = std::getenv(var);
     return dev && *dev ? std::string(dev) : std::string();
   }
 
   std::string path = s[0] == '/' ? "/" : "";
+  if (anchored) path = drive_root();
   bool resolving = true;
   for (std::size_t i = 0; i < comps.size(); ++i) {
     std::string c = comps[i];
@@ -298,7 +341,8 @@ std::vector<DirEntry> find(std::string_view directory, std::string_view mask, bo
   if (!stat_path(dir, st) || !S_ISDIR(st.st_mode)) return out;
   bool root = false;
   if (char* r = ::realpath(dir.c_str(), nullptr)) {
-    root = std::strcmp(r, "/") == 0;
+    std::string rel;
+    root = std::strcmp(r, "/") == 0 || (below_root(rel) && drive_root() == r);
     std::free(r);
   }
   for (const auto& n : list_dir(dir)) {
@@ -321,16 +365,26 @@ std::vector<DirEntry> find(std::string_view directory, std::string_view mask, bo
 }
 
 std::string current_dir() {
-  char buf[4096];
-  if (!::getcwd(buf, sizeof buf)) return "C:\\";
-  std::string s = upper(buf);
+  std::string rel;
+  if (!below_root(rel)) rel = real(".").substr(1);
+  std::string s = upper(rel);
   std::replace(s.begin(), s.end(), '/', '\\');
-  return "C:" + s;
+  return "C:\\" + s;
 }
 
 bool change_dir(std::string_view dir) {
   const std::string p = host_path(dir);
-  return !p.empty() && ::chdir(p.c_str()) == 0;
+  if (p.empty()) return false;
+  std::string rel;
+  const bool inside = below_root(rel);
+  const std::string old = real(".");
+  if (::chdir(p.c_str()) != 0) return false;
+  // Like the root of a drive, the drive root has nothing above it.
+  if (inside && !below_root(rel)) {
+    if (::chdir(old.c_str()) != 0) return false;
+    return false;
+  }
+  return true;
 }
 
 int16_t current_drive() { return 2; }

@@ -220,7 +220,7 @@ void QINKEY(int16_t& flag, int16_t& key) {
 
 namespace mouse {
 bool reset(int16_t& buttons) {
-  handle_meta();
+  // Setting a device up asks for no input, so dumps and clock lines wait for the next read.
   g_mouse = MouseState{};
   g_mouse.reset = true;
   buttons = 3;
@@ -258,7 +258,6 @@ void absolute(int16_t& x, int16_t& y) {
 
 namespace serial {
 int16_t init(int16_t params) {
-  handle_meta();
   g_com.set_up = true;
   g_com.rx.clear();
   open_device(params);

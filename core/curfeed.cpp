@@ -1,0 +1,285 @@
+// The cursor's feedback figures. Every figure is drawn by exclusive-or, and each routine keeps
+// exactly what it drew (pixel lines or records), so that erasing repeats the drawing call for
+// call and the screen comes back as it was.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "core/clip.h"
+#include "core/cursor.h"
+#include "core/display.h"
+#include "core/ends.h"
+#include "core/matrix.h"
+#include "core/picklist.h"
+#include "core/records.h"
+#include "core/xform.h"
+#include "platform/fields.h"
+
+namespace {
+
+int16_t xor_colour() { return static_cast<int16_t>(CURMODE.IHICOLR + 128); }
+
+// A figure made of pixel lines.
+struct PixelFigure {
+  struct Seg {
+    int16_t c1, r1, c2, r2;
+  };
+  std::vector<Seg> segs;
+  bool drawn = false;
+  int16_t colour = 0;
+
+  void paint() const {
+    for (const Seg& s : segs) DRWLIN(s.c1, s.r1, s.c2, s.r2, colour);
+  }
+  void erase() {
+    if (drawn) paint();
+    drawn = false;
+    segs.clear();
+  }
+  void show() {
+    colour = xor_colour();
+    paint();
+    drawn = true;
+  }
+};
+
+// A figure made of records drawn through the display, optionally with the 3-D view off.
+struct RecordFigure {
+  std::vector<Eva> recs;
+  bool drawn = false;
+  bool flat = false;  // drawn with the 3-D view switched off
+  int16_t colour = 0;
+
+  void paint() const {
+    const int16_t keep = CURSTAT.I3DSW;
+    if (flat) CURSTAT.I3DSW = 0;
+    for (const Eva& e : recs) DRAWENT(e, colour);
+    CURSTAT.I3DSW = keep;
+  }
+  void erase() {
+    if (drawn) paint();
+    drawn = false;
+    recs.clear();
+  }
+  void show() {
+    colour = xor_colour();
+    paint();
+    drawn = true;
+  }
+};
+
+Eva line_rec(float x1, float y1, float x2, float y2) {
+  Eva e{};
+  EV(e, 1) = x1;
+  EV(e, 2) = y1;
+  EV(e, 4) = x2;
+  EV(e, 5) = y2;
+  EV(e, 7) = ENT_LINE;
+  EV(e, 9) = 1.0f;
+  return e;
+}
+
+int16_t base_type(const Eva& e) { return static_cast<int16_t>(std::abs(fld::nint16(EV(e, 7))) % 10); }
+
+// Where the view ray through the view point (x, y) meets the model plane Z = 0.
+void ray_on_ground(float x, float y, float& gx, float& gy) {
+  float x1 = x, y1 = y, z1 = 0.0f, x2 = x, y2 = y, z2 = 10.0f;
+  VIEWBCK(x1, y1, z1);
+  VIEWBCK(x2, y2, z2);
+  if (std::fabs(static_cast<double>(z1) - z2) <= 0.001) {
+    gx = x1;
+    gy = y1;
+    return;
+  }
+  const double t = z1 / (static_cast<double>(z1) - z2);
+  gx = static_cast<float>(x1 + (static_cast<double>(x2) - x1) * t);
+  gy = static_cast<float>(y1 + (static_cast<double>(y2) - y1) * t);
+}
+
+PixelFigure band, arrow;
+RecordFigure cross, viewbox, rubent, drag;
+float drag_x = 0.0f, drag_y = 0.0f;  // cursor point of the last drag step
+
+}  // namespace
+
+void RUBBAND(float XA, float YA, int16_t IPX, int16_t IPY, int16_t MODE) {
+  if (MODE == 0 || MODE == 2) band.erase();
+  if (MODE != 1 && MODE != 2) return;
+  band.segs.clear();
+  int16_t ac, ar;
+  WTOPIX(XA, YA, ac, ar);
+  switch (CURMODE.IBOX) {
+    case BOX_RECT:
+      band.segs = {{ac, ar, IPX, ar}, {IPX, ar, IPX, IPY}, {IPX, IPY, ac, IPY}, {ac, IPY, ac, ar}};
+      break;
+    case BOX_LINE:
+      band.segs = {{ac, ar, IPX, IPY}};
+      break;
+    case BOX_ORTHO:
+      if (std::abs(IPX - ac) > std::abs(IPY - ar))
+        band.segs = {{ac, ar, IPX, ar}};
+      else
+        band.segs = {{ac, ar, ac, IPY}};
+      break;
+    default:
+      break;
+  }
+  band.show();
+}
+
+void CURCROSS(float X, float Y, int16_t MODE) {
+  if (MODE == 0 || MODE == 2) cross.erase();
+  if (MODE != 1 && MODE != 2) return;
+  const float h = std::fmin(CURSTAT.XUR - CURSTAT.XORIG, CURSTAT.YUR - CURSTAT.YORIG) / 8.0f;
+  cross.flat = true;
+  cross.recs = {line_rec(X - h, Y, X + h, Y), line_rec(X, Y - h, X, Y + h)};
+  cross.show();
+}
+
+void DRAGBOX(float X, float Y, int16_t MODE) {
+  if (MODE == 0 || MODE == 2) viewbox.erase();
+  if (MODE != 1 && MODE != 2) return;
+  const float w = (CURSTAT.XUR - CURSTAT.XORIG) / 2.0f, h = (CURSTAT.YUR - CURSTAT.YORIG) / 2.0f;
+  const float x1 = X - w, x2 = X + w, y1 = Y - h, y2 = Y + h;
+  viewbox.flat = true;
+  viewbox.recs = {line_rec(x1, y1, x2, y1), line_rec(x2, y1, x2, y2), line_rec(x2, y2, x1, y2),
+                  line_rec(x1, y2, x1, y1), line_rec(x1, y1, x2, y2), line_rec(x1, y2, x2, y1)};
+  viewbox.show();
+}
+
+void RUBENT(float X, float Y, int16_t MODE) {
+  if (MODE == 0 || MODE == 2) rubent.erase();
+  if (MODE != 1 && MODE != 2) return;
+  const int16_t n = SLCTPTR.ICURSLCT;
+  Eva e;
+  GETENT(n, e);
+  const int16_t t = base_type(e);
+  if (t == ENT_ARC) {
+    float mx = X, my = Y, mz = 0.0f;
+    VIEWBCK(mx, my, mz);
+    EV(e, 1) = mx;
+    EV(e, 2) = my;
+    EV(e, 3) = mz;
+  } else {
+    float gx, gy;
+    ray_on_ground(X, Y, gx, gy);
+    EV(e, 5) = gx;
+    EV(e, 6) = gy;
+    if (t == ENT_DIMRAD) {
+      // The arrow point turns about the centre to face the text, at the same radius; the text
+      // angle follows, turned half a turn where it would read upside down.
+      const double cx = EV(e, 1), cy = EV(e, 2);
+      const double r = std::hypot(EV(e, 3) - cx, EV(e, 4) - cy);
+      double a = std::atan2(gy - cy, gx - cx);
+      EV(e, 3) = static_cast<float>(cx + r * std::cos(a));
+      EV(e, 4) = static_cast<float>(cy + r * std::sin(a));
+      const double two_pi = 8.0 * std::atan(1.0), pi = two_pi / 2.0;
+      while (a < 0.0) a += two_pi;
+      while (a >= two_pi) a -= two_pi;
+      if (a > pi / 2.0 + 0.01 && a < 1.5 * pi) a -= pi;
+      EV(e, 10) = static_cast<float>(a);
+    }
+  }
+  SETENT(n, e);
+  rubent.flat = false;
+  rubent.recs = {e};
+  rubent.show();
+}
+
+void CURDRAG(float X, float Y, int16_t MODE) {
+  if (MODE == 0 || MODE == 2) drag.erase();
+  if (MODE != 1 && MODE != 2) return;
+  const int count = std::min<int>(SLCTPTR.NUMPTR, static_cast<int>(SLCTPTR.IPTRS.size()));
+  drag.flat = false;
+  drag.recs.clear();
+  if (MODE == 2) {
+    // The displacement since the last step, taken into the model.
+    float dx = X - drag_x, dy = Y - drag_y, dz = 0.0f, ox = 0.0f, oy = 0.0f, oz = 0.0f;
+    VIEWBCK(dx, dy, dz);
+    VIEWBCK(ox, oy, oz);
+    Mat4 m;
+    MATINI(m);
+    MEL(m, 1, 4) = dx - ox;
+    MEL(m, 2, 4) = dy - oy;
+    MEL(m, 3, 4) = dz - oz;
+    const Vec3 no_turn{0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < count; ++k) {
+      const int16_t i = SLCTPTR.IPTRS[static_cast<std::size_t>(k)];
+      Eva e;
+      GETENT(i, e);
+      const int16_t t = base_type(e);
+      EV(e, 7) = t;
+      int16_t code = 0;
+      TRNENT(no_turn, 1.0f, m, e, code);
+      EV(e, 7) = static_cast<float>(t + ENT_HIDDEN);
+      SETENT(i, e);
+      drag.recs.push_back(e);
+    }
+  } else {
+    for (int k = 0; k < count; ++k) {
+      Eva e;
+      GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k)], e);
+      EV(e, 7) = base_type(e);
+      drag.recs.push_back(e);
+    }
+  }
+  drag_x = X;
+  drag_y = Y;
+  drag.show();
+}
+
+void CURTRACK(float X, float Y, int16_t MODE) {
+  if (MODE == 0 || MODE == 2) arrow.erase();
+  if (MODE != 1 && MODE != 2) return;
+  const int16_t n = SLCTPTR.ICURSLCT;
+  Eva e;
+  GETENT(n, e);
+  const int16_t t = base_type(e);
+  if (t != ENT_LINE && t != ENT_ARC) return;
+  float xn, yn, zn, xf, yf, zf;
+  ENDSORT(e, 1, X, Y, 0.0f, xn, yn, zn, xf, yf, zf);
+  float dx, dy, dz;
+  ENTDIR(e, dx, dy, dz);
+  if (t == ENT_ARC && CURSTAT.I3DSW != 1) {
+    const double cx = EV(e, 1), cy = EV(e, 2);
+    if (std::hypot(X - cx, Y - cy) <= 0.0002) return;
+    const double two_pi = 8.0 * std::atan(1.0);
+    const double phi = std::atan2(Y - cy, X - cx);
+    const double mid = (static_cast<double>(EV(e, 5)) + EV(e, 6)) / 2.0;
+    const double off = std::fmod(std::fmod(phi - mid, two_pi) + two_pi, two_pi);
+    if (off < two_pi / 2.0) {
+      EV(e, 10) = 1.0f;
+      dx = static_cast<float>(-std::sin(phi));
+      dy = static_cast<float>(std::cos(phi));
+    } else {
+      EV(e, 10) = -1.0f;
+      dx = static_cast<float>(std::sin(phi));
+      dy = static_cast<float>(-std::cos(phi));
+    }
+    dz = 0.0f;
+  }
+  SETENT(n, e);
+  // The direction as the screen shows it.
+  float x0 = 0.0f, y0 = 0.0f, z0 = 0.0f, x1 = dx, y1 = dy, z1 = dz;
+  TRNS(x0, y0, z0);
+  TRNS(x1, y1, z1);
+  const double ux = (static_cast<double>(x1) - x0) * CURSTAT.SCLPIXX;
+  const double uy = (static_cast<double>(y1) - y0) * CURSTAT.YSCLPIXX;
+  const double len = std::hypot(ux, uy);
+  if (!(len > 0.0)) return;
+  const double th = std::atan2(uy, ux);
+  int16_t tc, tr;
+  WTOPIX(X, Y, tc, tr);
+  auto at = [&](double dist, double ang, int16_t& c, int16_t& r) {
+    c = fld::nint16(tc - dist * std::cos(ang));
+    r = fld::nint16(tr - dist * std::sin(ang));
+  };
+  int16_t c1, r1, c2, r2, c3, r3, c4, r4;
+  at(10.0, th + 0.5, c1, r1);
+  at(10.0, th - 0.5, c2, r2);
+  at(10.0, th, c3, r3);
+  at(25.0, th, c4, r4);
+  arrow.segs = {{tc, tr, c1, r1}, {tc, tr, c2, r2}, {c1, r1, c2, r2}, {c3, r3, c4, r4}};
+  arrow.show();
+}

@@ -1,0 +1,365 @@
+// The graphics cursor GETCURS and its key-to-step table.
+#include "core/cursor.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "core/cadmain.h"
+#include "core/display.h"
+#include "core/matrix.h"
+#include "core/mouse.h"
+#include "core/pointin.h"
+#include "core/prompt.h"
+#include "core/records.h"
+#include "core/store.h"
+#include "core/view.h"
+#include "platform/fields.h"
+#include "platform/screen.h"
+
+namespace {
+
+constexpr int PROMPT_LEN = 40;
+constexpr int16_t KEY_STEP = 6;  // pixels per keyboard step
+
+// Text cells through the prompt-line writer, the text padded to its field.
+void put_text(int16_t column, int16_t row, const std::string& text, int16_t n) {
+  const std::string field = fld::pad(text, static_cast<std::size_t>(n));
+  QQSTR(column, row, field.c_str(), n, CURMODE.IMENCLR);
+}
+
+bool is_keep_menu(const char* p) { return fld::get_text(p, PROMPT_LEN) == "KEEP MENU"; }
+
+// Feedback figure of the current call, drawn with the world point or the cursor pixel.
+void feedback(float x, float y, int16_t mode) {
+  if (CURMODE.IBOX != 0) {
+    RUBBAND(CURSDAT.XLSTPNT, CURSDAT.YLSTPNT, CURSDAT.IPIXX, CURSDAT.IPIXY, mode);
+    return;
+  }
+  switch (CURMODE.IARROW) {
+    case ARROW_TRACK: CURTRACK(x, y, mode); break;
+    case ARROW_VIEW: DRAGBOX(x, y, mode); break;
+    case ARROW_ENTITY: RUBENT(x, y, mode); break;
+    case ARROW_CROSS: CURCROSS(x, y, mode); break;
+    case ARROW_DRAG: CURDRAG(x, y, mode); break;
+    default: break;
+  }
+}
+
+void show_prompt(const std::string& text) {
+  const int16_t col = CURMODE.IMENCLR;
+  const int16_t top = PROMPTROW();
+  const int16_t row = CURMODE.IML25 == 1 ? top : int16_t{0};
+  put_text(13, row, text, 66);
+  if (CONFIG.ISCRN != scr::MODE_CGA) {
+    // Block characters laid over the text by exclusive-or show it inverted.
+    QCMOV(13, row);
+    QCHAR(219, static_cast<int16_t>(col + 128), 66);
+  }
+  if (CURMODE.IML25 != 1) put_text(0, top, "", 66);
+}
+
+// Rows and column of the coordinate read-out.
+void readout_places(int16_t& column, int16_t rows[3]) {
+  const bool three_d = CURSTAT.I3DSW != 0;
+  if (CONFIG.ISCRN == scr::MODE_HERC) {
+    column = 1;
+    const int16_t n = three_d ? 3 : 2;
+    for (int16_t k = 0; k < n; ++k) rows[k] = static_cast<int16_t>(15 - 11 * k);
+    return;
+  }
+  column = 0;
+  if (three_d) {
+    rows[0] = 2; rows[1] = 1; rows[2] = 0;
+  } else {
+    rows[0] = 1; rows[1] = 0; rows[2] = 0;
+  }
+}
+
+void show_readout(float x, float y) {
+  float mx = x, my = y, mz = 0.0f;
+  VIEWBCK(mx, my, mz);
+  const char* second = "YC=";
+  if (CURMODE.ILATHXZ == 1) {
+    Eva p{};
+    EV(p, 1) = mx;
+    EV(p, 2) = my;
+    EV(p, 7) = ENT_POINT;
+    int16_t ir = 0;
+    XZCONV(2, p, ir);
+    mx = EV(p, 1);
+    my = EV(p, 2);
+    second = "ZC=";
+  }
+  int16_t column, rows[3];
+  readout_places(column, rows);
+  put_text(column, rows[0], cursor::readout("XC=", mx), 12);
+  put_text(column, rows[1], cursor::readout(second, my), 12);
+  if (CURSTAT.I3DSW != 0) put_text(column, rows[2], cursor::readout("ZC=", mz), 12);
+}
+
+}  // namespace
+
+namespace cursor {
+std::string readout(const char* label, float value) { return std::string(label, 3) + fld::fmt_f(value, 9, 3); }
+
+void hold_inside(float& px, float& py) {
+  const float w = CONFIG.IHORRES, h = CONFIG.IVERRES;
+  px = std::fmax(5.0f, std::fmin(px, w - 5.0f));
+  py = std::fmax(5.0f, std::fmin(py, h - 5.0f));
+}
+
+float mouse_step(float d) {
+  if (d == 0.0f) return 0.0f;
+  const double f = CURSTAT.MOUSPCTG * 6.0 / 100.0;
+  const double m = std::pow(std::fabs(static_cast<double>(d)), 1.3) * f;
+  return static_cast<float>(d < 0.0f ? -m : m);
+}
+}  // namespace cursor
+
+void KEYPAD(int16_t KEY, int16_t& DIGIT, int16_t& STEPX, int16_t& STEPY) {
+  STEPX = 0;
+  STEPY = 0;
+  switch (KEY) {
+    case 71: case '7': DIGIT = 7; STEPY = 100; break;
+    case 72: case '8': DIGIT = 8; STEPY = 1; break;
+    case 73: case '9': DIGIT = 9; STEPY = 100; break;
+    case 75: case '4': DIGIT = 4; STEPX = -1; break;
+    case 13: DIGIT = 5; break;
+    case 77: case '6': DIGIT = 6; STEPX = 1; break;
+    case 79: case '1': DIGIT = 1; STEPY = -100; break;
+    case 80: case '2': DIGIT = 2; STEPY = -1; break;
+    case 81: case '3': DIGIT = 3; STEPY = -100; break;
+    case 82: DIGIT = 0; break;
+    default: break;
+  }
+}
+
+void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD) {
+  float px = CURSDAT.CURPX, py = CURSDAT.CURPY;
+  view_world(px, py, X, Y);
+  char saved[PROMPT_LEN];
+  std::memcpy(saved, PROMPT.data(), PROMPT_LEN);
+  {
+    char hook[PROMPT_LEN + 1];
+    std::memcpy(hook, saved, PROMPT_LEN);
+    hook[PROMPT_LEN] = '\0';
+    int16_t m = PROMPT_LEN;
+    PROMPGET(hook, m);
+  }
+  const bool tablet = TABLETDEV();
+  const bool digitize = CURMODE.ITABMOD == 1;
+  static float tab_x = 0.0f, tab_y = 0.0f;  // the tablet's last position survives the call
+  bool animate = false;
+  int16_t code = 0, last_code = 0;
+  double ts = 1.0, kx = 0.0, ky = 0.0, ox = 0.0, oy = 0.0;
+
+  // Set-up of the tablet factors, the prompt and the figure; again after a zoom at the cursor.
+  auto start = [&]() {
+    const double u = CONFIG.IMMINCH == 1 ? 25.4 : 1.0;
+    ts = 20.0 * u;
+    ox = oy = 0.0;
+    if (CONFIG.ITBLT == DEV_SUMMA12 || CONFIG.ITBLT == DEV_SUMMA18) {
+      ox = 1000.0;
+      oy = 1500.0;
+    }
+    if (CONFIG.IKURTA == 1) {
+      ox = oy = 2000.0;
+      ts = CONFIG.IMMINCH == 0 ? 39.370079 : 1000.0;
+    }
+    kx = CURSTAT.PIXPMM / ts;
+    ky = CURSTAT.PIXPMM / (view_asprat() * ts);
+    IRETCOD = 0;
+    if (tablet) {
+      int16_t ie = 0, ib = 0, ir = 0;
+      GETLOC(ie, ib, tab_x, tab_y, ir);
+    }
+    if (!is_keep_menu(saved)) {
+      CLRMEN();
+      PROMPT.fill(' ');
+      show_prompt(std::string(saved, PROMPT_LEN));
+    }
+    CURSDAT.IPIXX = static_cast<int16_t>(fld::nint16(px) + CURMODE.IXMENADD);
+    CURSDAT.IPIXY = fld::nint16(py);
+    animate = (CURMODE.IBOX != 0 || CURMODE.IARROW != 0) && CONFIG.ISCRN != scr::MODE_CGA;
+    // In the two-colour mode the figure is not animated: it is drawn once here and taken off
+    // at the end, so that the screen is left as it was.
+    if (CURMODE.IBOX != 0 || CURMODE.IARROW != 0) feedback(X, Y, 1);
+    if (!animate) {
+      BOXINIT(3, 0);
+      BOXMOVE(10, 10);
+      BOXCURS(1);
+      BOXINIT(3, CURMODE.IMENCLR);
+      BOXMOVE(CURSDAT.IPIXX, CURSDAT.IPIXY);
+    }
+  };
+  start();
+
+  float shown_x = 0.0f, shown_y = 0.0f;
+  bool shown = false;  // no read-out written yet in this call
+  bool done = false;
+  while (!done) {
+    bool moved = false;
+    int16_t ie = 1;
+    code = 0;
+    if (tablet) {
+      int16_t ib = 0, ir = 0;
+      GETLOC(ie, ib, tab_x, tab_y, ir);
+      if (ir != 0) {
+        IRETCOD = ir;
+        break;
+      }
+      if (digitize) {
+        px = static_cast<float>((tab_x / ts - CURSTAT.XORIG) * CURSTAT.PIXPMM / CURSTAT.SCALE);
+        py = static_cast<float>((tab_y / ts - CURSTAT.YORIG) * CURSTAT.PIXPMM / (CURSTAT.SCALE * view_asprat()));
+      } else {
+        px = static_cast<float>((tab_x - ox) * kx);
+        py = static_cast<float>((tab_y - oy) * ky);
+      }
+      moved = true;
+      if (ie == 0) {
+        code = ib;
+      } else if (ib == 1) {
+        code = 32;
+      } else if (ib == 2) {
+        code = 13;
+      } else if (ib == 4) {
+        code = 93;
+      } else if (ib == 3) {
+        code = last_code;
+      } else if (ib >= 5) {
+        code = ib;
+      }
+      last_code = code;
+    } else {
+      int16_t ib = 0, ir = 0;
+      float dx = 0.0f, dy = 0.0f;
+      MOUSKEY(ie, ib, dx, dy, ir);
+      if (ib == 0) {
+        px += cursor::mouse_step(dx);
+        py += cursor::mouse_step(dy);
+        moved = dx != 0.0f || dy != 0.0f;
+      } else if (ie == 1) {
+        code = ib == 1 ? 32 : ib == 2 ? 13 : ib == 4 ? 93 : ib;
+      } else {
+        code = ib;
+      }
+    }
+
+    if (code != 0 && ie == 1) {
+      if (code >= 'a' && code <= 'z') code = static_cast<int16_t>(code - 32);
+      int16_t digit = 0, sx = 0, sy = 0;
+      switch (code) {
+        case 32:
+          IRETCOD = 0;
+          done = true;
+          break;
+        case ']': case '[': case 13: case 8: case 'R': case 'W': case 'Z': case 'A': case 'L': case 'P': case 'D':
+          IRETCOD = code;
+          done = true;
+          break;
+        case 27:
+          IRETCOD = 13;
+          done = true;
+          break;
+        case '+':
+        case '-':
+          if (!view_zoom_at(X, Y, code == '+' ? 4.0f : 0.25f)) {
+            QBEEP();
+            break;
+          }
+          if (!animate) BOXCURS(0);
+          REDRAW(0);
+          std::memcpy(PROMPT.data(), saved, PROMPT_LEN);
+          view_world(px, py, X, Y);
+          start();
+          shown = false;
+          continue;
+        case '.':
+          DELLAST();
+          break;
+        case 'B':
+          CURMODE.ICRSON = CURMODE.ICRSON == 1 ? 0 : 1;
+          shown = false;
+          break;
+        case '5':
+          px = static_cast<float>(CONFIG.IHORRES / 2);
+          py = static_cast<float>(CONFIG.IVERRES / 2);
+          moved = true;
+          break;
+        case '1': case '2': case '3': case '4': case '6': case '7': case '8': case '9':
+          KEYPAD(code, digit, sx, sy);
+          px += static_cast<float>(sx * KEY_STEP);
+          py += static_cast<float>(sy * KEY_STEP);
+          moved = true;
+          break;
+        default:
+          QBEEP();
+          break;
+      }
+      if (done) break;
+    } else if (code != 0) {
+      // Extended keys: F1 and F2 end the call (the drill pick takes F2); the cursor pad moves.
+      if (code == 59 || code == 60) {
+        IRETCOD = code;
+        break;
+      }
+      if (code >= 71 && code <= 81) {
+        int16_t digit = 0, sx = 0, sy = 0;
+        KEYPAD(code, digit, sx, sy);
+        px += static_cast<float>(sx * KEY_STEP);
+        py += static_cast<float>(sy * KEY_STEP);
+        moved = true;
+      }
+    }
+
+    if (moved) {
+      if (!digitize) cursor::hold_inside(px, py);
+      if (digitize) {
+        X = static_cast<float>(tab_x / ts);
+        Y = static_cast<float>(tab_y / ts);
+      } else {
+        view_world(px, py, X, Y);
+      }
+    }
+    if (CURMODE.ICRSON == 1 && (!shown || std::hypot(X - shown_x, Y - shown_y) > 0.001)) {
+      show_readout(X, Y);
+      shown_x = X;
+      shown_y = Y;
+      shown = true;
+    }
+    const int16_t ipx = static_cast<int16_t>(fld::nint16(px) + CURMODE.IXMENADD);
+    const int16_t ipy = fld::nint16(py);
+    if (ipx != CURSDAT.IPIXX || ipy != CURSDAT.IPIXY) {
+      CURSDAT.IPIXX = ipx;
+      CURSDAT.IPIXY = ipy;
+      if (animate)
+        feedback(X, Y, 2);
+      else
+        BOXMOVE(ipx, ipy);
+    }
+  }
+
+  // End of the call.
+  BOXCURS(0);
+  if (digitize) {
+    X = static_cast<float>(tab_x / ts);
+    Y = static_cast<float>(tab_y / ts);
+  } else {
+    view_world(px, py, X, Y);
+  }
+  if (CURMODE.IBOX != 0 || CURMODE.IARROW != 0) {
+    // Without animation the dragged records still have to land where the cursor ends.
+    if (!animate) feedback(X, Y, 2);
+    feedback(X, Y, 0);
+    CURMODE.IBOX = 0;
+    CURMODE.IARROW = 0;
+  }
+  CURSDAT.IPIXX = static_cast<int16_t>(fld::nint16(px) + CURMODE.IXMENADD);
+  CURSDAT.IPIXY = fld::nint16(py);
+  CURSDAT.CURPX = px;
+  CURSDAT.CURPY = py;
+  CURSDAT.XLSTPNT = X;
+  CURSDAT.YLSTPNT = Y;
+  if (CURMODE.IML25 != 1 && CURMODE.IWIRE != 1 && CURMODE.IROUT != 1) put_text(13, 0, "", 66);
+}

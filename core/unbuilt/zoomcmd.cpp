@@ -1,3 +1,0 @@
-#include "core/zoom.h"
-
-void ZOOMCMD(int16_t& IRETCOD) { IRETCOD = 0; }

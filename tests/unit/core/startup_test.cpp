@@ -1,0 +1,132 @@
+// The start-up's configuration: built-in defaults, CAD.CFG applied slot by slot, the screen
+// table, MENU.INI and the start options that need no drawing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "core/cadcfg.h"
+#include "core/menu.h"
+#include "core/pathdir.h"
+#include "core/records.h"
+#include "core/startup.h"
+#include "drafting/txtparm.h"
+#include "platform/fields.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("startup_test_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    CONFIG = ConfigRec{};
+    CURMODE = CurModeRec{};
+    CURSTAT = CurStatRec{};
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  // A CAD.CFG whose slots are 1.0 but for the given ones.
+  static void write_cfg(std::initializer_list<std::pair<int, float>> slots, int count = 50) {
+    cadcfg::Slots v;
+    v.fill(1.0f);
+    for (const auto& [k, x] : slots) v[static_cast<std::size_t>(k - 1)] = x;
+    std::ofstream f("CAD.CFG", std::ios::binary);
+    f.write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(count * 4));
+  }
+  fs::path dir_, old_;
+};
+}  // namespace
+
+TEST_F(StartupTest, DefaultsWithoutConfigurationFile) {
+  CONFIG.IMMINCH = 0;
+  int16_t st = -1;
+  INITCFG(st);
+  EXPECT_EQ(st, 0);
+  EXPECT_FLOAT_EQ(CURSTAT.XORIG, -12.0f);
+  EXPECT_FLOAT_EQ(CURSTAT.YORIG, -10.0f);
+  EXPECT_FLOAT_EQ(CURSTAT.SCALE, 3.0f);
+  EXPECT_EQ(CURMODE.IFILTIM, 20);
+  EXPECT_EQ(CURMODE.IHICOLR, 11);
+  EXPECT_EQ(CURMODE.IPICKCLR, 12);
+  EXPECT_EQ(CONFIG.IHORRES, 639 - 100);
+  EXPECT_EQ(CONFIG.IVERRES, 349);
+  EXPECT_EQ(CURMODE.IXMENADD, 100);
+  EXPECT_FLOAT_EQ(CURSTAT.PIXPMM, 3.0f);
+  // Without a file two ends still join within the smallest gap.
+  EXPECT_FLOAT_EQ(CURMODE.CHAINGAP, 1.0e-5f);
+  EXPECT_EQ(fld::get_text(CURSTAT.FONTFILE), "FONTS\\ROMAN.FNT");
+}
+
+TEST_F(StartupTest, InchDrawingsScaleThePixelsAndTheTextSize) {
+  CONFIG.IMMINCH = 1;
+  int16_t st = 0;
+  INITCFG(st);
+  EXPECT_NEAR(CURSTAT.PIXPMM, 76.2f, 1e-4f);
+  EXPECT_NEAR(TXTPARM.TXTSIZE, 0.3f / 25.4f, 1e-7f);
+  EXPECT_EQ(CURMODE.IVRFDEC, 4);
+}
+
+TEST_F(StartupTest, ConfigurationSlotsAreApplied) {
+  struct Case {
+    const char* what;
+    std::initializer_list<std::pair<int, float>> slots;
+    void (*check)();
+  };
+  const Case cases[] = {
+      {"mouse speed below 30", {{11, 20.0f}}, [] { EXPECT_EQ(CURSTAT.MOUSPCTG, 120); }},
+      {"chain gap at its floor", {{19, 0.0f}}, [] { EXPECT_FLOAT_EQ(CURMODE.CHAINGAP, 1.0e-5f); }},
+      {"chain gap not a number", {{19, std::nanf("")}}, [] { EXPECT_FLOAT_EQ(CURMODE.CHAINGAP, 1.0e-5f); }},
+      {"VGA", {{1, 4.0f}}, [] { EXPECT_EQ(CONFIG.ISCRN, 18); EXPECT_EQ(CONFIG.IVERRES, 480); }},
+      {"VGA black and white", {{1, 5.0f}}, [] { EXPECT_EQ(CONFIG.ISCRN, 18); EXPECT_EQ(CURMODE.IBLCKWHT, 1); }},
+      {"Hercules", {{1, 20.0f}}, [] { EXPECT_EQ(CONFIG.ISCRN, 20); EXPECT_EQ(CURMODE.IXMENADD, 112); }},
+      {"a card without a screen row counts as the first", {{1, 7.0f}},
+       [] { EXPECT_EQ(CONFIG.ISCRN, 16); EXPECT_FLOAT_EQ(CURSTAT.PIXPMM, 3.0f); }},
+      {"mouse device", {{8, 2.0f}}, [] { EXPECT_EQ(CONFIG.ITBLT, 3); EXPECT_EQ(CONFIG.IKURTA, 0); }},
+      {"12 x 12 tablet", {{8, 4.0f}}, [] { EXPECT_EQ(CONFIG.ITBLT, 1); }},
+      {"tablet through the mouse driver", {{8, 6.0f}}, [] { EXPECT_EQ(CONFIG.ITBLT, 5); EXPECT_EQ(CONFIG.IKURTA, 1); }},
+      {"millimetres", {{9, 1.0f}}, [] { EXPECT_EQ(CONFIG.IMMINCH, 0); EXPECT_FLOAT_EQ(CURSTAT.PIXPMM, 3.0f); }},
+      {"zero aspect ratio", {{2, 0.0f}}, [] { EXPECT_FLOAT_EQ(CURSTAT.ASPRAT, 1.25f); }},
+      {"scale out of range keeps the view", {{13, 0.0f}}, [] { EXPECT_FLOAT_EQ(CURSTAT.SCALE, 3.0f); }},
+      {"scale taken", {{13, 7.5f}, {14, -40.0f}}, [] { EXPECT_FLOAT_EQ(CURSTAT.SCALE, 7.5f); EXPECT_FLOAT_EQ(CURSTAT.XORIG, -40.0f); }},
+      {"colours one less", {{3, 2.0f}, {6, 16.0f}}, [] { EXPECT_EQ(CURMODE.IBCKCLR, 1); EXPECT_EQ(CURMODE.ICURCLR, 15); }},
+  };
+  for (const auto& c : cases) {
+    CURMODE.IBLCKWHT = 0;
+    write_cfg(c.slots);
+    int16_t st = 0;
+    INITCFG(st);
+    SCOPED_TRACE(c.what);
+    c.check();
+  }
+}
+
+TEST_F(StartupTest, ShortConfigurationFileChangesNothing) {
+  write_cfg({{12, 30.0f}, {13, 9.0f}}, 29);
+  int16_t st = 0;
+  INITCFG(st);
+  EXPECT_EQ(CURMODE.IFILTIM, 20);
+  EXPECT_FLOAT_EQ(CURSTAT.SCALE, 3.0f);
+}
+
+TEST_F(StartupTest, MenuIniNamesTheFirstDrawing) {
+  {
+    std::ofstream f("MENU.INI");
+    f << " DGN=c:\\not\\this.dgn\r\nACAD=x\r\nDGN=c:\\parts\\bracket.dgn\r\n";
+  }
+  startup::reset_first_start();
+  int16_t st = -1;
+  STARTSCR(st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(CONFIG.ISTRTOPT, 0);
+  EXPECT_EQ(fld::get_text(PATHDIR.DRWNAME), "C:\\PARTS\\BRACKET.DGN");
+}

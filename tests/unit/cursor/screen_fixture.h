@@ -1,0 +1,140 @@
+// A drawing screen with the start-up view, the mouse driver reset and scripted input, shared by
+// the cursor, point-input and zoom tests.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/cursor.h"
+#include "core/display.h"
+#include "core/matrix.h"
+#include "core/menu.h"
+#include "core/mouse.h"
+#include "core/picklist.h"
+#include "core/records.h"
+#include "core/view.h"
+#include "platform/fields.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "platform/script.h"
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  static std::string log_path() {
+    return (std::filesystem::temp_directory_path() / ("unit_cursor_" + std::to_string(::getpid()) + ".log"))
+        .string();
+  }
+  static void SetUpTestSuite() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    std::filesystem::remove(log_path());
+    // The event log only tells the tests about beeps; it goes when the program ends.
+    static struct Cleanup {
+      ~Cleanup() { std::filesystem::remove(log_path()); }
+    } cleanup;
+    setenv("DRAFTMILL_LOG", log_path().c_str(), 1);
+    setenv("DRAFTMILL_VIDEO", "headless", 1);
+    plat::init("unit_cursor");
+  }
+
+  void SetUp() override {
+    CONFIG = ConfigRec{};
+    CONFIG.ISCRN = scr::MODE_EGA;
+    CONFIG.IHORRES = 539;
+    CONFIG.IVERRES = 349;
+    CONFIG.ITBLT = DEV_MOUSE;
+    CONFIG.MAXENT = 1000;
+    CURMODE = CurModeRec{};
+    CURMODE.IMENCLR = 7;
+    CURMODE.IHICOLR = 11;
+    CURMODE.IPICKCLR = 12;
+    CURMODE.ICURCLR = 7;
+    CURMODE.IXMENADD = 100;
+    CURMODE.IMENU = 1;
+    CURSTAT = CurStatRec{};
+    CURSTAT.PIXPMM = 3.0f;
+    CURSTAT.ASPRAT = 1.25f;
+    CURSTAT.SCALE = 3.0f;
+    CURSTAT.XORIG = -12.0f;
+    CURSTAT.YORIG = -10.0f;
+    CURSTAT.MOUSPCTG = 100;
+    MATINI(CURSTAT.MAT3D);
+    PREVVIEW = PrevViewRec{-12.0f, -10.0f, 3.0f};
+    ENTDAT.NUMENT = 0;
+    TXTDAT.NUMTXT = 0;
+    SLCTPTR.NUMPTR = 0;
+    SLCTPTR.ICURSLCT = 0;
+    PICKBLK.NUMPICK = 0;
+    std::fill(std::begin(MENUPATH.MENUKEYS), std::end(MENUPATH.MENUKEYS), ' ');
+    script::queue().clear();
+    MSRESET();
+    REDRAW(0);
+    CURSDAT = CursDatRec{};
+    CURSDAT.CURPX = 269.0f;
+    CURSDAT.CURPY = 174.0f;
+    beeps_before_ = beeps_logged();
+  }
+  void TearDown() override { EXPECT_TRUE(script::queue().empty()) << "input left over"; }
+
+  // Queues script lines (the README's forms) as the next input.
+  static void feed(const std::string& text) {
+    std::istringstream in(text);
+    std::ostringstream err;
+    auto ev = script::parse(in, err);
+    ASSERT_EQ(err.str(), "");
+    auto& q = script::queue();
+    q.insert(q.end(), ev.begin(), ev.end());
+  }
+  static int beeps_logged() {
+    std::ifstream f(log_path());
+    std::string line;
+    int n = 0;
+    while (std::getline(f, line)) n += line == "beep";
+    return n;
+  }
+  int beeps() const { return beeps_logged() - beeps_before_; }
+
+  static std::vector<uint8_t> screen() {
+    const uint8_t* p = scr::pixels();
+    return std::vector<uint8_t>(p, p + scr::width() * scr::height());
+  }
+  static std::array<char, 40> prompt(const char* text) {
+    std::array<char, 40> p{};
+    fld::set_text(p, text);
+    return p;
+  }
+  static std::string cells(int column, int row, int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += static_cast<char>(scr::cell_char(column + k, row));
+    return s;
+  }
+  int16_t add(const Eva& e) {
+    ENTDAT.NUMENT++;
+    SETENT(ENTDAT.NUMENT, e);
+    return ENTDAT.NUMENT;
+  }
+  // Puts the cursor on a drawing point.
+  static void cursor_at(float x, float y) { view_pixel(x, y, CURSDAT.CURPX, CURSDAT.CURPY); }
+
+ private:
+  int beeps_before_ = 0;
+};
+
+inline Eva test_line(float x1, float y1, float x2, float y2) {
+  Eva e{};
+  EV(e, 1) = x1;
+  EV(e, 2) = y1;
+  EV(e, 4) = x2;
+  EV(e, 5) = y2;
+  EV(e, 7) = ENT_LINE;
+  EV(e, 9) = 1;
+  EV(e, 14) = 7;
+  return e;
+}
