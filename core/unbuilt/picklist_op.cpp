@@ -1,0 +1,3 @@
+#include "core/picklist.h"
+
+void PICKLIST(int16_t, int16_t&, float, float) {}

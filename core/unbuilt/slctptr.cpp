@@ -1,0 +1,4 @@
+#include "core/picklist.h"
+
+PickBlkRec PICKBLK;
+SlctPtrRec SLCTPTR;
