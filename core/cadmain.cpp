@@ -10,7 +10,10 @@
 #include "core/startup.h"
 #include "core/pathdir.h"
 #include "core/store.h"
+#include "core/utilmen.h"
 #include "core/zoom.h"
+#include "drafting/lines.h"
+#include "drafting/points.h"
 #include "machining/nc.h"
 #include "machining/ncrecords.h"
 #include "platform/fields.h"
@@ -32,8 +35,8 @@ bool letter_matches(const Entry& e, int16_t letter) {
 // Commands still to be built have no entry in the table yet.
 const Entry kTable[] = {
     {1, "ET", nullptr},  // edit
-    {2, "P", nullptr},   // points
-    {3, "L", nullptr},   // lines
+    {2, "P", POINTMEN},  // points
+    {3, "L", LINEMEN},   // lines
     {4, "A", nullptr},   // arcs
     {5, "O", nullptr},   // other curves
     {6, "C", nullptr},   // copy and move
@@ -42,7 +45,7 @@ const Entry kTable[] = {
     {10, "V", nullptr},  // verify
     {11, "D", nullptr},  // dimensions and text
     {12, "", nullptr},   // colour and line style
-    {13, "UQ", nullptr}, // utilities and quit
+    {13, "UQ", UTILMEN}, // utilities and quit
     {14, "N", nullptr},  // milling and NC
 };
 }  // namespace

@@ -1,0 +1,439 @@
+// The chain walk, the continuation of chain cutting and the winding of a chain. Which branch a
+// fork takes decides the tool path that is later cut from the chain, so the walk visits its
+// candidates in a fixed order: around the record number it predicts from the strides seen so
+// far, spiralling outward (0, -1, +1, -2, ...).
+#include "core/chain.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/ends.h"
+#include "core/matrix.h"
+#include "core/menu.h"
+#include "core/picklist.h"
+#include "core/prompt.h"
+#include "machining/nc.h"
+#include "platform/fields.h"
+#include "platform/screen.h"
+
+namespace {
+struct Pt {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
+void ends_of(const Eva& eva, Pt& s, Pt& e) { ENTEND(eva, s.x, s.y, s.z, e.x, e.y, e.z); }
+
+bool joins(const Pt& a, const Pt& b, float gap) { return chain::joins(a.x, a.y, a.z, b.x, b.y, b.z, gap); }
+
+double distance(const Pt& a, const Pt& b) {
+  const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y,
+               dz = static_cast<double>(a.z) - b.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The stride history of the walk: the strides between consecutive record numbers of the chain
+// and how often each was seen, so that a regular drawing order is predicted.
+struct Strides {
+  int32_t base = 1;
+  int32_t step = 1;
+  std::array<int32_t, 11> h{};  // 1-based
+  std::array<int32_t, 11> cnt{};
+  int32_t nh = 0;
+  int32_t hcur = 0;
+
+  void predict() {
+    for (int32_t j = 1; j <= nh; ++j) {
+      if (std::abs(h[static_cast<std::size_t>(j)] - base) <= step) {
+        base = j == nh ? h[1] : h[static_cast<std::size_t>(j + 1)];
+        return;
+      }
+    }
+  }
+
+  void append() {
+    if (nh == 10) nh = 0;
+    ++nh;
+    h[static_cast<std::size_t>(nh)] = base;
+    cnt[static_cast<std::size_t>(nh)] = 1;
+    hcur = nh;
+  }
+
+  void learn(int32_t stride) {
+    base = stride;
+    int32_t found = 0;
+    for (step = 1; step <= 5; ++step) {
+      for (int32_t j = nh; j >= 1; --j) {
+        if (std::abs(h[static_cast<std::size_t>(j)] - base) <= step) {
+          found = j;
+          break;
+        }
+      }
+      if (found != 0) break;
+    }
+    if (found == 0) {
+      append();
+      return;
+    }
+    const int32_t j = found;
+    if (hcur != 0 && j - hcur > 1) {
+      nh = 0;
+      append();
+      return;
+    }
+    const auto uj = static_cast<std::size_t>(j);
+    cnt[uj] += 1;
+    hcur = j;
+    h[uj] = base;
+    if (cnt[uj] <= 1) return;
+    int32_t kept = 0;
+    for (int32_t i = 1; i <= nh; ++i) {
+      const auto ui = static_cast<std::size_t>(i);
+      if (cnt[ui] <= 0) continue;
+      ++kept;
+      const auto uk = static_cast<std::size_t>(kept);
+      h[uk] = h[ui];
+      cnt[uk] = i == j ? 1 : 0;
+      if (i == j) hcur = kept;
+    }
+    nh = kept;
+  }
+};
+}  // namespace
+
+namespace chain {
+bool joins(float ax, float ay, float az, float bx, float by, float bz, float gap) {
+  return std::fabs(static_cast<double>(ax) - bx) < gap && std::fabs(static_cast<double>(ay) - by) < gap &&
+         std::fabs(static_cast<double>(az) - bz) < gap;
+}
+
+int16_t candidate(int32_t c0, int32_t k, int16_t nument) {
+  const int32_t c = c0 + ((k % 2 == 1) ? (k - 1) / 2 : -(k / 2));
+  // Wrapped as ((c - 1) mod n) + 1, so that every record 1..n is reached once.
+  int32_t m = (c - 1) % nument;
+  if (m < 0) m += nument;
+  return static_cast<int16_t>(m + 1);
+}
+
+int16_t side_of(const Eva& eva, float x, float y) {
+  // A reference point Q on the entity and a second point Q2 along its travel from Q, both in the
+  // view; the side is the turn from Q->Q2 to Q->(x, y).
+  float qx, qy, qz, q2x, q2y, q2z;
+  const int16_t t = fld::trunc16(EV(eva, 7));
+  const int16_t base = t > 0 ? static_cast<int16_t>(t % 10) : t;
+  if (base == ENT_ARC) {
+    // The arc's circle at the point nearest the direction point: inside a counter-clockwise
+    // travel is left of it, outside is right, all the way round.
+    const Mat4 plane = arc_plane(eva);
+    const double r = EV(eva, 4);
+    auto at = [&](double a, float& px, float& py, float& pz) {
+      Vec3 v{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.0f};
+      MATVEC(v, plane, v);
+      px = v[0]; py = v[1]; pz = v[2];
+      TRNS(px, py, pz);
+    };
+    auto d2 = [&](double a) {
+      float px, py, pz;
+      at(a, px, py, pz);
+      const double dx = static_cast<double>(px) - x, dy = static_cast<double>(py) - y;
+      return dx * dx + dy * dy;
+    };
+    const double two_pi = 2.0 * PI_D();
+    constexpr int SAMPLES = 360;
+    double best = 0.0, bestd = d2(0.0);
+    for (int i = 1; i < SAMPLES; ++i) {
+      const double a = two_pi * i / SAMPLES;
+      const double d = d2(a);
+      if (d < bestd) { bestd = d; best = a; }
+    }
+    double lo = best - two_pi / SAMPLES, hi = best + two_pi / SAMPLES;
+    for (int i = 0; i < 60; ++i) {
+      const double m1 = lo + (hi - lo) / 3.0, m2 = hi - (hi - lo) / 3.0;
+      if (d2(m1) < d2(m2)) hi = m2; else lo = m1;
+    }
+    const double a = (lo + hi) / 2.0;
+    const double h = 1.0E-3;
+    const bool back = travels_backwards(eva);
+    at(a, qx, qy, qz);
+    float ax, ay, az, bx, by, bz;
+    at(back ? a + h : a - h, ax, ay, az);
+    at(back ? a - h : a + h, bx, by, bz);
+    q2x = qx + (bx - ax); q2y = qy + (by - ay); q2z = qz + (bz - az);
+  } else {
+    float sx, sy, sz, ex, ey, ez, dx, dy, dz;
+    ENTEND(eva, sx, sy, sz, ex, ey, ez);
+    ENTDIR(eva, dx, dy, dz);
+    qx = sx; qy = sy; qz = sz;
+    q2x = sx + dx; q2y = sy + dy; q2z = sz + dz;
+    TRNS(qx, qy, qz);
+    TRNS(q2x, q2y, q2z);
+  }
+  Eva first{}, second{};
+  EV(first, 7) = ENT_LINE;
+  EV(first, 1) = qx; EV(first, 2) = qy; EV(first, 3) = qz;
+  EV(first, 4) = q2x; EV(first, 5) = q2y; EV(first, 6) = q2z;
+  EV(first, 10) = 1.0f;
+  EV(second, 7) = ENT_LINE;
+  EV(second, 1) = qx; EV(second, 2) = qy; EV(second, 3) = qz;
+  EV(second, 4) = x; EV(second, 5) = y; EV(second, 6) = 0.0f;
+  EV(second, 10) = 1.0f;
+  float z = 0.0f;
+  TURNDIR(first, second, z);
+  return z < 0.0f ? int16_t{-1} : int16_t{1};
+}
+
+void unpick(int16_t n) {
+  int16_t last = 0;
+  if (PICKBLK.NUMPICK > 0) GETPATR(1, PICKBLK.NUMPICK, last);
+  if (PICKBLK.NUMPICK > 0 && (last == n || last == -n)) {
+    int16_t removed = 0;
+    PICKLIST(-1, removed, 0.0f, 0.0f);
+    return;
+  }
+  Eva e{};
+  GETENT(n, e);
+  EV(e, 15) = 0.0f;
+  SETENT(n, e);
+}
+
+Hand add_by_hand(int16_t n, Eva& e, float& px, float& py, float& pz, float gap) {
+  const Pt p{px, py, pz};
+  float ax, ay, az, bx, by, bz;
+  ENDSORT(e, 0, px, py, pz, ax, ay, az, bx, by, bz);
+  if (!joins(Pt{ax, ay, az}, p, gap)) {
+    unpick(n);
+    return Hand::away;
+  }
+  if (!pick::append_ptr(n)) {
+    unpick(n);
+    return Hand::full;
+  }
+  EV(e, 15) = 1.0f;
+  EV(e, 10) = -EV(e, 10);  // travel starts at the joined end
+  SETENT(n, e);
+  SETPATR(4, SLCTPTR.NUMPTR, fld::trunc16(EV(e, 10)));
+  px = bx; py = by; pz = bz;
+  return Hand::joined;
+}
+
+bool back_one(int16_t n0, float& px, float& py, float& pz) {
+  if (SLCTPTR.NUMPTR - n0 <= 1 || SLCTPTR.NUMPTR > MAXPTRS) return false;
+  const int16_t gone = SLCTPTR.IPTRS[static_cast<std::size_t>(SLCTPTR.NUMPTR - 1)];
+  SLCTPTR.NUMPTR = static_cast<int16_t>(SLCTPTR.NUMPTR - 1);
+  unpick(gone);
+  Eva e{};
+  GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(SLCTPTR.NUMPTR - 1)], e);
+  float sx, sy, sz;
+  ENTEND(e, sx, sy, sz, px, py, pz);
+  return true;
+}
+}  // namespace chain
+
+void CHAINFND(float GAP, int16_t STOPFLAG, int16_t STOPENT, float XS, float YS, float ZS, float& XE,
+              float& YE, float& ZE, int16_t SHOW, int16_t& RESULT) {
+  RESULT = 0;
+  const Pt s{XS, YS, ZS};
+  Pt p{XE, YE, ZE};
+  Strides hist;
+  Eva eva{};
+  for (;;) {
+    if (SLCTPTR.NUMPTR < 1 || SLCTPTR.NUMPTR > MAXPTRS) break;
+    const int32_t last = SLCTPTR.IPTRS[static_cast<std::size_t>(SLCTPTR.NUMPTR - 1)];
+    hist.predict();
+    const int16_t nument = ENTDAT.NUMENT;
+    int16_t q = 0;
+    Pt next{};
+    for (int32_t k = 1; k <= nument; ++k) {
+      const int16_t c = chain::candidate(last + hist.base, k, nument);
+      GETENT(c, eva);
+      if (fld::trunc16(EV(eva, 15)) == 1 && !(STOPFLAG == 1 && c == STOPENT)) continue;
+      const int16_t t = fld::trunc16(EV(eva, 7));
+      if (t != ENT_LINE && t != ENT_ARC) continue;
+      if (EV(eva, 10) != 1.0f && EV(eva, 10) != -1.0f) EV(eva, 10) = 1.0f;
+      Pt a, b;
+      ends_of(eva, a, b);
+      if (joins(a, p, GAP)) {
+        next = b;
+      } else if (joins(b, p, GAP)) {
+        next = a;
+        EV(eva, 10) = -EV(eva, 10);
+      } else {
+        continue;
+      }
+      q = c;
+      break;
+    }
+    if (q == 0) break;
+    if (SLCTPTR.NUMPTR >= MAXPTRS) {
+      // The selection list is full: the chain ends here, at the last entity it could hold.
+      QBEEP();
+      break;
+    }
+    // Without the pick list the stored mark alone keeps the walk from taking it again.
+    if (SHOW != 1) EV(eva, 15) = 1.0f;
+    SETENT(q, eva);
+    p = next;
+    pick::append_ptr(q);
+    SETPATR(4, SLCTPTR.NUMPTR, fld::trunc16(EV(eva, 10)));
+    if (SHOW == 1) PICKLIST(1, q, 0.0f, 0.0f);
+    hist.step = 1;
+    hist.learn(q - last);
+    if (distance(p, s) < GAP) {
+      SLCTPTR.CLOSYN = 'Y';
+      break;
+    }
+    if (STOPFLAG == 1 && q == STOPENT) {
+      RESULT = 23;
+      break;
+    }
+  }
+  XE = p.x;
+  YE = p.y;
+  ZE = p.z;
+}
+
+void ENDMATCH(Eva& EVA, float& X, float& Y, float& Z, int16_t& IMATCH) {
+  IMATCH = 0;
+  const int16_t t = fld::trunc16(EV(EVA, 7));
+  if (t != ENT_LINE && t != ENT_ARC) return;
+  if (std::fabs(EV(EVA, 10)) != 1.0f) EV(EVA, 10) = 1.0f;
+  Pt s, f;
+  ends_of(EVA, s, f);
+  const Pt at{X, Y, Z};
+  const float gap = CURMODE.CHAINGAP;
+  if (joins(s, at, gap)) {
+    X = f.x; Y = f.y; Z = f.z;
+    IMATCH = 1;
+  } else if (joins(f, at, gap)) {
+    X = s.x; Y = s.y; Z = s.z;
+    EV(EVA, 10) = -EV(EVA, 10);
+    IMATCH = 1;
+  }
+}
+
+void CHAINNXT(int16_t IMODE, int16_t ICUR, int16_t& INEXT, int16_t& ISECOND, int16_t& IRETCOD) {
+  static int16_t previous = 0;  // the entity found last, whose neighbours are tried first
+  IRETCOD = 0;
+  INEXT = 0;
+  ISECOND = 0;
+  int16_t count = 0;
+  bool dashed_found = false;
+  Eva cur{};
+  GETENT(ICUR, cur);
+  Pt s0, e0;
+  ends_of(cur, s0, e0);
+  const int16_t nument = ENTDAT.NUMENT;
+  Eva eva{};
+  auto dashed = [](const Eva& e) { return EV(e, 9) == 2.0f; };
+  auto try_match = [&](int16_t j) {
+    GETENT(j, eva);
+    Pt e = e0;
+    int16_t match = 0;
+    ENDMATCH(eva, e.x, e.y, e.z, match);
+    if (match == 1) SETENT(j, eva);
+    return match == 1;
+  };
+
+  bool done = false;
+  if (IMODE == 0) {
+    const int16_t tries[4] = {static_cast<int16_t>(ICUR + 1), static_cast<int16_t>(ICUR - 1),
+                              static_cast<int16_t>(previous + 1), static_cast<int16_t>(previous - 1)};
+    for (const int16_t j : tries) {
+      if (j < 1 || j > nument || j == ICUR) continue;
+      if (!try_match(j)) continue;
+      INEXT = j;
+      count = 1;
+      if (!dashed(eva)) done = true;
+      else dashed_found = true;
+      break;
+    }
+  }
+  if (!done) {
+    // The full pass counts afresh; a dashed neighbour found above is met again here.
+    count = 0;
+    INEXT = 0;
+    for (int16_t j = 1; j <= nument; ++j) {
+      if (j == ICUR) continue;
+      GETENT(j, eva);
+      if (fld::trunc16(EV(eva, 15)) == 1) continue;
+      if (!try_match(j)) continue;
+      ++count;
+      if (count == 1) INEXT = j;
+      if (IMODE == 0 && !dashed(eva)) {
+        // A solid continuation wins over a dashed one found before it.
+        if (dashed_found) INEXT = j;
+        count = 1;
+        break;
+      }
+      if (IMODE == 0) dashed_found = true;
+      if (count == 2) ISECOND = j;
+      if (count > 1) {
+        IRETCOD = 2;
+        return;
+      }
+    }
+  }
+  if (count == 1 && IMODE != 2) PICKLIST(4, INEXT, 0.0f, 0.0f);
+  if (count == 0) return;
+  previous = INEXT;
+  Eva next{};
+  GETENT(INEXT, next);
+  bool same = true;
+  for (int n = 1; n <= 7; ++n) same = same && EV(cur, n) == EV(next, n);
+  if (same) {
+    ERRMARK(0.0f, 0.0f);
+    fld::set_text(MENUBLK.MENMSG, "WARNING: 2 OR MORE IDENTICAL ENTITIES");
+    ERRMSG(MENUBLK.MENMSG, IRETCOD);
+  }
+}
+
+void CHAINWND(int16_t& IWIND, int16_t& IRETCOD) {
+  IRETCOD = 0;
+  IWIND = 1;
+  const int16_t count = std::min(SLCTPTR.NUMPTR, MAXPTRS);
+  if (count < 1) return;
+  const double two_pi = 2.0 * PI_D();
+  const double half_pi = PI_D() / 2.0;
+  auto norm = [](double a) {
+    float f = static_cast<float>(a), unused = 0.0f;
+    PCRTANG(1, f, unused);
+    return static_cast<double>(f);
+  };
+  Eva eva{};
+  GETENT(SLCTPTR.IPTRS[0], eva);
+  if (count == 1) {
+    // One entity winds as it travels: an arc by its direction word, a line counts as +1.
+    if (fld::trunc16(EV(eva, 7)) % 10 == ENT_ARC && travels_backwards(eva)) IWIND = -1;
+    return;
+  }
+  float dx, dy, dz;
+  ENTDIR(eva, dx, dy, dz);
+  double a0 = std::atan2(static_cast<double>(dy), static_cast<double>(dx));
+  double sum = 0.0;
+  for (int16_t k = 2; k <= count; ++k) {
+    GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)], eva);
+    const bool arc = fld::trunc16(EV(eva, 7)) % 10 == ENT_ARC;
+    const bool forward = EV(eva, 10) == 1.0f;
+    double a;
+    if (arc) {
+      a = forward ? EV(eva, 5) + half_pi : EV(eva, 6) - half_pi;
+    } else {
+      ENTDIR(eva, dx, dy, dz);
+      a = std::atan2(static_cast<double>(dy), static_cast<double>(dx));
+    }
+    a = norm(a);
+    if (std::fabs(a - a0) >= 0.001) {
+      double d = std::fmod(a - a0, two_pi);
+      if (d <= 0.0) d += two_pi;
+      if (d < PI_D()) sum += d;
+      else sum -= two_pi - d;
+      a0 = a;
+    }
+    if (arc) {
+      const double sweep = static_cast<double>(EV(eva, 6)) - EV(eva, 5);
+      sum += forward ? sweep : -sweep;
+      a0 = norm(forward ? EV(eva, 6) + half_pi : EV(eva, 5) - half_pi);
+    }
+  }
+  IWIND = sum < 0.0 ? int16_t{-1} : int16_t{1};
+}

@@ -1,0 +1,187 @@
+// Chain selection by the operator: the first entity, its direction and side, further entities by
+// hand or by the walk, and the confirmation.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "core/chain.h"
+#include "core/cursor.h"
+#include "core/ends.h"
+#include "core/picking.h"
+#include "core/picklist.h"
+#include "core/pointin.h"
+#include "core/prompt.h"
+#include "machining/ncrecords.h"
+#include "platform/fields.h"
+#include "platform/screen.h"
+
+
+namespace {
+constexpr const char* LINES_AND_ARCS = "23     ";
+
+std::array<char, 40> prompt40(std::string_view s) {
+  std::array<char, 40> p{};
+  fld::set_text(p, s);
+  return p;
+}
+
+// The last shown tool position, where a cut-all chain starts its travel.
+void tool_position(float& x, float& y) {
+  x = DISPLAY.XLSTSHW;
+  y = DISPLAY.YLSTSHW;
+}
+
+bool line_or_arc(const Eva& e) {
+  const int16_t t = fld::trunc16(EV(e, 7));
+  return t == ENT_LINE || t == ENT_ARC;
+}
+}  // namespace
+
+void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int16_t& ISIDE,
+              int16_t& IRETCOD) {
+  const std::string role = fld::pad(ROLE, 6);
+  const bool cutall = role == "CUTALL";
+  const bool walk_at_once = role == "ISLAND" || role == "NONE  ";
+  const bool direction_role = !cutall && !walk_at_once;
+  for (;;) {
+    IRETCOD = 0;
+    const float gap = CURMODE.CHAINGAP;
+    const int16_t n0 = SLCTPTR.NUMPTR;
+    const int16_t k0 = PICKBLK.NUMPICK;
+    int16_t stopflag = 0;
+    int16_t stopent = 0;
+    SLCTPTR.CLOSYN = 'N';
+
+    auto abort = [&](int16_t key) {
+      SLCTPTR.NUMPTR = n0;
+      PICKLIST(0, 0, 0.0f, 0.0f);
+      CURTRACK(0.0f, 0.0f, 0);
+      IRETCOD = key;
+    };
+
+    // The first entity.
+    int16_t first = 0;
+    float x = 0.0f, y = 0.0f;
+    Eva eva{};
+    if (cutall) {
+      first = SLCTPTR.ICURSLCT;
+      GETENT(first, eva);
+      // Without a current line or arc there is no chain to follow.
+      if (!line_or_arc(eva)) {
+        IRETCOD = -1;
+        return;
+      }
+    } else {
+      int16_t key = 0;
+      PICKENT(PROMPT, x, y, LINES_AND_ARCS, first, eva, key, 1);
+      if (key != 0) {
+        IRETCOD = key;
+        return;
+      }
+    }
+    if (!pick::append_ptr(first)) {
+      abort(13);
+      return;
+    }
+
+    if (direction_role) {
+      CURMODE.IARROW = 1;
+      auto prompt = prompt40(role == "DIRSID" ? "INDICATE DIRECTION AND SIDE OF TOOL"
+                                              : "INDICATE DIRECTION OF CHAIN");
+      int16_t key = 0;
+      PICKPNT(prompt, x, y, key);
+      if (key != 0) {
+        abort(key);
+        return;
+      }
+    }
+
+    // Direction of the first entity; the chain start S and end P are its ends of travel.
+    GETENT(first, eva);
+    float nx, ny, nz, fx, fy, fz;
+    if (cutall) {
+      float tx, ty;
+      tool_position(tx, ty);
+      ENDSORT(eva, 1, tx, ty, 0.0f, nx, ny, nz, fx, fy, fz);
+      EV(eva, 10) = -EV(eva, 10);
+    } else {
+      ENDSORT(eva, 1, x, y, 0.0f, nx, ny, nz, fx, fy, fz);
+    }
+    float sx, sy, sz, px, py, pz;
+    ENTEND(eva, sx, sy, sz, px, py, pz);
+    SETENT(first, eva);
+    SETPATR(4, SLCTPTR.NUMPTR, fld::trunc16(EV(eva, 10)));
+
+    bool confirm = false;
+    if (direction_role) {
+      CURTRACK(x, y, 1);
+      ISIDE = chain::side_of(eva, x, y);
+      const double dx = static_cast<double>(px) - sx, dy = static_cast<double>(py) - sy,
+                   dz = static_cast<double>(pz) - sz;
+      if (std::sqrt(dx * dx + dy * dy + dz * dz) < gap) {
+        SLCTPTR.CLOSYN = 'Y';
+        confirm = true;
+      }
+    }
+
+    // By hand and by the walk, until the chain is complete.
+    bool walk = !direction_role;
+    while (!confirm) {
+      if (!walk) {
+        int16_t n = 0, key = 0;
+        Eva e{};
+        PICKENT("INDICATE NEXT/LAST ENTITY ...OR HIT ]", x, y, LINES_AND_ARCS, n, e, key, 1);
+        if (key == ']') {
+          stopflag = 0;
+          IRETCOD = 0;
+          walk = true;
+        } else if (key == 8) {
+          if (!chain::back_one(n0, px, py, pz)) QBEEP();
+          continue;
+        } else if (key == 13) {
+          IRETCOD = 0;
+          confirm = true;
+          continue;
+        } else if (key != 0) {
+          abort(key);
+          return;
+        } else {
+          const chain::Hand h = chain::add_by_hand(n, e, px, py, pz, gap);
+          if (h != chain::Hand::away) continue;
+          stopflag = 1;
+          stopent = n;
+          walk = true;
+        }
+      }
+      int16_t result = 0;
+      CHAINFND(gap, stopflag, stopent, sx, sy, sz, px, py, pz, 1, result);
+      if (cutall) {
+        IRETCOD = 0;
+        return;
+      }
+      walk = false;
+      if (result == 23) continue;
+      confirm = true;
+    }
+
+    CURTRACK(0.0f, 0.0f, 0);
+    char answer = 'N';
+    ASKYN("SELECTION OK ?", answer);
+    if (answer == 'Y') {
+      if (KEEP == 0) {
+        Eva e{};
+        for (int16_t k = static_cast<int16_t>(n0 + 1); k <= std::min(SLCTPTR.NUMPTR, MAXPTRS); ++k) {
+          const int16_t ent = SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)];
+          GETENT(ent, e);
+          EV(e, 15) = 0.0f;
+          SETENT(ent, e);
+        }
+      }
+      return;
+    }
+    SLCTPTR.NUMPTR = n0;
+    int16_t keep = k0;
+    PICKLIST(-3, keep, 0.0f, 0.0f);
+  }
+}
