@@ -147,4 +147,51 @@ TEST_F(PointInput, MainMenuLetterChosenInTheZoomMenuEndsTheInput) {
   EXPECT_FLOAT_EQ(CURSTAT.SCALE, 3.0f);
 }
 
+TEST_F(PointInput, EntityPointsByPick) {
+  Eva arc{};
+  EV(arc, 4) = 2;
+  EV(arc, 5) = 0;
+  EV(arc, 6) = 3.1415927f;
+  EV(arc, 7) = ENT_ARC;
+  Eva pt{};
+  EV(pt, 1) = 30;
+  EV(pt, 2) = 31;
+  EV(pt, 3) = 32;
+  EV(pt, 7) = ENT_POINT;
+  struct Case {
+    char mode;
+    float cx, cy;
+    const char* values;
+    float x, y, z;
+    int16_t picks_left;
+  } cases[] = {
+      {'E', 9, 1, "", 10, 0, 0, 0},                  // nearer end of a line
+      {'F', 0.5f, -0.5f, "", 0, 0, 0, 1},                   // the same, the pick kept
+      {'P', 29, 30, "", 30, 31, 32, 1},              // an existing point, picked and kept
+      {'O', 9, 0.2f, "type 0.25\nkey enter\n", 7.5f, 0, 0, 0},  // a quarter from the nearer end
+      {'O', 1, 0.2f, "type 1.5\nkey enter\n", 15, 0, 0, 0},     // beyond the other end
+      {'O', 0.2f, 2.2f, "type 90\nkey enter\n", 0, 2, 0, 0},    // 90 degrees round the arc
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    add(test_line(0, 0, 10, 0));
+    add(arc);
+    add(pt);
+    cursor_at(c.cx, c.cy);
+    feed(std::string("key space\n") + c.values);
+    float x, y, z;
+    EXPECT_EQ(get(c.mode, x, y, z), 0) << c.mode;
+    EXPECT_NEAR(x, c.x, 1e-4) << c.mode << c.cx;
+    EXPECT_NEAR(y, c.y, 1e-4) << c.mode << c.cx;
+    EXPECT_NEAR(z, c.z, 1e-4) << c.mode << c.cx;
+    EXPECT_EQ(PICKBLK.NUMPICK, c.picks_left) << c.mode;
+  }
+}
+
+TEST_F(PointInput, PickThatFindsNothing) {
+  feed("key space");
+  float x, y, z;
+  EXPECT_EQ(get('E', x, y, z), -1);
+}
+
 }  // namespace

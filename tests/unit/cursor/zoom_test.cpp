@@ -132,7 +132,7 @@ TEST_F(Zoom, LettersAndStatusesLeaveTheMenu) {
   }
 }
 
-TEST_F(Zoom, StandardViewsSetTheMatrixAndRedrawOnlyInThreeD) {
+TEST_F(Zoom, StandardViewSetsTheViewMatrix) {
   EXPECT_EQ(run("key 55\nkey 50\npress 2"), 13);
   Mat4 front;
   view_standard(2, front);
@@ -145,6 +145,44 @@ TEST_F(Zoom, RotateScreen) {
   MATVEC(v, CURSTAT.MAT3D, Vec3{1, 0, 0});
   EXPECT_NEAR(v[0], 0.0f, 1e-6);
   EXPECT_NEAR(v[1], 1.0f, 1e-6);
+}
+
+// Three ends on one line give no plane: a beep, and the view matrix stays.
+TEST_F(Zoom, OrientOnOneLineIsRefused) {
+  add(test_line(0, 0, 10, 0));
+  add(test_line(20, 0, 30, 0));
+  add(test_line(40, 0, 50, 0));
+  Mat4 iso;
+  view_standard(5, iso);
+  CURSTAT.MAT3D = iso;
+  cursor_at(0.5f, 0.5f);
+  // The origin at (0, 0); 18 units right the end (20, 0), 18 more the end (40, 0): picked
+  // entities are not found again.
+  EXPECT_EQ(run("key 55\nkey 56\nkey space\nkey 54\nkey 54\nkey 54\nkey space\n"
+                "key 54\nkey 54\nkey 54\nkey space\npress 2"),
+            13);
+  EXPECT_EQ(CURSTAT.MAT3D, iso);
+  EXPECT_EQ(beeps(), 1);
+  EXPECT_EQ(PICKBLK.NUMPICK, 0);
+}
+
+TEST_F(Zoom, OrientOnThreeEnds) {
+  add(test_line(0, 0, 10, 0));
+  add(test_line(20, 0, 30, 0));
+  add(test_line(18, 18, 18, 30));
+  cursor_at(0.5f, 0.5f);
+  EXPECT_EQ(run("key 55\nkey 56\nkey space\nkey 54\nkey 54\nkey 54\nkey space\n"
+                "key 56\nkey 56\nkey 56\nkey space\npress 2"),
+            13);
+  Vec3 v;
+  MATVEC(v, CURSTAT.MAT3D, Vec3{20, 0, 0});
+  EXPECT_NEAR(v[0], 20.0f, 1e-4);
+  EXPECT_NEAR(v[1], 0.0f, 1e-4);
+  MATVEC(v, CURSTAT.MAT3D, Vec3{18, 18, 0});
+  EXPECT_NEAR(v[0], 18.0f, 1e-4);
+  EXPECT_NEAR(v[1], 18.0f, 1e-4);
+  EXPECT_EQ(beeps(), 0);
+  EXPECT_EQ(PICKBLK.NUMPICK, 0);
 }
 
 }  // namespace

@@ -1,3 +1,0 @@
-#include "core/picklist.h"
-
-void PICKLIST(int16_t, int16_t&, float, float) {}

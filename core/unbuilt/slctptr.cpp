@@ -1,4 +1,0 @@
-#include "core/picklist.h"
-
-PickBlkRec PICKBLK;
-SlctPtrRec SLCTPTR;
