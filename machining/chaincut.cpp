@@ -55,6 +55,26 @@ void drop_before_last() {
   PICKLIST(-2, i, 0.0f, 0.0f);
 }
 
+// The last entity is picked among all entities, the first one included, but it must not stay in
+// the pick list: the chain's walk skips listed entities and has to reach it. An entity that was
+// already listed keeps its mark.
+void unlist_last_pick(int16_t n) {
+  bool listed_before = false;
+  for (int16_t k = 1; k < PICKBLK.NUMPICK; ++k) {
+    int16_t e = 0;
+    GETPATR(1, k, e);
+    if (e == n || e == -n) listed_before = true;
+  }
+  int16_t i = 0;
+  PICKLIST(-1, i, 0.0f, 0.0f);
+  if (listed_before) {
+    Eva eva{};
+    GETENT(n, eva);
+    EV(eva, 15) = 1.0f;
+    SETENT(n, eva);
+  }
+}
+
 // The operator's pick of the entity to cut next. False (status in IRETCOD) when the pick was left.
 bool pick_entity(int16_t& IRETCOD) {
   static float px = 0.0f, py = 0.0f;
@@ -140,8 +160,8 @@ void CHAINCUT(std::string_view MODE, int16_t& IRETCOD) {
       static float lx = 0.0f, ly = 0.0f;
       int16_t n = 0, key = 0;
       Eva eva{};
-      // Not listed: the chain's walk skips listed entities and must still reach this one.
-      PICKENT("MACHINE TO: PICK LAST ENTITY (OR HIT ])", lx, ly, "23", n, eva, key, 0);
+      PICKENT("MACHINE TO: PICK LAST ENTITY (OR HIT ])", lx, ly, "23", n, eva, key, 3);
+      if (key == 0) unlist_last_pick(n);
       if (key == ']') {
         g_run.last = -1;
         IRETCOD = 0;
@@ -155,7 +175,8 @@ void CHAINCUT(std::string_view MODE, int16_t& IRETCOD) {
     }
 
     bool restart = false;
-    const int32_t passes = ENTDAT.NUMENT;
+    // One pass more than there are entities: a chain through every entity still finds its end.
+    const int32_t passes = ENTDAT.NUMENT + 1;
     for (int32_t pass = 1; pass <= passes; ++pass) {
       if (NCRUN.ICUTAUTO == 0 || NCRUN.ICUTAUTO == 2) {
         NCRUN.ICUTAUTO = 1;
