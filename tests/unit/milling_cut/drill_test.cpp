@@ -268,3 +268,16 @@ TEST_F(Drill, EditorKeyInTheCycleMenu) {
   EXPECT_EQ(run(), 27);
   EXPECT_EQ(editor_calls(), 1);
 }
+
+TEST_F(Drill, TheRoutingOutputDrillsWithoutTheCycleMenu) {
+  draw({point(5, 5)});
+  open_job("ROUTER.CFG");
+  ASSERT_EQ(NCACTION.IMORBID, 1);
+  // No menu: the pick comes at once, and leaving it leaves the command.
+  pick(5, 5);
+  feed("key esc");
+  EXPECT_EQ(run(), 0);
+  const auto m = moves();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_NE(m[0].find("G81"), std::string::npos) << m[0];
+}
