@@ -91,10 +91,13 @@ bool pick_entity(int16_t& IRETCOD) {
   GETENT(n, eva);
   if (NCRUN.ICUTAUTO == 2) {
     // The new entity starts at the end nearer to where the last cut ended.
-    Eva lastcut{};
-    GETENT(NCSTATE.ISRCENT, lastcut);
-    float xs, ys, zs, xe, ye, ze;
-    ENTEND(lastcut, xs, ys, zs, xe, ye, ze);
+    // Without a usable last entity (a job of another drawing) the tool position stands for it.
+    float xs, ys, zs, xe = MOVDATA.XLAST, ye = MOVDATA.YLAST, ze = MOVDATA.ZLAST;
+    if (nc::source_entity_usable(NCSTATE.ISRCENT)) {
+      Eva lastcut{};
+      GETENT(NCSTATE.ISRCENT, lastcut);
+      ENTEND(lastcut, xs, ys, zs, xe, ye, ze);
+    }
     float xn, yn, zn, xf, yf, zf;
     ENDSORT(eva, 0, xe, ye, ze, xn, yn, zn, xf, yf, zf);
     EV(eva, 10) = -EV(eva, 10);
