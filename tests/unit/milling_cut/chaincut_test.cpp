@@ -339,3 +339,33 @@ TEST_F(ChainCut, EveryEntityIsListedOnceSoLongChainsStayWithinThePickList) {
   EXPECT_EQ(beeps_logged(), beeps);
   nc::recfile_close();
 }
+
+TEST_F(ChainCut, TheToolRuleAppliesOnlyWhenAskedAndOnlyToMillingOutputs) {
+  struct Case {
+    const char* name;
+    char act;
+    int16_t* family;  // a switch that turns the rule off
+    std::size_t zmoves;
+  };
+  const Case cases[] = {
+      {"asked", 'Y', nullptr, 1},
+      {"not asked", 'N', nullptr, 0},
+      {"lathe output", 'Y', &NCACTION.ILATHE, 0},
+      {"bending machine", 'Y', &NCACTION.IBENDER, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    draw({line(0, 0, 10, 0)});
+    open_job("CAM-1.CFG");
+    if (c.family) *c.family = 1;
+    int16_t ir = -5;
+    CUTENT(1, c.act, ir);
+    EXPECT_EQ(ir, 0);
+    EXPECT_EQ(zcalls().size(), c.zmoves);
+    EXPECT_EQ(NCSTATE.ISRCENT, 1);
+    EXPECT_EQ(RDWRTCMN.IRWPNTR, 1);
+    if (c.family) *c.family = 0;
+  }
+}
