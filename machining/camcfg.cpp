@@ -69,6 +69,13 @@ void CAMCFGLD(int16_t& IRETCOD) {
     if (IRETCOD == 0) IRETCOD = 13;
     return;
   }
+  if (!nc::output_type_built()) {
+    // Writing such a program unconverted would send the controller wrong blocks.
+    NCCFGRESET();
+    message("ERROR TRYING TO READ CONFIGURATION FILE", IRETCOD);
+    if (IRETCOD == 0) IRETCOD = 13;
+    return;
+  }
   if (NCACTION.IDYNAMIT == 1) {
     IRETCOD = -1;
     NCCONV(IRETCOD);

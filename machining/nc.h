@@ -14,6 +14,11 @@ void CAMCFGLD(int16_t& IRETCOD);
 // The loader's resetting step (program zero, positions, modal memory, family switches, raw
 // values), without the zero cross.
 void NCCFGRESET();
+namespace nc {
+// Whether the loaded format's output type can be written: the word-format, conversational and
+// plotter types need their conversions, which are not built yet.
+bool output_type_built();
+}  // namespace nc
 // Derives the working switches from NCMODAL (and the text groups already in NCCFGTXT).
 void NCCFGDERIVE();
 

@@ -176,3 +176,20 @@ TEST(ShippedFormats, EveryFileLoads) {
     EXPECT_EQ(ncfmt::format(f), lines) << e.path() << " is not in the writer's form";
   }
 }
+
+// Formats whose output needs a conversion that is not built are refused before a job opens;
+// every other shipped format can be used.
+TEST(ShippedFormats, OnlyBuiltOutputTypesCanBeUsed) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(DRAFTMILL_DATA_DIR) / "CAMCFG";
+  const struct { const char* file; bool usable; } cases[] = {
+      {"CAM-1.CFG", true},    {"MILLINCH.CFG", true}, {"LATHE.CFG", true},
+      {"INDEXER.CFG", true},  {"WIRE.CFG", true},     {"WIRE-CH.CFG", true},
+      {"ROUTER.CFG", true},   {"CONVERS.CFG", false}, {"WORDFMT.CFG", false},
+      {"PLOTTER.CFG", false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(nc::load_format((dir / c.file).string()), 0) << c.file;
+    EXPECT_EQ(nc::output_type_built(), c.usable) << c.file;
+  }
+}
