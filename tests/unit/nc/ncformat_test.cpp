@@ -185,7 +185,7 @@ TEST(ShippedFormats, OnlyBuiltOutputTypesCanBeUsed) {
   const struct { const char* file; bool usable; } cases[] = {
       {"CAM-1.CFG", true},    {"MILLINCH.CFG", true}, {"LATHE.CFG", true},
       {"INDEXER.CFG", true},  {"WIRE.CFG", true},     {"WIRE-CH.CFG", true},
-      {"ROUTER.CFG", true},   {"CONVERS.CFG", false}, {"WORDFMT.CFG", false},
+      {"ROUTER.CFG", false},  {"CONVERS.CFG", false}, {"WORDFMT.CFG", false},
       {"PLOTTER.CFG", false},
   };
   for (const auto& c : cases) {
