@@ -197,29 +197,3 @@ void CADMAIN() {
   NCEND();
   QSMODE(2);
 }
-
-void MAINMEN(int16_t& itype, int16_t& nitems, char* title, char (*items)[12], int16_t& iretcod) {
-  iretcod = 0;
-  const std::string t(title, 40);
-  if (fld::rtrim(t) == "MAIN MENU EXTENSION") {
-    fld::set_text(title, 40, "");
-    nitems = 9;
-    const char* labels[9] = {"", "vERIFY DATA", "dIMENSIONS", "COLOR/STYLE", "uTILITIES",
-                             "nC...CAM", "", "sAVE", "qUIT"};
-    for (int k = 0; k < 9; ++k) fld::set_text(items[k], 12, labels[k]);
-  } else if (std::strncmp(MENUBLK.MENPAGE, "0000", 4) == 0) {
-    nitems = 8;
-    fld::set_text(title, 40, "MAIN MENU" + std::string(18, ' ') + "H = HELP");
-    const char* labels[8] = {"eDIT", "pOINT", "lINE", "aRC", "oTHER CURVES", "cOPY/MOVE", "zOOM", "LAYER"};
-    for (int k = 0; k < 8; ++k) fld::set_text(items[k], 12, labels[k]);
-  }
-  fld::set_text(MENUBLK.MENPAGE, "");
-  (void)itype;
-}
-
-void INITSTUB(int16_t& iretcod) { (void)iretcod; }
-
-void PROMPGET(char* line, int16_t& m) {
-  (void)line;
-  (void)m;
-}

@@ -325,12 +325,6 @@ void put(int16_t col, int16_t row, int16_t ch) {
   QTYPE(ch, CURMODE.IMENCLR);
 }
 
-std::string hooked_text(std::string text) {
-  int16_t m = static_cast<int16_t>(text.size());
-  PROMPGET(text.data(), m);
-  return text;
-}
-
 // One code from the keyboard and mouse: waits until there is a key or a button.
 int16_t next_code() {
   for (;;) {
@@ -440,7 +434,7 @@ restart:
       }
       evaluate = true;
     } else if (code == 'C') {
-      const std::string label = hooked_text("CALCULATE ");
+      const std::string label = hooked("CALCULATE ");
       QQSTR(COL, ROW, label, 10, colour);
       int16_t r = 0;
       CALC(VALUE, r);
@@ -489,7 +483,7 @@ void CALC(float& VALUE, int16_t& IRET) {
   const int16_t lcol = herc ? 120 : 13;
   const int16_t ecol = herc ? 230 : 25;
   const int16_t colour = CURMODE.IMENCLR;
-  QQSTR(lcol, row, hooked_text("CALCULATOR:"), 11, colour);
+  QQSTR(lcol, row, hooked("CALCULATOR:"), 11, colour);
   std::string line(78, ' ');
   line += "+0";
   int16_t len = 0;
@@ -520,7 +514,7 @@ void CALC(float& VALUE, int16_t& IRET) {
         int16_t r = 0;
         CALCLINE(line, v, r);
         if (r != 0) {
-          const std::string msg = fld::pad(hooked_text("BAD EQUATION!  "), 15);
+          const std::string msg = fld::pad(hooked("BAD EQUATION!  "), 15);
           QBEEP();
           QQSTR(60, row, msg, 13, colour);
           next_code();

@@ -8,16 +8,11 @@
 #include "platform/fields.h"
 #include "platform/screen.h"
 
-namespace {
-
-// Texts the operator sees are offered to the prompt hook first.
 std::string hooked(std::string text) {
   int16_t m = static_cast<int16_t>(text.size());
   PROMPGET(text.data(), m);
   return text;
 }
-
-}  // namespace
 
 int16_t PROMPTROW() { return CONFIG.ISCRN == scr::MODE_VGA ? 29 : 24; }
 

@@ -35,3 +35,5 @@ void STATLIN(int16_t& IRETCOD);
 
 // The prompt line's row in the current screen mode.
 int16_t PROMPTROW();
+// A text the operator is about to see, after the prompt hook has had it.
+std::string hooked(std::string text);

@@ -12,15 +12,6 @@
 
 StatMsgRec STATMSG;
 
-namespace {
-
-std::string hooked(std::string text) {
-  int16_t m = static_cast<int16_t>(text.size());
-  PROMPGET(text.data(), m);
-  return text;
-}
-
-}  // namespace
 
 void ASKYN(std::string_view PROMPT, char& ANSWER) {
   char saved[40];
