@@ -1,3 +1,4 @@
 #include "machining/drill.h"
+// Weak: the real routine is being written alongside and takes its place when both are linked.
 
-void DRILLCYC(int16_t& IRETCOD) { IRETCOD = 0; }
+__attribute__((weak)) void DRILLCYC(int16_t& IRETCOD) { IRETCOD = 0; }

@@ -216,3 +216,44 @@ TEST_F(Milling, DisplacementKeptOnEsc) {
   MILLOPTS(ir);
   EXPECT_FLOAT_EQ(NCMOD.XTOOLDIS, 1.0f);
 }
+
+TEST_F(Milling, CutAllOnADrawingWithoutLinesGoesHome) {
+  Eva p{};
+  EV(p, 1) = 5, EV(p, 2) = 5, EV(p, 7) = 1.0f;
+  add(p);
+  feed("type 2\n");  // no clearance moves between passes
+  int16_t ir = 0;
+  CLEARPASS(ir);
+  EXPECT_EQ(ir, 0);
+  EXPECT_EQ(moves(), (std::vector<std::string>{"N30 G00 X0.000 Y0.000"}));
+  EXPECT_EQ(NCMOD.ISPEED, 0);
+}
+
+TEST_F(Milling, CutAllWithoutClearanceMakesNoZMoves) {
+  add(line(10, 0, 20, 0));
+  add(line(40, 10, 40, 30));
+  feed("type 2\n");
+  int16_t ir = 0;
+  CLEARPASS(ir);
+  EXPECT_EQ(ir, 0);
+  const auto m = moves();
+  ASSERT_GE(m.size(), 3u);
+  EXPECT_EQ(m.front(), "N30 G00 X10.000 Y0.000");
+  EXPECT_EQ(m.back().substr(m.back().find(' ') + 1), "G00 X0.000 Y0.000");
+  for (const std::string& s : m) EXPECT_EQ(s.find('Z'), std::string::npos) << s;
+  EXPECT_EQ(PICKBLK.NUMPICK, 0);
+}
+
+TEST_F(Milling, CutAllWithClearanceRetractsBeforeEachApproach) {
+  add(line(10, 0, 20, 0));
+  feed("type 1\n");
+  int16_t ir = 0;
+  CLEARPASS(ir);
+  EXPECT_EQ(ir, 0);
+  const auto m = moves();
+  ASSERT_GE(m.size(), 2u);
+  // Already at the clearance: no retract; the approach, then the plunge at feed.
+  EXPECT_EQ(m[0], "N30 G00 X10.000 Y0.000");
+  EXPECT_EQ(m[1], "N40 G01 X10.000 Y0.000 Z-1.000");
+  EXPECT_EQ(tool(), "UP");
+}
