@@ -106,6 +106,7 @@ void clear_drawing_state() {
   NCACTION.ILATHE = 0;
   CURMODE.ILATHXZ = 0;
   MAT2VEC(Vec3{3.0f, 1.0f, -1.0f}, Vec3{-1.0f, 1.0f, -2.0f}, CURSTAT.MAT3D);
+  store::forget_held_numbers();
 }
 
 void autosave_reminder() {

@@ -22,7 +22,7 @@ extern PickXyRec PICKXY;
 void FINDENT(float X, float Y, std::string_view FILTER, int16_t& N, Eva& EVA, int16_t& CODE,
              int16_t MODE);
 // Asks for a point with the prompt and finds the entity there. KEY 0 on a pick, -1 when no entity
-// qualified, or the key that ended the input (']', '[', 13, 8, F1, 'R'). 'P', 'L', 'A', 'D' narrow
+// qualified, or the key that ended the input (']', '[', 13, 8, F1, F2, 'R'). 'P', 'L', 'A', 'D' narrow
 // the filter to points, lines, arcs or texts when it holds that type. Mode 5 clears the pick list
 // first and picks in mode 1.
 void PICKENT(std::string_view PROMPT, float& X, float& Y, std::string_view FILTER, int16_t& N,

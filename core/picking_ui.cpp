@@ -40,7 +40,7 @@ void PICKENT(std::string_view PROMPT, float& X, float& Y, std::string_view FILTE
     MODE = 1;
   }
   switch (KEY) {
-    case ']': case '[': case 13: case 8: case 59: case 'R': case 'r':
+    case ']': case '[': case 13: case 8: case 59: case 60: case 'R': case 'r':
       return;
     default:
       break;

@@ -53,6 +53,10 @@ void on_pack(void (*forget)()) {
   forgetters.push_back(forget);
 }
 
+void forget_held_numbers() {
+  for (auto f : forgetters) f();
+}
+
 bool append(Eva& eva, const Screen& scr) {
   int16_t k = fld::trunc16(EV(eva, 7));
   bool nodraw = false;

@@ -38,6 +38,8 @@ bool at_main_menu();
 // Routines that keep record numbers across commands (take-back, hole lists) register a function
 // that forgets them; every pack calls them.
 void on_pack(void (*forget)());
+// Calls those functions without packing: a new drawing cycle starts, so no held number is valid.
+void forget_held_numbers();
 
 // What the operations show, handed in so that the rules can run without a screen.
 struct Screen {

@@ -202,13 +202,14 @@ void ZOOMCMD(int16_t& IRETCOD) {
   IRETCOD = 0;
   fld::set_text(HELPBLOK.CURSUB, 8, "ZOOM");
   for (;;) {
+    // A status above 13 leaves at once, also when it queued choices for the menus above.
+    if (IRETCOD > 13) return;
     int16_t choice = 0;
     char& queued = MENUPATH.MENUKEYS[2];
     if (queued != ' ') {
       choice = queued >= '2' && queued <= '6' ? static_cast<int16_t>(queued - '0') : int16_t{1};
       queued = ' ';
     } else {
-      if (IRETCOD > 13) return;
       Menu m("ZOOM MENU", {"1.wINDOW", "2.NEW SCALE", "3.VIEW ALL", "4.SHIFT", "5.PREVIOUS", "6.REDUCE",
                            "7.3-D VIEWS"});
       int16_t kind = MK_CHOOSE, n = 7, ir = 0;

@@ -33,10 +33,6 @@ bool lathe_mode() { return NCACTION.ILATHE == 1 || CURMODE.ILATHXZ == 1; }
 bool g_pending = false;
 NcText<2> g_before{};
 
-// The zero cross: two lines drawn on the screen only.
-Eva g_cross1{}, g_cross2{};
-bool g_cross_shown = false;
-
 bool is_state(const char* s) { return nc::full(NCSTATE.TOOLUD) == s; }
 
 // Feed/rapid warning; the menu result (1 feed, 2 rapid, above 10 cancelled).
@@ -95,8 +91,6 @@ void set_tool(std::string_view state) {
   g_pending = true;
   nc::set(NCSTATE.TOOLUD, state);
 }
-
-bool zero_cross_shown() { return g_cross_shown; }
 
 char jog_axis(int axis) {
   static const char plain[3] = {'X', 'Y', 'Z'};
@@ -363,47 +357,5 @@ void NCSTEPBK(int16_t& IRETCOD) {
   PICKLIST(0, 0, 0.0f, 0.0f);
   if (NCSTATE.NUMREC > 0 && NCSTATE.ISRCENT > 0 && nc::source_entity_usable(NCSTATE.ISRCENT))
     PICKLIST(1, NCSTATE.ISRCENT, MOVDATA.XLAST, MOVDATA.YLAST);
-  NCRUN.ICUTAUTO = 0;
-}
-
-void NEWZERO(int16_t MODE, int16_t& IRETCOD) {
-  IRETCOD = 0;
-  if (MODE == 0) {
-    DRAWENT(g_cross1, 0);
-    DRAWENT(g_cross2, 0);
-    g_cross_shown = false;
-    return;
-  }
-  int16_t n = 0;
-  Eva e{};
-  float x = 0, y = 0, z = 0;
-  if (!pick_end("PICK A NEW ZERO REFERENCE POINT", 0, n, e, x, y, z, IRETCOD)) return;
-  NCMOD.XABSOR = x;
-  NCMOD.YABSOR = y;
-  NCMOD.ZABSOR = z;
-  if (g_cross_shown) {
-    DRAWENT(g_cross1, 0);
-    DRAWENT(g_cross2, 0);
-  }
-  const float u = CURSTAT.PIXPMM != 0.0f ? CURSTAT.SCALE / CURSTAT.PIXPMM : CURSTAT.SCALE;
-  g_cross1 = e;
-  EV(g_cross1, 1) = x;
-  EV(g_cross1, 2) = y - 9.0f * u;
-  EV(g_cross1, 3) = z;
-  EV(g_cross1, 4) = x;
-  EV(g_cross1, 5) = y + 9.0f * u;
-  EV(g_cross1, 7) = 2.0f;
-  EV(g_cross1, 14) = 12.0f;
-  g_cross2 = g_cross1;
-  EV(g_cross2, 1) = x - 9.0f * u;
-  EV(g_cross2, 2) = y;
-  EV(g_cross2, 4) = x + 9.0f * u;
-  EV(g_cross2, 5) = y;
-  DRAWENT(g_cross1, 1);
-  DRAWENT(g_cross2, 1);
-  g_cross_shown = true;
-  DISPLAY.XLSTSHW = MOVDATA.XLAST = x;
-  DISPLAY.YLSTSHW = MOVDATA.YLAST = y;
-  DISPLAY.ZLSTSHW = MOVDATA.ZLAST = z;
   NCRUN.ICUTAUTO = 0;
 }

@@ -56,6 +56,12 @@ struct Drawing {
     line(x2, y2, x1, y2);
     line(x1, y2, x1, y1);
   }
+  // A text of the given character height whose baseline starts at (x, y); the record holds the
+  // centre of the baseline and the size (a tenth of the height), as the font draws them.
+  void label(const std::string& s, float x, float y, float height) {
+    text(s, x + 0.4f * height * static_cast<float>(s.size()), y, height / 10.0f);
+  }
+  // A text centred on (x, y).
   void text(const std::string& s, float x, float y, float size) {
     dgn::Text40 t{};
     fld::set_text(t, s);
@@ -97,13 +103,13 @@ Drawing title_block() {
   d.line(110, 0, 110, 40);
   d.line(145, 0, 145, 20);
   d.line(60, 0, 60, 20);
-  d.text("TITLE", 2, 32, 2.5f);
-  d.text("DRAWN", 2, 22, 2.5f);
-  d.text("MATERIAL", 2, 12, 2.5f);
-  d.text("SCALE", 62, 12, 2.5f);
-  d.text("DRAWING NO.", 112, 32, 2.5f);
-  d.text("DATE", 112, 12, 2.5f);
-  d.text("SHEET", 147, 12, 2.5f);
+  d.label("TITLE", 2, 32, 2.5f);
+  d.label("DRAWN", 2, 22, 2.5f);
+  d.label("MATERIAL", 2, 12, 2.5f);
+  d.label("SCALE", 62, 12, 2.5f);
+  d.label("DRAWING NO.", 112, 32, 2.5f);
+  d.label("DATE", 112, 12, 2.5f);
+  d.label("SHEET", 147, 12, 2.5f);
   d.view(-10, -40, 1.1f);
   return d;
 }
@@ -117,7 +123,7 @@ Drawing clearance_holes() {
   for (int i = 0; i < 5; ++i) {
     d.circle(x, 0, dia[i] / 2);
     d.centre(x, 0, dia[i] / 2 + 3);
-    d.text(name[i], x - 3, -dia[i] / 2 - 8, 2.5f);
+    d.text(name[i], x, -dia[i] / 2 - 8, 0.25f);
     x += 25;
   }
   d.view(-15, -40, 0.8f);
@@ -130,11 +136,11 @@ Drawing counterbores() {
   d.circle(0, 0, 3.3f);
   d.circle(0, 0, 5.5f);
   d.centre(0, 0, 8.5f);
-  d.text("M6", -3, -15, 2.5f);
+  d.text("M6", 0, -15, 0.25f);
   d.circle(30, 0, 4.5f);
   d.circle(30, 0, 7.5f);
   d.centre(30, 0, 10.5f);
-  d.text("M8", 27, -15, 2.5f);
+  d.text("M8", 30, -15, 0.25f);
   d.view(-15, -20, 0.4f);
   return d;
 }

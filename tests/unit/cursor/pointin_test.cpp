@@ -107,6 +107,46 @@ TEST_F(PointInput, LatheCoordinatesAndIncrements) {
   EXPECT_FLOAT_EQ(y, -3.0f);
 }
 
+TEST_F(PointInput, WindowZoomDuringASketchAsksForTheSamePointAgain) {
+  CURMODE.IARROW = ARROW_CROSS;
+  SLCTPTR.ICURSLCT = 7;
+  // 'w', two corners (18 pixels left; then 48 right and 30 down), the ZOOM menu left with the
+  // right button, then the point.
+  feed("key 119\nkey 52\nkey 52\nkey 52\nkey space\n"
+       "key 54\nkey 54\nkey 54\nkey 54\nkey 54\nkey 54\nkey 54\nkey 54\n"
+       "key 50\nkey 50\nkey 50\nkey 50\nkey 50\nkey space\npress 2\nkey space");
+  auto p = prompt("INDICATE POINT");
+  float x, y;
+  int16_t ir;
+  PICKPNT(p, x, y, ir);
+  EXPECT_EQ(ir, 0);
+  // The window from (239, 207.5) to (287, 170) fills the view.
+  float x0, y0, s;
+  view_fit_box(239.0f, 170.0f, 287.0f, 207.5f, x0, y0, s);
+  EXPECT_FLOAT_EQ(CURSTAT.SCALE, s);
+  EXPECT_FLOAT_EQ(CURSTAT.XORIG, x0);
+  EXPECT_FLOAT_EQ(CURSTAT.YORIG, y0);
+  // The point is asked at the cursor's old screen place, with the caller's settings back.
+  EXPECT_FLOAT_EQ(CURSDAT.CURPX, 269.0f);
+  EXPECT_FLOAT_EQ(CURSDAT.CURPY, 174.0f);
+  float wx, wy;
+  view_world(269.0f, 174.0f, wx, wy);
+  EXPECT_FLOAT_EQ(x, wx);
+  EXPECT_FLOAT_EQ(y, wy);
+  EXPECT_EQ(SLCTPTR.ICURSLCT, 7);
+  EXPECT_EQ(CURMODE.IARROW, 0);  // the restored cross was used and cleared by the cursor
+}
+
+TEST_F(PointInput, MainMenuLetterChosenInTheZoomMenuEndsTheInput) {
+  feed("key 122\nkey 108");  // 'z', then 'l' in the ZOOM menu
+  auto p = prompt("INDICATE POINT");
+  float x, y;
+  int16_t ir;
+  PICKPNT(p, x, y, ir);
+  EXPECT_EQ(ir, 76);
+  EXPECT_FLOAT_EQ(CURSTAT.SCALE, 3.0f);
+}
+
 TEST_F(PointInput, EntityPointsByPick) {
   Eva arc{};
   EV(arc, 4) = 2;
@@ -152,46 +192,6 @@ TEST_F(PointInput, PickThatFindsNothing) {
   feed("key space");
   float x, y, z;
   EXPECT_EQ(get('E', x, y, z), -1);
-}
-
-TEST_F(PointInput, WindowZoomDuringASketchAsksForTheSamePointAgain) {
-  CURMODE.IARROW = ARROW_CROSS;
-  SLCTPTR.ICURSLCT = 7;
-  // 'w', two corners (18 pixels left; then 48 right and 30 down), the ZOOM menu left with the
-  // right button, then the point.
-  feed("key 119\nkey 52\nkey 52\nkey 52\nkey space\n"
-       "key 54\nkey 54\nkey 54\nkey 54\nkey 54\nkey 54\nkey 54\nkey 54\n"
-       "key 50\nkey 50\nkey 50\nkey 50\nkey 50\nkey space\npress 2\nkey space");
-  auto p = prompt("INDICATE POINT");
-  float x, y;
-  int16_t ir;
-  PICKPNT(p, x, y, ir);
-  EXPECT_EQ(ir, 0);
-  // The window from (239, 207.5) to (287, 170) fills the view.
-  float x0, y0, s;
-  view_fit_box(239.0f, 170.0f, 287.0f, 207.5f, x0, y0, s);
-  EXPECT_FLOAT_EQ(CURSTAT.SCALE, s);
-  EXPECT_FLOAT_EQ(CURSTAT.XORIG, x0);
-  EXPECT_FLOAT_EQ(CURSTAT.YORIG, y0);
-  // The point is asked at the cursor's old screen place, with the caller's settings back.
-  EXPECT_FLOAT_EQ(CURSDAT.CURPX, 269.0f);
-  EXPECT_FLOAT_EQ(CURSDAT.CURPY, 174.0f);
-  float wx, wy;
-  view_world(269.0f, 174.0f, wx, wy);
-  EXPECT_FLOAT_EQ(x, wx);
-  EXPECT_FLOAT_EQ(y, wy);
-  EXPECT_EQ(SLCTPTR.ICURSLCT, 7);
-  EXPECT_EQ(CURMODE.IARROW, 0);  // the restored cross was used and cleared by the cursor
-}
-
-TEST_F(PointInput, MainMenuLetterChosenInTheZoomMenuEndsTheInput) {
-  feed("key 122\nkey 108");  // 'z', then 'l' in the ZOOM menu
-  auto p = prompt("INDICATE POINT");
-  float x, y;
-  int16_t ir;
-  PICKPNT(p, x, y, ir);
-  EXPECT_EQ(ir, 76);
-  EXPECT_FLOAT_EQ(CURSTAT.SCALE, 3.0f);
 }
 
 }  // namespace

@@ -132,7 +132,18 @@ TEST_F(Zoom, LettersAndStatusesLeaveTheMenu) {
   }
 }
 
-TEST_F(Zoom, StandardViewsSetTheMatrixAndRedrawOnlyInThreeD) {
+// The quit key queues the way to the quit question for the menus above; the ZOOM menu must
+// pass it up, not take the queued character as its own choice.
+TEST_F(Zoom, QuitKeyInTheViewMenuPassesUp) {
+  feed("key 55\nkey ctrl-q");
+  int16_t ir = 0;
+  ZOOMCMD(ir);
+  EXPECT_EQ(ir, 93);
+  EXPECT_EQ(std::string(MENUPATH.MENUKEYS, 4), "]Q37");
+  expect_view(-12.0f, -10.0f, 3.0f);
+}
+
+TEST_F(Zoom, StandardViewSetsTheViewMatrix) {
   EXPECT_EQ(run("key 55\nkey 50\npress 2"), 13);
   Mat4 front;
   view_standard(2, front);

@@ -200,4 +200,71 @@ TEST_F(CommandMenus, GridSpacingAskedUntilUsable) {
   EXPECT_TRUE(script::queue().empty());
 }
 
+TEST_F(CommandMenus, ParallelDistanceKeptOnEsc) {
+  Eva line{};
+  EV(line, 4) = 60.0f, EV(line, 7) = 2.0f, EV(line, 8) = 1.0f;
+  add(line);
+  struct Case {
+    float remembered;
+    int16_t made;  // lines appended
+  } cases[] = {{0.0f, 0}, {5.0f, 1}};
+  for (const auto& c : cases) {
+    ENTDAT.NUMENT = 1;
+    LINEMEM.VAL[8] = c.remembered;
+    MENUPATH.MENUKEYS[2] = '5';
+    // Pick the line and a side point below it (one step down), Esc at the distance; with a line
+    // made the mode runs again and Esc at its pick brings the menu, where Esc leaves.
+    feed(c.made ? "key space\ntype 2\nkey space\nkey esc\nkey esc\nkey esc\n"
+                : "key space\ntype 2\nkey space\nkey esc\nkey esc\n");
+    int16_t st = 0;
+    LINEMEN(st);
+    EXPECT_EQ(st, 27);
+    EXPECT_EQ(ENTDAT.NUMENT, 1 + c.made) << c.remembered;
+    if (c.made) {
+      Eva e{};
+      GETENT(2, e);
+      EXPECT_FLOAT_EQ(EV(e, 2), -5.0f);
+      EXPECT_FLOAT_EQ(EV(e, 5), -5.0f);
+    }
+    EXPECT_TRUE(script::queue().empty()) << c.remembered;
+  }
+}
+
+TEST_F(CommandMenus, CancelledIncrementMakesNoPoint) {
+  Eva p{};
+  EV(p, 1) = 1.0f, EV(p, 2) = 2.0f, EV(p, 7) = 1.0f, EV(p, 8) = 1.0f;
+  add(p);
+  MENUPATH.MENUKEYS[2] = '3';
+  feed("key space\nkey esc\nkey esc\n");
+  int16_t st = 0;
+  POINTMEN(st);
+  EXPECT_EQ(st, 27);
+  EXPECT_EQ(ENTDAT.NUMENT, 1);
+  // The same with the increment (10, 0) given: (11, 2).
+  MENUPATH.MENUKEYS[2] = '3';
+  feed("key space\ntype 10\nkey enter\ntype 0\nkey enter\nkey esc\nkey esc\n");
+  POINTMEN(st);
+  ASSERT_EQ(ENTDAT.NUMENT, 2);
+  GETENT(2, p);
+  EXPECT_FLOAT_EQ(EV(p, 1), 11.0f);
+  EXPECT_FLOAT_EQ(EV(p, 2), 2.0f);
+  EXPECT_TRUE(script::queue().empty());
+}
+
+TEST_F(CommandMenus, EntitiesThatDoNotMeetLeaveForTheMainMenu) {
+  Eva line{};
+  EV(line, 1) = 0.0f, EV(line, 2) = 50.0f, EV(line, 4) = 60.0f, EV(line, 5) = 50.0f;
+  EV(line, 7) = 2.0f, EV(line, 8) = 1.0f;
+  add(line);
+  add(circle(30, 0, 10));
+  MENUPATH.MENUKEYS[2] = '5';
+  // The circle nearest the screen's centre, then the line far above it.
+  feed("type 5\nkey space\nkey space\n");
+  int16_t st = 0;
+  POINTMEN(st);
+  EXPECT_EQ(st, 93);
+  EXPECT_EQ(ENTDAT.NUMENT, 2);
+  EXPECT_TRUE(script::queue().empty());
+}
+
 }  // namespace

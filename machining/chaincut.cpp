@@ -1,0 +1,260 @@
+// Chain cutting and the cut of one entity.
+#include "machining/chaincut.h"
+
+#include <array>
+#include <string>
+
+#include "core/chain.h"
+#include "core/ends.h"
+#include "core/picking.h"
+#include "core/picklist.h"
+#include "core/pointin.h"
+#include "core/records.h"
+#include "machining/nc.h"
+#include "machining/routing.h"
+#include "machining/toolmove.h"
+#include "platform/fields.h"
+
+namespace {
+enum : int16_t { AUTO = 1, SINGLE = 2 };
+
+// What a run keeps for the next call.
+struct ChainRun {
+  int16_t mode = SINGLE;
+  int16_t current = 0;
+  int16_t next = 0;
+  int16_t first = 0;
+  int16_t last = 0;  // -1: to the end of the chain
+  float dir_x = 0.0f, dir_y = 0.0f;
+  float arrow_dx = 0.0f, arrow_dy = 0.0f, arrow_dz = 0.0f;
+  bool arrow_shown = false;
+  std::string routing;  // 40 characters
+};
+ChainRun g_run;
+
+void erase_arrow() {
+  if (!g_run.arrow_shown) return;
+  DIRARROW(0, g_run.dir_x, g_run.dir_y, g_run.arrow_dx, g_run.arrow_dy, g_run.arrow_dz, 0);
+  g_run.arrow_shown = false;
+}
+
+bool picked(int16_t n) {
+  Eva e{};
+  GETENT(n, e);
+  return fld::trunc16(EV(e, 15)) == 1;
+}
+
+// Every entity stands in the pick list once: a second append would only fill the list (and, at its
+// bound, refuse the entities still to come).
+void list_once(int16_t mode, int16_t n, float x, float y) {
+  if (!picked(n)) PICKLIST(mode, n, x, y);
+}
+
+void drop_before_last() {
+  int16_t i = 0;
+  PICKLIST(-2, i, 0.0f, 0.0f);
+}
+
+// The last entity is picked among all entities, the first one included, but it must not stay in
+// the pick list: the chain's walk skips listed entities and has to reach it. An entity that was
+// already listed keeps its mark.
+void unlist_last_pick(int16_t n) {
+  bool listed_before = false;
+  for (int16_t k = 1; k < PICKBLK.NUMPICK; ++k) {
+    int16_t e = 0;
+    GETPATR(1, k, e);
+    if (e == n || e == -n) listed_before = true;
+  }
+  int16_t i = 0;
+  PICKLIST(-1, i, 0.0f, 0.0f);
+  if (listed_before) {
+    Eva eva{};
+    GETENT(n, eva);
+    EV(eva, 15) = 1.0f;
+    SETENT(n, eva);
+  }
+}
+
+// The operator's pick of the entity to cut next. False (status in IRETCOD) when the pick was left.
+bool pick_entity(int16_t& IRETCOD) {
+  static float px = 0.0f, py = 0.0f;
+  int16_t n = 0, key = 0;
+  Eva eva{};
+  PICKENT("INDICATE LINE OR ARC", px, py, "23", n, eva, key, 1);
+  if (key != 0) {
+    NCRUN.ICUTAUTO = 0;
+    IRETCOD = key;
+    return false;
+  }
+  drop_before_last();
+  g_run.current = g_run.first = n;
+  GETENT(n, eva);
+  if (NCRUN.ICUTAUTO == 2) {
+    // The new entity starts at the end nearer to where the last cut ended.
+    // Without a usable last entity (a job of another drawing) the tool position stands for it.
+    float xs, ys, zs, xe = MOVDATA.XLAST, ye = MOVDATA.YLAST, ze = MOVDATA.ZLAST;
+    if (nc::source_entity_usable(NCSTATE.ISRCENT)) {
+      Eva lastcut{};
+      GETENT(NCSTATE.ISRCENT, lastcut);
+      ENTEND(lastcut, xs, ys, zs, xe, ye, ze);
+    }
+    float xn, yn, zn, xf, yf, zf;
+    ENDSORT(eva, 0, xe, ye, ze, xn, yn, zn, xf, yf, zf);
+    EV(eva, 10) = -EV(eva, 10);
+    SETENT(n, eva);
+    list_once(1, n, px, py);
+    return true;
+  }
+  CURMODE.IARROW = 1;
+  std::array<char, 40> prompt{};
+  fld::set_text(prompt, "INDICATE DIRECTION");
+  float dx = px, dy = py;
+  PICKPNT(prompt, dx, dy, key);
+  if (key != 0) {
+    NCRUN.ICUTAUTO = 0;
+    int16_t i = 0;
+    PICKLIST(0, i, 0.0f, 0.0f);
+    if (NCSTATE.ISRCENT > 0 && NCSTATE.ISRCENT <= ENTDAT.NUMENT) PICKLIST(1, NCSTATE.ISRCENT, 0.0f, 0.0f);
+    IRETCOD = key;
+    return false;
+  }
+  float xn, yn, zn, xf, yf, zf;
+  ENDSRT2(eva, dx, dy, xn, yn, zn, xf, yf, zf);
+  SETENT(n, eva);
+  list_once(1, n, px, py);
+  ENTDIR(eva, g_run.arrow_dx, g_run.arrow_dy, g_run.arrow_dz);
+  g_run.dir_x = dx;
+  g_run.dir_y = dy;
+  DIRARROW(0, dx, dy, g_run.arrow_dx, g_run.arrow_dy, g_run.arrow_dz, 1);
+  g_run.arrow_shown = true;
+  return true;
+}
+}  // namespace
+
+void CHAINCUT(std::string_view MODE, int16_t& IRETCOD) {
+  IRETCOD = 0;
+  NCFILE.ADDSTR.fill(' ');
+  g_run.first = 0;
+  g_run.last = 0;
+  erase_arrow();
+  const std::string mode = fld::pad(MODE, 12);
+  if (mode.compare(0, 4, "auto") == 0) {
+    g_run.mode = AUTO;
+    if (NCACTION.IMORBID == 1) {
+      int16_t st = 0;
+      MORBPARM(1, st);
+      g_run.routing = nc::full(NCFILE.ADDSTR).substr(0, 40);
+    }
+  } else if (mode.compare(0, 6, "single") == 0) {
+    g_run.mode = SINGLE;
+    g_run.routing = std::string(40, ' ');
+  }
+  if (g_run.routing.size() != 40) g_run.routing = std::string(40, ' ');
+
+  for (;;) {  // a branch met in the first pass starts here again
+    {
+      int16_t i = 0;
+      PICKLIST(-999, i, 0.0f, 0.0f);
+    }
+    if (NCRUN.ICUTAUTO == 0 || NCRUN.ICUTAUTO == 2) {
+      if (!pick_entity(IRETCOD)) return;
+    }
+    if (g_run.mode == AUTO) {
+      static float lx = 0.0f, ly = 0.0f;
+      int16_t n = 0, key = 0;
+      Eva eva{};
+      PICKENT("MACHINE TO: PICK LAST ENTITY (OR HIT ])", lx, ly, "23", n, eva, key, 3);
+      if (key == 0) unlist_last_pick(n);
+      if (key == ']') {
+        g_run.last = -1;
+        IRETCOD = 0;
+      } else if (key != 0) {
+        IRETCOD = key;
+        return;
+      } else {
+        g_run.last = n;
+      }
+      erase_arrow();
+    }
+
+    bool restart = false;
+    // One pass more than there are entities: a chain through every entity still finds its end.
+    const int32_t passes = ENTDAT.NUMENT + 1;
+    for (int32_t pass = 1; pass <= passes; ++pass) {
+      if (NCRUN.ICUTAUTO == 0 || NCRUN.ICUTAUTO == 2) {
+        NCRUN.ICUTAUTO = 1;
+      } else {
+        int16_t next = 0, second = 0, st = 0;
+        CHAINNXT(g_run.mode == SINGLE ? int16_t{1} : int16_t{0}, g_run.current, next, second, st);
+        g_run.next = next;
+        if (st == 2) {
+          IRETCOD = 0;
+          if (pass == 1) {
+            NCRUN.ICUTAUTO = 2;
+            restart = true;
+            break;
+          }
+        }
+        if (next == 0 || next == g_run.first) {
+          NCRUN.ICUTAUTO = 0;
+          return;
+        }
+        if (g_run.mode == SINGLE) drop_before_last();
+        g_run.current = next;
+        nc::set(NCFILE.ADDSTR, g_run.routing + std::string(30, ' '));
+      }
+      CUTENT(g_run.current, 'Y', IRETCOD);
+      if (g_run.mode == SINGLE) return;
+      if (g_run.current == g_run.last) return;
+    }
+    if (!restart) return;
+  }
+}
+
+void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
+  IRETCOD = 0;
+  if (NCACTION.IMORBID != 1) NCFILE.ADDSTR.fill(' ');
+  if (IENT < 1 || IENT > ENTDAT.NUMENT) return;
+  Eva eva{};
+  GETENT(IENT, eva);
+  const int16_t type = fld::trunc16(EV(eva, 7));
+  list_once(4, IENT, 0.0f, 0.0f);
+
+  if (ACT == 'Y' && NCACTION.ILATHE != 1 && NCACTION.IBENDER != 1 && NCACTION.IMORBID != 1) {
+    const std::string ud = nc::full(NCSTATE.TOOLUD);
+    if (EV(eva, 9) == 1.0f && ud == "UP") {
+      nc::set(NCSTATE.TOOLUD, "DN");
+      const int16_t speed = NCMOD.ISPEED;
+      NCMOD.ISPEED = 1;
+      int16_t st = 0;
+      ZMOVE(st);
+      NCMOD.ISPEED = speed;
+    } else if (EV(eva, 9) == 2.0f) {
+      nc::set(NCSTATE.TOOLUD, "UP");
+      const int16_t speed = NCMOD.ISPEED;
+      NCMOD.ISPEED = 0;
+      int16_t st = 0;
+      ZMOVE(st);
+      NCMOD.ISPEED = speed;
+    }
+  }
+
+  std::array<Eva, 6> pieces{};
+  int16_t n = 1;
+  pieces[0] = eva;
+  if (NCMOD.IQUART == 2 && type == ENT_ARC) {
+    int16_t st = 0;
+    ARCQUAD(eva, n, pieces, st);
+    if (st != 0 || n < 1) {
+      n = 1;
+      pieces[0] = eva;
+    }
+    if (n > 6) n = 6;
+  }
+  for (int16_t k = 0; k < n; ++k) {
+    NCSTATE.ISRCENT = IENT;
+    RDWRTCMN.IRWPNTR = IENT;
+    NCFILE.CUTEVA = pieces[static_cast<std::size_t>(k)];
+    NCMOVE(IRETCOD);
+  }
+}

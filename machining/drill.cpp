@@ -1,0 +1,303 @@
+// Canned drilling cycles.
+#include "machining/drill.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "core/menu.h"
+#include "core/picking.h"
+#include "core/picklist.h"
+#include "core/prompt.h"
+#include "core/records.h"
+#include "core/store.h"
+#include "machining/millmenu.h"
+#include "machining/nc.h"
+#include "machining/routing.h"
+#include "platform/fields.h"
+
+// The NC editor's menu (the program editor of the open job).
+void NCEDMENU(int16_t& IRETCOD);
+
+HoleListRec HOLELIST;
+
+namespace drill {
+Params& params() {
+  static Params p;
+  return p;
+}
+
+void forget_holes() {
+  HOLELIST.NHOLES = 0;
+  HOLELIST.IHOLES.fill(0);
+}
+
+namespace {
+// Where a hole is: a point, or the centre of a circle or arc. False for anything else (a record
+// that changed since the hole was remembered).
+bool hole_at(int16_t n, Eva& eva) {
+  if (n < 1 || n > ENTDAT.NUMENT) return false;
+  GETENT(n, eva);
+  const int16_t t = fld::trunc16(EV(eva, 7));
+  return t == ENT_POINT || t == ENT_ARC;
+}
+
+}  // namespace
+
+}  // namespace drill
+
+namespace {
+struct Cycle {
+  const char* label;
+  int16_t code;   // the cycle number of a hole block; 0 keeps the plain move
+  int16_t pcode;  // the code of its parameter block
+  const char* third;  // the third parameter's label, or nullptr
+  bool peck;      // the third value is a peck depth
+};
+const Cycle kCycles[9] = {
+    {"G73 PECK", 73, 113, "PECK  Q=", true},
+    {"G81 DRILL", 81, 112, nullptr, false},
+    {"G83 PECK", 83, 113, "PECK  Q=", true},
+    {"G84 RH TAP", 84, 112, nullptr, false},
+    {"G85 BORING", 85, 112, nullptr, false},
+    {"G87 BACKBORE", 87, 113, "SHIFT Q=", false},
+    {"G88 BORING", 88, 114, "DWELL  P=", false},
+    {"", 0, 112, nullptr, false},
+    {"G80 CANCEL", 0, 0, nullptr, false},
+};
+const Cycle kRouting = {"B", 81, 112, nullptr, false};
+
+const char* const kBadParams = "FEED AND PECK DEPTH MUST BE ABOVE ZERO";
+
+struct Call {
+  const Cycle* cycle = nullptr;
+  std::string name;         // three characters
+  int16_t state = 0;        // 0 no hole yet, 1 single, 2 region, 3 repeat
+  std::string routing;      // routing text of a region pick
+  bool routing_set = false; // a region pick set it and no parameters came after it
+};
+
+bool routing_output() { return NCACTION.IMORBID == 1; }
+
+void remember(int16_t n) {
+  if (HOLELIST.NHOLES < MAXHOLES) {
+    HOLELIST.IHOLES[static_cast<std::size_t>(HOLELIST.NHOLES)] = n;
+    ++HOLELIST.NHOLES;
+  }
+}
+
+// The parameter menu and block; false when the operator left it.
+void parameters(Call& c) {
+  if (routing_output()) {
+    int16_t st = 0;
+    MORBPARM(0, st);
+    c.routing_set = false;
+    return;
+  }
+  drill::Params& p = drill::params();
+  const Cycle& cy = *c.cycle;
+  const int16_t nval = cy.third ? 3 : 2;
+  fld::set_text(MENUBLK.MENTITL, c.name + ": ENTER DRILL PARAMETERS");
+  for (auto& item : MENUBLK.MENITEM) fld::set_text(item, "");
+  fld::set_text(MENUBLK.MENITEM[0], "CLEARANCE R=");
+  fld::set_text(MENUBLK.MENITEM[1], "FEED  F=");
+  if (cy.third) fld::set_text(MENUBLK.MENITEM[2], cy.third);
+  MENUBLK.MENVAL[0] = p.r;
+  MENUBLK.MENVAL[1] = p.f;
+  MENUBLK.MENVAL[2] = cy.pcode == 114 ? p.p : p.q;
+  int16_t ret = 0;
+  MENUCALL(22, nval, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
+  if (ret != 0) return;
+  const float r = MENUBLK.MENVAL[0], f = MENUBLK.MENVAL[1], third = MENUBLK.MENVAL[2];
+  // A feed of zero never reaches the bottom of the hole, a peck of zero never ends the pecking.
+  bool ok = std::isfinite(r) && std::isfinite(f) && f > 0.0f;
+  if (nval == 3) ok = ok && std::isfinite(third) && (!cy.peck || third > 0.0f);
+  if (!ok) {
+    int16_t st = 0;
+    ERRMSG(kBadParams, st);
+    return;
+  }
+  MOVDATA.ICODLST = -1;
+  MOVDATA.MOVVAL.fill(0.0f);
+  MOVDATA.MOVVAL[0] = r;
+  MOVDATA.MOVVAL[1] = f;
+  MOVDATA.MOVVAL[2] = nval == 3 ? third : 0.0f;
+  MOVDATA.NUMVAL = nval;
+  MOVDATA.ICODE = cy.pcode;
+  const float xl = MOVDATA.XLAST, yl = MOVDATA.YLAST, zl = MOVDATA.ZLAST;
+  int16_t st = 0;
+  NCBLOCK(st);
+  MOVDATA.XLAST = xl;
+  MOVDATA.YLAST = yl;
+  MOVDATA.ZLAST = zl;
+  // The words R, F and Q or P went into the memory of the words last written; the next hole
+  // must write its own coordinates whatever their values.
+  nc::forget_modal();
+  if (st != 0) return;
+  p.r = r;
+  p.f = f;
+  if (nval == 3) (cy.pcode == 114 ? p.p : p.q) = third;
+  const int16_t blknum = NCMOD.IBLKNUM;
+  NCMOD.IBLKNUM = 0;
+  NCFILE.ADDSTR.fill(' ');
+  NCOUTBLK(st);
+  NCMOD.IBLKNUM = blknum;
+  if (st != 0) return;
+  nc::set(NCFILE.ADDSTR, nc::full(NCFILE.STRING).substr(0, 70));
+  c.routing_set = false;
+}
+
+// Drills the N holes of the selection list once each, nearest first.
+void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
+  static const NcText<2> up = {'U', 'P'}, dn = {'D', 'N'};
+  for (int16_t done = 0; done < N; ++done) {
+    int16_t best = -1;
+    double bestd = 0.0;
+    for (int16_t k = 0; k < N; ++k) {
+      const int16_t e = SLCTPTR.IPTRS[static_cast<std::size_t>(k)];
+      if (e == 0) continue;
+      Eva ev{};
+      GETENT(e, ev);
+      const double dx = static_cast<double>(EV(ev, 1)) - MOVDATA.XLAST;
+      const double dy = static_cast<double>(EV(ev, 2)) - MOVDATA.YLAST;
+      const double d = dx * dx + dy * dy;
+      if (best < 0 || d < 0.9 * bestd) {
+        best = k;
+        bestd = d;
+      }
+    }
+    if (best < 0) break;
+    const int16_t ent = SLCTPTR.IPTRS[static_cast<std::size_t>(best)];
+    SLCTPTR.IPTRS[static_cast<std::size_t>(best)] = 0;
+    Eva eva{};
+    if (!drill::hole_at(ent, eva)) continue;
+    NCSTATE.ISRCENT = ent;
+    EV(eva, 7) = static_cast<float>(ENT_POINT);
+    TOOLICON(up);
+    NCMOD.ZCURRENT = NCMOD.ZCUT + EV(eva, 3);
+    NCMOD.ITOOLDN = 1;
+    if (routing_output()) {
+      MOVDATA.ZLAST = 50000.0f;
+      NCMOD.ZCURRENT = NCMOD.ZCUT;
+    }
+    ENT2MOVE(eva, 0, IRETCOD);
+    if (IRETCOD != 0) return;
+    {
+      int16_t i = 0;
+      PICKLIST(-2, i, 0.0f, 0.0f);
+    }
+    if (c.cycle->code != 0) MOVDATA.ICODE = c.cycle->code;
+    TOOLICON(dn);
+    TOOLICON(up);
+    NCMOD.ZCURRENT = NCMOD.ZCLEAR;
+    NCMOD.ITOOLDN = 0;
+    NCFILE.CUTEVA.fill(0.0f);
+    if (routing_output() && c.routing_set) nc::set(NCFILE.ADDSTR, c.routing);
+    NCMOVE(IRETCOD);
+    if (IRETCOD != 0) return;
+  }
+}
+
+// The pick loop of one cycle. Returns true to leave DRILLCYC with IRETCOD.
+bool pick_loop(Call& c, int16_t& IRETCOD) {
+  static float px = 0.0f, py = 0.0f;
+  for (;;) {
+    const std::string prompt = fld::pad(c.name, 3) + ":PICK ENTITY  F1=PARAMETERS  R=REGION";
+    int16_t n = 0, key = 0;
+    Eva eva{};
+    PICKENT(prompt, px, py, "13", n, eva, key, 1);
+    NCSTATE.ISRCENT = n;
+    int16_t count = 0;
+    if (key == 0) {
+      if (c.state == 0) HOLELIST.NHOLES = 0;
+      SLCTPTR.IPTRS[0] = n;
+      SLCTPTR.NUMPTR = 1;
+      remember(n);
+      c.state = 1;
+      count = 1;
+    } else if (key == 'R' || key == 'r') {
+      if (routing_output()) {
+        int16_t st = 0;
+        MORBPARM(1, st);
+        c.routing = nc::full(NCFILE.ADDSTR);
+        c.routing_set = true;
+      }
+      SLCTPTR.NUMPTR = 0;
+      std::array<char, 40> p40{};
+      int16_t typebase = 0, code = 0;
+      SLCTSET(p40, 'R', "13", typebase, code, 0);
+      if (code != 0) {
+        IRETCOD = 0;
+        return false;
+      }
+      if (c.state == 0) HOLELIST.NHOLES = 0;
+      for (int16_t k = 0; k < SLCTPTR.NUMPTR; ++k) remember(SLCTPTR.IPTRS[static_cast<std::size_t>(k)]);
+      c.state = 2;
+      count = SLCTPTR.NUMPTR;
+    } else if (key == 59) {
+      parameters(c);
+      continue;
+    } else if (key == 60) {
+      // Only holes that are still holes: the drawing may have changed since they were taken.
+      int16_t m = 0;
+      for (int16_t k = 0; k < HOLELIST.NHOLES; ++k) {
+        Eva ev{};
+        const int16_t h = HOLELIST.IHOLES[static_cast<std::size_t>(k)];
+        if (drill::hole_at(h, ev)) SLCTPTR.IPTRS[static_cast<std::size_t>(m++)] = h;
+      }
+      SLCTPTR.NUMPTR = m;
+      c.state = 3;
+      count = m;
+    } else {
+      NCACTION.IMILLATH = 0;
+      IRETCOD = 0;
+      return routing_output();
+    }
+    drill_holes(c, count, IRETCOD);
+    if (IRETCOD != 0) return true;
+    c.routing.clear();
+    c.routing_set = false;
+  }
+}
+}  // namespace
+
+void DRILLCYC(int16_t& IRETCOD) {
+  static bool registered = false;
+  if (!registered) {
+    store::on_pack(drill::forget_holes);
+    registered = true;
+  }
+  IRETCOD = 0;
+  NCFILE.ADDSTR.fill(' ');
+  Call c;
+  while (IRETCOD <= 13) {
+    if (routing_output()) {
+      c.cycle = &kRouting;
+      c.name = "B";
+    } else {
+      fld::set_text(MENUBLK.MENTITL, fld::pad("DRILL OPTIONS MENU      F2 = EDIT", 40));
+      for (std::size_t k = 0; k < 10; ++k) fld::set_text(MENUBLK.MENITEM[k], k < 9 ? kCycles[k].label : "");
+      int16_t ret = 0;
+      MENUCALL(1, 9, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
+      if (ret == 60) {
+        NCEDMENU(IRETCOD);
+        IRETCOD = 0;
+        continue;
+      }
+      if (ret > 10) {
+        IRETCOD = ret;
+        return;
+      }
+      if (ret < 1 || ret > 9) continue;
+      if (ret == 9) {
+        nc::set(NCFILE.STRING, "G80");
+        NCADDLIN(IRETCOD);
+        IRETCOD = 0;
+        continue;
+      }
+      c.cycle = &kCycles[ret - 1];
+      c.name = std::string(c.cycle->label).substr(0, std::min<std::size_t>(3, std::string(c.cycle->label).size()));
+    }
+    if (pick_loop(c, IRETCOD)) return;
+  }
+}

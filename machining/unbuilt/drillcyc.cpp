@@ -1,4 +1,0 @@
-#include "machining/drill.h"
-// Weak: the real routine is being written alongside and takes its place when both are linked.
-
-__attribute__((weak)) void DRILLCYC(int16_t& IRETCOD) { IRETCOD = 0; }

@@ -1,0 +1,283 @@
+// Drilling cycles from scripted menus and picks: the cycle blocks, the parameter words on the next
+// hole only, the order of the holes, regions, the remembered holes and their upkeep.
+#include "machining/drill.h"
+
+#include <array>
+#include <set>
+
+#include "core/store.h"
+#include "gcode_reader.h"
+#include "mill_fixture.h"
+
+using namespace milltest;
+
+namespace {
+class Drill : public MillTest {
+ protected:
+  void SetUp() override {
+    MillTest::SetUp();
+    drill::params() = drill::Params{};
+    drill::forget_holes();
+    editor_calls() = 0;
+  }
+  int16_t run() {
+    int16_t ir = -5;
+    DRILLCYC(ir);
+    return ir;
+  }
+  // A region pick: 'R' at the hole prompt, then the two corners.
+  void region(float x1, float y1, float x2, float y2) {
+    feed("key 82");
+    pick(x1, y1);
+    pick(x2, y2);
+  }
+  // Leaves the pick and the cycle menu.
+  void leave() { feed("key esc\nkey esc"); }
+};
+}  // namespace
+
+TEST_F(Drill, EachOfferedCycleWritesItsBlock) {
+  struct Case {
+    const char* item;
+    const char* hole;  // the hole's block
+  };
+  const Case cases[] = {
+      {"1", "N30 G73 X5.000 Y5.000 Z-1.000"}, {"2", "N30 G81 X5.000 Y5.000 Z-1.000"},
+      {"3", "N30 G83 X5.000 Y5.000 Z-1.000"}, {"4", "N30 G84 X5.000 Y5.000 Z-1.000"},
+      {"5", "N30 G85 X5.000 Y5.000 Z-1.000"}, {"6", "N30 G87 X5.000 Y5.000 Z-1.000"},
+      {"7", "N30 G88 X5.000 Y5.000 Z-1.000"},
+      // The blank item: a plain move down at the hole.
+      {"8", "N30 G01 X5.000 Y5.000 Z-1.000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    TearDown();
+    SetUp();
+    draw({point(5, 5)});
+    open_job("CAM-1.CFG");
+    feed(std::string("type ") + c.item);
+    pick(5, 5);
+    leave();
+    EXPECT_EQ(run(), 27);
+    EXPECT_EQ(moves(), (std::vector<std::string>{c.hole}));
+    // The tool is back at the clearance height, up.
+    EXPECT_FLOAT_EQ(NCMOD.ZCURRENT, 2.0f);
+    EXPECT_EQ(NCMOD.ITOOLDN, 0);
+  }
+}
+
+TEST_F(Drill, ParameterWordsGoOnTheNextHoleOnly) {
+  struct Case {
+    const char* item;
+    const char* values;  // typed into the value menu
+    const char* first;   // the first hole's block
+    drill::Params kept;
+  };
+  const Case cases[] = {
+      {"2", "type 2\nkey enter\ntype 100\nkey enter", "N30 G81 X5.000 Y5.000 Z-1.000 R2.000 F100.000", {2, 100, 0, 0}},
+      {"3", "type 2\nkey enter\ntype 100\nkey enter\ntype .5\nkey enter",
+       "N30 G83 X5.000 Y5.000 Z-1.000 R2.000 F100.000 Q0.500", {2, 100, 0.5f, 0}},
+      {"6", "type 2\nkey enter\ntype 100\nkey enter\ntype -1\nkey enter",
+       "N30 G87 X5.000 Y5.000 Z-1.000 R2.000 F100.000 Q-1.000", {2, 100, -1, 0}},
+      {"7", "type 2\nkey enter\ntype 100\nkey enter\ntype 3\nkey enter",
+       "N30 G88 X5.000 Y5.000 Z-1.000 R2.000 F100.000 P3.000", {2, 100, 0, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    TearDown();
+    SetUp();
+    draw({point(5, 5), point(10, 5)});
+    open_job("CAM-1.CFG");
+    feed(std::string("type ") + c.item + "\next f1\n" + c.values);
+    pick(5, 5);
+    pick(10, 5);
+    leave();
+    EXPECT_EQ(run(), 27);
+    const auto m = moves();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0], c.first);
+    EXPECT_EQ(m[1], "N40 X10.000 Y5.000 Z-1.000");
+    EXPECT_FLOAT_EQ(drill::params().r, c.kept.r);
+    EXPECT_FLOAT_EQ(drill::params().f, c.kept.f);
+    EXPECT_FLOAT_EQ(drill::params().q, c.kept.q);
+    EXPECT_FLOAT_EQ(drill::params().p, c.kept.p);
+  }
+}
+
+TEST_F(Drill, ParameterValuesNeverHideTheNextHolesCoordinates) {
+  // With changed words only, R5 F5 Q-1 must not count as the hole's X5 Y5 Z-1.
+  draw({point(5, 5)});
+  open_job("CAM-1.CFG");
+  NCMOD.ICORCLN = 1;
+  feed("type 3\next f1\ntype 5\nkey enter\ntype 5\nkey enter\ntype 1\nkey enter");
+  pick(5, 5);
+  leave();
+  EXPECT_EQ(run(), 27);
+  EXPECT_EQ(moves(), (std::vector<std::string>{"N30 G83 X5.000 Y5.000 Z-1.000 R5.000 F5.000 Q1.000"}));
+}
+
+TEST_F(Drill, FeedsAndPecksThatNeverEndAreRefused) {
+  struct Case {
+    const char* name;
+    const char* keys;
+  };
+  const Case cases[] = {
+      {"zero feed", "type 2\next f1\ntype 2\nkey enter\ntype 0\nkey enter\nkey enter"},
+      {"zero peck", "type 3\next f1\ntype 2\nkey enter\ntype 100\nkey enter\ntype 0\nkey enter\nkey enter"},
+      {"negative peck", "type 1\next f1\ntype 2\nkey enter\ntype 100\nkey enter\ntype -1\nkey enter\nkey enter"},
+      {"Esc keeps the values", "type 2\next f1\nkey esc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    drill::params() = drill::Params{1, 50, 0.25f, 0};
+    draw({point(5, 5)});
+    open_job("CAM-1.CFG");
+    feed(c.keys);
+    pick(5, 5);
+    leave();
+    EXPECT_EQ(run(), 27);
+    // No parameter words, the kept values unchanged.
+    const auto m = moves();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].find('R'), std::string::npos) << m[0];
+    EXPECT_FLOAT_EQ(drill::params().f, 50.0f);
+    EXPECT_FLOAT_EQ(drill::params().q, 0.25f);
+  }
+}
+
+TEST_F(Drill, CancelWritesOneLineAndTheNextCycleIsWrittenInFull) {
+  // The second hole lies at the same X: written in full all the same.
+  draw({point(5, 5), point(5, 8)});
+  open_job("CAM-1.CFG");
+  NCMOD.ICORCLN = 1;
+  feed("type 2");
+  pick(5, 5);
+  feed("key esc\ntype 9\ntype 2");
+  pick(5, 8);
+  leave();
+  EXPECT_EQ(run(), 27);
+  EXPECT_EQ(moves(), (std::vector<std::string>{"N30 G81 X5.000 Y5.000 Z-1.000", "N40 G80",
+                                               "N50 G81 X5.000 Y8.000 Z-1.000"}));
+}
+
+TEST_F(Drill, HolesAreTakenNearestFirst) {
+  struct Case {
+    const char* name;
+    std::vector<Eva> holes;
+    std::vector<std::array<float, 2>> order;
+  };
+  const Case cases[] = {
+      // 9.6 is not clearly nearer than 10: the earlier entry stays chosen.
+      {"clearly nearer only", {point(10, 0), point(0, 9.6f)}, {{10, 0}, {0, 9.6f}}},
+      {"the third replaces the first", {point(10, 0), point(0, 9.6f), point(3, 4)}, {{3, 4}, {0, 9.6f}, {10, 0}}},
+      // Circles and arcs are drilled at their centres.
+      {"circle and arc", {arc(20, 20, 2, 0, 6.2831853f), arc(4, 0, 1, 0, 1)}, {{4, 0}, {20, 20}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    draw(c.holes);
+    open_job("CAM-1.CFG");
+    feed("type 2");
+    region(-5, -5, 25, 25);
+    leave();
+    EXPECT_EQ(run(), 27);
+    const auto segs = gcode::read(moves(), gcode::Options{});
+    ASSERT_EQ(segs.size(), c.order.size());
+    for (std::size_t i = 0; i < segs.size(); ++i) {
+      EXPECT_NEAR(segs[i].x1, c.order[i][0], 0.0015) << "hole " << i + 1;
+      EXPECT_NEAR(segs[i].y1, c.order[i][1], 0.0015) << "hole " << i + 1;
+    }
+  }
+}
+
+TEST_F(Drill, ARegionOf150HolesIsDrilledAndTheFirst100AreRepeated) {
+  std::vector<Eva> grid;
+  for (int i = 0; i < 150; ++i) grid.push_back(point(static_cast<float>(i % 15) * 2.0f, static_cast<float>(i / 15) * 2.0f));
+  draw(grid);
+  open_job("CAM-1.CFG");
+  feed("type 2");
+  region(-1, -1, 30, 20);
+  leave();
+  EXPECT_EQ(run(), 27);
+  EXPECT_EQ(NCSTATE.NUMREC - start_lines_, 150);
+  std::set<std::pair<long, long>> at;
+  for (const auto& s : gcode::read(moves(), gcode::Options{})) at.insert({std::lround(s.x1), std::lround(s.y1)});
+  EXPECT_EQ(at.size(), 150u);
+  EXPECT_EQ(HOLELIST.NHOLES, 100);
+  // The next call repeats the remembered holes with another cycle.
+  const int32_t before = NCSTATE.NUMREC;
+  feed("type 5\next f2");
+  leave();
+  EXPECT_EQ(run(), 27);
+  EXPECT_EQ(NCSTATE.NUMREC - before, 100);
+  int32_t k = before + 1;
+  int16_t ir = 0;
+  TPRECIO("R0", k, ir);
+  EXPECT_EQ(fld::get_text(RDWRTCMN.RWSTR).substr(0, 9), "N1530 G85");
+}
+
+TEST_F(Drill, APickOrRegionStartsANewHoleListAndTheCallGrowsIt) {
+  draw({point(5, 5), point(10, 5), point(15, 5)});
+  open_job("CAM-1.CFG");
+  HOLELIST.NHOLES = 2;
+  HOLELIST.IHOLES[0] = 3;
+  HOLELIST.IHOLES[1] = 3;
+  feed("type 2");
+  pick(5, 5);
+  pick(10, 5);
+  leave();
+  EXPECT_EQ(run(), 27);
+  EXPECT_EQ(HOLELIST.NHOLES, 2);
+  EXPECT_EQ(HOLELIST.IHOLES[0], 1);
+  EXPECT_EQ(HOLELIST.IHOLES[1], 2);
+}
+
+TEST_F(Drill, RememberedHolesNeverNameOtherRecords) {
+  draw({point(5, 5), point(10, 5), point(15, 5), line(0, 0, 1, 1)});
+  open_job("CAM-1.CFG");
+  feed("type 2");
+  region(0, 0, 20, 10);
+  leave();
+  EXPECT_EQ(run(), 27);
+  ASSERT_EQ(HOLELIST.NHOLES, 3);
+  // A hole deleted, another record turned into a line: F2 drills only what is still a hole.
+  Eva e = rec(2);
+  EV(e, 7) = -1.0f;
+  SETENT(2, e);
+  SETENT(3, line(15, 5, 16, 5));
+  const int32_t before = NCSTATE.NUMREC;
+  feed("type 2\next f2");
+  leave();
+  EXPECT_EQ(run(), 27);
+  EXPECT_EQ(NCSTATE.NUMREC - before, 1);
+  // Packing renumbers the records: the list is forgotten. So is it when a new drawing starts.
+  PACKENT();
+  EXPECT_EQ(HOLELIST.NHOLES, 0);
+  HOLELIST.NHOLES = 1;
+  store::forget_held_numbers();
+  EXPECT_EQ(HOLELIST.NHOLES, 0);
+}
+
+TEST_F(Drill, EditorKeyInTheCycleMenu) {
+  open_job("CAM-1.CFG");
+  feed("ext f2\nkey esc");
+  EXPECT_EQ(run(), 27);
+  EXPECT_EQ(editor_calls(), 1);
+}
+
+TEST_F(Drill, TheRoutingOutputDrillsWithoutTheCycleMenu) {
+  draw({point(5, 5)});
+  open_job("ROUTER.CFG");
+  ASSERT_EQ(NCACTION.IMORBID, 1);
+  // No menu: the pick comes at once, and leaving it leaves the command.
+  pick(5, 5);
+  feed("key esc");
+  EXPECT_EQ(run(), 0);
+  const auto m = moves();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_NE(m[0].find("G81"), std::string::npos) << m[0];
+}

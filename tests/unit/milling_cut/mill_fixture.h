@@ -1,0 +1,224 @@
+// Shared set-up of the chain cutting and drilling tests: a headless run with scripted input, a
+// small drawing in view, an NC job opened in a fresh folder with one of the shipped formats, and
+// the finished program read back.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/cursor.h"
+#include "core/picklist.h"
+#include "core/records.h"
+#include "core/view.h"
+#include "machining/nc.h"
+#include "platform/fields.h"
+#include "platform/runtime.h"
+#include "platform/script.h"
+
+namespace milltest {
+namespace fs = std::filesystem;
+
+// What the stand-ins of the tool moves saw (see stubs.cpp).
+struct ZCall {
+  std::string toolud;
+  int16_t ispeed;
+};
+std::vector<ZCall>& zcalls();
+int& editor_calls();
+
+inline const std::string& event_log() {
+  struct Log {
+    std::string path =
+        (fs::temp_directory_path() / ("mill_events_" + std::to_string(getpid()) + ".log")).string();
+    ~Log() { std::remove(path.c_str()); }
+  };
+  static const Log log;
+  return log.path;
+}
+
+inline int beeps_logged() {
+  std::ifstream f(event_log());
+  int n = 0;
+  for (std::string l; std::getline(f, l);) n += l == "beep";
+  return n;
+}
+
+inline Eva line(float x1, float y1, float x2, float y2, float style = 1.0f) {
+  Eva e{};
+  EV(e, 1) = x1; EV(e, 2) = y1;
+  EV(e, 4) = x2; EV(e, 5) = y2;
+  EV(e, 7) = ENT_LINE;
+  EV(e, 8) = 1; EV(e, 9) = style; EV(e, 10) = 1; EV(e, 14) = 7;
+  return e;
+}
+inline Eva arc(float cx, float cy, float r, float a5, float a6) {
+  Eva e{};
+  EV(e, 1) = cx; EV(e, 2) = cy; EV(e, 4) = r; EV(e, 5) = a5; EV(e, 6) = a6;
+  EV(e, 7) = ENT_ARC;
+  EV(e, 8) = 1; EV(e, 9) = 1; EV(e, 10) = 1; EV(e, 14) = 7;
+  return e;
+}
+inline Eva point(float x, float y, float z = 0.0f) {
+  Eva e{};
+  EV(e, 1) = x; EV(e, 2) = y; EV(e, 3) = z;
+  EV(e, 7) = ENT_POINT;
+  EV(e, 8) = 1; EV(e, 14) = 7;
+  return e;
+}
+inline Eva rec(int16_t n) {
+  Eva e{};
+  GETENT(n, e);
+  return e;
+}
+
+class MillTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static bool started = false;
+    if (!started) {
+      setenv("DRAFTMILL_XMS_KB", "0", 1);
+      setenv("DRAFTMILL_VIDEO", "headless", 1);
+      setenv("DRAFTMILL_LOG", event_log().c_str(), 1);
+      unsetenv("DRAFTMILL_SCRIPT");
+      plat::init("unit_milling_cut");
+      started = true;
+    }
+    NCEND();
+    NCINIT();
+    dir_ = fs::temp_directory_path() /
+           ("millcut_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    script::queue().clear();
+    // A VGA view: 10 pixels per drawing unit, origin at (-10, -10).
+    CONFIG.ISCRN = 16;
+    CONFIG.IHORRES = 640;
+    CONFIG.IVERRES = 480;
+    CONFIG.MAXENT = 1000;
+    CURMODE = CurModeRec{};
+    CURMODE.IPICKCLR = 12;
+    CURMODE.IHICOLR = 11;
+    CURMODE.IMENCLR = 7;
+    CURMODE.CHAINGAP = 0.001f;
+    CURSTAT.XORIG = -10.0f;
+    CURSTAT.YORIG = -10.0f;
+    CURSTAT.SCALE = 0.4f;
+    CURSTAT.PIXPMM = 4.0f;
+    CURSTAT.ASPRAT = 1.0f;
+    CURSTAT.SCLPIXX = 10.0f;
+    CURSTAT.YSCLPIXX = 10.0f;
+    CURSTAT.I3DSW = 0;
+    CURSTAT.MOUSPCTG = 100;
+    PICKBLK.NUMPICK = 0;
+    SLCTPTR.NUMPTR = 0;
+    SLCTPTR.ICURSLCT = 0;
+    ENTDAT.NUMENT = 0;
+    NCRUN = NcRunRec{};
+    CURSDAT.CURPX = 320.0f;
+    CURSDAT.CURPY = 240.0f;
+    px_ = 320.0f;
+    py_ = 240.0f;
+  }
+  void TearDown() override {
+    EXPECT_TRUE(script::queue().empty()) << "input left over";
+    script::queue().clear();
+    nc::recfile_close();
+    NCFILE.INCFILOP = 0;
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+
+  void draw(const std::vector<Eva>& recs) {
+    ENTDAT.NUMENT = static_cast<int16_t>(recs.size());
+    for (std::size_t i = 0; i < recs.size(); ++i) SETENT(static_cast<int16_t>(i + 1), recs[i]);
+  }
+
+  // Opens a new job PART with a shipped format; the tool up at the clearance height over the
+  // program zero.
+  void open_job(const char* cfg, float zclear = 2.0f, float zcut = -1.0f) {
+    fs::copy_file(fs::path(DRAFTMILL_DATA_DIR) / "CAMCFG" / cfg, dir_ / cfg);
+    ASSERT_EQ(nc::load_format(cfg), 0);
+    fld::set_text(NCACTION.NCTYP, "ML25");
+    NCFILE.ADDSTR.fill(' ');
+    fld::set_text(NCFILE.CAMFILE, "PART.TAP");
+    fld::set_text(NCFILE.NCTMP, "PART.TMP");
+    fld::set_text(NCSTATE.TOOLUD, "UP");
+    NCMOD.ZCLEAR = zclear;
+    NCMOD.ZCUT = zcut;
+    NCMOD.ZCURRENT = zclear;
+    NCMOD.ISPEED = 1;
+    MOVDATA.XLAST = 0.0f;
+    MOVDATA.YLAST = 0.0f;
+    MOVDATA.ZLAST = zclear;
+    ASSERT_EQ(nc::start_new_job("PART.TMP", nullptr), 0);
+    start_lines_ = NCSTATE.NUMREC;
+  }
+
+  // Finishes the job; the lines of the program file.
+  std::vector<std::string> finish() {
+    std::vector<std::string> messages;
+    nc::finish_job(messages, nullptr);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0]);
+    std::ifstream f("PART.TAP", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(f, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      lines.push_back(l);
+    }
+    return lines;
+  }
+
+  // The NC texts of the moves recorded after the start lines.
+  std::vector<std::string> moves() {
+    std::vector<std::string> v;
+    for (int32_t n = start_lines_ + 1; n <= NCSTATE.NUMREC; ++n) {
+      int32_t k = n;
+      int16_t ir = 0;
+      TPRECIO("R0", k, ir);
+      if (ir != 0) break;
+      v.push_back(fld::get_text(RDWRTCMN.RWSTR));
+    }
+    return v;
+  }
+
+  // Queues script lines as the next input.
+  static void feed(const std::string& text) {
+    std::istringstream in(text);
+    std::ostringstream err;
+    auto ev = script::parse(in, err);
+    ASSERT_EQ(err.str(), "");
+    auto& q = script::queue();
+    q.insert(q.end(), ev.begin(), ev.end());
+  }
+  // Cursor keys that bring the cursor near the drawing point (within half a key step).
+  void go(float x, float y) {
+    float tx, ty;
+    view_pixel(x, y, tx, ty);
+    std::string s;
+    while (tx - px_ > 3.0f) { s += "key 54\n"; px_ += 6.0f; }
+    while (px_ - tx > 3.0f) { s += "key 52\n"; px_ -= 6.0f; }
+    while (ty - py_ > 3.0f) { s += "key 56\n"; py_ += 6.0f; }
+    while (py_ - ty > 3.0f) { s += "key 50\n"; py_ -= 6.0f; }
+    feed(s);
+  }
+  // A pick at a drawing point.
+  void pick(float x, float y) {
+    go(x, y);
+    feed("key space");
+  }
+
+  fs::path dir_, old_;
+  float px_ = 0.0f, py_ = 0.0f;
+  int32_t start_lines_ = 0;
+};
+}  // namespace milltest
