@@ -14,6 +14,7 @@
 #include "core/zoom.h"
 #include "drafting/lines.h"
 #include "drafting/points.h"
+#include "machining/millmenu.h"
 #include "machining/nc.h"
 #include "machining/ncrecords.h"
 #include "platform/fields.h"
@@ -46,7 +47,7 @@ const Entry kTable[] = {
     {11, "D", nullptr},  // dimensions and text
     {12, "", nullptr},   // colour and line style
     {13, "UQ", UTILMEN}, // utilities and quit
-    {14, "N", nullptr},  // milling and NC
+    {14, "N", MILLENTRY},  // milling and NC
 };
 }  // namespace
 

@@ -8,6 +8,8 @@
 #include "core/font.h"
 #include "core/geom.h"
 #include "core/matrix.h"
+#include "machining/lathetool.h"
+#include "machining/millmenu.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 
@@ -322,7 +324,10 @@ void REDRAW(int16_t) {
     if (t < 1 || t > 9) continue;
     DRAWENT(e, EV(e, 15) != 0.0f ? int16_t{2} : int16_t{1});
   }
-  // TODO(TOOLICON, TOOLSHAPE): with NCACTION.NCTYP "ML25", the tool icon of the open NC job, then
-  // the lathe tool at the tool position when ILATHXZ or NCACTION.ILATHE is 1.
+  // The milling menus show the tool state in the menu column, and the lathe tool where it stands.
+  if (fld::get_text(NCACTION.NCTYP) == "ML25") {
+    TOOLICON(NCSTATE.TOOLUD);
+    if (CURMODE.ILATHXZ == 1 || NCACTION.ILATHE == 1) TOOLSHAPE(MOVDATA.XLAST, MOVDATA.YLAST, 1);
+  }
   // TODO(SHOWSTAT): the status box.
 }

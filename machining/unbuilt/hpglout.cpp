@@ -1,0 +1,3 @@
+#include "machining/ncconv.h"
+
+void HPGLOUT(int16_t& IRETCOD) { IRETCOD = 0; }

@@ -1,0 +1,3 @@
+#include "machining/routing.h"
+
+void MORBPARM(int16_t, int16_t& IRETCOD) { IRETCOD = 0; }

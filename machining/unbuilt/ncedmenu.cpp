@@ -1,0 +1,3 @@
+#include "machining/nceditor.h"
+
+void NCEDMENU(int16_t& IRETCOD) { IRETCOD = 0; }

@@ -1,0 +1,146 @@
+// A headless drawing screen with scripted input and an open NC job in the CAM-1 format, for the
+// milling menus and tool moves.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/display.h"
+#include "core/matrix.h"
+#include "core/menu.h"
+#include "core/mouse.h"
+#include "core/picklist.h"
+#include "core/records.h"
+#include "machining/millmenu.h"
+#include "machining/nc.h"
+#include "machining/toolmove.h"
+#include "platform/fields.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "platform/script.h"
+
+class Milling : public ::testing::Test {
+ protected:
+  static std::string log_path() {
+    return (std::filesystem::temp_directory_path() / ("unit_milling_" + std::to_string(::getpid()) + ".log"))
+        .string();
+  }
+  static void SetUpTestSuite() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    std::filesystem::remove(log_path());
+    static struct Cleanup {
+      ~Cleanup() { std::filesystem::remove(log_path()); }
+    } cleanup;
+    setenv("DRAFTMILL_LOG", log_path().c_str(), 1);
+    setenv("DRAFTMILL_VIDEO", "headless", 1);
+    plat::init("unit_milling");
+  }
+
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("milling_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    unsetenv("DRAFTMILL_MOTOR");
+    CONFIG = ConfigRec{};
+    CONFIG.ISCRN = scr::MODE_EGA;
+    CONFIG.IHORRES = 539;
+    CONFIG.IVERRES = 349;
+    CONFIG.ITBLT = 0;
+    CONFIG.MAXENT = 1000;
+    QSMODE(CONFIG.ISCRN);
+    CURMODE = CurModeRec{};
+    CURMODE.IMENCLR = 7;
+    CURMODE.IHICOLR = 11;
+    CURMODE.IPICKCLR = 12;
+    CURMODE.ICURCLR = 7;
+    CURMODE.IXMENADD = 100;
+    CURMODE.IMENU = 1;
+    CURSTAT = CurStatRec{};
+    CURSTAT.PIXPMM = 3.0f;
+    CURSTAT.ASPRAT = 1.25f;
+    CURSTAT.SCALE = 3.0f;
+    CURSTAT.XORIG = -12.0f;
+    CURSTAT.YORIG = -10.0f;
+    CURSTAT.ICURLAY = 1;
+    CURSTAT.ICURFNT = 1;
+    MATINI(CURSTAT.MAT3D);
+    ENTDAT.NUMENT = 0;
+    TXTDAT.NUMTXT = 0;
+    SLCTPTR.NUMPTR = 0;
+    PICKBLK.NUMPICK = 0;
+    MENUBLK = MenuBlkRec{};
+    std::fill(std::begin(MENUPATH.MENUKEYS), std::end(MENUPATH.MENUKEYS), ' ');
+    script::queue().clear();
+    MSRESET();
+    DESIGNCM.IROLAND = 0;
+    millmenu::forget_marker();
+    NCFILE = NcFileRec{};
+    NCSTATE = NcStateRec{};
+    MOVDATA = MovDataRec{};
+    ASSERT_EQ(nc::load_format(DRAFTMILL_DATA_DIR "/CAMCFG/CAM-1.CFG"), 0);
+    fld::set_text(NCACTION.NCTYP, "ML25");
+    fld::set_text(NCFILE.CAMFILE, "PART.TAP");
+    fld::set_text(NCFILE.NCTMP, "PART.TMP");
+    NCFILE.ADDSTR.fill(' ');
+    fld::set_text(NCSTATE.TOOLUD, "UP");
+    ASSERT_EQ(nc::start_new_job("PART.TMP", nullptr), 0);
+    start_lines_ = NCSTATE.NUMREC;
+    int16_t ir = 0;
+    TOOLICIN(ir);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(script::queue().empty()) << "input left over";
+    script::queue().clear();
+    nc::recfile_close();
+    NCFILE.INCFILOP = 0;
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  static void feed(const std::string& text) {
+    std::istringstream in(text);
+    std::ostringstream err;
+    auto ev = script::parse(in, err);
+    ASSERT_EQ(err.str(), "");
+    auto& q = script::queue();
+    q.insert(q.end(), ev.begin(), ev.end());
+  }
+  // The NC lines the job holds after its start lines.
+  std::vector<std::string> moves() const {
+    std::vector<std::string> out;
+    for (int32_t n = start_lines_ + 1; n <= NCSTATE.NUMREC; ++n) {
+      int32_t k = n;
+      int16_t ir = 0;
+      TPRECIO("R0", k, ir);
+      out.push_back(ir == 0 ? nc::trimmed(RDWRTCMN.RWSTR) : "?");
+    }
+    return out;
+  }
+  static std::string tool() { return fld::get_text(NCSTATE.TOOLUD); }
+  int16_t add(const Eva& e) {
+    ENTDAT.NUMENT++;
+    SETENT(ENTDAT.NUMENT, e);
+    return ENTDAT.NUMENT;
+  }
+  static Eva line(float x0, float y0, float x1, float y1) {
+    Eva e{};
+    EV(e, 1) = x0, EV(e, 2) = y0, EV(e, 4) = x1, EV(e, 5) = y1, EV(e, 7) = 2.0f, EV(e, 8) = 1.0f;
+    EV(e, 9) = 1.0f, EV(e, 14) = 7.0f;
+    return e;
+  }
+
+  std::filesystem::path dir_, old_;
+  int32_t start_lines_ = 0;
+};
