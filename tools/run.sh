@@ -4,11 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAFTMILL_TESTS=OFF \
+cmake -S . -B build/app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAFTMILL_TESTS=OFF \
       -DDRAFTMILL_BENCH=OFF
-cmake --build build/release
-cmake --install build/release --prefix build/install >/dev/null
+cmake --build build/app
+cmake --install build/app --prefix build/app-install >/dev/null
 mkdir -p run
-cp -rn build/install/share/draftmill/. run/
+cp -rn build/app-install/share/draftmill/. run/
 cd run
-exec ../build/install/bin/draftmill
+exec ../build/app-install/bin/draftmill
