@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,12 +15,16 @@
 #include "platform/fields.h"
 
 namespace {
-const std::string kFile = "/tmp/draftmill_bench.dgn";
+// A plain name in a folder of its own: an absolute host path would be taken as a path on
+// drive C: (the folder the program started in) by the DOS-name layer.
+const std::string kFile = "BENCH.DGN";
 
 void fill_tables() {
   static bool done = false;
   if (!done) {
     NCINIT();
+    char dir[] = "/tmp/draftmill_bench.XXXXXX";
+    if (::mkdtemp(dir) == nullptr || ::chdir(dir) != 0) std::abort();
     done = true;
   }
   CURSTAT.PIXPMM = 2.0f;
@@ -39,11 +44,16 @@ void fill_tables() {
 
 void BM_SaveDrawing(benchmark::State& st) {
   fill_tables();
+  // As the save does: the image and the bytes keep their room from save to save.
+  dgn::Image img;
+  std::vector<uint8_t> bytes;
   for (auto _ : st) {
-    const auto bytes = dgn::write_binary(dgn::image_of_tables());
-    benchmark::DoNotOptimize(dos::write_file(kFile, bytes));
+    dgn::image_of_tables(img);
+    dgn::write_binary(img, bytes);
+    if (!dos::write_file(kFile, bytes)) st.SkipWithError("the save failed");
   }
   st.counters["entities"] = CONFIG.MAXENT;
+  st.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
 void BM_PlainWrite(benchmark::State& st) {
@@ -59,16 +69,19 @@ void BM_PlainWrite(benchmark::State& st) {
 void BM_LoadDrawing(benchmark::State& st) {
   fill_tables();
   dos::write_file(kFile, dgn::write_binary(dgn::image_of_tables()));
+  // As the load does: the bytes and the image keep their room from load to load.
+  std::vector<uint8_t> bytes;
+  dgn::Image img;
   for (auto _ : st) {
     ENTDAT.NUMENT = 0;
     TXTDAT.NUMTXT = 0;
-    std::vector<uint8_t> bytes;
-    dos::read_file(kFile, bytes);
-    dgn::Image img;
+    if (!dos::read_file(kFile, bytes)) st.SkipWithError("the load failed");
     dgn::read_binary(bytes.data(), bytes.size(), img);
     dgn::load_image(img, true, false, nullptr);
     benchmark::DoNotOptimize(ENTDAT.NUMENT);
   }
+  st.counters["entities"] = ENTDAT.NUMENT;
+  st.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
 void BM_PlainRead(benchmark::State& st) {

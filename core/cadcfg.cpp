@@ -6,13 +6,17 @@
 #include "platform/le.h"
 
 namespace cadcfg {
-int read(std::string_view name, Slots& slots) {
-  std::vector<uint8_t> bytes;
-  if (!dos::read_file(name, bytes)) return 0;
-  le::Reader r(bytes);
+int parse(const uint8_t* data, std::size_t size, Slots& slots) {
+  le::Reader r(data, size);
   int n = 0;
   while (n < SLOTS && r.remaining() >= 4) slots[static_cast<std::size_t>(n++)] = r.f32();
   return n;
+}
+
+int read(std::string_view name, Slots& slots) {
+  std::vector<uint8_t> bytes;
+  if (!dos::read_file(name, bytes)) return 0;
+  return parse(bytes.data(), bytes.size(), slots);
 }
 
 bool write(std::string_view name, const Slots& slots) {

@@ -2,6 +2,8 @@
 // The main program reads it at every drawing start; the configuration editor writes it.
 #pragma once
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace cadcfg {
@@ -14,6 +16,8 @@ constexpr int GRAPHICS_CARD = 1, ASPECT = 2, SCREEN_COLOUR = 3, MENU_COLOUR = 4,
               PLOT_PORT = 16, PLOT_PAPER = 17, PLOT_BAUD = 18, CHAIN_GAP = 19, EXTRA20 = 20,
               EXTRA21 = 21, EXTRA22 = 22, EXTRA23 = 23;
 
+// Takes up to 50 values from the bytes of the file; returns how many whole values there were.
+int parse(const uint8_t* data, std::size_t size, Slots& slots);
 // Reads up to 50 values from the file; returns how many whole values were read (0 when the
 // file cannot be opened).
 int read(std::string_view name, Slots& slots);

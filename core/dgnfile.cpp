@@ -83,7 +83,13 @@ bool get_i(std::string_view line, std::size_t col, std::size_t w, long long& out
 }  // namespace
 
 std::vector<uint8_t> write_binary(const Image& img) {
-  le::Writer w;
+  std::vector<uint8_t> out;
+  write_binary(img, out);
+  return out;
+}
+
+void write_binary(const Image& img, std::vector<uint8_t>& out) {
+  le::Writer w(std::move(out));
   w.reserve(HEADBYTES + 4 + img.texts.size() * TXTLEN + img.records.size() * 60 + TRAILBYTES);
   w.i16(img.icurlay);
   w.i16(img.icurfnt);
@@ -103,10 +109,15 @@ std::vector<uint8_t> write_binary(const Image& img) {
   w.i16(VERSION);
   w.i16(img.i3dsw);
   for (float v : img.mat3d) w.f32(v);
-  return w.data();
+  out = w.release();
 }
 
 Read read_binary(const uint8_t* data, std::size_t size, Image& img) {
+  // The lists keep their room for the next read.
+  std::vector<Text40> texts = std::move(img.texts);
+  std::vector<Eva> records = std::move(img.records);
+  texts.clear();
+  records.clear();
   img = Image{};
   le::Reader r(data, size);
   Image h;
@@ -118,8 +129,14 @@ Read read_binary(const uint8_t* data, std::size_t size, Image& img) {
   h.imminch = r.i16();
   uint8_t skip[HEADBYTES - 18];
   r.bytes(skip, sizeof skip);
-  if (r.failed()) return Read::short_;
-  img = h;
+  if (r.failed()) {
+    img.texts = std::move(texts);
+    img.records = std::move(records);
+    return Read::short_;
+  }
+  h.texts = std::move(texts);
+  h.records = std::move(records);
+  img = std::move(h);
   img.has_header = true;
   const int16_t ne = r.i16();
   const int16_t nt = r.i16();
@@ -292,6 +309,12 @@ void upgrade_record(Eva& e, int16_t version) {
 
 Image image_of_tables() {
   Image img;
+  image_of_tables(img);
+  return img;
+}
+
+void image_of_tables(Image& img) {
+  img.has_header = false;  // as a fresh image; the writers do not look at it
   img.icurlay = CURSTAT.ICURLAY;
   img.icurfnt = CURSTAT.ICURFNT;
   img.xorig = CURSTAT.XORIG;
@@ -304,7 +327,6 @@ Image image_of_tables() {
   img.has_trailer = true;
   img.i3dsw = CURSTAT.I3DSW;
   img.mat3d = CURSTAT.MAT3D;
-  return img;
 }
 
 LoadReport load_image(Image& img, bool fresh, bool ascii, void (*angles)(int16_t, float&, float&)) {
@@ -408,7 +430,10 @@ void pack_if_allowed() {
 int16_t save(const std::string& file, bool ascii, bool title, const FileUi& ui) {
   if (title) ui.title();
   pack_if_allowed();
-  const Image img = image_of_tables();
+  // Kept from save to save: the program saves from one thread, and a full table is large.
+  static Image img;
+  static std::vector<uint8_t> bytes;
+  image_of_tables(img);
   bool good;
   if (ascii) {
     // The text form never takes the place of the drawing it was made from.
@@ -416,7 +441,8 @@ int16_t save(const std::string& file, bool ascii, bool title, const FileUi& ui) 
     std::vector<std::string> lines;
     good = !same_file(file, drawing) && write_ascii(img, lines) && dos::write_lines(file, lines);
   } else {
-    good = dos::write_file(file, write_binary(img));
+    write_binary(img, bytes);
+    good = dos::write_file(file, bytes);
   }
   return good ? 0 : ui.message(MSG_FILE);
 }
@@ -424,14 +450,14 @@ int16_t save(const std::string& file, bool ascii, bool title, const FileUi& ui) 
 int16_t load(const std::string& file, bool ascii, const FileUi& ui) {
   const bool fresh = ENTDAT.NUMENT == 0;  // as the table stood when the load was asked for
   pack_if_allowed();
-  Image img;
+  static Image img;  // kept from load to load, as the save keeps its own
   Read r;
   if (ascii) {
     std::vector<std::string> lines;
     if (!dos::read_lines(file, lines)) return ui.message(MSG_FILE);
     r = read_ascii(lines, fresh, img);
   } else {
-    std::vector<uint8_t> bytes;
+    static std::vector<uint8_t> bytes;
     if (!dos::read_file(file, bytes)) return ui.message(MSG_FILE);
     r = read_binary(bytes.data(), bytes.size(), img);
   }

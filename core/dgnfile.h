@@ -50,6 +50,8 @@ enum class Read {
 };
 
 std::vector<uint8_t> write_binary(const Image& img);
+// The same into `out`, whose room is reused (a save of a full table need not fault in fresh pages).
+void write_binary(const Image& img, std::vector<uint8_t>& out);
 Read read_binary(const uint8_t* data, std::size_t size, Image& img);
 
 // ASCII lines (without line ends). Fails when a value cannot be written into its field even
@@ -68,6 +70,8 @@ void upgrade_record(Eva& e, int16_t version);
 // The image of the current tables as a save writes it: deleted records left out, texts
 // renumbered as packing would, the tables themselves unchanged.
 Image image_of_tables();
+// The same into `img`, reusing the room its lists hold.
+void image_of_tables(Image& img);
 
 // What a load or merge dropped, for the messages.
 struct LoadReport {

@@ -33,20 +33,13 @@ void text_at(int16_t col, int16_t row, const std::string& s, int16_t colour) {
   for (char c : s) QTYPE(static_cast<unsigned char>(c), colour);
 }
 
-// MENU.INI: the first line with "DGN=" in column 1 names the drawing to open.
 bool menu_ini_drawing() {
   std::vector<std::string> lines;
   if (!dos::read_lines("MENU.INI", lines)) return false;
-  for (const auto& full : lines) {
-    const std::string line = full.substr(0, 60);
-    if (line.compare(0, 4, "DGN=") != 0) continue;
-    std::string name = line.substr(4);
-    for (auto& c : name)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    fld::set_text(PATHDIR.DRWNAME, name);
-    return true;
-  }
-  return false;
+  std::string name;
+  if (!startup::menu_ini_name(lines, name)) return false;
+  fld::set_text(PATHDIR.DRWNAME, name);
+  return true;
 }
 
 void start_screen_text() {
@@ -77,6 +70,20 @@ void start_screen_text() {
 
 namespace startup {
 void reset_first_start() { g_first_start = true; }
+
+// Only the first 60 characters of a line count; the first line with "DGN=" in column 1 names
+// the drawing, upper-cased.
+bool menu_ini_name(const std::vector<std::string>& lines, std::string& name) {
+  for (const auto& full : lines) {
+    const std::string line = full.substr(0, 60);
+    if (line.compare(0, 4, "DGN=") != 0) continue;
+    name = line.substr(4);
+    for (auto& c : name)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return true;
+  }
+  return false;
+}
 
 bool screen_table(int16_t iscrn, float& pixpmm, int16_t& ihorres, int16_t& iverres) {
   switch (iscrn) {

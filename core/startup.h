@@ -2,6 +2,8 @@
 // defaults with CAD.CFG applied, and the new, existing, last or DXF drawing.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/cadcfg.h"
 
@@ -23,6 +25,8 @@ namespace startup {
 void apply_cadcfg(const cadcfg::Slots& slots);
 // Screen geometry of a mode: pixels per millimetre and the resolution; false leaves them.
 bool screen_table(int16_t iscrn, float& pixpmm, int16_t& ihorres, int16_t& iverres);
+// MENU.INI: the drawing named by its lines (false when none is named).
+bool menu_ini_name(const std::vector<std::string>& lines, std::string& name);
 // Resets the first-start flag (MENU.INI is read only at the first start of a run).
 void reset_first_start();
 }  // namespace startup

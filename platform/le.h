@@ -10,6 +10,11 @@
 namespace le {
 class Writer {
  public:
+  Writer() = default;
+  // Writes into a buffer handed in (emptied first, its room kept), for callers that reuse one.
+  explicit Writer(std::vector<uint8_t>&& reuse) : buf_(std::move(reuse)) { buf_.clear(); }
+  // Hands the written bytes back (the writer is empty afterwards).
+  std::vector<uint8_t> release() { return std::move(buf_); }
   void i16(int16_t v);
   void i32(int32_t v);
   void f32(float v);

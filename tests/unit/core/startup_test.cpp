@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "core/cadcfg.h"
 #include "core/menu.h"
@@ -129,4 +130,27 @@ TEST_F(StartupTest, MenuIniNamesTheFirstDrawing) {
   EXPECT_EQ(st, 0);
   EXPECT_EQ(CONFIG.ISTRTOPT, 0);
   EXPECT_EQ(fld::get_text(PATHDIR.DRWNAME), "C:\\PARTS\\BRACKET.DGN");
+}
+
+// The name MENU.INI gives, line by line: only "DGN=" in column 1 counts, only the first 60
+// characters of a line are read, the name is upper-cased, the first such line wins.
+TEST(MenuIniName, Lines) {
+  const std::string long_name(70, 'a');
+  struct Case {
+    std::vector<std::string> lines;
+    bool named;
+    std::string name;
+  } cases[] = {
+      {{}, false, ""},
+      {{"", "ACAD=x", " DGN=indented", "dgn=lower", "DGN"}, false, ""},
+      {{"DGN="}, true, ""},
+      {{"DGN=part.dgn", "DGN=second.dgn"}, true, "PART.DGN"},
+      {{std::string(300, ';'), "\x01\xff", "DGN=c:\\parts\\x1.dgn"}, true, "C:\\PARTS\\X1.DGN"},
+      {{"DGN=" + long_name}, true, std::string(56, 'A')},
+  };
+  for (const auto& c : cases) {
+    std::string name = "kept";
+    EXPECT_EQ(startup::menu_ini_name(c.lines, name), c.named);
+    EXPECT_EQ(name, c.named ? c.name : std::string("kept"));
+  }
 }
