@@ -91,7 +91,7 @@ void show_readout(float x, float y) {
     my = EV(p, 2);
     second = "ZC=";
   }
-  int16_t column, rows[3];
+  int16_t column = 0, rows[3] = {0, 0, 0};
   readout_places(column, rows);
   put_text(column, rows[0], cursor::readout("XC=", mx), 12);
   put_text(column, rows[1], cursor::readout(second, my), 12);
