@@ -23,26 +23,11 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/script.h"
+#include "tests/support/headless.h"
 
 class ScreenTest : public ::testing::Test {
  protected:
-  static std::string log_path() {
-    return (std::filesystem::temp_directory_path() / ("unit_cursor_" + std::to_string(::getpid()) + ".log"))
-        .string();
-  }
-  static void SetUpTestSuite() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    std::filesystem::remove(log_path());
-    // The event log only tells the tests about beeps; it goes when the program ends.
-    static struct Cleanup {
-      ~Cleanup() { std::filesystem::remove(log_path()); }
-    } cleanup;
-    setenv("DRAFTMILL_LOG", log_path().c_str(), 1);
-    setenv("DRAFTMILL_VIDEO", "headless", 1);
-    plat::init("unit_cursor");
-  }
+  static void SetUpTestSuite() { testsupport::start_headless("unit_cursor"); }
 
   void SetUp() override {
     CONFIG = ConfigRec{};
@@ -83,22 +68,8 @@ class ScreenTest : public ::testing::Test {
   }
   void TearDown() override { EXPECT_TRUE(script::queue().empty()) << "input left over"; }
 
-  // Queues script lines (the README's forms) as the next input.
-  static void feed(const std::string& text) {
-    std::istringstream in(text);
-    std::ostringstream err;
-    auto ev = script::parse(in, err);
-    ASSERT_EQ(err.str(), "");
-    auto& q = script::queue();
-    q.insert(q.end(), ev.begin(), ev.end());
-  }
-  static int beeps_logged() {
-    std::ifstream f(log_path());
-    std::string line;
-    int n = 0;
-    while (std::getline(f, line)) n += line == "beep";
-    return n;
-  }
+  static void feed(const std::string& text) { testsupport::feed(text); }
+  static int beeps_logged() { return testsupport::beeps_logged(); }
   int beeps() const { return beeps_logged() - beeps_before_; }
 
   static std::vector<uint8_t> screen() {

@@ -15,28 +15,13 @@
 #include "platform/input.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "tests/support/headless.h"
 
 namespace fwtest {
 namespace fs = std::filesystem;
 
-// One event log for the whole test program: the run opens it once, at its first start.
-inline const std::string& event_log() {
-  struct Log {
-    std::string path =
-        (fs::temp_directory_path() / ("fw_events_" + std::to_string(getpid()) + ".log")).string();
-    ~Log() { std::remove(path.c_str()); }
-  };
-  static const Log log;
-  return log.path;
-}
-
-// Beeps logged so far.
-inline int beeps_logged() {
-  std::ifstream f(event_log());
-  int n = 0;
-  for (std::string l; std::getline(f, l);) n += l == "beep";
-  return n;
-}
+using testsupport::beeps_logged;
+using testsupport::event_log;
 
 // Replays the given script lines as the program's input from here on.
 inline void feed(const std::vector<std::string>& lines) {

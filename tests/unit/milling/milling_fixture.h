@@ -24,25 +24,11 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/script.h"
+#include "tests/support/headless.h"
 
 class Milling : public ::testing::Test {
  protected:
-  static std::string log_path() {
-    return (std::filesystem::temp_directory_path() / ("unit_milling_" + std::to_string(::getpid()) + ".log"))
-        .string();
-  }
-  static void SetUpTestSuite() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    std::filesystem::remove(log_path());
-    static struct Cleanup {
-      ~Cleanup() { std::filesystem::remove(log_path()); }
-    } cleanup;
-    setenv("DRAFTMILL_LOG", log_path().c_str(), 1);
-    setenv("DRAFTMILL_VIDEO", "headless", 1);
-    plat::init("unit_milling");
-  }
+  static void SetUpTestSuite() { testsupport::start_headless("unit_milling"); }
 
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
@@ -109,14 +95,7 @@ class Milling : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  static void feed(const std::string& text) {
-    std::istringstream in(text);
-    std::ostringstream err;
-    auto ev = script::parse(in, err);
-    ASSERT_EQ(err.str(), "");
-    auto& q = script::queue();
-    q.insert(q.end(), ev.begin(), ev.end());
-  }
+  static void feed(const std::string& text) { testsupport::feed(text); }
   // The NC lines the job holds after its start lines.
   std::vector<std::string> moves() const {
     std::vector<std::string> out;

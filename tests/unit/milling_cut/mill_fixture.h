@@ -21,6 +21,7 @@
 #include "platform/fields.h"
 #include "platform/runtime.h"
 #include "platform/script.h"
+#include "tests/support/headless.h"
 
 namespace milltest {
 namespace fs = std::filesystem;
@@ -33,22 +34,7 @@ struct ZCall {
 std::vector<ZCall>& zcalls();
 int& editor_calls();
 
-inline const std::string& event_log() {
-  struct Log {
-    std::string path =
-        (fs::temp_directory_path() / ("mill_events_" + std::to_string(getpid()) + ".log")).string();
-    ~Log() { std::remove(path.c_str()); }
-  };
-  static const Log log;
-  return log.path;
-}
-
-inline int beeps_logged() {
-  std::ifstream f(event_log());
-  int n = 0;
-  for (std::string l; std::getline(f, l);) n += l == "beep";
-  return n;
-}
+using testsupport::beeps_logged;
 
 inline Eva line(float x1, float y1, float x2, float y2, float style = 1.0f) {
   Eva e{};
@@ -81,15 +67,8 @@ inline Eva rec(int16_t n) {
 class MillTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool started = false;
-    if (!started) {
-      setenv("DRAFTMILL_XMS_KB", "0", 1);
-      setenv("DRAFTMILL_VIDEO", "headless", 1);
-      setenv("DRAFTMILL_LOG", event_log().c_str(), 1);
-      unsetenv("DRAFTMILL_SCRIPT");
-      plat::init("unit_milling_cut");
-      started = true;
-    }
+    setenv("DRAFTMILL_XMS_KB", "0", 1);
+    testsupport::start_headless("unit_milling_cut");
     NCEND();
     NCINIT();
     dir_ = fs::temp_directory_path() /
@@ -191,15 +170,7 @@ class MillTest : public ::testing::Test {
     return v;
   }
 
-  // Queues script lines as the next input.
-  static void feed(const std::string& text) {
-    std::istringstream in(text);
-    std::ostringstream err;
-    auto ev = script::parse(in, err);
-    ASSERT_EQ(err.str(), "");
-    auto& q = script::queue();
-    q.insert(q.end(), ev.begin(), ev.end());
-  }
+  static void feed(const std::string& text) { testsupport::feed(text); }
   // Cursor keys that bring the cursor near the drawing point (within half a key step).
   void go(float x, float y) {
     float tx, ty;

@@ -1,0 +1,59 @@
+// What the screen-driven unit tests share: the headless platform started once per test program
+// with an event log (the tests count beeps in it), and script lines queued as the next input.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/runtime.h"
+#include "platform/script.h"
+
+namespace testsupport {
+// The event log of this test program; it goes when the program ends.
+inline const std::string& event_log() {
+  struct Log {
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("draftmill_events_" + std::to_string(::getpid()) + ".log"))
+                           .string();
+    Log() { std::remove(path.c_str()); }
+    ~Log() { std::remove(path.c_str()); }
+  };
+  static const Log log;
+  return log.path;
+}
+
+// Starts the platform headless, without a script, logging to event_log(); only the first call
+// of a test program does anything.
+inline void start_headless(const char* program) {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  setenv("DRAFTMILL_LOG", event_log().c_str(), 1);
+  setenv("DRAFTMILL_VIDEO", "headless", 1);
+  unsetenv("DRAFTMILL_SCRIPT");
+  plat::init(program);
+}
+
+inline int beeps_logged() {
+  std::ifstream f(event_log());
+  int n = 0;
+  for (std::string l; std::getline(f, l);) n += l == "beep";
+  return n;
+}
+
+// Queues script lines (the README's forms) as the next input.
+inline void feed(const std::string& text) {
+  std::istringstream in(text);
+  std::ostringstream err;
+  auto ev = script::parse(in, err);
+  ASSERT_EQ(err.str(), "");
+  auto& q = script::queue();
+  q.insert(q.end(), ev.begin(), ev.end());
+}
+}  // namespace testsupport
