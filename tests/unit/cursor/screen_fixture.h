@@ -30,34 +30,11 @@ class ScreenTest : public ::testing::Test {
   static void SetUpTestSuite() { testsupport::start_headless("unit_cursor"); }
 
   void SetUp() override {
-    CONFIG = ConfigRec{};
-    CONFIG.ISCRN = scr::MODE_EGA;
-    CONFIG.IHORRES = 539;
-    CONFIG.IVERRES = 349;
+    testsupport::start_up_view();
     CONFIG.ITBLT = DEV_MOUSE;
-    CONFIG.MAXENT = 1000;
-    CURMODE = CurModeRec{};
-    CURMODE.IMENCLR = 7;
-    CURMODE.IHICOLR = 11;
-    CURMODE.IPICKCLR = 12;
-    CURMODE.ICURCLR = 7;
-    CURMODE.IXMENADD = 100;
-    CURMODE.IMENU = 1;
-    CURSTAT = CurStatRec{};
-    CURSTAT.PIXPMM = 3.0f;
-    CURSTAT.ASPRAT = 1.25f;
-    CURSTAT.SCALE = 3.0f;
-    CURSTAT.XORIG = -12.0f;
-    CURSTAT.YORIG = -10.0f;
     CURSTAT.MOUSPCTG = 100;
-    MATINI(CURSTAT.MAT3D);
     PREVVIEW = PrevViewRec{-12.0f, -10.0f, 3.0f};
-    ENTDAT.NUMENT = 0;
-    TXTDAT.NUMTXT = 0;
-    SLCTPTR.NUMPTR = 0;
     SLCTPTR.ICURSLCT = 0;
-    PICKBLK.NUMPICK = 0;
-    std::fill(std::begin(MENUPATH.MENUKEYS), std::end(MENUPATH.MENUKEYS), ' ');
     script::queue().clear();
     MSRESET();
     REDRAW(0);
