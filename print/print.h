@@ -63,6 +63,9 @@ constexpr const char* MSG_HIT = "HIT RETURN";
 // The page set-up of PRNTSUB without the console: unit, paper, origin and scale into PRNTSTAT
 // (PSCL holds the calibration ratio on entry). rnewscl is the scale factor of the option.
 void page_setup(int16_t isclopt, int16_t ipapsiz, float rnewscl);
+// The page clip window is set from PRNTSTAT at the next segment (PRNTSUB does this for each
+// print).
+void reset_page_clip();
 // Reads a real number typed on the console at the cursor, echoed there; Backspace edits, Enter
 // ends. False when what was typed is not a number.
 bool read_real(double& value);

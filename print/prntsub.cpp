@@ -64,6 +64,8 @@ void print_arc(const Eva& v) {
 }  // namespace
 
 namespace prnt {
+void reset_page_clip() { g_window_set = false; }
+
 void page_setup(int16_t isclopt, int16_t ipapsiz, float rnewscl) {
   const float runit = CONFIG.IMMINCH == 1 ? 1.0f : 25.4f;
   const float rmargin = 0.5f * runit;
@@ -117,7 +119,7 @@ void PRNTSUB(int16_t ISCLOPT, int16_t IPAPSIZ, int16_t& IRETCOD) {
     opt = 1;
   }
   prnt::page_setup(opt, IPAPSIZ, rnewscl);
-  g_window_set = false;
+  prnt::reset_page_clip();
   WRITEC("**** CREATING PRINT FILE ****");
   for (int32_t i = 1; i <= ENTDAT.NUMENT; ++i) {
     Eva e;
