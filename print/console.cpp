@@ -8,11 +8,12 @@
 #include "platform/screen.h"
 
 namespace prnt {
-bool read_real(double& value) {
-  constexpr std::size_t kMax = 20;
-  std::string typed;
+void read_line(std::string& typed, std::size_t max) {
+  typed.clear();
   int16_t col0 = 0, row = 0;
   QCPOS(col0, row);
+  const std::size_t room = col0 < 80 ? static_cast<std::size_t>(80 - col0) : 0;
+  if (max > room) max = room;
   for (;;) {
     int16_t flag = 0, key = 0;
     QINKEY(flag, key);
@@ -27,12 +28,17 @@ bool read_real(double& value) {
       }
       continue;
     }
-    if (key < 32 || key > 126 || typed.size() >= kMax || col0 + typed.size() >= 79) continue;
+    if (key < 32 || key > 126 || typed.size() >= max) continue;
     typed.push_back(static_cast<char>(key));
     QTYPE(key, 7);
   }
   QCMOV(0, row > 0 ? static_cast<int16_t>(row - 1) : 0);
-  if (fld::rtrim(typed).empty() || typed.find_first_not_of(' ') == std::string::npos) return false;
+}
+
+bool read_real(double& value) {
+  std::string typed;
+  read_line(typed, 20);
+  if (fld::rtrim(typed).empty()) return false;
   bool ok = false;
   const double v = fld::read_f(typed, 0, &ok);
   if (!ok || !std::isfinite(v)) return false;
