@@ -76,6 +76,8 @@ bool clip(double& x1, double& y1, double& x2, double& y2) {
 namespace prn {
 bool open() { return g_dump.open; }
 
+const std::vector<uint8_t>& pending() { return g_dump.bytes; }
+
 std::string record(int32_t a, int32_t b) { return fld::fmt_i(a, 6) + fld::fmt_i(b, 6); }
 }  // namespace prn
 

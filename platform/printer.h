@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Opens the dump file FNAME (80 characters, blank-padded), sets the dot window and the largest
 // x to 0.
@@ -46,6 +47,8 @@ constexpr const char* MSG_NORMAL = "PRINTER KIT: FONT FILE normal.fnt NOT FOUND"
 constexpr const char* MSG_DUMP = "PRINTER KIT: CANNOT WRITE THE DUMP FILE";
 // True between DINIT and DFINIS.
 bool open();
+// The dump file's bytes as DFINIS will write them, so far (for the tests).
+const std::vector<uint8_t>& pending();
 // One dump record as it is written (without the line end).
 std::string record(int32_t a, int32_t b);
 }  // namespace prn
