@@ -77,7 +77,12 @@ void page_setup(int16_t isclopt, int16_t ipapsiz, float rnewscl) {
   } else {
     float xmin = 0.0f, ymin = 0.0f, xmax = 0.0f, ymax = 0.0f;
     int16_t ir = 0;
+    // The extents sample arcs by the view's pixel scale, which this program has none of: at 0
+    // a circle would count as one point of it. The page's dots per unit at 1 : 1 stand in.
+    const float sclpixx = CURSTAT.SCLPIXX;
+    CURSTAT.SCLPIXX = PRNTSTAT.PSCL * 72.0f / runit;
     FITALL(xmin, ymin, xmax, ymax, ir);
+    CURSTAT.SCLPIXX = sclpixx;
     if (ir != 0) xmin = ymin = 0.0f;
     PRNTSTAT.PXORIG = xmin - rmargin;
     PRNTSTAT.PYORIG = ymin - rmargin;

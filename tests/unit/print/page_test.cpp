@@ -57,6 +57,17 @@ TEST_F(WorkDir, InchDrawingAtFullScale) {
   EXPECT_EQ(body(dump_records()), (Recs{{-36, 60}, {108, 180}, {138, 10}}));
 }
 
+TEST_F(WorkDir, FullScalePageHoldsAWholeCircle) {
+  // The page origin lies half an inch left of and below the circle, not of its start point.
+  CONFIG.IMMINCH = 1;
+  put_table({rec(3, {{1, 5}, {2, 3}, {4, 1}, {5, 0}, {6, static_cast<float>(2 * PI_D())}, {9, 1}})});
+  PRNTSTAT.PSCL = 1.0f;
+  prnt::page_setup(1, 1, 1.0f);
+  EXPECT_NEAR(PRNTSTAT.PXORIG, 3.5f, 0.001f);
+  EXPECT_NEAR(PRNTSTAT.PYORIG, 1.5f, 0.001f);
+  EXPECT_FLOAT_EQ(CURSTAT.SCLPIXX, 0.0f);
+}
+
 TEST_F(WorkDir, FiledScaleThatNoViewCanTakePrintsFullScale) {
   CONFIG.IMMINCH = 1;
   put_table({line(0, 0, 1, 1)});
