@@ -2,168 +2,181 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
+#include "core/cadmain.h"
+#include "core/pathdir.h"
+#include "core/prompt.h"
+#include "core/records.h"
+#include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
-#include "platform/le.h"
 #include "platform/screen.h"
-#include "print/print.h"
 #include "print/writec.h"
-
-// The prompt translation tables' loader of the configuration editor.
-void LOADPROMPT(int16_t& IRETCOD);
+#include "setup/prompttab.h"
 
 namespace dxf {
-std::string number(float v) {
-  for (int d = 10; d >= 0; --d) {
-    std::string s = fld::fmt_f(v, 20, d);
-    if (s[0] != '*') return s;
+std::string number(double v) {
+  for (int d = 10; d >= 1; --d) {
+    std::string t = fld::fmt_f(v, 20, d);
+    if (t.find('*') == std::string::npos) return t;
   }
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%20.10E", static_cast<double>(v));
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%20.10E", v);
   return buf;
 }
 
-void record_lines(const Eva& e, float fact, std::vector<std::string>& out) {
-  for (float v : e)
-    if (!std::isfinite(v)) return;
-  const int16_t t = fld::nint16(EV(e, 7));
-  if (t < 1 || t > 3) return;
-  auto put = [&](const char* code, float v) {
-    out.emplace_back(code);
-    out.push_back(number(v));
-  };
-  auto head = [&](const char* word) {
-    out.emplace_back("0");
-    out.emplace_back(word);
-    out.emplace_back("8");
-    out.emplace_back("0");
-    put("10", EV(e, 1));
-    put("20", EV(e, 2));
-    if (EV(e, 3) != 0.0f) put("30", EV(e, 3));
-  };
-  if (t == ENT_POINT) {
-    head("POINT");
-  } else if (t == ENT_LINE) {
-    head("LINE");
-    put("11", EV(e, 4));
-    put("21", EV(e, 5));
-    if (EV(e, 6) != 0.0f) put("31", EV(e, 6));
-  } else {
-    const float sweep = std::fabs(EV(e, 6) - EV(e, 5));
-    if (std::fabs(sweep - 6.2831855f) < 0.001f) {
-      head("CIRCLE");
-      put("40", EV(e, 4));
-    } else {
-      head("ARC");
-      put("40", EV(e, 4));
-      const float a1 = EV(e, 5) * fact, a2 = EV(e, 6) * fact;
-      put("50", a1);
-      put("51", a2);
-    }
-  }
+float degree_factor() {
+  static const float f = 45.0f / std::atan(1.0f);
+  return f;
 }
 
-Result convert(const uint8_t* data, std::size_t size, std::vector<std::string>& lines) {
-  lines = {"0", "SECTION", "2", "HEADER", "0", "ENDSEC", "0", "SECTION", "2", "TABLES", "0", "ENDSEC",
-           "0", "SECTION", "2", "BLOCKS", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"};
-  const float fact = 45.0f / std::atan(1.0f);
-  auto close = [&] {
-    lines.insert(lines.end(), {"0", "ENDSEC", "0", "EOF"});
+bool record_lines(const Eva& e, std::vector<std::string>& out) {
+  for (float v : e)
+    if (!std::isfinite(v)) return false;
+  const int type = fld::nint16(EV(e, 7));
+  if (type < 1 || type > 3) return true;
+  auto coord = [&](const char* code, float v) {
+    out.push_back(code);
+    out.push_back(number(v));
   };
-  le::Reader r(data, size);
-  uint8_t header[34];
-  if (!r.bytes(header, sizeof header)) {
-    close();
-    return Result::empty;
+  auto z = [&](const char* code, float v) {
+    if (v != 0.0f) coord(code, v);
+  };
+  const float sweep = std::fabs(EV(e, 6) - EV(e, 5));
+  const bool circle = type == 3 && std::fabs(sweep - 6.2831855f) < 0.001f;
+  out.push_back("0");
+  out.push_back(type == 1 ? "POINT" : type == 2 ? "LINE" : circle ? "CIRCLE" : "ARC");
+  out.push_back("8");
+  out.push_back("0");
+  coord("10", EV(e, 1));
+  coord("20", EV(e, 2));
+  z("30", EV(e, 3));
+  if (type == 2) {
+    coord("11", EV(e, 4));
+    coord("21", EV(e, 5));
+    z("31", EV(e, 6));
+  } else if (type == 3) {
+    coord("40", EV(e, 4));
+    if (!circle) {
+      const float f = degree_factor();
+      coord("50", static_cast<float>(EV(e, 5) * f));
+      coord("51", static_cast<float>(EV(e, 6) * f));
+    }
   }
-  const int16_t ne = r.i16();
-  const int16_t nt = r.i16();
-  if (r.failed()) {
-    close();
-    return Result::empty;
-  }
-  if (ne < 0 || nt < 0) return Result::error;
-  for (int16_t k = 0; k < nt; ++k) {
-    uint8_t s[40];
-    if (!r.bytes(s, sizeof s)) return Result::error;
-  }
-  for (int16_t i = 0; i < ne; ++i) {
-    Eva e;
-    if (!r.f32s(e.data(), e.size())) return Result::error;
-    record_lines(e, fact, lines);
-  }
-  close();
-  return Result::ok;
+  return true;
+}
+
+bool drawing_lines(const dgn::Image& img, std::vector<std::string>& out) {
+  for (const char* s : {"HEADER", "TABLES", "BLOCKS"}) out.insert(out.end(), {"0", "SECTION", "2", s, "0", "ENDSEC"});
+  out.insert(out.end(), {"0", "SECTION", "2", "ENTITIES"});
+  for (const Eva& e : img.records)
+    if (!record_lines(e, out)) return false;
+  out.insert(out.end(), {"0", "ENDSEC", "0", "EOF"});
+  return true;
 }
 }  // namespace dxf
 
-namespace {
-bool has_dot(const std::string& s) { return s.find('.') != std::string::npos; }
-
-// One name typed after its prompt; blank when nothing but blanks was typed.
-std::string ask(const char* prompt) {
-  WRITEC(fld::pad(prompt, 40));
-  std::string typed;
-  prnt::read_line(typed, 60);
-  return std::string(fld::rtrim(typed));
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-  const std::string ha = dos::host_path(a), hb = dos::host_path(b);
-  if (ha == hb) return true;
-  char* ra = ::realpath(ha.c_str(), nullptr);
-  char* rb = ::realpath(hb.c_str(), nullptr);
-  const bool same = ra && rb && std::string(ra) == rb;
-  std::free(ra);
-  std::free(rb);
-  return same;
-}
-
-int fail() {
-  WRITEC(fld::pad(dxf::MSG_ERROR, 60));
-  std::fprintf(stderr, "%s\n", dxf::MSG_ERROR);
-  return 1;
-}
-
-int convert_files() {
-  std::string dgn = ask(dxf::PROMPT_DGN);
-  // Leading blanks are no part of a name.
-  dgn.erase(0, dgn.find_first_not_of(' ') == std::string::npos ? dgn.size() : dgn.find_first_not_of(' '));
-  if (dgn.empty()) return 0;
-  if (!has_dot(dgn)) dgn += ".DGN";
-  int16_t st = 0;
-  GETFILEINI('X', "DRAW", dgn, -1, st);
-  if (st != 0) return fail();
-  std::string out = ask(dxf::PROMPT_DXF);
-  out.erase(0, out.find_first_not_of(' ') == std::string::npos ? out.size() : out.find_first_not_of(' '));
-  if (out.empty()) return 0;
-  if (!has_dot(out)) out += ".DXF";
-  GETFILEINI('X', "ACAD", out, -1, st);
-  if (st != 0) return fail();
-  // The drawing is read whole before anything is written, and the DXF file is written whole:
-  // a failure leaves an existing DXF file as it was, never a half one, and never the drawing
-  // overwritten by its own export.
-  std::vector<uint8_t> bytes;
-  if (!dos::read_file(dgn, bytes) || same_file(dgn, out)) return fail();
+void GETFILEINI(char ONU, std::string_view KEY, std::string& FILNAME, int16_t IOPT, int16_t& IRETCOD) {
+  IRETCOD = 0;
+  std::size_t kl = KEY.size();
+  while (kl > 1 && KEY[kl - 1] == ' ') --kl;
+  const std::string_view key = KEY.substr(0, kl);
+  std::string dir;
   std::vector<std::string> lines;
-  if (dxf::convert(bytes.data(), bytes.size(), lines) == dxf::Result::error) return fail();
-  if (!dos::write_lines(out, lines)) return fail();
-  QCMOV(0, 20);
-  WRITEC(fld::pad("FINISHED !", 40));
-  return 0;
+  if (!dos::is_directory("MENU.INI") && dos::read_lines("MENU.INI", lines)) {
+    for (const std::string& raw : lines) {
+      const std::string line = fld::fmt_a(raw, 70);
+      if (line.compare(0, kl, key) != 0 || line[kl] != '=') continue;
+      dir = std::string(fld::rtrim(line.substr(kl + 1, 50)));
+      break;
+    }
+  }
+  if (FILNAME.find('\\') == std::string::npos && !dir.empty())
+    FILNAME = std::string(fld::rtrim(fld::fmt_a(dir + std::string(fld::rtrim(FILNAME)), 60)));
+
+  char message[61];
+  std::snprintf(message, sizeof message, "%-60s", "FILE :\"                            \" NOT FOUND !");
+  int16_t m = 60;
+  PROMPGET(message, m);
+  const std::string shown = fld::fmt_a(FILNAME, 25);
+  for (std::size_t i = 0; i < 25; ++i) message[10 + i] = shown[i];
+  const std::string_view name = fld::rtrim(FILNAME);
+  bool good = true;
+  if (ONU == 'O') {
+    good = dos::exists(name) && !dos::is_directory(name);
+    if (good) {
+      std::FILE* f = std::fopen(dos::host_path(name).c_str(), "rb");
+      good = f != nullptr;
+      if (f) std::fclose(f);
+    }
+  } else if (ONU == 'N' || ONU == 'U') {
+    if (!dos::is_directory(name)) {
+      std::FILE* f = std::fopen(dos::host_path(name).c_str(), "ab");
+      good = f != nullptr;
+      if (f) std::fclose(f);
+    } else {
+      good = false;
+    }
+  } else {
+    return;
+  }
+  if (good) return;
+  IRETCOD = -1;
+  if (ONU != 'O' && fld::rtrim(KEY) == "PRINT") {
+    con::write(" " + std::string(message, 60));
+  } else if (IOPT != -1) {
+    int16_t status = 0;
+    ERRMSG(std::string_view(message, 60), status);
+  }
+}
+
+namespace {
+// A typed name: blank ends the program; without a full stop the extension is added.
+bool ask_name(std::string_view prompt, std::string_view ext, std::string_view key, std::string& name) {
+  WRITEC(fld::pad(prompt, 40));
+  name = std::string(fld::rtrim(con::read_line(60)));
+  while (!name.empty() && name.front() == ' ') name.erase(name.begin());
+  if (name.empty()) return false;
+  if (name.find('.') == std::string::npos) name += ext;
+  int16_t status = 0;
+  GETFILEINI('X', key, name, -1, status);
+  return true;
+}
+
+void end_program() {
+  QCLEAR(0, 7);
+  NCEND();
 }
 }  // namespace
 
 int DXFOUT() {
   NCINIT();
-  int16_t st = 0;
-  LOADPROMPT(st);
+  dxf::degree_factor();
+  int16_t status = 0;
+  LOADPROMPT(status);
   QSMODE(scr::MODE_TEXT);
   QCLEAR(0, 7);
-  const int status = convert_files();
-  QCLEAR(0, 7);
-  NCEND();
-  return status;
+  std::string dgn_name, dxf_name;
+  if (!ask_name("ENTER NAME OF TARNIS (.DGN) DRAWING :", ".DGN", "DRAW", dgn_name) ||
+      !ask_name("ENTER NAME OF AUTOCAD (.DXF) DRAWING :", ".DXF", "ACAD", dxf_name)) {
+    end_program();
+    return 0;
+  }
+  // The DXF file is written whole or not at all: a reader given half a file would load half a
+  // part without a word.
+  std::vector<uint8_t> bytes;
+  dgn::Image img;
+  std::vector<std::string> lines;
+  const bool read = !dos::is_directory(dgn_name) && dos::read_file(dgn_name, bytes);
+  const bool good = read && dgn::read_binary(bytes.data(), bytes.size(), img) == dgn::Read::ok &&
+                    dxf::drawing_lines(img, lines) && !dos::is_directory(dxf_name) &&
+                    dos::write_lines(dxf_name, lines);
+  if (good) {
+    QCMOV(0, 20);
+    WRITEC(fld::pad("FINISHED !", 40));
+  } else {
+    WRITEC(fld::pad("ERROR ENCOUNTERED READING THIS FILE, CAN NOT CONTINUE", 60));
+  }
+  end_program();
+  return good ? 0 : 1;
 }

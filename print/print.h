@@ -66,10 +66,6 @@ void page_setup(int16_t isclopt, int16_t ipapsiz, float rnewscl);
 // The page clip window is set from PRNTSTAT at the next segment (PRNTSUB does this for each
 // print).
 void reset_page_clip();
-// Reads a line typed on the console at the cursor, echoed there, at most max characters (and
-// no further than the end of the row); Backspace edits, Enter ends. The cursor then stands at
-// the start of the row below.
-void read_line(std::string& typed, std::size_t max);
 // Reads a real number typed on the console at the cursor, echoed there; Backspace edits, Enter
 // ends. False when what was typed is not a number.
 bool read_real(double& value);

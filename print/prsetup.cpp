@@ -8,6 +8,7 @@
 #include "core/pathdir.h"
 #include "print/print.h"
 #include "print/writec.h"
+#include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
 #include "platform/le.h"
@@ -131,8 +132,11 @@ void PRSETUP(int16_t& ISCLOPT, int16_t& IPAPSIZ, int16_t& IRETCOD) {
     at(20, 11, "2.SCALE = 1 : 1");
     at(20, 10, "3.USE SCALE LAST FILED IN DRAWING");
     at(20, 9, "4.ENTER SCALE");
-    at(1, 0, "Q = QUIT");
-    at(50, 0, "C = CONFIGURE PRINTER SCALE");
+    // The bottom row is written without the console's line end, which would scroll the screen.
+    QCMOV(1, 0);
+    con::write("Q = QUIT", false);
+    QCMOV(50, 0);
+    con::write("C = CONFIGURE PRINTER SCALE", false);
     at(5, 3, "PRESS 1 TO TOGGLE TO CORRECT PAPER WIDTH.");
     bool again = false;
     while (!again) {

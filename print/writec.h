@@ -2,7 +2,6 @@
 #pragma once
 #include <string_view>
 
-// Writes LINE at the text cursor as one console line: at most 80 characters, as far as its last
-// non-blank character but never fewer than LINE holds. The cursor then stands at the start of
-// the row below (it stays on the bottom row; nothing scrolls).
+// Writes LINE as one console line at the text cursor the caller has placed: at least LINE's
+// own length, at most 80 characters, after the prompt hook has seen it.
 void WRITEC(std::string_view LINE);
