@@ -33,8 +33,9 @@ std::string size_prompt(float txtsize, bool inch) {
 }
 
 bool size_ok(float txtsize, bool inch) {
-  // Written so that a value that is not a number fails too.
-  if (!(txtsize >= 0.001f && txtsize <= 100.0f)) return false;
+  // Written so that a value that is not a number fails too. The lower bound allows for the
+  // rounding of a typed 0.01 divided by ten.
+  if (!(txtsize >= 0.00099999f && txtsize <= 100.0f)) return false;
   return !(inch && txtsize >= 2.0f);
 }
 

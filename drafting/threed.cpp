@@ -50,6 +50,40 @@ void arc_chords(const Eva& arc, double tol, bool backwards, std::vector<Eva>& ou
   }
 }
 
+void profile_of(const std::vector<Eva>& chain, int16_t view, double tol, std::vector<Eva>& profile) {
+  profile.clear();
+  for (Eva e : chain) {
+    const int16_t t = fld::nint16(EV(e, 7));
+    std::vector<Eva> parts;
+    if (t == ENT_LINE) {
+      if (travels_backwards(e)) {
+        std::swap(EV(e, 1), EV(e, 4));
+        std::swap(EV(e, 2), EV(e, 5));
+        std::swap(EV(e, 3), EV(e, 6));
+      }
+      parts.push_back(e);
+    } else if (t == ENT_ARC) {
+      arc_chords(e, tol, travels_backwards(e), parts);
+    }
+    for (auto& p : parts) {
+      EV(p, 10) = 0.0f;
+      if (view == 2) {
+        std::swap(EV(p, 1), EV(p, 2));
+        std::swap(EV(p, 4), EV(p, 5));
+      }
+      profile.push_back(p);
+    }
+  }
+  if (!profile.empty() && EV(profile.back(), 4) < EV(profile.front(), 1)) {
+    std::reverse(profile.begin(), profile.end());
+    for (auto& p : profile) {
+      std::swap(EV(p, 1), EV(p, 4));
+      std::swap(EV(p, 2), EV(p, 5));
+      std::swap(EV(p, 3), EV(p, 6));
+    }
+  }
+}
+
 bool plane_z(const double (&p)[4], double x, double y, double& z) {
   if (p[2] == 0.0 || !std::isfinite(p[2])) return false;
   z = (p[3] - p[0] * x - p[1] * y) / p[2];
@@ -144,43 +178,20 @@ void section(int16_t view, int16_t m, int16_t& ret) {
     return;
   }
   const double tol = chord_tol();
-  std::vector<Eva> profile;
+  std::vector<Eva> chain;
   for (int16_t k = m; k < SLCTPTR.NUMPTR; ++k) {
     Eva e;
     GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k)], e);
-    const int16_t t = fld::nint16(EV(e, 7));
-    std::vector<Eva> parts;
-    if (t == ENT_LINE) {
-      if (travels_backwards(e)) {
-        std::swap(EV(e, 1), EV(e, 4));
-        std::swap(EV(e, 2), EV(e, 5));
-        std::swap(EV(e, 3), EV(e, 6));
-      }
-      EV(e, 10) = 0.0f;
-      parts.push_back(e);
-    } else if (t == ENT_ARC) {
-      threed::arc_chords(e, tol, travels_backwards(e), parts);
-      for (auto& p : parts) EV(p, 10) = 0.0f;
-    }
-    for (auto& p : parts) {
-      if (view == 2) swap_xy(p);
-      profile.push_back(p);
-    }
+    chain.push_back(e);
   }
   empty_lists();
+  std::vector<Eva> profile;
+  threed::profile_of(chain, view, tol, profile);
   if (profile.empty()) return;
   if (profile.size() > static_cast<std::size_t>(threed::MAXPROF)) {
     ERRMSG("CROSS-SECTION CHAIN TOO LONG: MORE THAN 100 LINES", st);
     if (st > 13) ret = st;
     return;
-  }
-  if (EV(profile.back(), 4) < EV(profile.front(), 1)) {
-    std::reverse(profile.begin(), profile.end());
-    for (auto& p : profile) {
-      std::swap(EV(p, 1), EV(p, 4));
-      std::swap(EV(p, 2), EV(p, 5));
-      std::swap(EV(p, 3), EV(p, 6));
-    }
   }
   const int16_t np = static_cast<int16_t>(profile.size());
   for (const int16_t n : shape) {

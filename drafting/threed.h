@@ -18,6 +18,9 @@ int16_t& zmode();
 // The chords of an arc record at the chord tolerance tol, from its start angle (from its end
 // when backwards), each a line at the centre's Z taking fields 8 to 15 of the arc.
 void arc_chords(const Eva& arc, double tol, bool backwards, std::vector<Eva>& out);
+// The profile of a chain (records in chain order): lines in travel order, arcs as chords, X and
+// Y swapped for the side view (VIEW 2), turned round when it runs towards falling X.
+void profile_of(const std::vector<Eva>& chain, int16_t view, double tol, std::vector<Eva>& profile);
 // The Z of (x, y) on the plane a x + b y + c z = d; false when the plane is vertical.
 bool plane_z(const double (&plane)[4], double x, double y, double& z);
 // Moves a point, line or arc record onto the plane (absolute) or by it (relative).
