@@ -184,6 +184,11 @@ void INTCURV(std::string_view MODE, int16_t& IRETCOD) {
     std::vector<Eva> pieces;
     surface::divide(e, INTSET, pieces);
     if (pieces.empty()) continue;
+    // A source is hidden only when all its pieces can be stored: else it would be lost from view.
+    if (static_cast<int32_t>(pieces.size()) > CONFIG.MAXENT - ENTDAT.NUMENT) {
+      ERRMSG(store::MSG_FULL, IRETCOD);
+      return;
+    }
     retire(n, e);
     for (auto& p : pieces) ADDENT(p);
   }

@@ -10,6 +10,7 @@
 #include "drafting/surface.h"
 #include "drafting/threed.h"
 #include "platform/screen.h"
+#include "platform/script.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -219,6 +220,25 @@ TEST_F(Drawing, RuledSurfaceOfUnequalCurvesUsesTheShorter) {
   int16_t st = 0;
   RULSURF("AUTO", 3, st);
   EXPECT_EQ(ENTDAT.NUMENT, 5 + 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Drawing, InterpolationWithoutRoomLeavesTheCurveAlone) {
+  CONFIG.MAXENT = 5;
+  add(line(0, 0, 0, 10, 0, 0));
+  SLCTPTR.NUMPTR = 0;
+  // Ten divisions; the chain of the one line picked, a direction point, walked and confirmed;
+  // ten pieces cannot be stored in the four free records: the message, then nothing changes.
+  testsupport::feed("key enter\ntype 5\nkey space\ntype 66\nkey space\ntype ]\ntype 1\nkey enter\n");
+  int16_t st = 0;
+  INTCURV("AUTO1", st);
+  EXPECT_TRUE(script::queue().empty());
+  EXPECT_EQ(ENTDAT.NUMENT, 1);
+  EXPECT_EQ(EV(rec(1), 7), 2.0f);
+  EXPECT_EQ(EV(rec(1), 8), 1.0f);
 }
 
 }  // namespace
