@@ -39,7 +39,8 @@ class CurvesTest : public ::testing::Test {
     beeps_before_ = testsupport::beeps_logged();
   }
   void TearDown() override {
-    EXPECT_TRUE(script::queue().empty()) << "input left over";
+    EXPECT_TRUE(script::queue().empty()) << "input left over from script line "
+                                         << (script::queue().empty() ? 0 : script::queue().front().line);
     script::queue().clear();
   }
 
