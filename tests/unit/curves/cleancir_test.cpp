@@ -152,6 +152,16 @@ TEST_F(Thread, OutOfRangeValuesBeepAndAreAskedAgain) {
   EXPECT_FLOAT_EQ(SPIRALMEM.TURNS, 0.5f);  // what was entered is offered again
 }
 
+TEST_F(Thread, NothingToDrawEndsAtTheFirstRefusedLine) {
+  // No radius and no depth: every line would have no length; a huge count ends at once.
+  add(point(0, 0));
+  feed(values("0", "0", "0", "99999", "100") + "type 5\nkey space\n");
+  int16_t st = 0;
+  SPIRAL(st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(ENTDAT.NUMENT, 1);
+}
+
 TEST_F(Thread, HugeCountsStopWhenTheTableIsFull) {
   add(point(0, 0));
   feed(values("5", "7", "4", "99999", "100") + "type 5\nkey space\nkey enter\nkey enter\nkey enter\n");

@@ -123,6 +123,26 @@ TEST_F(HatchCommand, PickedCircleIsHatchedOnLayer600) {
   EXPECT_FLOAT_EQ(HATCHMEM.HATANG, 0.0f);
 }
 
+TEST_F(HatchCommand, TurnedThreeDViewHatchesTheSameArea) {
+  // The scan lines cover the boundary's own extents, not those of its picture in the view.
+  CURSTAT.I3DSW = 1;
+  view_standard(5, CURSTAT.MAT3D);
+  REDRAW(0);
+  add(circle(0, 0, 5));
+  feed("type 1\nkey enter\ntype 0\nkey enter\ntype 1\ntype 5\nkey space\nkey esc\npress 2\nrelease 2\n");
+  int16_t st = 9;
+  HATCH(st);
+  EXPECT_EQ(st, 0);
+  script::queue().clear();  // the button's release waits for the next input
+  const auto made = from(2);
+  ASSERT_EQ(made.size(), 9u);
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    EXPECT_NEAR(EV(made[i], 2), -4.0f + static_cast<float>(i), 1e-4);
+    EXPECT_EQ(EV(made[i], 3), 0.0f);
+    EXPECT_EQ(EV(made[i], 6), 0.0f);
+  }
+}
+
 TEST_F(HatchCommand, BoundaryOutOfTheDrawingPlaneIsRefused) {
   add(circle(0, 0, 5, 2.0f));
   feed("key enter\nkey enter\ntype 1\ntype 5\nkey space\nkey esc\npress 2\nrelease 2\nkey enter\n");
