@@ -41,6 +41,51 @@ bool scale_ok(float s) { return s >= 0.01f && s <= 999.0f; }
 
 }  // namespace copymove
 
+namespace copymove {
+
+// Every copy is computed from the selected records as they were before the command.
+void transform(const Pass& op) {
+  const int count = std::max(0, std::min<int>(SLCTPTR.NUMPTR, MAXPTRS));
+  const std::vector<int16_t> sel(SLCTPTR.IPTRS.begin(), SLCTPTR.IPTRS.begin() + count);
+  const Vec3 d{op.to[0] - op.from[0], op.to[1] - op.from[1], op.to[2] - op.from[2]};
+  std::vector<Eva> originals(sel.size());
+  for (std::size_t k = 0; k < sel.size(); ++k) GETENT(sel[k], originals[k]);
+  if (!op.copy)
+    for (const Eva& e : originals) DRAWENT(e, 0);
+  Vec3 angs = op.angs, to = op.to;
+  float s = op.s;
+  const int16_t copies = op.mirror || !op.copy ? int16_t{1} : op.copies;
+  for (int16_t c = 0; c < copies; ++c) {
+    const Mat4 m = copy_matrix(op.from, to, angs, s);
+    for (std::size_t k = 0; k < sel.size(); ++k) {
+      Eva e = originals[k];
+      int16_t code = 0;
+      if (op.mirror) MIRENT(op.from[0], op.from[1], op.to[0], op.to[1], e, code);
+      else TRNENT(angs, s, m, e, code);
+      if (op.copy) {
+        EV(e, 15) = 0.0f;
+        // A full table refuses every further copy: the append reports it once and the copies end.
+        if (ENTDAT.NUMENT >= CONFIG.MAXENT) {
+          ADDENT(e);
+          return;
+        }
+        ADDENT(e);
+      } else {
+        SETENT(sel[k], e);
+        DRAWENT(e, 1);
+      }
+    }
+    for (int i = 0; i < 3; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      to[k] += d[k];
+      angs[k] += op.angs[k];
+    }
+    s *= op.s;
+  }
+}
+
+}  // namespace copymove
+
 namespace {
 
 using cmdmenu::ask_values;
@@ -258,45 +303,6 @@ std::vector<int16_t> selection() {
   return std::vector<int16_t>(SLCTPTR.IPTRS.begin(), SLCTPTR.IPTRS.begin() + std::max(count, 0));
 }
 
-// Every copy is computed from the selected records as they were before the command.
-void transform(const Op& op) {
-  const std::vector<int16_t> sel = selection();
-  const Vec3 d{op.p2[0] - op.p1[0], op.p2[1] - op.p1[1], op.p2[2] - op.p1[2]};
-  std::vector<Eva> originals(sel.size());
-  for (std::size_t k = 0; k < sel.size(); ++k) GETENT(sel[k], originals[k]);
-  if (!op.copy)
-    for (const Eva& e : originals) DRAWENT(e, 0);
-  Vec3 angs = op.angs, to = op.p2;
-  float s = op.s;
-  for (int16_t c = 0; c < op.n; ++c) {
-    const Mat4 m = copymove::copy_matrix(op.p1, to, angs, s);
-    for (std::size_t k = 0; k < sel.size(); ++k) {
-      Eva e = originals[k];
-      int16_t code = 0;
-      if (op.kind == MIRROR) MIRENT(op.p1[0], op.p1[1], op.p2[0], op.p2[1], e, code);
-      else TRNENT(angs, s, m, e, code);
-      if (op.copy) {
-        EV(e, 15) = 0.0f;
-        // A full table refuses every further copy: the append reports it once and the copies end.
-        if (ENTDAT.NUMENT >= CONFIG.MAXENT) {
-          ADDENT(e);
-          return;
-        }
-        ADDENT(e);
-      } else {
-        SETENT(sel[k], e);
-        DRAWENT(e, 1);
-      }
-    }
-    for (int i = 0; i < 3; ++i) {
-      const auto k = static_cast<std::size_t>(i);
-      to[k] += d[k];
-      angs[k] += op.angs[k];
-    }
-    s *= op.s;
-  }
-}
-
 // Drags the selection; copies one after another until a key ends the drag.
 int16_t drag(const Op& op) {
   for (;;) {
@@ -383,7 +389,15 @@ int16_t operation(Op& op) {
     default: break;
   }
   if (st != 0) return st;
-  transform(op);
+  copymove::Pass pass;
+  pass.copy = op.copy;
+  pass.mirror = op.kind == MIRROR;
+  pass.from = op.p1;
+  pass.to = op.p2;
+  pass.angs = op.angs;
+  pass.s = op.s;
+  pass.copies = op.n;
+  copymove::transform(pass);
   return 0;
 }
 

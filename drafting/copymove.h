@@ -20,4 +20,17 @@ Mat4 copy_matrix(const Vec3& from, const Vec3& to, const Vec3& angs, float s);
 std::string scale_label(int item, float s);
 // A scale factor the command takes.
 bool scale_ok(float s);
+// One transform pass over the entities of the selection list: COPIES copies (copy) or the
+// entities themselves (move), copy k carried k times TO - FROM, turned k times ANGS and scaled by
+// S to the power k about FROM; MIRROR reflects once about the line FROM-TO in plan.
+struct Pass {
+  bool copy = true;
+  bool mirror = false;
+  Vec3 from{0.0f, 0.0f, 0.0f};
+  Vec3 to{0.0f, 0.0f, 0.0f};
+  Vec3 angs{0.0f, 0.0f, 0.0f};
+  float s = 1.0f;
+  int16_t copies = 1;
+};
+void transform(const Pass& pass);
 }  // namespace copymove
