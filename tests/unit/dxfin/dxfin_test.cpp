@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -224,4 +225,26 @@ TEST_F(DxfIn, DosLineEndsAndLongLinesAreRead) {
 TEST_F(DxfIn, DrawingNameFromTheFileName) {
   EXPECT_EQ(dxfin::drawing_name("PLATE.DXF"), "PLATE.DGN");
   EXPECT_EQ(dxfin::drawing_name("C:\\JOBS.OLD\\PLATE.DXF    "), "C:\\JOBS.OLD\\PLATE.DGN");
+}
+
+TEST_F(DxfIn, ReadsBackWhatTheExportProgramWrites) {
+  // Every point, line, circle and arc of the export comes back, in its order.
+  std::ifstream f(std::string(DRAFTMILL_SOURCE_DIR) + "/tests/scenarios/dxfexport/every_entity/expected/OUT.DXF",
+                  std::ios::binary);
+  ASSERT_TRUE(f);
+  std::stringstream whole;
+  whole << f.rdbuf();
+  std::vector<float> types;
+  std::istringstream names(whole.str());
+  for (std::string l; std::getline(names, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l == "POINT") types.push_back(ENT_POINT);
+    if (l == "LINE") types.push_back(ENT_LINE);
+    if (l == "CIRCLE" || l == "ARC") types.push_back(ENT_ARC);
+  }
+  std::istringstream in(whole.str());
+  const auto r = dxfin::parse(in, 0, 1000);
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(r.items.size(), types.size());
+  for (std::size_t k = 0; k < types.size(); ++k) EXPECT_EQ(EV(r.items[k].rec, 7), types[k]) << k;
 }
