@@ -123,7 +123,7 @@ TEST_F(CopyMove, IncrementsInLatheModeRunAlongTheDrawingsOtherAxes) {
   CURMODE.ILATHXZ = 1;
   add(point(0, 0));
   // COPY TRANSLATE, INC, SINGLE pick, no more picks, X 3, Z 4, one copy.
-  feed("type 1\ntype 4\ntype 1\nkey space\nkey esc\ntype N\n"
+  feed("type 1\ntype 4\ntype 1\nkey space\nkey esc\ntype 2\n"
        "type 3\nkey enter\ntype 4\nkey enter\ntype 1\nkey enter\nkey esc\n");
   int16_t st = 0;
   COPYMOV(st);
@@ -136,7 +136,7 @@ TEST_F(CopyMove, IncrementsInLatheModeRunAlongTheDrawingsOtherAxes) {
 TEST_F(CopyMove, IncrementCopyCountsOutsideTheRangeAreAskedAgain) {
   add(point(0, 0));
   // -1 copies beeps and asks again; 0 copies makes one.
-  feed("type 1\ntype 4\ntype 1\nkey space\nkey esc\ntype N\n"
+  feed("type 1\ntype 4\ntype 1\nkey space\nkey esc\ntype 2\n"
        "type 2\nkey enter\ntype 0\nkey enter\ntype -1\nkey enter\n"
        "type 2\nkey enter\ntype 0\nkey enter\ntype 0\nkey enter\nkey esc\n");
   int16_t st = 0;
@@ -150,7 +150,7 @@ TEST_F(CopyMove, IncrementCopyCountsOutsideTheRangeAreAskedAgain) {
 TEST_F(CopyMove, MoveByIncrementsKeepsTheRecordNumbers) {
   add(point(0, 0));
   add(line(1, 1, 2, 2));
-  feed("type 6\ntype 4\ntype 1\nkey space\nkey space\nkey esc\ntype N\n"
+  feed("type 6\ntype 4\ntype 1\nkey space\nkey space\nkey esc\ntype 2\n"
        "type 5\nkey enter\ntype -1\nkey enter\nkey esc\n");
   int16_t st = 0;
   COPYMOV(st);
@@ -164,7 +164,7 @@ TEST_F(CopyMove, MoveByIncrementsKeepsTheRecordNumbers) {
 TEST_F(CopyMove, DragCopiesUntilAKeyDiscardsTheOneInHand) {
   add(line(0, 0, 4, 0));
   // Two placements, then Esc: the third copy, in hand, becomes a deleted record.
-  feed("type 1\ntype 3\ntype 1\nkey space\nkey esc\ntype N\n"
+  feed("type 1\ntype 3\ntype 1\nkey space\nkey esc\ntype 2\n"
        "type 6\nkey space\ntype 6\nkey space\nkey esc\nkey esc\n");
   int16_t st = 0;
   COPYMOV(st);
@@ -186,7 +186,7 @@ TEST_F(CopyMove, MirrorTakesOnlyPointsLinesAndArcs) {
   add(edittest::text(-1, 0, 1));
   add(point(10, 5));
   // The mirror line, then a single pick: the text lies nearer but cannot be taken.
-  feed("type 3\nkey space\ntype 1\nkey space\nkey esc\ntype N\nkey esc\n");
+  feed("type 3\nkey space\ntype 1\nkey space\nkey esc\ntype 2\nkey esc\n");
   int16_t st = 0;
   COPYMOV(st);
   EXPECT_EQ(st, 27);

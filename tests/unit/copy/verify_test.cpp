@@ -115,3 +115,32 @@ TEST_F(Verify, PrecisionCyclesAndIsRestoredOnLeaving) {
   ENTDAT.NUMENT = 0;
   ENTDAT.IDLTNUM = 0;
 }
+
+TEST_F(Verify, AreaOfAPickedContourIsShownUnsignedAndTheContourStaysInPlace) {
+  namespace fs = std::filesystem;
+  const std::string cells = (fs::temp_directory_path() / ("verify_area_" + std::to_string(::getpid()))).string();
+  CURMODE.IVRFDEC = 4;
+  CURMODE.CHAINGAP = 0.001f;
+  // A square of side 10 drawn clockwise.
+  add(line(0, 0, 0, 10));
+  add(line(0, 10, 10, 10));
+  add(line(10, 10, 10, 0));
+  add(line(10, 0, 0, 0));
+  // The nearest line, its direction at the same place, the walk, the selection confirmed; the
+  // read-out waits for a key; then Esc at the next contour pick.
+  feed("key space\nkey space\ntype ]\ntype 1\ncells " + cells + "\nkey space\nkey esc\n");
+  int16_t st = 0;
+  AREACIRC(st);
+  EXPECT_EQ(st, 13);
+  std::ifstream f(cells);
+  std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  fs::remove(cells);
+  EXPECT_NE(all.find("AREA    ="), std::string::npos);
+  EXPECT_NE(all.find("100.0000"), std::string::npos) << all.substr(0, 800);
+  EXPECT_NE(all.find("40.0000"), std::string::npos);
+
+  for (int16_t i = 1; i <= 4; ++i) {
+    const Eva e = rec(i);
+    for (int k : {1, 2, 4, 5}) EXPECT_NEAR(std::fabs(EV(e, k)), std::round(std::fabs(EV(e, k))), 1e-4) << i;
+  }
+}
