@@ -303,6 +303,8 @@ class Reader {
       const auto i = static_cast<std::size_t>(k);
       EV(rec, k + 1) = static_cast<float>(wc[i] + static_cast<double>(nv[i]) * elevation);
     }
+    for (float v : rec)
+      if (!std::isfinite(v)) return fail(bad_line(lineno_));
     return true;
   }
 
