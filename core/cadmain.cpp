@@ -14,6 +14,8 @@
 #include "core/zoom.h"
 #include "drafting/colstyle.h"
 #include "drafting/copymove.h"
+#include "drafting/dimmenu.h"
+#include "drafting/editmen.h"
 #include "drafting/layers.h"
 #include "drafting/lines.h"
 #include "drafting/points.h"
@@ -39,7 +41,7 @@ bool letter_matches(const Entry& e, int16_t letter) {
 
 // Commands still to be built have no entry in the table yet.
 const Entry kTable[] = {
-    {1, "ET", nullptr},  // edit
+    {1, "ET", EDITMEN},  // edit
     {2, "P", POINTMEN},  // points
     {3, "L", LINEMEN},   // lines
     {4, "A", nullptr},   // arcs
@@ -48,7 +50,7 @@ const Entry kTable[] = {
     {7, "ZW", ZOOMCMD},  // zoom
     {8, "", LAYERMEN},   // layers
     {10, "V", VERIFY},   // verify
-    {11, "D", nullptr},  // dimensions and text
+    {11, "D", DIMENMENU},  // dimensions and text
     {12, "", COLORMEN},  // colour and line style
     {13, "UQ", UTILMEN}, // utilities and quit
     {14, "N", MILLENTRY},  // milling and NC

@@ -11,6 +11,7 @@
 #include "core/prompt.h"
 #include "core/store.h"
 #include "drafting/dxfin.h"
+#include "drafting/threed.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 
@@ -242,8 +243,15 @@ void UTILMEN(int16_t& IRETCOD) {
       case 2: rename_drawing(); break;
       case 4: file_menu(IRETCOD); break;
       case 7: lathe_mode(IRETCOD); break;
-      case 3: DXFREAD(IRETCOD); break;
-      case 5: case 6: break;  // the 3-D menu and NC reading come with their commands
+      case 3:
+        DXFREAD(IRETCOD);
+        cmdmenu::set_help("UTIL");
+        break;
+      case 5:
+        THREED(IRETCOD);
+        cmdmenu::set_help("UTIL");
+        break;
+      case 6: break;  // NC reading comes with its command
       default:
         CUSTFUNC(IRETCOD);
         cmdmenu::set_help("UTIL");
