@@ -7,9 +7,9 @@
 #include "drafting/txtparm.h"
 #include "edit_fixture.h"
 
-using edittest::EditTest;
-using edittest::line;
-using edittest::point;
+using copytest::EditTest;
+using copytest::line;
+using copytest::point;
 
 namespace {
 constexpr float PI = 3.14159265f;
@@ -63,7 +63,7 @@ TEST_F(CopyMove, ScaledCopiesShrinkByTheFactorToThePowerOfTheirNumber) {
 
 TEST_F(CopyMove, MoveKeepsTheNumbersAndTheRotatedTextAngle) {
   add(line(0, 0, 4, 0));
-  add(edittest::text(2, 0, 1));
+  add(copytest::text(2, 0, 1));
   TXTPARM.TXTSIZE = 9.0f;
   TXTPARM.TXTANG = 0.25f;
   select_only({1, 2});
@@ -183,7 +183,7 @@ TEST_F(CopyMove, DragCopiesUntilAKeyDiscardsTheOneInHand) {
 
 TEST_F(CopyMove, MirrorTakesOnlyPointsLinesAndArcs) {
   add(line(0, -50, 0, 50));
-  add(edittest::text(-1, 0, 1));
+  add(copytest::text(-1, 0, 1));
   add(point(10, 5));
   // The mirror line, then a single pick: the text lies nearer but cannot be taken.
   feed("type 3\nkey space\ntype 1\nkey space\nkey esc\ntype 2\nkey esc\n");

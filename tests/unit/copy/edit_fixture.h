@@ -14,7 +14,7 @@
 #include "platform/script.h"
 #include "../../support/headless.h"
 
-namespace edittest {
+namespace copytest {
 
 inline Eva line(float x1, float y1, float x2, float y2) {
   Eva e{};
@@ -75,4 +75,4 @@ class EditTest : public ::testing::Test {
   int beeps_before_ = 0;
 };
 
-}  // namespace edittest
+}  // namespace copytest

@@ -7,9 +7,9 @@
 #include "drafting/layers.h"
 #include "edit_fixture.h"
 
-using edittest::EditTest;
-using edittest::line;
-using edittest::point;
+using copytest::EditTest;
+using copytest::line;
+using copytest::point;
 
 namespace {
 class Layers : public EditTest {

@@ -9,10 +9,10 @@
 #include "edit_fixture.h"
 #include "platform/screen.h"
 
-using edittest::arc;
-using edittest::EditTest;
-using edittest::line;
-using edittest::point;
+using copytest::arc;
+using copytest::EditTest;
+using copytest::line;
+using copytest::point;
 
 namespace {
 constexpr float PI = 3.14159265f;
