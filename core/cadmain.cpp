@@ -18,6 +18,7 @@
 #include "drafting/editmen.h"
 #include "drafting/layers.h"
 #include "drafting/lines.h"
+#include "drafting/othcurv.h"
 #include "drafting/points.h"
 #include "drafting/verify.h"
 #include "machining/millmenu.h"
@@ -45,7 +46,7 @@ const Entry kTable[] = {
     {2, "P", POINTMEN},  // points
     {3, "L", LINEMEN},   // lines
     {4, "A", nullptr},   // arcs
-    {5, "O", nullptr},   // other curves
+    {5, "O", OTHMEN},    // other curves
     {6, "C", COPYMOV},   // copy and move
     {7, "ZW", ZOOMCMD},  // zoom
     {8, "", LAYERMEN},   // layers
