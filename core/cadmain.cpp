@@ -12,6 +12,7 @@
 #include "core/store.h"
 #include "core/utilmen.h"
 #include "core/zoom.h"
+#include "drafting/arcs.h"
 #include "drafting/lines.h"
 #include "drafting/points.h"
 #include "machining/millmenu.h"
@@ -38,7 +39,7 @@ const Entry kTable[] = {
     {1, "ET", nullptr},  // edit
     {2, "P", POINTMEN},  // points
     {3, "L", LINEMEN},   // lines
-    {4, "A", nullptr},   // arcs
+    {4, "A", ARCMEN},    // arcs
     {5, "O", nullptr},   // other curves
     {6, "C", nullptr},   // copy and move
     {7, "ZW", ZOOMCMD},  // zoom
