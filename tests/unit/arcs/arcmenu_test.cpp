@@ -12,10 +12,10 @@ using ArcMenu = CommandTest;
 
 TEST_F(ArcMenu, ThreeEntitiesPickedOrSketched) {
   // Three parallel lines picked: the circle cannot be made, the message waits for a key.
+  add(line(0, 15, 20, 15));
   add(line(0, 20, 20, 20));
   add(line(0, 25, 20, 25));
-  add(line(0, 30, 20, 30));
-  feed("type 5\n" + to(5, 20) + to(5, 25) + to(5, 30) + "key enter\nkey esc\n");
+  feed("type 5\n" + to(5, 15) + to(5, 20) + to(5, 25) + "key enter\nkey esc\n");
   int16_t st = 0;
   ARCMEN(st);
   EXPECT_EQ(st, 27);

@@ -1,10 +1,11 @@
 // The headless drawing screen for the arc, fillet and curve commands: a view in which one cursor
-// step is one drawing unit across and up, the cursor walked to whole-unit points by keypad
-// steps, and the stored records read back.
+// step is one drawing unit across and up and the screen's centre (the '5' key) is the origin, so
+// that the cursor reaches whole-unit points by keypad steps; and the stored records read back.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -24,10 +25,12 @@ class CommandTest : public ::testing::Test {
   void SetUp() override {
     testsupport::start_up_view();
     CONFIG.ITBLT = 0;
+    CONFIG.IHORRES = 540;  // the centre falls on a whole pixel step
     CURSTAT.SCALE = 0.5f;  // 6 pixels, one keypad step, to the unit
     CURSTAT.ASPRAT = 1.0f;
-    CURSTAT.XORIG = -20.0f;
-    CURSTAT.YORIG = -20.0f;
+    CURSTAT.XORIG = -45.0f;
+    CURSTAT.YORIG = -29.0f;
+    CURMODE.CHAINGAP = 1.0e-5f;  // as start-up sets it
     CURSTAT.ICURLAY = 1;
     CURSTAT.ICURFNT = 1;
     MENUBLK = MenuBlkRec{};
@@ -35,7 +38,6 @@ class CommandTest : public ::testing::Test {
     script::queue().clear();
     REDRAW(0);
     CURSDAT = CursDatRec{};
-    at_x_ = 0, at_y_ = 0;
     view_pixel(0.0f, 0.0f, CURSDAT.CURPX, CURSDAT.CURPY);
     beeps_before_ = testsupport::beeps_logged();
   }
@@ -47,14 +49,13 @@ class CommandTest : public ::testing::Test {
   static void feed(const std::string& text) { testsupport::feed(text); }
   int beeps() const { return testsupport::beeps_logged() - beeps_before_; }
 
-  // Keypad steps from where the cursor will stand to (x, y), whole units, and the accepting key.
-  std::string to(int x, int y) {
-    std::string keys;
-    for (; at_x_ < x; ++at_x_) keys += '6';
-    for (; at_x_ > x; --at_x_) keys += '4';
-    for (; at_y_ < y; ++at_y_) keys += '8';
-    for (; at_y_ > y; --at_y_) keys += '2';
-    return (keys.empty() ? std::string() : "type " + keys + "\n") + "key space\n";
+  // At a cursor prompt: the cursor to the origin, keypad steps to (x, y) in whole units (within
+  // 44 across and 28 up), and the accepting key.
+  static std::string to(int x, int y) {
+    std::string keys = "5";
+    keys.append(static_cast<std::size_t>(std::abs(x)), x > 0 ? '6' : '4');
+    keys.append(static_cast<std::size_t>(std::abs(y)), y > 0 ? '8' : '2');
+    return "type " + keys + "\nkey space\n";
   }
   // A value typed into a value field.
   static std::string value(double v) {
@@ -84,8 +85,6 @@ class CommandTest : public ::testing::Test {
     return e;
   }
   static double deg(float rad) { return rad * 180.0 / 3.14159265358979; }
-
-  int at_x_ = 0, at_y_ = 0;
 
  private:
   int beeps_before_ = 0;
