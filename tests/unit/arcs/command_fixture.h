@@ -49,6 +49,7 @@ class CommandTest : public ::testing::Test {
   static void feed(const std::string& text) { testsupport::feed(text); }
   int beeps() const { return testsupport::beeps_logged() - beeps_before_; }
 
+ public:
   // At a cursor prompt: the cursor to the origin, keypad steps to (x, y) in whole units (within
   // 44 across and 28 up), and the accepting key.
   static std::string to(int x, int y) {
@@ -64,6 +65,7 @@ class CommandTest : public ::testing::Test {
     return std::string("type ") + s + "\nkey enter\n";
   }
 
+ protected:
   int16_t add(const Eva& e) {
     ++ENTDAT.NUMENT;
     SETENT(ENTDAT.NUMENT, e);
