@@ -65,6 +65,32 @@ TEST_F(Corners, FilletWithTheTrimChoiceAndAZeroRadius) {
   expect_line(rec(2), 10, 2, 10, 10, "second line trimmed");
 }
 
+TEST_F(Corners, FilletInAPlaneAboveTheGroundComesBackToIt) {
+  Eva l1 = line(0, 0, 10, 0), l2 = line(10, 0, 10, 10);
+  EV(l1, 3) = EV(l1, 6) = EV(l2, 3) = EV(l2, 6) = 5.0f;
+  add(l1);
+  add(l2);
+  feed("type 4\n" + to(5, 0) + to(10, 5) + value(2) + "key esc\nkey esc\n");
+  int16_t st = 0;
+  ARCMEN(st);
+  EXPECT_EQ(st, 27);
+  ASSERT_EQ(ENTDAT.NUMENT, 3);
+  const Eva arc = rec(3);
+  EXPECT_NEAR(EV(arc, 1), 8.0, 1e-4);
+  EXPECT_NEAR(EV(arc, 2), 2.0, 1e-4);
+  EXPECT_NEAR(EV(arc, 3), 5.0, 1e-5);
+  EXPECT_NEAR(EV(arc, 11), 0.0, 1e-6);
+  EXPECT_NEAR(EV(arc, 12), 0.0, 1e-6);
+  EXPECT_NEAR(deg(EV(arc, 5)), 270.0, 1e-3);
+  EXPECT_NEAR(deg(EV(arc, 6)), 360.0, 1e-3);
+  expect_line(rec(1), 0, 0, 8, 0, "first line trimmed");
+  expect_line(rec(2), 10, 2, 10, 10, "second line trimmed");
+  for (int16_t i : {1, 2}) {
+    EXPECT_NEAR(EV(rec(i), 3), 5.0, 1e-5) << i;
+    EXPECT_NEAR(EV(rec(i), 6), 5.0, 1e-5) << i;
+  }
+}
+
 TEST_F(Corners, AutomaticFilletsRoundEveryLeftTurnOfAClosedChain) {
   add(line(0, 0, 10, 0));
   add(line(10, 0, 10, 6));
