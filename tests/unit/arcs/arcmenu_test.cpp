@@ -1,6 +1,7 @@
 // The ARC menu driven by input scripts: the circle through three sketched spots (which leave
 // no points behind), arcs by radius and angles at a sketched, typed or picked centre, a radius
 // of 0 that asks again, and choices that name nothing.
+#include "core/matrix.h"
 #include "core/store.h"
 #include "core/utilmen.h"
 #include "drafting/arcs.h"
@@ -91,6 +92,29 @@ TEST_F(ArcMenu, CentreModesByRadiusAndAngles) {
   EXPECT_EQ(EV(c, 2), 4.0f);
   EXPECT_EQ(EV(c, 4), 2.0f);
   EXPECT_NEAR(EV(c, 6) - EV(c, 5), 6.2831855, 1e-5);  // a full circle
+}
+
+TEST_F(ArcMenu, TypedCentreInThreeDOffersAFullCircleEveryTime) {
+  CURSTAT.I3DSW = 1;
+  MATINI(CURSTAT.MAT3D);
+  std::string keys = "type 2\n" + value(1) + value(2) + value(3) + value(4) + value(10) + value(20);
+  // The next prompt offers the centre and radius again, the angles as 0 and 360.
+  keys += "key enter\nkey enter\nkey enter\nkey enter\nkey enter\nkey enter\nkey esc\nkey esc\n";
+  feed(keys);
+  int16_t st = 0;
+  ARCMEN(st);
+  EXPECT_EQ(st, 27);
+  ASSERT_EQ(ENTDAT.NUMENT, 2);
+  for (int16_t i : {1, 2}) {
+    const Eva a = rec(i);
+    EXPECT_EQ(EV(a, 1), 1.0f) << i;
+    EXPECT_EQ(EV(a, 2), 2.0f) << i;
+    EXPECT_EQ(EV(a, 3), 3.0f) << i;
+    EXPECT_EQ(EV(a, 4), 4.0f) << i;
+  }
+  EXPECT_NEAR(deg(EV(rec(1), 5)), 10.0, 1e-3);
+  EXPECT_NEAR(deg(EV(rec(1), 6)), 20.0, 1e-3);
+  EXPECT_NEAR(EV(rec(2), 6) - EV(rec(2), 5), 6.2831855, 1e-5);
 }
 
 TEST_F(ArcMenu, ZeroOrAnUnlistedChoiceShowsTheMenuAgain) {
