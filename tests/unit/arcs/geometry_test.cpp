@@ -93,6 +93,30 @@ TEST(TwoLineCorner, RightTurnTakesTheSecondRadiusAndRunsTheArcForward) {
   EXPECT_NEAR(EV(l2, 2), -3.0, 1e-4);
 }
 
+TEST(TwoLineCorner, TrimmingFollowsTheCornerWhicheverWayTheLinesWereDrawn) {
+  // The corner of the first case with each line drawn the other way round: the ends at the
+  // corner are still the ones that give way.
+  const struct {
+    Eva l1, l2, t1, t2;
+  } cases[] = {
+      {line(10, 0, 0, 0), line(10, 0, 10, 10), line(8, 0, 0, 0), line(10, 2, 10, 10)},
+      {line(0, 0, 10, 0), line(10, 10, 10, 0), line(0, 0, 8, 0), line(10, 10, 10, 2)},
+      {line(10, 0, 0, 0), line(10, 10, 10, 0), line(8, 0, 0, 0), line(10, 10, 10, 2)},
+  };
+  for (const auto& c : cases) {
+    for (int16_t mode : {FIL_FILLET, FIL_DIST_DIST}) {
+      Eva l1 = c.l1, l2 = c.l2, eva{};
+      int16_t st = 99;
+      CHMGEOM(mode, l1, l2, 5, 0, 10, 5, {2.0f, 2.0f}, eva, st);
+      ASSERT_EQ(st, 0);
+      for (int f : {1, 2, 4, 5}) {
+        EXPECT_NEAR(EV(l1, f), EV(c.t1, f), 2e-4) << "mode " << mode << " line 1 field " << f;
+        EXPECT_NEAR(EV(l2, f), EV(c.t2, f), 2e-4) << "mode " << mode << " line 2 field " << f;
+      }
+    }
+  }
+}
+
 TEST(TwoLineCorner, NoCornerGivesMinusOneAndLeavesTheLines) {
   struct Case {
     const char* what;
