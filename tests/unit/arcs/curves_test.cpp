@@ -3,6 +3,7 @@
 // without rounded corners, the ellipse's arc count and its refusals, and the tooth's arcs.
 #include <cmath>
 
+#include "core/matrix.h"
 #include "drafting/contlin.h"
 #include "drafting/ellipse.h"
 #include "drafting/gear.h"
@@ -88,6 +89,25 @@ TEST_F(Curves, RectanglesWithAndWithoutRoundedCorners) {
   expect_line(rec(10), 20, 6, 20, 0, "sharp left");
   expect_line(rec(11), 20, 0, 30, 0, "sharp bottom");
   expect_line(rec(12), 30, 0, 30, 6, "sharp right");
+}
+
+TEST_F(Curves, RectangleStandsSquareInTheViewNotTheModel) {
+  // A view turned by 90 degrees about Z: the rectangle's sides run along the screen, and come
+  // back to the model turned with it.
+  CURSTAT.I3DSW = 1;
+  MATINI(CURSTAT.MAT3D);
+  MATROT(CURSTAT.MAT3D, Vec3{0.0f, 0.0f, 1.5707963f});
+  std::string keys = "type 2\n" + value(0) + value(0) + value(0) + "type 2\n" + value(6) + value(10) + value(0);
+  keys += value(0) + "key esc\n";
+  feed(keys);
+  int16_t st = 0;
+  CONTLIN("RECT", st);
+  EXPECT_EQ(st, 27);
+  ASSERT_EQ(ENTDAT.NUMENT, 4);
+  expect_line(rec(1), 6, 0, 6, 10, "top on the screen");
+  expect_line(rec(2), 6, 10, 0, 10, "left on the screen");
+  expect_line(rec(3), 0, 10, 0, 0, "bottom on the screen");
+  expect_line(rec(4), 0, 0, 6, 0, "right on the screen");
 }
 
 TEST_F(Curves, EllipseArcCountsAndRefusals) {
