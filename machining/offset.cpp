@@ -291,7 +291,17 @@ void OFFCHAIN(float DIST, int16_t ISIDE, int16_t& IRETCOD, float ZOFF) {
       IRETCOD = 1;
       return;
     }
-    const bool room = first_pass(chain, DIST, ISIDE, ZOFF);
+    // Pieces without a direction (zero length) have no offset; leaving them out lets their
+    // neighbours meet at a corner instead of leaving a gap in the ring.
+    std::vector<int16_t> pieces;
+    for (int16_t n : chain) {
+      Eva e{};
+      GETENT(n, e);
+      float dx, dy, dz;
+      ENTDIR(e, dx, dy, dz);
+      if (dx != 0.0f || dy != 0.0f) pieces.push_back(n);
+    }
+    const bool room = pieces.empty() || first_pass(pieces, DIST, ISIDE, ZOFF);
     if (room) {
       second_pass(n0);
       drop_gouges(chain, n0, DIST);
@@ -302,7 +312,6 @@ void OFFCHAIN(float DIST, int16_t ISIDE, int16_t& IRETCOD, float ZOFF) {
       // Nothing half-made stays behind.
       ENTDAT.NUMENT = n0;
       if (room) {
-        QBEEP();
         int16_t st = 0;
         ERRMSG(offset::MSG_TOO_LARGE, st);
       }
