@@ -105,7 +105,8 @@ TEST_F(Pocket, AutoStepIsAPercentageWhenLargerThanTheTool) {
       for (double q : {p.sy, p.ey}) EXPECT_TRUE(q >= 5.5 - 1e-3 && q <= 44.5 + 1e-3) << q;
     }
     // The rectangle itself is kept.
-    EXPECT_EQ(std::count_if(all().begin(), all().end(), [](const Eva& e) { return EV(e, 8) == 1.0f; }), 4);
+    const std::vector<Eva> left = all();
+    EXPECT_EQ(std::count_if(left.begin(), left.end(), [](const Eva& e) { return EV(e, 8) == 1.0f; }), 4);
     ENTDAT.NUMENT = 0;
   }
 }
