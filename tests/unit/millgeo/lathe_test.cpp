@@ -224,3 +224,91 @@ TEST_F(Lathe, CrossingsCountAJointOnceAndToolClearanceEnds) {
 }
 
 }  // namespace
+
+#include "core/dgnfile.h"
+#include "platform/dos.h"
+
+namespace {
+
+// The shipped tool library: every tool a closed outline with its reference point at the tip,
+// on the side the roughing asks for; and one of them roughs the test shape.
+TEST_F(Lathe, ToolLibraryToolsAreClosedWithTheirTipAsReference) {
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(dos::read_file(std::string(DRAFTMILL_DATA_DIR) + "/TURNTOOL.DGN", bytes));
+  dgn::Image img;
+  ASSERT_EQ(dgn::read_binary(bytes.data(), bytes.size(), img), dgn::Read::ok);
+  std::vector<std::vector<Eva>> tools;
+  std::vector<Eva> tips, run;
+  for (const Eva& e : img.records) {
+    const int t = type_of(e);
+    if (t == ENT_LINE || t == ENT_ARC) run.push_back(e);
+    if (t == ENT_POINT) {
+      tools.push_back(run);
+      tips.push_back(e);
+      run.clear();
+    }
+  }
+  ASSERT_EQ(tools.size(), 6u);
+  for (std::size_t k = 0; k < tools.size(); ++k) {
+    SCOPED_TRACE(k + 1);
+    ASSERT_FALSE(tools[k].empty());
+    // Closed: every end meets another end (a circle meets itself).
+    std::vector<std::pair<double, double>> pts;
+    for (const Eva& e : tools[k]) {
+      const End p = ends(e);
+      pts.emplace_back(p.sx, p.sy);
+      pts.emplace_back(p.ex, p.ey);
+    }
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      int meets = 0;
+      for (std::size_t j = 0; j < pts.size(); ++j)
+        if (j != i && std::hypot(pts[i].first - pts[j].first, pts[i].second - pts[j].second) < 1e-4) ++meets;
+      EXPECT_GE(meets, 1) << pts[i].first << "," << pts[i].second;
+    }
+    const bool up = k == 5;
+    for (const auto& p : pts) {
+      if (up) EXPECT_LE(p.second, EV(tips[k], 2) + 1e-4);
+      else EXPECT_GE(p.second, EV(tips[k], 2) - 1e-4);
+    }
+  }
+
+  // Tool 2 moved next to the shape roughs it with the tool just clear at the ends of the cuts.
+  std::vector<Eva> v = {line(0, 20, 5, 15), line(5, 15, 20, 15), line(20, 15, 20, 17.5f),
+                        line(20, 17.5f, 25, 17.5f), line(25, 17.5f, 30, 20)};
+  const float dx = 40.0f - EV(tips[1], 1), dy = 5.0f - EV(tips[1], 2);
+  for (Eva e : tools[1]) {
+    EV(e, 1) += dx, EV(e, 2) += dy, EV(e, 4) += dx, EV(e, 5) += dy;
+    v.push_back(e);
+  }
+  v.push_back(point(40, 5));
+  draw(v);
+  n0_ = static_cast<int>(v.size());
+  pick(2.5f, 17.5f);
+  pick(4.5f, 15.5f);
+  feed("type ]\ntype 1");
+  const End flank = ends(v[5]);
+  pick(static_cast<float>((flank.sx + flank.ex) / 2), static_cast<float>((flank.sy + flank.ey) / 2));
+  feed("type 1");
+  pick(40, 5);
+  feed("type 1\nkey enter");
+  int16_t st = 0;
+  LATHRUF(st);
+  EXPECT_EQ(st, 0);
+  std::vector<Eva> shape(v.begin(), v.begin() + 5), tool(v.begin() + 5, v.end() - 1);
+  lathe::Setup s{&shape, &tool, 40.0f, 5.0f};
+  int cuts = 0;
+  for (const Eva& e : live_after(n0_)) {
+    if (type_of(e) != ENT_LINE || EV(e, 9) != 1.0f || std::fabs(EV(e, 2) - EV(e, 5)) > 1e-5 ||
+        std::fabs(EV(e, 1) - EV(e, 4)) < 3.0f || EV(e, 2) > 19.5f)
+      continue;
+    const float y = EV(e, 2), left = std::min(EV(e, 1), EV(e, 4)), right = std::max(EV(e, 1), EV(e, 4));
+    if (std::fabs(std::fmod(19.99f - y + 0.0005f, 0.996f)) > 0.003f) continue;  // not a level
+    ++cuts;
+    EXPECT_FALSE(lathe::TOOLHIT(s, 1, 5, left + 0.01f, y)) << y;
+    EXPECT_FALSE(lathe::TOOLHIT(s, 1, 5, right - 0.01f, y)) << y;
+    EXPECT_TRUE(lathe::TOOLHIT(s, 1, 5, right + 0.05f, y)) << y;
+  }
+  EXPECT_EQ(cuts, 5);
+}
+
+}  // namespace
