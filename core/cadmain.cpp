@@ -13,6 +13,7 @@
 #include "core/utilmen.h"
 #include "core/zoom.h"
 #include "drafting/lines.h"
+#include "drafting/othcurv.h"
 #include "drafting/points.h"
 #include "machining/millmenu.h"
 #include "machining/nc.h"
@@ -39,7 +40,7 @@ const Entry kTable[] = {
     {2, "P", POINTMEN},  // points
     {3, "L", LINEMEN},   // lines
     {4, "A", nullptr},   // arcs
-    {5, "O", nullptr},   // other curves
+    {5, "O", OTHMEN},    // other curves
     {6, "C", nullptr},   // copy and move
     {7, "ZW", ZOOMCMD},  // zoom
     {8, "", nullptr},    // layers
