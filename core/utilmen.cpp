@@ -10,6 +10,7 @@
 #include "core/pathdir.h"
 #include "core/prompt.h"
 #include "core/store.h"
+#include "drafting/threed.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 
@@ -241,7 +242,11 @@ void UTILMEN(int16_t& IRETCOD) {
       case 2: rename_drawing(); break;
       case 4: file_menu(IRETCOD); break;
       case 7: lathe_mode(IRETCOD); break;
-      case 3: case 5: case 6: break;  // DXF reading, the 3-D menu and NC reading come with their commands
+      case 5:
+        THREED(IRETCOD);
+        cmdmenu::set_help("UTIL");
+        break;
+      case 3: case 6: break;  // DXF reading and NC reading come with their commands
       default:
         CUSTFUNC(IRETCOD);
         cmdmenu::set_help("UTIL");
