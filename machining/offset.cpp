@@ -275,9 +275,15 @@ void OFFCHAIN(float DIST, int16_t ISIDE, int16_t& IRETCOD, float ZOFF) {
   // so a call that ends early cannot leave the next one silent.
   const bool ask = IRETCOD != 1;
   IRETCOD = 0;
-  if (!std::isfinite(DIST) || DIST < 0.0001f || !std::isfinite(ZOFF) || (ISIDE != 1 && ISIDE != -1)) {
+  if (!std::isfinite(DIST) || !std::isfinite(ZOFF) || (ISIDE != 1 && ISIDE != -1)) {
     IRETCOD = 1;
     return;
+  }
+  // A negative distance is the offset to the other side; taken so, the corners that need an arc
+  // get one of a radius that can be stored.
+  if (DIST < 0.0f) {
+    DIST = -DIST;
+    ISIDE = static_cast<int16_t>(-ISIDE);
   }
   for (;;) {
     const int16_t n0 = ENTDAT.NUMENT;

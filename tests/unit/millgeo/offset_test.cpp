@@ -117,7 +117,7 @@ TEST_F(Offset, DegeneratePiecesAndBadInputMakeNoNaN) {
   expect_joined(live_after(5), true);
 
   const int16_t n = ENTDAT.NUMENT;
-  for (float bad : {0.0f, -1.0f, NAN, INFINITY}) {
+  for (float bad : {NAN, INFINITY}) {
     st = 1;
     OFFCHAIN(bad, 1, st, 0.0f);
     EXPECT_EQ(st, 1);
@@ -126,6 +126,31 @@ TEST_F(Offset, DegeneratePiecesAndBadInputMakeNoNaN) {
   st = 1;
   OFFCHAIN(1.0f, 0, st, 0.0f);
   EXPECT_EQ(st, 1);
+}
+
+TEST_F(Offset, NegativeDistanceIsTheOtherSideAndZeroACopy) {
+  square();
+  int16_t st = 1;
+  OFFCHAIN(-1.0f, 1, st, 0.0f);  // as 1 to the right: outwards, with corner arcs
+  EXPECT_EQ(st, 0);
+  std::vector<Eva> v = live_after(4);
+  ASSERT_EQ(v.size(), 8u);
+  expect_joined(v, true);
+  for (const Eva& e : v) {
+    if (type_of(e) == ENT_ARC) {
+      EXPECT_NEAR(EV(e, 4), 1.0f, 1e-5);
+    }
+  }
+  ENTDAT.NUMENT = 4;
+  st = 1;
+  OFFCHAIN(0.0f, 1, st, 2.5f);  // a copy of the square raised to 2.5
+  EXPECT_EQ(st, 0);
+  v = live_after(4);
+  ASSERT_EQ(v.size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) {
+    for (int f : {1, 2, 4, 5}) EXPECT_NEAR(EV(v[k], f), EV(rec(static_cast<int>(k + 1)), f), 1e-5);
+    EXPECT_FLOAT_EQ(EV(v[k], 3), 2.5f);
+  }
 }
 
 TEST_F(Offset, ChainOutOfPlaneIsNotOffset) {
