@@ -182,6 +182,27 @@ TEST_F(Offset, ContinuingOffsetsTheNewRingAgain) {
   expect_joined(v, true);
 }
 
+TEST_F(Offset, SingleEntitiesFromTheMenu) {
+  // A line offset by 2 towards (5, 3); then an arc of radius 1 offset 2 towards its centre,
+  // which cannot be made: a beep and the menu again; Esc leaves. A distance of 0 is refused.
+  draw({line(0, 0, 10, 0), arc(20, 0, 1, 0, PI)});
+  feed("type 1\ntype 0\nkey enter");
+  feed("type 1\ntype 2\nkey enter");
+  pick(5, 0);
+  pick(5, 3);
+  pick(20, 1);
+  pick(20, 0.5f);
+  feed("key esc");
+  int16_t st = 0;
+  OFFSET(st);
+  EXPECT_EQ(st, 27);
+  ASSERT_EQ(ENTDAT.NUMENT, 3);
+  EXPECT_NEAR(EV(rec(3), 2), 2.0f, 1e-5);
+  EXPECT_NEAR(EV(rec(3), 5), 2.0f, 1e-5);
+  EXPECT_EQ(beeps(), 2);
+  EXPECT_EQ(PICKBLK.NUMPICK, 0);
+}
+
 TEST_F(Offset, ConnectContoursCutsTheGapAndBridges) {
   // Two horizontal lines 4 apart, picked near their left ends; then an arc picked near its end.
   draw({line(0, 0, 10, 0), line(0, 4, 10, 4), arc(20, 0, 5, 0, PI / 2)});
