@@ -13,6 +13,7 @@
 #include "core/utilmen.h"
 #include "core/zoom.h"
 #include "drafting/dimmenu.h"
+#include "drafting/editmen.h"
 #include "drafting/lines.h"
 #include "drafting/othcurv.h"
 #include "drafting/points.h"
@@ -37,7 +38,7 @@ bool letter_matches(const Entry& e, int16_t letter) {
 
 // Commands still to be built have no entry in the table yet.
 const Entry kTable[] = {
-    {1, "ET", nullptr},  // edit
+    {1, "ET", EDITMEN},  // edit
     {2, "P", POINTMEN},  // points
     {3, "L", LINEMEN},   // lines
     {4, "A", nullptr},   // arcs
