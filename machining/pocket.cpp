@@ -20,6 +20,7 @@
 #include "core/store.h"
 #include "core/utilmen.h"
 #include "core/view.h"
+#include "drafting/breakent.h"
 #include "machining/ncrecords.h"
 #include "machining/offset.h"
 #include "platform/fields.h"

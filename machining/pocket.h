@@ -8,8 +8,6 @@
 void POCKET(int16_t& IRETCOD);
 // Appends the parallel lines, DIST apart, across the contours in the selection list.
 void POCKZIG(float DIST, int16_t& IRETCOD);
-// The break at every intersection of the drafting commands, which pocketing calls with IFLAG 1.
-void BRKALL(int16_t IFLAG, int16_t& IRETCOD);
 
 namespace pocket {
 // Layers of the boundary pieces not (or no longer) in the path and of the path itself.
