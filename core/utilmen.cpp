@@ -10,6 +10,7 @@
 #include "core/pathdir.h"
 #include "core/prompt.h"
 #include "core/store.h"
+#include "drafting/dxfin.h"
 #include "drafting/threed.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
@@ -242,11 +243,15 @@ void UTILMEN(int16_t& IRETCOD) {
       case 2: rename_drawing(); break;
       case 4: file_menu(IRETCOD); break;
       case 7: lathe_mode(IRETCOD); break;
+      case 3:
+        DXFREAD(IRETCOD);
+        cmdmenu::set_help("UTIL");
+        break;
       case 5:
         THREED(IRETCOD);
         cmdmenu::set_help("UTIL");
         break;
-      case 3: case 6: break;  // DXF reading and NC reading come with their commands
+      case 6: break;  // NC reading comes with its command
       default:
         CUSTFUNC(IRETCOD);
         cmdmenu::set_help("UTIL");
