@@ -410,7 +410,6 @@ LoadReport load_image(Image& img, bool fresh, bool ascii, void (*angles)(int16_t
   return rep;
 }
 
-namespace {
 bool same_file(const std::string& a, const std::string& b) {
   const std::string ha = dos::host_path(a), hb = dos::host_path(b);
   if (ha.empty() || hb.empty()) return false;
@@ -423,6 +422,7 @@ bool same_file(const std::string& a, const std::string& b) {
   return same;
 }
 
+namespace {
 void pack_if_allowed() {
   if (store::at_main_menu()) PACKENT();
 }

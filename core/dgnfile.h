@@ -100,6 +100,9 @@ int16_t file_op(std::string_view mode, std::string_view filtyp, std::string_view
 constexpr const char* MSG_FILE = "ERROR ENCOUNTERED READING/WRITING THIS FILE";
 constexpr const char* MSG_TEXTS = "CANNOT HAVE MORE THAN 200 TEXT ENTITIES";
 
+// True when the two program file names lead to one file on disk.
+bool same_file(const std::string& a, const std::string& b);
+
 // The ASCII name beside a drawing name: ".DGN" replaced by ".ASC", or ".ASC" put in place of any
 // other extension, so that it never names the drawing itself.
 std::string ascii_name(std::string_view drwname);

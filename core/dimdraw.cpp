@@ -61,37 +61,60 @@ void arrowhead(const Ctx& c, double x, double y, double b1, double b2, double si
   if (well_inside(std::round(e2x), std::round(e2y))) pixel_line(c, tx, ty, e2x, e2y);
 }
 
-void extension(const Ctx& c, double px, double py, double fx, double fy) {
-  if (px == fx && py == fy) return;
-  const double dx = fx - px, dy = fy - py, l = std::hypot(dx, dy);
-  const double ux = dx / l, uy = dy / l;
-  world_line(c, px + 2.0 * c.u * ux, py + 2.0 * c.u * uy, fx + c.u * ux, fy + c.u * uy);
+}  // namespace
+
+namespace {
+struct ScreenDim {
+  Ctx c;
+  int16_t mode;
+};
+
+void screen_line(void* p, double x1, double y1, double x2, double y2) {
+  world_line(static_cast<ScreenDim*>(p)->c, x1, y1, x2, y2);
+}
+void screen_arrow(void* p, double x, double y, double b1, double b2, double sign) {
+  arrowhead(static_cast<ScreenDim*>(p)->c, x, y, b1, b2, sign);
+}
+void screen_arc(void* p, const Eva& arc) { DRAWENT(arc, static_cast<ScreenDim*>(p)->mode); }
+void screen_text(void* p, const char* str, float x, float y, float ang, float size) {
+  TXTDRW(str, x, y, ang, size, static_cast<ScreenDim*>(p)->c.colour);
 }
 }  // namespace
 
 void DIMDRW(const Eva& eva, int16_t mode) {
+  ScreenDim d{};
+  d.c.u = CONFIG.IMMINCH == 1 ? 1.0 / 25.4 : 1.0;
+  d.c.hs = static_cast<double>(CURSTAT.PIXPMM) / CURSTAT.SCALE;
+  d.c.vs = d.c.hs / CURSTAT.ASPRAT;
+  d.c.colour = entity_colour(eva, mode);
+  d.c.herc = CONFIG.ISCRN == scr::MODE_HERC;
+  d.mode = mode;
+  dim_construct(eva, d.c.u, DimSink{&d, screen_line, screen_arrow, screen_arc, screen_text});
+}
+
+void dim_construct(const Eva& eva, double u, const DimSink& sink) {
   const double pi = PI_D();
   const int16_t t = display_type(eva);
-  Ctx c{};
-  c.u = CONFIG.IMMINCH == 1 ? 1.0 / 25.4 : 1.0;
-  c.hs = static_cast<double>(CURSTAT.PIXPMM) / CURSTAT.SCALE;
-  c.vs = c.hs / CURSTAT.ASPRAT;
-  c.colour = entity_colour(eva, mode);
-  c.herc = CONFIG.ISCRN == scr::MODE_HERC;
 
   const double p1x = EV(eva, 1), p1y = EV(eva, 2), p2x = EV(eva, 3), p2y = EV(eva, 4);
   const double p3x = EV(eva, 5), p3y = EV(eva, 6);
   double text_ang = EV(eva, 10);
+  auto extension = [&](double px, double py, double fx, double fy) {
+    if (px == fx && py == fy) return;
+    const double dx = fx - px, dy = fy - py, l = std::hypot(dx, dy);
+    const double ux = dx / l, uy = dy / l;
+    sink.line(sink.ctx, px + 2.0 * u * ux, py + 2.0 * u * uy, fx + u * ux, fy + u * uy);
+  };
 
   if (t == ENT_DIMRAD) {
     const double ar = std::atan2(p3y - p1y, p3x - p1x);
     const double d3 = (p3x - p1x) * (p3x - p1x) + (p3y - p1y) * (p3y - p1y);
     const double d2 = (p2x - p1x) * (p2x - p1x) + (p2y - p1y) * (p2y - p1y);
     if (d3 < d2)
-      world_line(c, p1x, p1y, p2x, p2y);
+      sink.line(sink.ctx, p1x, p1y, p2x, p2y);
     else
-      world_line(c, p1x, p1y, p3x + 3.0 * c.u * std::cos(ar), p3y + 3.0 * c.u * std::sin(ar));
-    arrowhead(c, p2x, p2y, ar - 0.3, ar + 0.3, -1.0);
+      sink.line(sink.ctx, p1x, p1y, p3x + 3.0 * u * std::cos(ar), p3y + 3.0 * u * std::sin(ar));
+    sink.arrow(sink.ctx, p2x, p2y, ar - 0.3, ar + 0.3, -1.0);
   } else if (t == ENT_DIMLIN || t == ENT_DIMANG) {
     double f1x, f1y, f2x, f2y, dir1, dir2;
     double a1 = 0.0, a2 = 0.0;
@@ -119,9 +142,9 @@ void DIMDRW(const Eva& eva, int16_t mode) {
       };
       foot(p1x, p1y, f1x, f1y);
       foot(p2x, p2y, f2x, f2y);
-      extension(c, p1x, p1y, f1x, f1y);
-      extension(c, p2x, p2y, f2x, f2y);
-      world_line(c, f1x, f1y, f2x, f2y);
+      extension(p1x, p1y, f1x, f1y);
+      extension(p2x, p2y, f2x, f2y);
+      sink.line(sink.ctx, f1x, f1y, f2x, f2y);
       if (std::fabs(f2x - f1x) < 1.0e-4 && std::fabs(f2y - f1y) < 1.0e-4)
         dir1 = a;
       else
@@ -134,8 +157,8 @@ void DIMDRW(const Eva& eva, int16_t mode) {
       a2 = std::atan2(p2y - vy, p2x - vx);
       f1x = vx + r * std::cos(a1); f1y = vy + r * std::sin(a1);
       f2x = vx + r * std::cos(a2); f2y = vy + r * std::sin(a2);
-      extension(c, p1x, p1y, f1x, f1y);
-      extension(c, p2x, p2y, f2x, f2y);
+      extension(p1x, p1y, f1x, f1y);
+      extension(p2x, p2y, f2x, f2y);
       float n1 = static_cast<float>(a1), n2 = static_cast<float>(a2);
       PCRTANG(2, n1, n2);
       Eva arc{};
@@ -146,13 +169,13 @@ void DIMDRW(const Eva& eva, int16_t mode) {
       EV(arc, 6) = n2;
       EV(arc, 7) = 3.0f;
       EV(arc, 14) = EV(eva, 14);
-      DRAWENT(arc, mode);
+      sink.arc(sink.ctx, arc);
       dir1 = n1 + pi / 2;
       dir2 = n2 + pi / 2;
       text_ang = std::atan2(p3y - vy, p3x - vx) - pi / 2;
     }
-    arrowhead(c, f1x, f1y, dir1 + 0.3, dir1 - 0.3, 1.0);
-    arrowhead(c, f2x, f2y, dir2 + pi + 0.3, dir2 - pi - 0.3, 1.0);
+    sink.arrow(sink.ctx, f1x, f1y, dir1 + 0.3, dir1 - 0.3, 1.0);
+    sink.arrow(sink.ctx, f2x, f2y, dir2 + pi + 0.3, dir2 - pi - 0.3, 1.0);
   } else {
     return;
   }
@@ -160,8 +183,8 @@ void DIMDRW(const Eva& eva, int16_t mode) {
   const int16_t nd = fld::trunc16(EV(eva, 12));
   const int dec = nd >= 0 && nd <= 3 ? nd : 4;
   const std::string digits = fld::fmt_f(EV(eva, 11), 9, dec) + " ";
-  const double tx = p3x + c.u * std::cos(text_ang + pi / 2);
-  const double ty = p3y + c.u * std::sin(text_ang + pi / 2);
-  TXTDRW(digits, static_cast<float>(tx), static_cast<float>(ty), static_cast<float>(text_ang), EV(eva, 9),
-         c.colour);
+  const double tx = p3x + u * std::cos(text_ang + pi / 2);
+  const double ty = p3y + u * std::sin(text_ang + pi / 2);
+  sink.text(sink.ctx, digits.c_str(), static_cast<float>(tx), static_cast<float>(ty), static_cast<float>(text_ang),
+            EV(eva, 9));
 }

@@ -121,7 +121,6 @@ void TXTDIM(std::string_view instr, float& leng) {
 
 void TXTDRW(std::string_view str, float xc, float yc, float ang, float size, int16_t icol) {
   const float ca = std::cos(ang), sa = std::sin(ang);
-  const float CA = ca * size / 100.0f, SA = sa * size / 100.0f;
   const std::size_t n = trimmed_length(str);
   float w = 0.0f, w1 = 0.0f;
   bool leading = true;
@@ -144,6 +143,21 @@ void TXTDRW(std::string_view str, float xc, float yc, float ang, float size, int
     draw_segment(p4x, p4y, x1, y1, icol);
     return;
   }
+  TXTSTROKE(str, xc, yc, ang, size,
+            [](void* p, float ax, float ay, float bx, float by) {
+              draw_segment(ax, ay, bx, by, *static_cast<int16_t*>(p));
+            },
+            &icol);
+}
+
+void TXTSTROKE(std::string_view str, float xc, float yc, float ang, float size,
+               void (*seg)(void* ctx, float x1, float y1, float x2, float y2), void* ctx) {
+  const float ca = std::cos(ang), sa = std::sin(ang);
+  const float CA = ca * size / 100.0f, SA = sa * size / 100.0f;
+  const std::size_t n = trimmed_length(str);
+  float w = 0.0f;
+  for (std::size_t k = 0; k < n; ++k)
+    w += static_cast<float>(glyph_of(static_cast<unsigned char>(str[k]))[2]) / 100.0f;
   float x1 = xc - (w / 2.0f) * size * ca;
   float y1 = yc - (w / 2.0f) * size * sa;
   for (std::size_t k = 0; k < n; ++k) {
@@ -158,7 +172,7 @@ void TXTDRW(std::string_view str, float xc, float yc, float ang, float size, int
       const float y = static_cast<float>(p[1]);
       const float px = x1 + CA * ax - SA * y;
       const float py = y1 + SA * ax + CA * y;
-      if (j > 0 && p[0] >= 0) draw_segment(penx, peny, px, py, icol);
+      if (j > 0 && p[0] >= 0) seg(ctx, penx, peny, px, py);
       penx = px;
       peny = py;
     }

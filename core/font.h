@@ -28,6 +28,10 @@ void CHRFNT_FILE(std::string_view name);
 // size. A colour of 128 or more draws only the outline box of the string (for dragging).
 void TXTDRW(std::string_view str, float xc, float yc, float ang, float size, int16_t icol);
 void TXTENT(const Eva& eva, std::string_view str, int16_t icol);
+// The strokes of str as TXTDRW draws them (not the outline box), each handed to seg as a
+// drawing-unit segment: the one stroke rule for the screen and the printed page.
+void TXTSTROKE(std::string_view str, float xc, float yc, float ang, float size,
+               void (*seg)(void* ctx, float x1, float y1, float x2, float y2), void* ctx);
 // Advance width of the string without trailing blanks, in character heights.
 void TXTDIM(std::string_view instr, float& leng);
 

@@ -163,14 +163,15 @@ int DXFOUT() {
     return 0;
   }
   // The DXF file is written whole or not at all: a reader given half a file would load half a
-  // part without a word.
+  // part without a word. A DXF name that leads to the drawing itself is refused rather than
+  // the drawing replaced by its export.
   std::vector<uint8_t> bytes;
   dgn::Image img;
   std::vector<std::string> lines;
   const bool read = !dos::is_directory(dgn_name) && dos::read_file(dgn_name, bytes);
   const bool good = read && dgn::read_binary(bytes.data(), bytes.size(), img) == dgn::Read::ok &&
                     dxf::drawing_lines(img, lines) && !dos::is_directory(dxf_name) &&
-                    dos::write_lines(dxf_name, lines);
+                    !dgn::same_file(dgn_name, dxf_name) && dos::write_lines(dxf_name, lines);
   if (good) {
     QCMOV(0, 20);
     WRITEC(fld::pad("FINISHED !", 40));

@@ -5,10 +5,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/matrix.h"
 #include "dxfexport/dxfout.h"
+#include "../../support/headless.h"
 
 namespace {
 TEST(DxfExport, NumbersFillTwentyColumns) {
@@ -140,5 +143,22 @@ TEST_F(MenuIniDirectories, WithoutMenuIniNamesStayAndOpenTestsReport) {
   std::ofstream(dir_ / "PART.DGN") << "x";
   GETFILEINI('O', "DRAW", name, -1, status);
   EXPECT_EQ(status, 0);
+}
+TEST_F(MenuIniDirectories, NeverWritesTheExportOverItsDrawing) {
+  testsupport::start_headless("unit_dxfexport");
+  dgn::Image img;
+  Eva p{};
+  EV(p, 7) = 1.0f;
+  img.records = {p};
+  MATINI(img.mat3d);
+  const std::vector<uint8_t> b = dgn::write_binary(img);
+  const std::string bytes(b.begin(), b.end());
+  std::ofstream(dir_ / "PART.DGN", std::ios::binary) << bytes;
+  // The same file under another case of its name.
+  testsupport::feed("type PART\nkey enter\ntype part.dgn\nkey enter\n");
+  EXPECT_EQ(DXFOUT(), 1);
+  std::ifstream f(dir_ / "PART.DGN", std::ios::binary);
+  const std::string after((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(after, bytes);
 }
 }  // namespace

@@ -1,0 +1,107 @@
+// Printing a full drawing of 11000 entities (lines, arcs, texts) at full scale into the printer
+// kit's dump, and the same with the dump file written, as the entity count grows.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/font.h"
+#include "core/matrix.h"
+#include "core/records.h"
+#include "platform/fields.h"
+#include "platform/printer.h"
+#include "print/print.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+void work_folder() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const fs::path dir = fs::temp_directory_path() / ("print_bench_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  std::ofstream("DPRINT.PRT", std::ios::binary) << std::string("\x48\x00\x78\x00", 4);
+  std::ofstream("normal.fnt", std::ios::binary) << "font\r\n";
+  static struct Remove {
+    fs::path d;
+    ~Remove() {
+      std::error_code ec;
+      fs::current_path(fs::temp_directory_path(), ec);
+      fs::remove_all(d, ec);
+    }
+  } remove{dir};
+  CHRFNT_FILE("no font: every character the box of code 0");
+  NCINIT();
+}
+
+// n records in a millimetre drawing of about 1000 x 180: lines, arcs and texts in turn.
+void build(int n) {
+  CONFIG.IMMINCH = 0;
+  CURSTAT = CurStatRec{};
+  MATINI(CURSTAT.MAT3D);
+  TXTDAT.NUMTXT = 1;
+  fld::set_text(TXTDAT.TXTSTR[0], "PART 123");
+  for (int i = 1; i <= n; ++i) {
+    Eva e{};
+    const float x = static_cast<float>((i * 37) % 1000), y = static_cast<float>((i * 11) % 180);
+    EV(e, 14) = 1.0f;
+    EV(e, 9) = 1.0f;
+    switch (i % 3) {
+      case 0:
+        EV(e, 7) = 2.0f;
+        EV(e, 1) = x;
+        EV(e, 2) = y;
+        EV(e, 4) = x + 20.0f;
+        EV(e, 5) = y + 5.0f;
+        break;
+      case 1:
+        EV(e, 7) = 3.0f;
+        EV(e, 1) = x;
+        EV(e, 2) = y;
+        EV(e, 4) = 8.0f;
+        EV(e, 6) = 6.2831855f;
+        break;
+      default:
+        EV(e, 7) = 7.0f;
+        EV(e, 1) = 1.0f;
+        EV(e, 5) = x;
+        EV(e, 6) = y;
+        EV(e, 9) = 0.3f;
+        break;
+    }
+    SETENT(static_cast<int16_t>(i), e);
+  }
+  ENTDAT.NUMENT = static_cast<int16_t>(n);
+}
+
+void print_once(bool write_file) {
+  PRNTSTAT = PrntStatRec{};
+  PRNTSTAT.PSCL = 1.0f;
+  PRNTSTAT.PRASPRAT = 1.66666f;
+  DINIT("DUMPFILE.TMP");
+  int16_t st = 0;
+  PRNTSUB(1, 1, st);
+  if (write_file) DFINIS();
+}
+
+void BM_PrintDrawing(benchmark::State& state) {
+  work_folder();
+  build(static_cast<int>(state.range(0)));
+  for (auto _ : state) print_once(false);
+  state.counters["records"] = static_cast<double>(prn::pending().size() / 14);
+}
+BENCHMARK(BM_PrintDrawing)->Arg(1000)->Arg(11000)->Unit(benchmark::kMillisecond);
+
+void BM_PrintDrawingToFile(benchmark::State& state) {
+  work_folder();
+  build(static_cast<int>(state.range(0)));
+  for (auto _ : state) print_once(true);
+}
+BENCHMARK(BM_PrintDrawingToFile)->Arg(11000)->Unit(benchmark::kMillisecond);
+}  // namespace

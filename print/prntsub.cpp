@@ -1,0 +1,179 @@
+// The print page and the entity printer: every segment reaches the printer kit through PRCLIPR.
+#include <cmath>
+
+#include "core/clip.h"
+#include "core/matrix.h"
+#include "core/view.h"
+#include "print/print.h"
+#include "print/writec.h"
+#include "platform/fields.h"
+#include "platform/printer.h"
+#include "platform/screen.h"
+
+PrntStatRec PRNTSTAT;
+
+namespace {
+bool g_window_set = false;  // the page clip window is set at the first segment of a print
+
+int16_t base_type(float t) {
+  int16_t k = fld::trunc16(t);
+  if (k >= 20) k = static_cast<int16_t>(k - 20);
+  return k;
+}
+
+void print_line(float x1, float y1, float z1, float x2, float y2, float z2, float style) {
+  Eva l{};
+  EV(l, 1) = x1;
+  EV(l, 2) = y1;
+  EV(l, 3) = z1;
+  EV(l, 4) = x2;
+  EV(l, 5) = y2;
+  EV(l, 6) = z2;
+  EV(l, 7) = 2.0f;
+  EV(l, 9) = style;
+  int16_t ret = 0;
+  PRCLIPR(l, ret);
+}
+
+void print_point(const Eva& v) {
+  const float yscl = PRNTSTAT.PSCL * PRNTSTAT.PRASPRAT;
+  const float xp = (EV(v, 1) - PRNTSTAT.PXORIG) * PRNTSTAT.PSCL;
+  const float yp = (EV(v, 2) - PRNTSTAT.PYORIG) * yscl;
+  if (!(xp >= 0.0f && xp <= 960.0f && yp >= 0.0f && yp <= 3000.0f)) return;
+  const int32_t x = fld::nint32(xp), y = fld::nint32(yp);
+  DLINE(x - 3, y - 3, x + 3, y + 3, 1);
+  DLINE(x - 3, y + 3, x + 3, y - 3, 1);
+}
+
+void print_arc(const Eva& v) {
+  const float r = EV(v, 4);
+  const float sweep = EV(v, 6) - EV(v, 5);
+  int16_t n = fld::trunc16(PRNTSTAT.PSCL * sweep * r / 10.0f);
+  if (n < 8) n = 8;
+  if (n > 90) n = 90;
+  const Mat4 m = arc_plane(v);
+  Vec3 prev{};
+  for (int k = 0; k <= n; ++k) {
+    const double a = static_cast<double>(EV(v, 5)) + k * static_cast<double>(sweep) / n;
+    Vec3 p;
+    MATVEC(p, m, Vec3{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.0f});
+    if (k > 0) print_line(prev[0], prev[1], prev[2], p[0], p[1], p[2], EV(v, 9));
+    prev = p;
+  }
+}
+}  // namespace
+
+namespace prnt {
+void reset_page_clip() { g_window_set = false; }
+
+void page_setup(int16_t isclopt, int16_t ipapsiz, float rnewscl) {
+  const float runit = CONFIG.IMMINCH == 1 ? 1.0f : 25.4f;
+  const float rmargin = 0.5f * runit;
+  const float xpaplng = (ipapsiz == 2 ? 100.0f : 50.0f) * runit;
+  const float ypaplng = (ipapsiz == 2 ? 11.0f : 8.0f) * runit;
+  if (isclopt == 2) {
+    PRNTSTAT.PXORIG = CURSTAT.XORIG;
+    PRNTSTAT.PYORIG = CURSTAT.YORIG;
+  } else {
+    float xmin = 0.0f, ymin = 0.0f, xmax = 0.0f, ymax = 0.0f;
+    int16_t ir = 0;
+    // The extents sample arcs by the view's pixel scale, which this program has none of: at 0
+    // a circle would count as one point of it. The page's dots per unit at 1 : 1 stand in.
+    const float sclpixx = CURSTAT.SCLPIXX;
+    CURSTAT.SCLPIXX = PRNTSTAT.PSCL * 72.0f / runit;
+    FITALL(xmin, ymin, xmax, ymax, ir);
+    CURSTAT.SCLPIXX = sclpixx;
+    if (ir != 0) xmin = ymin = 0.0f;
+    PRNTSTAT.PXORIG = xmin - rmargin;
+    PRNTSTAT.PYORIG = ymin - rmargin;
+  }
+  PRNTSTAT.PRXUR = xpaplng / rnewscl + PRNTSTAT.PXORIG;
+  PRNTSTAT.PRYUR = ypaplng / rnewscl + PRNTSTAT.PYORIG;
+  PRNTSTAT.PSCL = rnewscl * PRNTSTAT.PSCL * 72.0f / runit;
+}
+}  // namespace prnt
+
+void PRNTSUB(int16_t ISCLOPT, int16_t IPAPSIZ, int16_t& IRETCOD) {
+  IRETCOD = 0;
+  int16_t opt = ISCLOPT;
+  float rnewscl = 1.0f;
+  if (opt == 2) {
+    // A filed scale outside the range a view may take would put the page nowhere (or divide
+    // by zero): the drawing is then printed 1 : 1.
+    if (view_scale_ok(CURSTAT.SCALE))
+      rnewscl = 1.0f / CURSTAT.SCALE;
+    else
+      opt = 1;
+  } else if (opt == 4) {
+    WRITEC("ENTER SCALE (REAL NUMBER, FOR EXAMPLE : 1. )");
+    for (;;) {
+      double v = 0.0;
+      if (prnt::read_real(v) && v >= prnt::SCALE_MIN && v <= prnt::SCALE_MAX) {
+        rnewscl = static_cast<float>(v);
+        break;
+      }
+      // Asked again on the same line.
+      QBEEP();
+      int16_t col = 0, row = 0;
+      QCPOS(col, row);
+      const int16_t line = static_cast<int16_t>(row < 24 ? row + 1 : row);
+      QCMOV(0, line);
+      QCHAR(' ', 7, 80);
+    }
+  } else {
+    opt = 1;
+  }
+  prnt::page_setup(opt, IPAPSIZ, rnewscl);
+  prnt::reset_page_clip();
+  WRITEC("**** CREATING PRINT FILE ****");
+  for (int32_t i = 1; i <= ENTDAT.NUMENT; ++i) {
+    Eva e;
+    GETENT(static_cast<int16_t>(i), e);
+    const int16_t t = base_type(EV(e, 7));
+    if (t >= 0 && t <= 9) PRINTEN(e, 1);
+  }
+}
+
+void PRINTEN(const Eva& VAL, int16_t IPEN) {
+  int16_t t = base_type(EV(VAL, 7));
+  if (t >= 10) t = static_cast<int16_t>(t - 10);
+  switch (t) {
+    case ENT_POINT: print_point(VAL); break;
+    case ENT_LINE: {
+      int16_t ret = 0;
+      PRCLIPR(VAL, ret);
+      break;
+    }
+    case ENT_ARC: print_arc(VAL); break;
+    case ENT_DIMLIN:
+    case ENT_DIMANG:
+    case ENT_DIMRAD: PRNTDIM(VAL, IPEN); break;
+    case ENT_TEXT: PRNTTXT(VAL, IPEN); break;
+    default: break;
+  }
+}
+
+void PRCLIPR(const Eva& EVA, int16_t& IRETCOD) {
+  IRETCOD = 0;
+  float x1 = EV(EVA, 1), y1 = EV(EVA, 2), z1 = EV(EVA, 3);
+  float x2 = EV(EVA, 4), y2 = EV(EVA, 5), z2 = EV(EVA, 6);
+  TRNS(x1, y1, z1);
+  TRNS(x2, y2, z2);
+  int16_t iret = 0;
+  if (!g_window_set) {
+    float a = PRNTSTAT.PXORIG, b = PRNTSTAT.PYORIG, c = PRNTSTAT.PRXUR, d = PRNTSTAT.PRYUR;
+    CLPLIN(1, a, b, c, d, iret);
+    g_window_set = true;
+  }
+  CLPLIN(0, x1, y1, x2, y2, iret);
+  if (iret == 2) return;
+  const float ys = PRNTSTAT.PSCL;
+  const int32_t ix1 = fld::nint32((x1 - PRNTSTAT.PXORIG) * PRNTSTAT.PSCL);
+  const int32_t iy1 = fld::nint32((y1 - PRNTSTAT.PYORIG) * ys * PRNTSTAT.PRASPRAT);
+  const int32_t ix2 = fld::nint32((x2 - PRNTSTAT.PXORIG) * PRNTSTAT.PSCL);
+  const int32_t iy2 = fld::nint32((y2 - PRNTSTAT.PYORIG) * ys * PRNTSTAT.PRASPRAT);
+  if (EV(EVA, 9) == 2.0f)
+    DDASH(ix1, iy1, ix2, iy2, 1, 10, 3);
+  else
+    DLINE(ix1, iy1, ix2, iy2, 1);
+}

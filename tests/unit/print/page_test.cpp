@@ -1,0 +1,160 @@
+// The print page (unit, paper, origin, dots per unit) and the entity printer: which records
+// print, and the dots of points, lines, arcs and the 3-D view.
+#include <cmath>
+
+#include "fixture.h"
+
+using namespace printtest;
+
+namespace {
+struct PageCase {
+  const char* name;
+  int16_t imminch, option, paper;
+  float xrat, rnewscl;
+  float pscl, pxorig, pyorig, prxur, pryur;
+};
+
+class Page : public WorkDir, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(Page, Setup) {
+  const PageCase& c = GetParam();
+  CONFIG.IMMINCH = c.imminch;
+  put_table({line(2, 3, 10, 7)});
+  CURSTAT.XORIG = -4.0f;
+  CURSTAT.YORIG = -6.0f;
+  PRNTSTAT.PSCL = c.xrat;
+  prnt::page_setup(c.option, c.paper, c.rnewscl);
+  EXPECT_FLOAT_EQ(PRNTSTAT.PSCL, c.pscl);
+  EXPECT_FLOAT_EQ(PRNTSTAT.PXORIG, c.pxorig);
+  EXPECT_FLOAT_EQ(PRNTSTAT.PYORIG, c.pyorig);
+  EXPECT_FLOAT_EQ(PRNTSTAT.PRXUR, c.prxur);
+  EXPECT_FLOAT_EQ(PRNTSTAT.PRYUR, c.pryur);
+}
+
+const PageCase kPages[] = {
+    // One inch is 72 dots; the margin half an inch below and left of the extents.
+    {"inch_1to1", 1, 1, 1, 1.0f, 1.0f, 72.0f, 1.5f, 2.5f, 51.5f, 10.5f},
+    {"mm_1to1", 0, 1, 1, 1.0f, 1.0f, 72.0f / 25.4f, -10.7f, -9.7f, 1259.3f, 193.5f},
+    {"inch_wide_paper", 1, 1, 2, 1.0f, 1.0f, 72.0f, 1.5f, 2.5f, 101.5f, 13.5f},
+    {"inch_calibrated_typed_scale", 1, 4, 1, 1.2f, 2.0f, 172.8f, 1.5f, 2.5f, 26.5f, 6.5f},
+    // The filed view: its origin, the scale 1 / SCALE passed in.
+    {"mm_filed_view", 0, 2, 1, 1.0f, 0.5f, 0.5f * 72.0f / 25.4f, -4.0f, -6.0f, 2536.0f, 400.4f},
+};
+INSTANTIATE_TEST_SUITE_P(Print, Page, ::testing::ValuesIn(kPages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkDir, InchDrawingAtFullScale) {
+  // One drawing unit becomes 72 dots along the paper and 72 x 1.66666 across it.
+  CONFIG.IMMINCH = 1;
+  put_table({line(0, 0, 1, 1)});
+  PRNTSTAT.PSCL = 1.0f;
+  PRNTSTAT.PRASPRAT = 1.66666f;
+  DINIT("DUMPFILE.TMP");
+  int16_t st = -1;
+  PRNTSUB(1, 1, st);
+  DFINIS();
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(body(dump_records()), (Recs{{-36, 60}, {108, 180}, {138, 10}}));
+}
+
+TEST_F(WorkDir, FullScalePageHoldsAWholeCircle) {
+  // The page origin lies half an inch left of and below the circle, not of its start point.
+  CONFIG.IMMINCH = 1;
+  put_table({rec(3, {{1, 5}, {2, 3}, {4, 1}, {5, 0}, {6, static_cast<float>(2 * PI_D())}, {9, 1}})});
+  PRNTSTAT.PSCL = 1.0f;
+  prnt::page_setup(1, 1, 1.0f);
+  EXPECT_NEAR(PRNTSTAT.PXORIG, 3.5f, 0.001f);
+  EXPECT_NEAR(PRNTSTAT.PYORIG, 1.5f, 0.001f);
+  EXPECT_FLOAT_EQ(CURSTAT.SCLPIXX, 0.0f);
+}
+
+TEST_F(WorkDir, FiledScaleThatNoViewCanTakePrintsFullScale) {
+  CONFIG.IMMINCH = 1;
+  put_table({line(0, 0, 1, 1)});
+  CURSTAT.XORIG = 100.0f;
+  CURSTAT.SCALE = 0.0f;
+  PRNTSTAT.PSCL = 1.0f;
+  PRNTSTAT.PRASPRAT = 1.0f;
+  DINIT("DUMPFILE.TMP");
+  int16_t st = -1;
+  PRNTSUB(2, 1, st);
+  DFINIS();
+  EXPECT_EQ(body(dump_records()), (Recs{{-36, 36}, {108, 108}, {138, 10}}));
+}
+
+struct ShownCase {
+  const char* name;
+  float type;
+  bool printed;
+};
+class Shown : public WorkDir, public ::testing::WithParamInterface<ShownCase> {};
+
+TEST_P(Shown, ByTypeCode) {
+  Eva e = line(1, 1, 2, 2);
+  EV(e, 7) = GetParam().type;
+  put_table({e});
+  PRNTSTAT.PSCL = 1.0f;
+  PRNTSTAT.PRASPRAT = 1.0f;
+  DINIT("DUMPFILE.TMP");
+  int16_t st = 0;
+  PRNTSUB(1, 1, st);
+  DFINIS();
+  EXPECT_EQ(body(dump_records()).size(), GetParam().printed ? 3u : 1u);
+}
+
+const ShownCase kShown[] = {
+    {"line", 2.0f, true},      {"stored_without_drawing", 22.0f, true}, {"fraction_kept", 2.7f, true},
+    {"deleted", -2.0f, false}, {"blanked", 12.0f, false},               {"placing", 32.0f, false},
+};
+INSTANTIATE_TEST_SUITE_P(Print, Shown, ::testing::ValuesIn(kShown),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkDir, PointsAreCrossesInsideTheirDotRange) {
+  page(0, 0, 1);
+  const Recs r = print_records({rec(1, {{1, 100}, {2, 200}}), rec(1, {{1, 1000}, {2, 200}}),
+                                rec(1, {{1, 960}, {2, 3000}}), rec(1, {{1, 500}, {2, 3001}})});
+  EXPECT_EQ(r, (Recs{{-97, 197}, {103, 203}, {-97, 203}, {103, 197},
+                     {-957, 2997}, {963, 3003}, {-957, 3003}, {963, 2997}, {993, 10}}));
+}
+
+TEST_F(WorkDir, FullCircleOfOneInchHas45Chords) {
+  page(-2, -2, 72);
+  const Recs r = print_records({rec(3, {{4, 1}, {5, 0}, {6, static_cast<float>(2 * PI_D())}, {9, 1}})});
+  ASSERT_EQ(r.size(), 2u * 45 + 1);
+  EXPECT_EQ(r[0], Rec(-216, 144));      // (1, 0) from (-2, -2)
+  EXPECT_EQ(r[2 * 45 - 1], Rec(216, 144));  // back at the start
+}
+
+TEST_F(WorkDir, ArcChordsStayWithin8And90) {
+  page(-1, -1, 10);
+  // A tiny arc still gets 8 chords, a huge one 90; a dashed arc three records a chord.
+  EXPECT_EQ(print_records({rec(3, {{4, 0.01f}, {5, 0}, {6, 1}, {9, 1}})}).size(), 2u * 8 + 1);
+  page(-1000, -1000, 1);
+  EXPECT_EQ(print_records({rec(3, {{4, 500}, {5, 0}, {6, 3}, {9, 2}})}).size(), 3u * 90 + 1);
+}
+
+TEST_F(WorkDir, ArcInItsPlane) {
+  page(-10, -10, 10);
+  // Turned about X by pi/2 the arc stands upright: seen in plan its points lie on one line.
+  const Recs r = print_records({rec(3, {{4, 5}, {5, 0}, {6, static_cast<float>(PI_D())}, {9, 1},
+                                        {11, static_cast<float>(PI_D() / 2)}})});
+  for (std::size_t k = 0; k + 1 < r.size(); ++k) EXPECT_EQ(std::abs(r[k].second), 100) << k;
+}
+
+TEST_F(WorkDir, LinesAreClippedToThePage) {
+  page(0, 0, 10);
+  PRNTSTAT.PRXUR = 50.0f;
+  PRNTSTAT.PRYUR = 20.0f;
+  const Recs r = print_records({line(10, 10, 100, 10), line(10, -5, 40, -5), line(10, 5, 20, 5, 2)});
+  EXPECT_EQ(r, (Recs{{-100, 100}, {500, 100}, {-100, -50}, {200, 50}, {10, 3}, {530, 10}}));
+}
+
+TEST_F(WorkDir, ThreeDViewAppliesToLinesNotPoints) {
+  page(-10, -10, 10);
+  CURSTAT.I3DSW = 1;
+  // X turns into Y.
+  CURSTAT.MAT3D = Mat4{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const Recs r = print_records({line(0, 0, 5, 0), rec(1, {{1, 5}, {2, 0}})});
+  EXPECT_EQ(r, (Recs{{-100, 100}, {100, 150}, {-147, 97}, {153, 103}, {-147, 103}, {153, 97}, {183, 10}}));
+}
+}  // namespace

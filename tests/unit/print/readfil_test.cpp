@@ -1,0 +1,147 @@
+// The print program's drawing reader: what a file gives the tables, the text-string bounds,
+// the view and unit it takes, and files that end early.
+#include <vector>
+
+#include "core/dgnfile.h"
+#include "fixture.h"
+#include "platform/fields.h"
+#include "platform/screen.h"
+
+using namespace printtest;
+
+namespace {
+dgn::Text40 t40(const std::string& s) {
+  dgn::Text40 t;
+  fld::set_text(t, s);
+  return t;
+}
+
+dgn::Image image(std::vector<Eva> recs, std::vector<std::string> texts = {}) {
+  dgn::Image img;
+  img.icurlay = 2;
+  img.xorig = 3.0f;
+  img.yorig = 4.0f;
+  img.scale = 2.0f;
+  img.imminch = 1;
+  for (const auto& t : texts) img.texts.push_back(t40(t));
+  img.records = std::move(recs);
+  MATINI(img.mat3d);
+  return img;
+}
+
+void save(const dgn::Image& img, std::size_t cut = 0) {
+  std::vector<uint8_t> b = dgn::write_binary(img);
+  if (cut) b.resize(cut);
+  write_bytes("D.DGN", std::string(b.begin(), b.end()));
+}
+
+std::string screen_row(int16_t row) {
+  std::string s;
+  for (int c = 0; c < 80; ++c) s.push_back(static_cast<char>(scr::cell_char(c, row)));
+  return std::string(fld::rtrim(s));
+}
+
+Eva text(float idx) { return rec(7, {{1, idx}, {5, 1}, {6, 1}, {9, 0.3f}}); }
+
+int16_t read(const char* name = "D.DGN") {
+  QSMODE(scr::MODE_TEXT40);
+  int16_t st = 99;
+  READFIL(name, st);
+  return st;
+}
+
+TEST_F(WorkDir, TakesViewUnitAndRecords) {
+  Eva l = line(0, 0, 5, 5);
+  EV(l, 14) = 0.0f;  // no colour: repaired to 1
+  save(image({l, rec(1, {{1, 2}, {2, 3}})}, {"HELLO"}));
+  EXPECT_EQ(read(), 0);
+  EXPECT_EQ(ENTDAT.NUMENT, 2);
+  EXPECT_EQ(TXTDAT.NUMTXT, 1);
+  EXPECT_EQ(CONFIG.IMMINCH, 1);
+  EXPECT_FLOAT_EQ(CURSTAT.XORIG, 3.0f);
+  EXPECT_FLOAT_EQ(CURSTAT.SCALE, 2.0f);
+  Eva e;
+  GETENT(1, e);
+  EXPECT_FLOAT_EQ(EV(e, 14), 1.0f);
+}
+
+TEST_F(WorkDir, TextsOnlyWithAStringOfTheirFile) {
+  save(image({text(1), text(2), text(0), text(3), text(250), line(0, 0, 1, 1)}, {"AB", "C"}));
+  EXPECT_EQ(read(), 0);
+  EXPECT_EQ(TXTDAT.NUMTXT, 2);
+  ASSERT_EQ(ENTDAT.NUMENT, 3);
+  Eva e;
+  GETENT(2, e);
+  EXPECT_FLOAT_EQ(EV(e, 1), 2.0f);
+  GETENT(3, e);
+  EXPECT_FLOAT_EQ(EV(e, 7), 2.0f);
+}
+
+TEST_F(WorkDir, AtMost200Strings) {
+  std::vector<std::string> strings;
+  for (int k = 1; k <= 205; ++k) strings.push_back("T" + std::to_string(k));
+  save(image({text(200), text(201)}, strings));
+  EXPECT_EQ(read(), 0);
+  EXPECT_EQ(TXTDAT.NUMTXT, 200);
+  EXPECT_EQ(ENTDAT.NUMENT, 1);
+  EXPECT_EQ(fld::get_text(TXTDAT.TXTSTR[199]), "T200");
+}
+
+TEST_F(WorkDir, ViewThatCannotBeUsedIsNotTaken) {
+  dgn::Image img = image({line(0, 0, 1, 1)});
+  img.scale = 0.0f;
+  save(img);
+  EXPECT_EQ(read(), 0);
+  EXPECT_FLOAT_EQ(CURSTAT.SCALE, 0.0f);
+  EXPECT_FLOAT_EQ(CURSTAT.XORIG, 0.0f);
+}
+
+TEST_F(WorkDir, ThreeDViewOfTheFile) {
+  dgn::Image img = image({line(0, 0, 1, 1)});
+  img.has_trailer = true;
+  img.i3dsw = 1;
+  img.mat3d[0] = 0.0f;
+  save(img);
+  EXPECT_EQ(read(), 0);
+  EXPECT_EQ(CURSTAT.I3DSW, 1);
+  EXPECT_FLOAT_EQ(CURSTAT.MAT3D[0], 0.0f);
+}
+
+TEST_F(WorkDir, VersionElevenFileIsUpgradedAndPlan) {
+  CURSTAT.I3DSW = 1;
+  Eva l = line(0, 0, 1, 1);
+  EV(l, 3) = 7.0f;
+  dgn::Image img = image({l});
+  save(img, dgn::HEADBYTES + 4 + 60);  // no version word, no trailer
+  EXPECT_EQ(read(), 0);
+  EXPECT_EQ(CURSTAT.I3DSW, 0);
+  Eva e;
+  GETENT(1, e);
+  EXPECT_FLOAT_EQ(EV(e, 3), 0.0f);
+}
+
+TEST_F(WorkDir, EndInsideTheHeaderIsAnEmptyDrawing) {
+  save(image({line(0, 0, 1, 1)}), 20);
+  EXPECT_EQ(read(), 0);
+  EXPECT_EQ(ENTDAT.NUMENT, 0);
+}
+
+struct BadCase {
+  const char* name;
+  std::size_t cut;  // 0: no file at all
+};
+class BadFile : public WorkDir, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadFile, MessageAndNothingLoaded) {
+  if (GetParam().cut) save(image({line(0, 0, 1, 1), line(1, 1, 2, 0)}, {"AB"}), GetParam().cut);
+  EXPECT_EQ(read(), -1);
+  EXPECT_EQ(ENTDAT.NUMENT, 0);
+  EXPECT_EQ(TXTDAT.NUMTXT, 0);
+  EXPECT_EQ(screen_row(24), "ERROR ENCOUNTERED READING THIS FILE, CAN NOT CONTINUE");
+}
+
+const BadCase kBad[] = {{"missing", 0}, {"inside_the_strings", dgn::HEADBYTES + 4 + 10},
+                        {"inside_the_records", dgn::HEADBYTES + 4 + 40 + 60 + 30}};
+INSTANTIATE_TEST_SUITE_P(Print, BadFile, ::testing::ValuesIn(kBad),
+                         [](const auto& info) { return std::string(info.param.name); });
+}  // namespace
