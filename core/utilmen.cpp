@@ -10,6 +10,8 @@
 #include "core/pathdir.h"
 #include "core/prompt.h"
 #include "core/store.h"
+#include "machining/nceditor.h"
+#include "machining/ncsimul.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 
@@ -214,6 +216,30 @@ void quit_question(int16_t& ret) {
   }
 }
 
+// "6.DRAW CNC": the tool sweep of a picked contour, or an NC program read into the drawing.
+void draw_cnc(int16_t& ret) {
+  for (;;) {
+    const char* items[2] = {"1.SIMULATE", "2.READ CNC"};
+    const int16_t r = choose(MK_CHOOSE, "SIMULATE TOOL PATH OR READ IN CNC FILE", items, 2);
+    if (r > 10) {
+      ret = r;
+      return;
+    }
+    if (r != 1 && r != 2) continue;
+    int16_t st = 0;
+    if (r == 1) {
+      TOOLSWPT("CHAIN ", st);
+    } else {
+      DISPLAY.IDISPLAY = 0;
+      NcText<79> line{};
+      line.fill(' ');
+      NCSIMUL(line, st);
+    }
+    if (st > 13) ret = st;
+    return;
+  }
+}
+
 }  // namespace
 
 void UTILMEN(int16_t& IRETCOD) {
@@ -241,7 +267,8 @@ void UTILMEN(int16_t& IRETCOD) {
       case 2: rename_drawing(); break;
       case 4: file_menu(IRETCOD); break;
       case 7: lathe_mode(IRETCOD); break;
-      case 3: case 5: case 6: break;  // DXF reading, the 3-D menu and NC reading come with their commands
+      case 6: draw_cnc(IRETCOD); break;
+      case 3: case 5: break;  // DXF reading and the 3-D menu come with their commands
       default:
         CUSTFUNC(IRETCOD);
         cmdmenu::set_help("UTIL");
