@@ -205,14 +205,14 @@ void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, 
     const char c = unswapped(at(p));
     if (c == '!' || c == '*' || c == '$') break;
     if (c == '\t') {
+      // Tab-separated output: the tab stands for the next word's letter.
       ++cur;
-      slot = static_cast<int16_t>(cur);
-      continue;
+    } else {
+      const int s = slot_of(c, first, g);
+      if (s == 0) continue;
+      first = false;
+      cur = s;
     }
-    const int s = slot_of(c, first, g);
-    if (s == 0) continue;
-    first = false;
-    cur = s;
     slot = static_cast<int16_t>(cur);
     std::string field(10, ' ');
     if (NCMOD.ILEAD0 >= 1 && NCMOD.ILEAD0 <= 3)
