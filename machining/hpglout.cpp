@@ -37,6 +37,10 @@ bool queue_line(const char* text) {
 }
 }  // namespace
 
+namespace nc {
+void plotter_restart() { g_count = 0; }
+}  // namespace nc
+
 void HPGLOUT(int16_t& IRETCOD) {
   IRETCOD = 0;
   if (NCACTION.IHPGL != 1) return;
