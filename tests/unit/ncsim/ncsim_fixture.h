@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/display.h"
+#include "core/menu.h"
+#include "core/mouse.h"
 #include "core/picklist.h"
 #include "machining/nc.h"
 #include "machining/ncread.h"
@@ -27,9 +30,10 @@ class NcTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { testsupport::start_headless("unit_ncsim"); }
   void SetUp() override {
+    // A short folder name: chosen file names must fit the 60-character name field.
+    static int run = 0;
     dir_ = std::filesystem::temp_directory_path() /
-           ("ncsim_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("ncs" + std::to_string(::getpid()) + "_" + std::to_string(++run));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     old_ = std::filesystem::current_path();
@@ -38,9 +42,10 @@ class NcTest : public ::testing::Test {
     QSMODE(CONFIG.ISCRN);
     CURSTAT.ICURLAY = 1;
     CURSTAT.ICURFNT = 1;
-    CURSTAT.SCLPIXX = 1.0f;
-    CURSTAT.YSCLPIXX = 1.0f;
+    REDRAW(0);
     script::queue().clear();
+    MSRESET();
+    MENUBLK = MenuBlkRec{};
     NCFILE = NcFileRec{};
     NCSTATE = NcStateRec{};
     MOVDATA = MovDataRec{};
@@ -73,6 +78,10 @@ class NcTest : public ::testing::Test {
     for (const Opt& o : opts) NCMODAL.IMDLS[static_cast<std::size_t>(o.item - 1)] = static_cast<int16_t>(o.option);
     for (const Par& p : pars) NCMODAL.PARAM[static_cast<std::size_t>(p.param - 1)] = p.value;
     for (auto& l : NCMODAL.NCSTR) l.fill(' ');
+    for (auto& l : NCCFGTXT.CUSTBLK) l.fill(' ');
+    for (auto& l : NCCFGTXT.TOOLCHG) l.fill(' ');
+    for (auto& l : NCCFGTXT.ADDBLK) l.fill(' ');
+    for (auto& l : NCCFGTXT.MACFILE) l.fill(' ');
     NCCFGDERIVE();
     finish_load();
   }
