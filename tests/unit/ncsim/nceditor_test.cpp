@@ -2,6 +2,7 @@
 // macro files added, the next block number, the full-screen editor and the tool sweep.
 #include <fstream>
 
+#include "core/store.h"
 #include "machining/nceditor.h"
 #include "ncsim_fixture.h"
 
@@ -125,4 +126,33 @@ TEST_F(Editor, ToolSweepOfRecordedMovesDrawsOnly) {
   int16_t col = 0, row = 0;
   pick::marker_pixel(5.0f, 0.6f, col, row);
   EXPECT_NE(scr::get_pixel(col + CURMODE.IXMENADD, row), 0);
+}
+
+TEST_F(Editor, ToolSweepShowsArcsOfTheirSourceEntity) {
+  // A recorded arc is shown from the drawing entity it was cut from, at the record's Z; a
+  // source number that names no arc of this drawing shows nothing.
+  Eva a = arc(0, 0, 10, 0, 180, 1);
+  ASSERT_TRUE(ADDENT(a));
+  NCMOD.ISPEED = 1;
+  ASSERT_EQ(cut(line(0, 0, 10, 0)), 0);
+  NCSTATE.ISRCENT = ENTDAT.NUMENT;
+  ASSERT_EQ(cut(arc(0, 0, 10, 0, 180, 1)), 0);
+  const int16_t entities = ENTDAT.NUMENT;
+  REDRAW(0);
+  int16_t col = 0, row = 0;
+  pick::marker_pixel(0.0f, 11.5f, col, row);  // 1.5 beyond the top of the arc
+  EXPECT_EQ(scr::get_pixel(col + CURMODE.IXMENADD, row), 0);
+  feed("type 4\nkey enter\n");
+  int16_t ir = 0;
+  TOOLSWPT("CAM   ", ir);
+  EXPECT_NE(scr::get_pixel(col + CURMODE.IXMENADD, row), 0);
+  EXPECT_EQ(ENTDAT.NUMENT, entities);
+  // The same record naming a deleted entity.
+  Eva gone = a;
+  EV(gone, 7) = -3;
+  SETENT(entities, gone);
+  REDRAW(0);
+  feed("key enter\n");
+  TOOLSWPT("CAM   ", ir);
+  EXPECT_EQ(scr::get_pixel(col + CURMODE.IXMENADD, row), 0);
 }
