@@ -12,6 +12,7 @@
 #include "core/store.h"
 #include "core/utilmen.h"
 #include "core/zoom.h"
+#include "drafting/dimmenu.h"
 #include "drafting/lines.h"
 #include "drafting/points.h"
 #include "machining/millmenu.h"
@@ -44,7 +45,7 @@ const Entry kTable[] = {
     {7, "ZW", ZOOMCMD},  // zoom
     {8, "", nullptr},    // layers
     {10, "V", nullptr},  // verify
-    {11, "D", nullptr},  // dimensions and text
+    {11, "D", DIMENMENU},  // dimensions and text
     {12, "", nullptr},   // colour and line style
     {13, "UQ", UTILMEN}, // utilities and quit
     {14, "N", MILLENTRY},  // milling and NC

@@ -1,0 +1,281 @@
+#include "drafting/dimcreate.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "core/display.h"
+#include "core/ends.h"
+#include "core/geom.h"
+#include "core/matrix.h"
+#include "core/menu.h"
+#include "core/picking.h"
+#include "core/picklist.h"
+#include "core/pointin.h"
+#include "core/store.h"
+#include "core/utilmen.h"
+#include "drafting/dimmenu.h"
+#include "drafting/txtparm.h"
+#include "platform/fields.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+int16_t type_of(const Eva& e) { return fld::nint16(EV(e, 7)); }
+
+double line_dir(const Eva& e) { return std::atan2(EV(e, 5) - EV(e, 2), EV(e, 4) - EV(e, 1)); }
+
+// The reference point of a picked entity: a point itself, else the end nearest the pick; the
+// other end is kept for an angle.
+void reference(const Eva& ent, float px, float py, float& x, float& y, float& ox, float& oy) {
+  if (type_of(ent) == ENT_POINT) {
+    x = ox = EV(ent, 1);
+    y = oy = EV(ent, 2);
+    return;
+  }
+  Eva e = ent;
+  NEARPT(e, px, py, x, y, ox, oy);
+}
+
+// An arc's point on its diameter along the dimension line, when it lies on the arc.
+void arc_extreme(const Eva& arc, double ang, float px, float py, float& x, float& y) {
+  const double cx = EV(arc, 1), cy = EV(arc, 2), r = EV(arc, 4);
+  const double ax = cx + r * std::cos(ang), ay = cy + r * std::sin(ang);
+  const double bx = cx - r * std::cos(ang), by = cy - r * std::sin(ang);
+  const double da = (ax - px) * (ax - px) + (ay - py) * (ay - py);
+  const double db = (bx - px) * (bx - px) + (by - py) * (by - py);
+  const float qx = static_cast<float>(da <= db ? ax : bx), qy = static_cast<float>(da <= db ? ay : by);
+  int16_t on = 0;
+  ONENT2(qx, qy, arc, on);
+  if (on == 1) x = qx, y = qy;
+}
+
+void pick_at(std::string_view prompt, std::string_view filter, float& x, float& y, Eva& e, int16_t& key) {
+  int16_t n = 0;
+  PICKENT(fld::pad(prompt, 40), x, y, filter, n, e, key, 1);
+}
+
+int16_t pick_n(std::string_view prompt, std::string_view filter, Eva& e, int16_t& key) {
+  int16_t n = 0;
+  float x = 0.0f, y = 0.0f;
+  PICKENT(fld::pad(prompt, 40), x, y, filter, n, e, key, 1);
+  return n;
+}
+
+// Drags record n (stored blanked) with the cursor; 0 when placed, else the key that cancelled.
+int16_t drag(int16_t n, std::string_view prompt) {
+  SLCTPTR.ICURSLCT = n;
+  CURMODE.IARROW = 3;
+  auto pr = cmdmenu::prompt40(prompt);
+  float x = 0.0f, y = 0.0f;
+  int16_t st = 0;
+  PICKPNT(pr, x, y, st);
+  CURMODE.IARROW = 0;
+  return st;
+}
+
+}  // namespace
+
+void DIMCALC(char DIMKIND, float X1, float Y1, float X2, float Y2, const Eva& E1, const Eva& E2,
+             float (&XD)[3], float (&YD)[3], float& ANGLE, float& DIMVALUE, int16_t& IRETCOD) {
+  IRETCOD = 0;
+  float o1x = 0, o1y = 0, o2x = 0, o2y = 0;
+  reference(E1, X1, Y1, XD[0], YD[0], o1x, o1y);
+  reference(E2, X2, Y2, XD[1], YD[1], o2x, o2y);
+  const int16_t t1 = type_of(E1), t2 = type_of(E2);
+
+  double ang = 0.0;
+  switch (DIMKIND) {
+    case 'V': ang = kPi / 2.0; break;
+    case 'O': {
+      if (t1 == ENT_LINE) {
+        ang = line_dir(E1) - kPi / 2.0;
+      } else if (t2 == ENT_LINE) {
+        ang = line_dir(E2) - kPi / 2.0;
+      } else {
+        const double dx = EV(E2, 1) - EV(E1, 1), dy = EV(E2, 2) - EV(E1, 2);
+        if (dx * dx + dy * dy >= 0.001) ang = std::atan2(dy, dx);
+        else ang = std::atan2(YD[2] - EV(E1, 2), XD[2] - EV(E1, 1));
+      }
+      break;
+    }
+    default: break;
+  }
+  float a = static_cast<float>(ang), unused = 0.0f;
+  PCRTANG(1, a, unused);
+  // Dimension texts never read upside down.
+  if (a > kPi / 2.0 + 0.01 && a < 1.5 * kPi) a = static_cast<float>(a - kPi);
+  ANGLE = a;
+
+  if (t1 == ENT_ARC) arc_extreme(E1, ANGLE, X1, Y1, XD[0], YD[0]);
+  if (t2 == ENT_ARC) arc_extreme(E2, ANGLE, X2, Y2, XD[1], YD[1]);
+
+  const double dx = static_cast<double>(XD[1]) - XD[0], dy = static_cast<double>(YD[1]) - YD[0];
+  switch (DIMKIND) {
+    case 'H': DIMVALUE = static_cast<float>(std::fabs(dx)); break;
+    case 'V': DIMVALUE = static_cast<float>(std::fabs(dy)); break;
+    case 'O': DIMVALUE = static_cast<float>(std::fabs(dx * std::cos(ANGLE) + dy * std::sin(ANGLE))); break;
+    case 'A': {
+      float vx = 0, vy = 0, wx = 0, wy = 0;
+      int16_t count = -1;
+      INTENT(E1, E2, vx, vy, wx, wy, count);
+      if (count != 1) {
+        IRETCOD = -1;
+        return;
+      }
+      auto at_vertex = [&](float x, float y) { return std::fabs(x - vx) < 0.001f && std::fabs(y - vy) < 0.001f; };
+      if (at_vertex(XD[0], YD[0])) XD[0] = o1x, YD[0] = o1y;
+      if (at_vertex(XD[1], YD[1])) XD[1] = o2x, YD[1] = o2y;
+      float a1 = static_cast<float>(std::atan2(YD[0] - vy, XD[0] - vx));
+      float a2 = static_cast<float>(std::atan2(YD[1] - vy, XD[1] - vx));
+      PCRTANG(2, a1, a2);
+      DIMVALUE = static_cast<float>((static_cast<double>(a2) - a1) * 57.2957795);
+      break;
+    }
+    default: DIMVALUE = 0.0f; break;
+  }
+}
+
+void DIMITEM(int16_t ITEM, int16_t& IRETCOD) {
+  IRETCOD = 0;
+  const char kinds[5] = {'H', 'V', 'O', 'A', ' '};
+  const char kind = kinds[(ITEM >= 1 && ITEM <= 5) ? ITEM - 1 : 4];
+  const int16_t type = ITEM <= 3 ? ENT_DIMLIN : ITEM == 4 ? ENT_DIMANG : ENT_DIMRAD;
+  const char* filter = ITEM <= 3 ? "123  " : ITEM == 4 ? "2    " : "3    ";
+  for (;;) {
+    Eva eva{};
+    float value = 0.0f;
+    int16_t key = 0;
+    if (type == ENT_DIMRAD) {
+      Eva arc{};
+      float x = 0, y = 0;
+      pick_at("RADIUS: SELECT ARC", filter, x, y, arc, key);
+      if (key != 0) {
+        if (key > 13) IRETCOD = key;
+        return;
+      }
+      EV(eva, 1) = EV(arc, 1);
+      EV(eva, 2) = EV(arc, 2);
+      EV(eva, 3) = EV(arc, 1) + EV(arc, 4);
+      EV(eva, 4) = EV(arc, 2);
+      value = EV(arc, 4) * TXTPARM.DIMSCL;
+    } else {
+      Eva e1{}, e2{};
+      float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      pick_at("DIMENSION: INDICATE FIRST ENTITY", filter, x1, y1, e1, key);
+      if (key == 0) pick_at("INDICATE SECOND ENTITY", filter, x2, y2, e2, key);
+      if (key != 0) {
+        if (key > 13) IRETCOD = key;
+        return;
+      }
+      float xd[3] = {0, 0, 0}, yd[3] = {0, 0, 0};
+      float ang = 0.0f;
+      int16_t st = 0;
+      DIMCALC(kind, x1, y1, x2, y2, e1, e2, xd, yd, ang, value, st);
+      if (st != 0) return;
+      for (int k = 0; k < 3; ++k) EV(eva, 2 * k + 1) = xd[k], EV(eva, 2 * k + 2) = yd[k];
+      EV(eva, 10) = ang;
+      if (type == ENT_DIMLIN) value *= TXTPARM.DIMSCL;
+      if (type == ENT_DIMANG) {
+        float vx = 0, vy = 0, wx = 0, wy = 0;
+        int16_t count = -1;
+        INTENT(e1, e2, vx, vy, wx, wy, count);
+        auto at_vertex = [&](float x, float y) { return std::fabs(x - vx) < 0.001f && std::fabs(y - vy) < 0.001f; };
+        if (count != 1 || at_vertex(xd[0], yd[0]) || at_vertex(xd[1], yd[1])) return;
+        EV(eva, 10) = vx;
+        EV(eva, 13) = vy;
+      }
+    }
+    if (IDIMENT == -1) {
+      fld::set_text(MENUBLK.MENTITL, "ENTER DIMENSION");
+      fld::set_text(MENUBLK.MENITEM[0], type == ENT_DIMRAD ? "RADIUS   =" : "DIMENSION=");
+      int16_t st = 0;
+      MENUCALL(MK_VALUES, 1, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, st);
+      if (st > 13) {
+        IRETCOD = st;
+        return;
+      }
+      if (st != 0) continue;
+      value = MENUBLK.MENVAL[0];
+    }
+    EV(eva, 7) = static_cast<float>(type + ENT_PLACING);
+    EV(eva, 11) = value;
+    // A refused record leaves nothing to place: record NUMENT is another entity then.
+    if (!ADDENT(eva)) return;
+    PICKLIST(10, 0, 0.0f, 0.0f);
+    const int16_t n = ENTDAT.NUMENT;
+    const int16_t st = drag(n, "INDICATE DIMENSION CENTER");
+    GETENT(n, eva);
+    if (st == 0) {
+      EV(eva, 7) = type;
+      DRAWENT(eva, 1);
+      SETENT(n, eva);
+    } else {
+      EV(eva, 7) = -type;
+      SETENT(n, eva);
+      if (st > 13) {
+        IRETCOD = st;
+        return;
+      }
+    }
+  }
+}
+
+void DIMMOVE(int16_t& IRETCOD) {
+  IRETCOD = 0;
+  for (;;) {
+    PICKLIST(0, 0, 0.0f, 0.0f);
+    const char* items[3] = {"1.MOVE", "2.ALIGN HOR.", "3.ALIGN VERT"};
+    const int16_t r = cmdmenu::choose(MK_CHOOSE, "SELECT ALIGNMENT TYPE", items, 3);
+    PICKLIST(0, 0, 0.0f, 0.0f);
+    if (r > 10) {
+      IRETCOD = r;
+      return;
+    }
+    int16_t key = 0;
+    if (r == 1) {
+      for (;;) {
+        Eva e{};
+        const int16_t n = pick_n("SELECT DIMENSION/TEXT TO MOVE", "4567", e, key);
+        PICKLIST(0, 0, 0.0f, 0.0f);
+        if (key != 0) break;
+        Eva old = e;
+        const int16_t t = static_cast<int16_t>(fld::trunc16(EV(e, 7)) % 10);
+        DRAWENT(e, 0);
+        EV(e, 7) = static_cast<float>(t + ENT_HIDDEN);
+        SETENT(n, e);
+        const int16_t st = drag(n, "POSITION THE DIMENSION");
+        if (st == 0) {
+          GETENT(n, e);
+          EV(e, 7) = t;
+        } else {
+          e = old;
+          EV(e, 7) = t;
+        }
+        SETENT(n, e);
+        DRAWENT(e, 1);
+        if (st > 13) key = st;
+        if (key > 13) break;
+      }
+    } else if (r == 2 || r == 3) {
+      const int field = r == 2 ? 6 : 5;
+      Eva anchor{};
+      pick_n("SELECT ANCHOR DIMENSION/TEXT", "4567", anchor, key);
+      PICKLIST(0, 0, 0.0f, 0.0f);
+      const float target = EV(anchor, field);
+      while (key == 0) {
+        Eva e{};
+        const int16_t n = pick_n(r == 2 ? "SELECT DIMENSION/TEXT TO MOVE VERTICAL" : "SELECT DIMENSION/TEXT TO MOVE HORIZONTAL",
+                                 "4567", e, key);
+        PICKLIST(0, 0, 0.0f, 0.0f);
+        if (key != 0) break;
+        EV(e, field) = target;
+        REPLENT(n, e);
+      }
+    }
+    if (key > 13) {
+      IRETCOD = key;
+      return;
+    }
+  }
+}

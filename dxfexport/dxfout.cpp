@@ -1,0 +1,182 @@
+#include "dxfexport/dxfout.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/cadmain.h"
+#include "core/pathdir.h"
+#include "core/prompt.h"
+#include "core/records.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/fields.h"
+#include "platform/screen.h"
+#include "print/writec.h"
+#include "setup/prompttab.h"
+
+namespace dxf {
+std::string number(double v) {
+  for (int d = 10; d >= 1; --d) {
+    std::string t = fld::fmt_f(v, 20, d);
+    if (t.find('*') == std::string::npos) return t;
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%20.10E", v);
+  return buf;
+}
+
+float degree_factor() {
+  static const float f = 45.0f / std::atan(1.0f);
+  return f;
+}
+
+bool record_lines(const Eva& e, std::vector<std::string>& out) {
+  for (float v : e)
+    if (!std::isfinite(v)) return false;
+  const int type = fld::nint16(EV(e, 7));
+  if (type < 1 || type > 3) return true;
+  auto coord = [&](const char* code, float v) {
+    out.push_back(code);
+    out.push_back(number(v));
+  };
+  auto z = [&](const char* code, float v) {
+    if (v != 0.0f) coord(code, v);
+  };
+  const float sweep = std::fabs(EV(e, 6) - EV(e, 5));
+  const bool circle = type == 3 && std::fabs(sweep - 6.2831855f) < 0.001f;
+  out.push_back("0");
+  out.push_back(type == 1 ? "POINT" : type == 2 ? "LINE" : circle ? "CIRCLE" : "ARC");
+  out.push_back("8");
+  out.push_back("0");
+  coord("10", EV(e, 1));
+  coord("20", EV(e, 2));
+  z("30", EV(e, 3));
+  if (type == 2) {
+    coord("11", EV(e, 4));
+    coord("21", EV(e, 5));
+    z("31", EV(e, 6));
+  } else if (type == 3) {
+    coord("40", EV(e, 4));
+    if (!circle) {
+      const float f = degree_factor();
+      coord("50", static_cast<float>(EV(e, 5) * f));
+      coord("51", static_cast<float>(EV(e, 6) * f));
+    }
+  }
+  return true;
+}
+
+bool drawing_lines(const dgn::Image& img, std::vector<std::string>& out) {
+  for (const char* s : {"HEADER", "TABLES", "BLOCKS"}) out.insert(out.end(), {"0", "SECTION", "2", s, "0", "ENDSEC"});
+  out.insert(out.end(), {"0", "SECTION", "2", "ENTITIES"});
+  for (const Eva& e : img.records)
+    if (!record_lines(e, out)) return false;
+  out.insert(out.end(), {"0", "ENDSEC", "0", "EOF"});
+  return true;
+}
+}  // namespace dxf
+
+void GETFILEINI(char ONU, std::string_view KEY, std::string& FILNAME, int16_t IOPT, int16_t& IRETCOD) {
+  IRETCOD = 0;
+  std::size_t kl = KEY.size();
+  while (kl > 1 && KEY[kl - 1] == ' ') --kl;
+  const std::string_view key = KEY.substr(0, kl);
+  std::string dir;
+  std::vector<std::string> lines;
+  if (!dos::is_directory("MENU.INI") && dos::read_lines("MENU.INI", lines)) {
+    for (const std::string& raw : lines) {
+      const std::string line = fld::fmt_a(raw, 70);
+      if (line.compare(0, kl, key) != 0 || line[kl] != '=') continue;
+      dir = std::string(fld::rtrim(line.substr(kl + 1, 50)));
+      break;
+    }
+  }
+  if (FILNAME.find('\\') == std::string::npos && !dir.empty())
+    FILNAME = std::string(fld::rtrim(fld::fmt_a(dir + std::string(fld::rtrim(FILNAME)), 60)));
+
+  char message[61];
+  std::snprintf(message, sizeof message, "%-60s", "FILE :\"                            \" NOT FOUND !");
+  int16_t m = 60;
+  PROMPGET(message, m);
+  const std::string shown = fld::fmt_a(FILNAME, 25);
+  for (std::size_t i = 0; i < 25; ++i) message[10 + i] = shown[i];
+  const std::string_view name = fld::rtrim(FILNAME);
+  bool good = true;
+  if (ONU == 'O') {
+    good = dos::exists(name) && !dos::is_directory(name);
+    if (good) {
+      std::FILE* f = std::fopen(dos::host_path(name).c_str(), "rb");
+      good = f != nullptr;
+      if (f) std::fclose(f);
+    }
+  } else if (ONU == 'N' || ONU == 'U') {
+    if (!dos::is_directory(name)) {
+      std::FILE* f = std::fopen(dos::host_path(name).c_str(), "ab");
+      good = f != nullptr;
+      if (f) std::fclose(f);
+    } else {
+      good = false;
+    }
+  } else {
+    return;
+  }
+  if (good) return;
+  IRETCOD = -1;
+  if (ONU != 'O' && fld::rtrim(KEY) == "PRINT") {
+    con::write(" " + std::string(message, 60));
+  } else if (IOPT != -1) {
+    int16_t status = 0;
+    ERRMSG(std::string_view(message, 60), status);
+  }
+}
+
+namespace {
+// A typed name: blank ends the program; without a full stop the extension is added.
+bool ask_name(std::string_view prompt, std::string_view ext, std::string_view key, std::string& name) {
+  WRITEC(fld::pad(prompt, 40));
+  name = std::string(fld::rtrim(con::read_line(60)));
+  while (!name.empty() && name.front() == ' ') name.erase(name.begin());
+  if (name.empty()) return false;
+  if (name.find('.') == std::string::npos) name += ext;
+  int16_t status = 0;
+  GETFILEINI('X', key, name, -1, status);
+  return true;
+}
+
+void end_program() {
+  QCLEAR(0, 7);
+  NCEND();
+}
+}  // namespace
+
+int DXFOUT() {
+  NCINIT();
+  dxf::degree_factor();
+  int16_t status = 0;
+  LOADPROMPT(status);
+  QSMODE(scr::MODE_TEXT);
+  QCLEAR(0, 7);
+  std::string dgn_name, dxf_name;
+  if (!ask_name("ENTER NAME OF TARNIS (.DGN) DRAWING :", ".DGN", "DRAW", dgn_name) ||
+      !ask_name("ENTER NAME OF AUTOCAD (.DXF) DRAWING :", ".DXF", "ACAD", dxf_name)) {
+    end_program();
+    return 0;
+  }
+  // The DXF file is written whole or not at all: a reader given half a file would load half a
+  // part without a word.
+  std::vector<uint8_t> bytes;
+  dgn::Image img;
+  std::vector<std::string> lines;
+  const bool read = !dos::is_directory(dgn_name) && dos::read_file(dgn_name, bytes);
+  const bool good = read && dgn::read_binary(bytes.data(), bytes.size(), img) == dgn::Read::ok &&
+                    dxf::drawing_lines(img, lines) && !dos::is_directory(dxf_name) &&
+                    dos::write_lines(dxf_name, lines);
+  if (good) {
+    QCMOV(0, 20);
+    WRITEC(fld::pad("FINISHED !", 40));
+  } else {
+    WRITEC(fld::pad("ERROR ENCOUNTERED READING THIS FILE, CAN NOT CONTINUE", 60));
+  }
+  end_program();
+  return good ? 0 : 1;
+}

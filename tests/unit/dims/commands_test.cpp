@@ -1,0 +1,244 @@
+// The DIMENSION menu's commands driven by input scripts on the headless screen: the attribute
+// menu's ranges and cycles, the value-source switch, plain texts placed or cancelled and the full
+// text table, and machineable texts in both font forms, one of them saved from a drawing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "core/menu.h"
+#include "core/picklist.h"
+#include "core/records.h"
+#include "core/store.h"
+#include "drafting/dimmenu.h"
+#include "drafting/textent.h"
+#include "drafting/txtparm.h"
+#include "platform/fields.h"
+#include "platform/screen.h"
+#include "platform/script.h"
+#include "tests/support/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::feed;
+
+class Commands : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testsupport::start_headless("unit_dims"); }
+  void SetUp() override {
+    old_ = fs::current_path();
+    dir_ = fs::temp_directory_path() / ("dims_cmd_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "FONTS");
+    fs::current_path(dir_);
+    testsupport::start_up_view();
+    QSMODE(CONFIG.ISCRN);
+    CURSTAT.ICURLAY = 1;
+    CURSTAT.ICURFNT = 1;
+    MENUBLK = MenuBlkRec{};
+    HELPBLOK = HelpBlokRec{};
+    TXTPARM = TxtParmRec{};
+    TXTPARM.TXTSIZE = 0.3f;
+    TXTPARM.NDECIM = 3;
+    IDIMENT = 0;
+    FNTHGT = 0.0f;
+    script::queue().clear();
+  }
+  void TearDown() override {
+    script::queue().clear();
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static Eva rec(int16_t n) {
+    Eva e;
+    GETENT(n, e);
+    return e;
+  }
+  static void add(const Eva& e) {
+    ++ENTDAT.NUMENT;
+    SETENT(ENTDAT.NUMENT, e);
+  }
+  static Eva point(float x, float y) {
+    Eva e{};
+    EV(e, 1) = x, EV(e, 2) = y, EV(e, 7) = 1, EV(e, 8) = 1, EV(e, 14) = 7;
+    return e;
+  }
+  fs::path old_, dir_;
+};
+
+TEST(AttributeTexts, SizePromptDecimalsAndRanges) {
+  EXPECT_EQ(dimmenu::size_prompt(0.3f, false), "CHARACTER SIZE =  3.000 millimeters");
+  EXPECT_EQ(dimmenu::size_prompt(0.0125f, true), "CHARACTER SIZE =  0.125  inches");
+  EXPECT_EQ(dimmenu::decimals_label(4), "3.DECIMALS:4");
+  struct Case {
+    float typed;
+    bool inch, ok;
+  } cases[] = {{0.005f, false, false}, {0.01f, false, true}, {1000.0f, false, true}, {1001.0f, false, false},
+               {25.0f, true, false},   {19.99f, true, true}, {20.0f, true, false},   {-3.0f, false, false},
+               {std::nanf(""), false, false}};
+  for (const auto& c : cases) EXPECT_EQ(dimmenu::size_ok(c.typed / 10.0f, c.inch), c.ok) << c.typed << " " << c.inch;
+}
+
+TEST_F(Commands, AttributeMenuSetsEachAttribute) {
+  CONFIG.IMMINCH = 1;
+  TXTPARM.NDECIM = 4;
+  // 25 inches is asked again, 19.99 taken; angle 90; decimals 4 wraps to 0; scale 0 taken.
+  feed("type 1\ntype 25\nkey enter\ntype 19.99\nkey enter\n"
+       "type 2\ntype 90\nkey enter\n"
+       "type 3\n"
+       "type 4\ntype 0\nkey enter\n"
+       "key esc\n");
+  int16_t st = 0;
+  DIMATTR(st);
+  EXPECT_EQ(st, 27);
+  EXPECT_NEAR(TXTPARM.TXTSIZE, 1.999f, 1e-5);
+  EXPECT_NEAR(TXTPARM.TXTANG, 1.5707964f, 1e-5);
+  EXPECT_EQ(TXTPARM.NDECIM, 0);
+  EXPECT_EQ(TXTPARM.DIMSCL, 0.0f);
+  EXPECT_TRUE(script::queue().empty());
+}
+
+TEST_F(Commands, GivingUpAnOutOfRangeSizeKeepsTheLastGoodOne) {
+  feed("type 1\ntype 0.005\nkey enter\nkey esc\nkey esc\n");
+  int16_t st = 0;
+  DIMATTR(st);
+  EXPECT_FLOAT_EQ(TXTPARM.TXTSIZE, 0.3f);
+  EXPECT_TRUE(script::queue().empty());
+}
+
+TEST_F(Commands, ValueSourceSwitchAndUnlistedChoices) {
+  feed("type [\ntype 0\nkey esc\n");
+  int16_t st = 0;
+  DIMENMENU(st);
+  EXPECT_EQ(st, 27);
+  EXPECT_EQ(IDIMENT, -1);
+  EXPECT_STREQ(dimmenu::title(), "ENTER DIMENSION    ([)");
+  feed("type [\nkey esc\n");
+  DIMENMENU(st);
+  EXPECT_EQ(IDIMENT, 0);
+  EXPECT_STREQ(dimmenu::title(), "ACTUAL DIMENSION   ([)");
+  EXPECT_EQ(fld::get_text(HELPBLOK.CURSUB), "DIMEN");
+}
+
+TEST_F(Commands, PlainTextPlacedAndCancelled) {
+  TXTPARM.TXTANG = 0.5f;
+  feed("type 6\ntype 1\ntype HELLO\nkey enter\ntype 5\nkey space\n"
+       "type 1\ntype GONE\nkey enter\nkey esc\n"
+       "key esc\n");
+  int16_t st = 0;
+  DIMENMENU(st);
+  EXPECT_EQ(st, 27);
+  ASSERT_EQ(ENTDAT.NUMENT, 2);
+  ASSERT_EQ(TXTDAT.NUMTXT, 2);
+  const Eva placed = rec(1), cancelled = rec(2);
+  EXPECT_EQ(EV(placed, 7), 7.0f);
+  EXPECT_EQ(EV(placed, 1), 1.0f);
+  EXPECT_FLOAT_EQ(EV(placed, 9), 0.3f);
+  EXPECT_FLOAT_EQ(EV(placed, 10), 0.5f);
+  EXPECT_EQ(fld::get_text(TXTDAT.TXTSTR[0]), "HELLO");
+  EXPECT_EQ(EV(cancelled, 7), -7.0f);
+  EXPECT_EQ(fld::get_text(TXTDAT.TXTSTR[1]), "GONE");
+  EXPECT_TRUE(script::queue().empty());
+}
+
+TEST_F(Commands, FullTextTableChangesNothing) {
+  add(point(1, 1));
+  TXTDAT.NUMTXT = MAXTXT;
+  feed("type 6\ntype 1\ntype ONE MORE\nkey enter\nkey enter\nkey esc\n");
+  int16_t st = 0;
+  DIMENMENU(st);
+  EXPECT_EQ(ENTDAT.NUMENT, 1);
+  EXPECT_EQ(TXTDAT.NUMTXT, MAXTXT);
+  EXPECT_EQ(EV(rec(1), 7), 1.0f);
+  EXPECT_TRUE(script::queue().empty());
+}
+
+TEST_F(Commands, RefusedTextRecordGivesItsStringBack) {
+  CONFIG.MAXENT = 1;
+  add(point(1, 1));
+  Eva t{};
+  EV(t, 7) = 37;
+  feed("key enter\n");  // in case the full table is reported
+  EXPECT_FALSE(TXTADD("X", t));
+  script::queue().clear();
+  EXPECT_EQ(TXTDAT.NUMTXT, 0);
+  EXPECT_EQ(ENTDAT.NUMENT, 1);
+}
+
+TEST_F(Commands, FontDrawnSavedAndWrittenBack) {
+  // A font drawing: 'A' (layer 65) as two strokes one unit high, and a deleted stroke.
+  Eva l{};
+  EV(l, 7) = 2, EV(l, 8) = 65, EV(l, 9) = 1, EV(l, 14) = 7;
+  EV(l, 4) = 1, EV(l, 5) = 1;
+  add(l);
+  EV(l, 1) = 1, EV(l, 2) = 0, EV(l, 4) = 0.5f, EV(l, 5) = 1;
+  add(l);
+  EV(l, 7) = -2, EV(l, 1) = 0, EV(l, 2) = 0.5f, EV(l, 4) = 1, EV(l, 5) = 0.5f;
+  add(l);
+  fld::set_text(CURSTAT.FONTFILE, "FONTS\\MYLETTER.FNT");
+  int16_t st = 0;
+  FNTSAVE("W ", st);
+  EXPECT_EQ(st, 0);
+  ASSERT_TRUE(fs::exists(dir_ / "FONTS" / "MYLETTER.FNT"));
+  EXPECT_EQ(fs::file_size(dir_ / "FONTS" / "MYLETTER.FNT"), 2u + 3 * 36 + 2 + 66);
+
+  ENTDAT.NUMENT = 0;
+  add(point(100, 50));
+  feed("type AA\nkey enter\ntype 10\nkey enter\ntype 2\nkey enter\nkey enter\nkey enter\ntype 5\nkey space\n");
+  TXTENTER(st);
+  EXPECT_TRUE(script::queue().empty());
+  ASSERT_EQ(ENTDAT.NUMENT, 5);
+  const float want[4][4] = {{100, 50, 120, 60}, {120, 50, 110, 60}, {120, 50, 140, 60}, {140, 50, 130, 60}};
+  for (int k = 0; k < 4; ++k) {
+    const Eva e = rec(static_cast<int16_t>(k + 2));
+    EXPECT_EQ(EV(e, 7), 2.0f);
+    EXPECT_NEAR(EV(e, 1), want[k][0], 1e-4) << k;
+    EXPECT_NEAR(EV(e, 2), want[k][1], 1e-4) << k;
+    EXPECT_NEAR(EV(e, 4), want[k][2], 1e-4) << k;
+    EXPECT_NEAR(EV(e, 5), want[k][3], 1e-4) << k;
+  }
+  EXPECT_FLOAT_EQ(FNTHGT, 10.0f);
+}
+
+TEST_F(Commands, IndexedFontStartsWithADashedMove) {
+  fs::copy_file(DRAFTMILL_DATA_DIR "/FONTS/ROMAN.FNT", dir_ / "FONTS" / "ROMAN.FNT");
+  fld::set_text(CURSTAT.FONTFILE, "FONTS\\ROMAN.FNT");
+  add(point(10, 20));
+  // Slant 75 counts as none.
+  feed("type L\nkey enter\nkey enter\nkey enter\nkey enter\ntype 75\nkey enter\ntype 5\nkey space\n");
+  int16_t st = 0;
+  TXTENTER(st);
+  EXPECT_TRUE(script::queue().empty());
+  ASSERT_GE(ENTDAT.NUMENT, 3);
+  const Eva move = rec(2);
+  EXPECT_EQ(EV(move, 9), 2.0f);
+  EXPECT_FLOAT_EQ(EV(move, 1), 10.0f);
+  EXPECT_FLOAT_EQ(EV(move, 2), 20.0f);
+  // The default height in millimetres is 10; 'L' is drawn upright from the start point.
+  float xmin = 1e9f, xmax = -1e9f, ymax = -1e9f;
+  for (int16_t n = 3; n <= ENTDAT.NUMENT; ++n) {
+    const Eva e = rec(n);
+    if (EV(e, 9) != 1.0f) continue;
+    xmin = std::min({xmin, EV(e, 1), EV(e, 4)});
+    xmax = std::max({xmax, EV(e, 1), EV(e, 4)});
+    ymax = std::max({ymax, EV(e, 2), EV(e, 5)});
+  }
+  EXPECT_NEAR(ymax, 30.0f, 0.5f);
+  EXPECT_GE(xmin, 10.0f);
+  EXPECT_LT(xmax, 20.0f);
+}
+
+TEST_F(Commands, MissingFontWritesNothing) {
+  fld::set_text(CURSTAT.FONTFILE, "FONTS\\NOSUCH.FNT");
+  add(point(0, 0));
+  feed("type AB\nkey enter\nkey enter\nkey enter\nkey enter\nkey enter\ntype 5\nkey space\n");
+  int16_t st = 0;
+  TXTENTER(st);
+  EXPECT_EQ(ENTDAT.NUMENT, 1);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// DXF export: number fields, the records' groups and the MENU.INI directories.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dxfexport/dxfout.h"
+
+namespace {
+TEST(DxfExport, NumbersFillTwentyColumns) {
+  struct Case { double v; const char* text; };
+  const Case cases[] = {
+      {12.5, "       12.5000000000"},
+      {-0.25, "       -0.2500000000"},
+      {0.0, "        0.0000000000"},
+      {999999999.0, "999999999.0000000000"},
+      {-123456789.5, "-123456789.500000000"},
+      {2.0e9, "2000000000.000000000"},
+      {1.0e30, "  1.0000000000E+30"},
+  };
+  for (const Case& c : cases) {
+    const std::string t = dxf::number(c.v);
+    EXPECT_EQ(t.size(), 20u) << c.v;
+    EXPECT_EQ(std::stod(t), std::stod(c.text)) << c.v;
+    if (std::fabs(c.v) < 1e19) {
+      EXPECT_EQ(t, c.text);
+    }
+  }
+}
+
+Eva record(std::initializer_list<std::pair<int, float>> fields) {
+  Eva e{};
+  for (auto [n, v] : fields) EV(e, n) = v;
+  return e;
+}
+
+TEST(DxfExport, RecordGroupsFollowTheTypeAndZ) {
+  struct Case {
+    Eva e;
+    std::vector<std::string> codes;  // group codes and words, numbers left out
+  };
+  const float two_pi = 6.2831855f;
+  const Case cases[] = {
+      {record({{7, 1}, {1, 1}, {2, 2}}), {"0", "POINT", "8", "0", "10", "20"}},
+      {record({{7, 1.4f}, {3, 1}}), {"0", "POINT", "8", "0", "10", "20", "30"}},
+      {record({{7, 2}, {3, 0}, {6, 0}}), {"0", "LINE", "8", "0", "10", "20", "11", "21"}},
+      {record({{7, 2}, {3, 1}}), {"0", "LINE", "8", "0", "10", "20", "30", "11", "21"}},
+      {record({{7, 3}, {4, 5}, {5, 0}, {6, two_pi}}), {"0", "CIRCLE", "8", "0", "10", "20", "40"}},
+      {record({{7, 3}, {4, 5}, {5, 1}, {6, 1 + two_pi - 0.0005f}}), {"0", "CIRCLE", "8", "0", "10", "20", "40"}},
+      {record({{7, 3}, {4, 5}, {5, 0}, {6, two_pi - 0.002f}}),
+       {"0", "ARC", "8", "0", "10", "20", "40", "50", "51"}},
+      {record({{7, 12}}), {}},
+      {record({{7, -2}}), {}},
+      {record({{7, 4}}), {}},
+      {record({{7, 7}}), {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> out;
+    ASSERT_TRUE(dxf::record_lines(c.e, out));
+    std::vector<std::string> codes;
+    for (const std::string& l : out)
+      if (l.size() < 20) codes.push_back(l);
+    EXPECT_EQ(codes, c.codes) << "type " << EV(c.e, 7);
+  }
+}
+
+TEST(DxfExport, AnglesInDegreesAndDamagedRecords) {
+  std::vector<std::string> out;
+  ASSERT_TRUE(dxf::record_lines(record({{7, 3}, {4, 1}, {5, 0}, {6, 1.5707964f}}), out));
+  ASSERT_EQ(out.size(), 14u);
+  EXPECT_EQ(out[10], "50");
+  EXPECT_EQ(out[11], "        0.0000000000");
+  EXPECT_EQ(out[12], "51");
+  EXPECT_NEAR(std::stod(out[13]), 90.0, 1e-4);
+  out.clear();
+  EXPECT_FALSE(dxf::record_lines(record({{7, 2}, {4, std::nanf("")}}), out));
+  EXPECT_FALSE(dxf::record_lines(record({{7, 1}, {1, INFINITY}}), out));
+}
+
+TEST(DxfExport, EmptyDrawingGivesTheFrameOnly) {
+  dgn::Image img;
+  std::vector<std::string> out;
+  ASSERT_TRUE(dxf::drawing_lines(img, out));
+  EXPECT_EQ(out.size(), 26u);
+  EXPECT_EQ(out[21], "ENTITIES");
+  EXPECT_EQ(out.back(), "EOF");
+}
+
+class MenuIniDirectories : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("dxfini_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  void ini(const std::string& text) { std::ofstream(dir_ / "MENU.INI") << text; }
+  std::filesystem::path dir_, old_;
+};
+
+TEST_F(MenuIniDirectories, KeyAtColumnOneNamesTheDirectory) {
+  struct Case { const char* ini; const char* key; const char* typed; const char* full; };
+  const Case cases[] = {
+      {"DRAW=C:\\DRAWINGS\\\n", "DRAW", "PART.DGN", "C:\\DRAWINGS\\PART.DGN"},
+      {"DRAW=C:\\DRAWINGS\\\n", "DRAW", "A:\\PART.DGN", "A:\\PART.DGN"},
+      {" DRAW=C:\\DRAWINGS\\\n", "DRAW", "PART.DGN", "PART.DGN"},
+      {"DRAWX=C:\\X\\\nDRAW=D:\\\n", "DRAW", "PART.DGN", "D:\\PART.DGN"},
+      {"ACAD=C:\\OUT\\\nDRAW=C:\\IN\\\n", "ACAD  ", "P.DXF", "C:\\OUT\\P.DXF"},
+      {"DRAW=C:\\FIRST\\\nDRAW=C:\\SECOND\\\n", "DRAW", "P.DGN", "C:\\FIRST\\P.DGN"},
+      {"DRAW=\n", "DRAW", "P.DGN", "P.DGN"},
+      // The directory is cut to 50 characters, the whole name to 60.
+      {"DRAW=C:\\AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\\n", "DRAW",
+       "PART1234.DGN", "C:\\AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAPART1234.D"},
+  };
+  for (const Case& c : cases) {
+    ini(c.ini);
+    std::string name = c.typed;
+    int16_t status = 9;
+    GETFILEINI('X', c.key, name, -1, status);
+    EXPECT_EQ(name, c.full) << c.ini;
+    EXPECT_EQ(status, 0);
+  }
+}
+
+TEST_F(MenuIniDirectories, WithoutMenuIniNamesStayAndOpenTestsReport) {
+  std::string name = "PART.DGN";
+  int16_t status = 0;
+  GETFILEINI('X', "DRAW", name, -1, status);
+  EXPECT_EQ(name, "PART.DGN");
+  GETFILEINI('O', "DRAW", name, -1, status);
+  EXPECT_EQ(status, -1);
+  std::ofstream(dir_ / "PART.DGN") << "x";
+  GETFILEINI('O', "DRAW", name, -1, status);
+  EXPECT_EQ(status, 0);
+}
+}  // namespace
