@@ -92,7 +92,7 @@ void NCEDFUNC(std::string_view MODE, int16_t& IRETCOD) {
     std::vector<std::string> lines;
     if (!dos::read_lines(fld::rtrim(chosen), lines)) {
       int16_t ir = 0;
-      ERRMSG(fld::fmt_a("ERROR TRYING TO READ CONFIGURATION FILE", 60), ir);
+      ERRMSG(fld::fmt_a("ERROR TRYING TO READ NC FILE", 60), ir);
       if (ir > 13) IRETCOD = ir;
       return;
     }
