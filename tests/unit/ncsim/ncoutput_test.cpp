@@ -127,3 +127,20 @@ TEST_F(Output, OutputTypesCanOpenJobs) {
     EXPECT_EQ(nc::output_type_built(), c.usable) << c.file;
   }
 }
+
+TEST_F(Output, RecordsKeepTheToolHeightOfLinesWithoutZ) {
+  // A plane move's line carries no Z word: its record keeps the height the tool is at (the
+  // clearance), so that taking moves back restores it.
+  shipped("CAM-1.CFG");
+  start_job();
+  NCMOD.ISPEED = 0;
+  ASSERT_EQ(cut(point(10, 0)), 0);
+  EXPECT_EQ(lines().back(), "N30 G00 X10.000 Y0.000");
+  int32_t n = NCSTATE.NUMREC;
+  int16_t ir = 0;
+  TPRECIO("R0", n, ir);
+  ASSERT_EQ(ir, 0);
+  EXPECT_FLOAT_EQ(RDWRTCMN.RWVAL[0], 10.0f);
+  EXPECT_FLOAT_EQ(RDWRTCMN.RWVAL[2], NCMOD.ZCLEAR);
+  EXPECT_FLOAT_EQ(DISPLAY.ZLSTSHW, NCMOD.ZCLEAR);
+}
