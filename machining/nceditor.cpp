@@ -333,7 +333,6 @@ void NCEDSCRN(int16_t& IRETCOD) {
   e.cur = NCSTATE.NUMREC;
   e.erec = e.cur;
   if (read_record(e.cur)) e.buf = rtrim(nc::full(RDWRTCMN.RWSTR));
-  if (e.buf.size() > kMaxText) e.buf.resize(kMaxText);
   e.lens[0] = static_cast<int16_t>(e.buf.size());
   keep_point(e, 1);
   DIRMARK(1, e.pts[0][0], e.pts[0][1], e.pts[0][2], 2);
@@ -388,7 +387,6 @@ void NCEDSCRN(int16_t& IRETCOD) {
       e.ecol = pc;
       e.buf.clear();
       if (read_record(e.erec)) e.buf = rtrim(nc::full(RDWRTCMN.RWSTR));
-      if (e.buf.size() > kMaxText) e.buf.resize(kMaxText);
       show_marks(e);
       continue;
     }

@@ -100,6 +100,20 @@ TEST_F(Editor, FullScreenEditing) {
   EXPECT_EQ(nc::window_line(3).substr(0, 12), "N40 G01 X111");
 }
 
+TEST_F(Editor, EditingALongLineKeepsItsTail) {
+  // A record holds 70 characters, the editor shows 66: a change to a longer line keeps the
+  // characters it does not show.
+  const std::string text = "G01 X" + std::string(61, '2');
+  literal(text.c_str());
+  ASSERT_EQ(lines().back().size(), 70u);
+  // To the first column of the bottom line, a click there, a click on it deletes a character.
+  feed("mouse -400 0\nmouse -400 0\nmouse -400 0\nmouse -400 0\nmouse -400 0\n"
+       "press 1\nrelease 1\npress 1\nrelease 1\nkey enter\n");
+  int16_t ir = 0;
+  NCEDSCRN(ir);
+  EXPECT_EQ(lines().back(), "10 " + text);
+}
+
 TEST_F(Editor, NothingToEditBeforeTheFirstMove) {
   const int beeps = testsupport::beeps_logged();
   int16_t ir = 0;
