@@ -13,7 +13,9 @@
 #include "core/utilmen.h"
 #include "core/zoom.h"
 #include "drafting/dimmenu.h"
+#include "drafting/editmen.h"
 #include "drafting/lines.h"
+#include "drafting/othcurv.h"
 #include "drafting/points.h"
 #include "machining/millmenu.h"
 #include "machining/nc.h"
@@ -36,11 +38,11 @@ bool letter_matches(const Entry& e, int16_t letter) {
 
 // Commands still to be built have no entry in the table yet.
 const Entry kTable[] = {
-    {1, "ET", nullptr},  // edit
+    {1, "ET", EDITMEN},  // edit
     {2, "P", POINTMEN},  // points
     {3, "L", LINEMEN},   // lines
     {4, "A", nullptr},   // arcs
-    {5, "O", nullptr},   // other curves
+    {5, "O", OTHMEN},    // other curves
     {6, "C", nullptr},   // copy and move
     {7, "ZW", ZOOMCMD},  // zoom
     {8, "", nullptr},    // layers

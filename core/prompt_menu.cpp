@@ -23,6 +23,10 @@ void ASKYN(std::string_view PROMPT, char& ANSWER) {
   MENUCALL(MK_QUESTION, 2, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, result);
   if (result == 1) {
     ANSWER = 'Y';
+  } else if (result == 'N') {
+    // N is also the milling menu's letter, but typed at a question that reads "Y/N" it means
+    // no: taken as an escape it went ahead with "DELETE ALL ?" and the like.
+    ANSWER = 'N';
   } else if (result > 10) {
     ANSWER = 'Q';
   } else {

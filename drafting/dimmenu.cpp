@@ -11,12 +11,11 @@
 #include "core/prompt.h"
 #include "core/utilmen.h"
 #include "drafting/dimcreate.h"
+#include "drafting/hatch.h"
 #include "drafting/textent.h"
 #include "drafting/txtparm.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
-
-void HATCH(int16_t& IRETCOD);
 
 int16_t IDIMENT = 0;
 

@@ -462,7 +462,8 @@ TEST_F(Menus, YesNo) {
   const struct {
     const char* script;
     char answer;
-  } cases[] = {{"type 1", 'Y'}, {"type 2", 'N'}, {"key esc", 'Q'}, {"type m", 'Q'}, {"type l", 'Q'}};
+  } cases[] = {{"type 1", 'Y'}, {"type 2", 'N'}, {"key esc", 'Q'}, {"type m", 'Q'}, {"type l", 'Q'},
+                 {"type n", 'N'}, {"type N", 'N'}};
   for (const auto& c : cases) {
     feed(c.script);
     char a = ' ';

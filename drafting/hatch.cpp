@@ -1,0 +1,227 @@
+#include "drafting/hatch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/geom.h"
+#include "core/matrix.h"
+#include "core/menu.h"
+#include "core/picking.h"
+#include "core/picklist.h"
+#include "core/prompt.h"
+#include "core/store.h"
+#include "core/utilmen.h"
+#include "core/xform.h"
+#include "platform/fields.h"
+#include "platform/screen.h"
+
+HatchMemRec HATCHMEM;
+
+namespace hatch {
+
+namespace {
+constexpr int kMaxCross = 49;
+constexpr double kPi = 3.141592653589793;
+
+int16_t base(const Eva& e) {
+  int16_t t = fld::nint16(EV(e, 7));
+  if (t > 20) t = static_cast<int16_t>(t - 20);
+  if (t > 10) t = static_cast<int16_t>(t - 10);
+  return t;
+}
+
+void widen(float x, float y, float& xmin, float& ymin, float& xmax, float& ymax) {
+  xmin = std::min(xmin, x);
+  ymin = std::min(ymin, y);
+  xmax = std::max(xmax, x);
+  ymax = std::max(ymax, y);
+}
+
+struct Cross {
+  float x, y, t;
+};
+}  // namespace
+
+bool extents(const std::vector<Eva>& boundary, float& xmin, float& ymin, float& xmax, float& ymax) {
+  float x0 = 1.0e30f, y0 = 1.0e30f, x1 = -1.0e30f, y1 = -1.0e30f;
+  bool any = false;
+  for (const Eva& e : boundary) {
+    const int16_t t = base(e);
+    if (t == ENT_POINT) {
+      widen(EV(e, 1), EV(e, 2), x0, y0, x1, y1);
+    } else if (t == ENT_LINE) {
+      widen(EV(e, 1), EV(e, 2), x0, y0, x1, y1);
+      widen(EV(e, 4), EV(e, 5), x0, y0, x1, y1);
+    } else if (t == ENT_ARC) {
+      // The ends, and every quarter of the circle the sweep passes: the arc's plane is the
+      // drawing plane (possibly turned over), so its own axes lie along the drawing's.
+      float a1 = EV(e, 5), a2 = EV(e, 6);
+      PCRTANG(2, a1, a2);
+      float x, y, z;
+      ARCPT(e, a1, x, y, z);
+      widen(x, y, x0, y0, x1, y1);
+      ARCPT(e, a2, x, y, z);
+      widen(x, y, x0, y0, x1, y1);
+      for (int q = 1; q <= 8; ++q) {
+        const double a = q * kPi / 2.0;
+        if (a > a1 && a < a2) {
+          ARCPT(e, static_cast<float>(a), x, y, z);
+          widen(x, y, x0, y0, x1, y1);
+        }
+      }
+    } else {
+      continue;
+    }
+    any = true;
+  }
+  if (!any) return false;
+  xmin = x0, ymin = y0, xmax = x1, ymax = y1;
+  return true;
+}
+
+std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, int32_t limit) {
+  std::vector<Seg> out;
+  float xmin, ymin, xmax, ymax;
+  if (!(dist > 0.0f) || !extents(boundary, xmin, ymin, xmax, ymax)) return out;
+  const double th = ang * kPi / 180.0;
+  const double c = std::cos(th), s = std::sin(th);
+  const double nx = -s, ny = c;
+  const double corners[4][2] = {{xmin, ymin}, {xmax, ymin}, {xmax, ymax}, {xmin, ymax}};
+  double smin = 1e300, smax = -1e300;
+  for (const auto& p : corners) {
+    const double v = p[0] * nx + p[1] * ny;
+    smin = std::min(smin, v);
+    smax = std::max(smax, v);
+  }
+  // The count is held to 16 bits: more lines than that could never be stored.
+  const int32_t m = std::min<int32_t>(fld::trunc32((smax - smin) / dist + 0.5), 32767);
+  Cross cr[kMaxCross + 1];
+  for (int32_t k = 1; k <= m; ++k) {
+    const double off = smin + (k - 1) * static_cast<double>(dist);
+    const float px = static_cast<float>(off * nx), py = static_cast<float>(off * ny);
+    Eva scan{};
+    EV(scan, 1) = px, EV(scan, 2) = py;
+    EV(scan, 4) = static_cast<float>(px - 100.0 * c), EV(scan, 5) = static_cast<float>(py - 100.0 * s);
+    EV(scan, 7) = ENT_LINE;
+    int np = 0;
+    auto add = [&](float x, float y) {
+      cr[np++] = {x, y, static_cast<float>((x - px) * c + (y - py) * s)};
+    };
+    for (const Eva& e : boundary) {
+      float x[2], y[2];
+      int16_t count = -1;
+      INTENT(e, scan, x[0], y[0], x[1], y[1], count);
+      for (int j = 0; j < count && j < 2; ++j) {
+        int16_t on = 0;
+        ONENT2(x[j], y[j], e, on);
+        if (on != 1 || np >= kMaxCross) continue;
+        add(x[j], y[j]);
+        if (count == 1 && base(e) == ENT_ARC) add(x[j], y[j]);
+      }
+    }
+    for (int i = 0; i + 1 < np; ++i) {
+      int lo = i;
+      for (int j = i + 1; j < np; ++j)
+        if (cr[j].t < cr[lo].t) lo = j;
+      std::swap(cr[i], cr[lo]);
+    }
+    Cross keep[kMaxCross + 1];
+    int nk = 0;
+    for (int i = 0; i < np;) {
+      int j = i + 1;
+      while (j < np && cr[j].t - cr[i].t <= 0.001f) ++j;
+      if ((j - i) % 2 == 1) keep[nk++] = cr[j - 1];
+      i = j;
+    }
+    if (nk % 2 == 1) --nk;
+    for (int i = 0; i + 1 < nk; i += 2) {
+      if (static_cast<int32_t>(out.size()) >= limit) return out;
+      out.push_back({keep[i].x, keep[i].y, keep[i + 1].x, keep[i + 1].y});
+    }
+  }
+  return out;
+}
+
+}  // namespace hatch
+
+namespace {
+
+// The boundary in the selection list; false (nothing selected) when the operator left.
+bool select_boundary(int16_t& status) {
+  SLCTPTR.NUMPTR = 0;
+  const char* title = "ENTITIES TO BE HATCHED";
+  for (;;) {
+    char letter = ' ';
+    int16_t code = 0;
+    SELMODE(title, 3, "SCR", letter, code);
+    if (code != 0) {
+      status = code;
+      return SLCTPTR.NUMPTR > 0 && code <= 13;
+    }
+    std::array<char, 40> prompt{};
+    int16_t st = 0, typebase = 0;
+    do {
+      SLCTSET(prompt, letter, "123    ", typebase, st, letter == 'R' ? 2 : 1);
+    } while (letter == 'S' && st == 0);
+    if (st > 13) {
+      status = st;
+      return false;
+    }
+    if (SLCTPTR.NUMPTR > 0) title = "SELECT MORE";
+  }
+}
+
+bool flat_in_drawing_plane() {
+  Mat4 plane{};
+  int16_t flag = 0;
+  ENTPLN(SLCTPTR.IPTRS.data(), SLCTPTR.NUMPTR, plane, flag);
+  return flag == 1 && std::fabs(std::fabs(MEL(plane, 3, 3)) - 1.0f) <= 0.001f && std::fabs(MEL(plane, 3, 4)) <= 0.001f;
+}
+
+}  // namespace
+
+void HATCH(int16_t& IRETCOD) {
+  const int16_t layer = CURSTAT.ICURLAY;
+  CURSTAT.ICURLAY = HATCH_LAYER;
+  IRETCOD = 0;
+  for (;;) {
+    const char* labels[2] = {"HATCH DIST=", "HATCH ANGL="};
+    float v[2] = {HATCHMEM.HATDIST, HATCHMEM.HATANG};
+    IRETCOD = cmdmenu::ask_values(MK_VALSHOWN, "ENTER PARAMETERS FOR HATCHING", labels, 2, v);
+    if (IRETCOD != 0) break;
+    // A distance of 0 gives no count of lines; below 0.001 is as good as none.
+    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || v[0] < 0.001f) {
+      QBEEP();
+      continue;
+    }
+    HATCHMEM.HATDIST = v[0];
+    HATCHMEM.HATANG = v[1];
+    if (!select_boundary(IRETCOD)) break;
+    IRETCOD = 1;
+    if (!flat_in_drawing_plane()) {
+      fld::set_text(MENUBLK.MENMSG, "ONLY 2-D CURVES ALLOWED FOR HATCHING");
+      ERRMSG(MENUBLK.MENMSG, IRETCOD);
+      break;
+    }
+    std::vector<Eva> boundary;
+    for (int16_t k = 0; k < SLCTPTR.NUMPTR; ++k) {
+      Eva e{};
+      GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k)], e);
+      boundary.push_back(e);
+    }
+    const int32_t room = std::max<int32_t>(0, CONFIG.MAXENT - ENTDAT.NUMENT) + 1;
+    for (const auto& s : hatch::lines(boundary, HATCHMEM.HATDIST, HATCHMEM.HATANG, room)) {
+      Eva e{};
+      EV(e, 1) = s.x1, EV(e, 2) = s.y1, EV(e, 4) = s.x2, EV(e, 5) = s.y2;
+      EV(e, 7) = ENT_LINE;
+      EV(e, 9) = 1.0f;
+      EV(e, 10) = 1.0f;
+      ADDENT(e);
+      if (ENTDAT.NUMENT >= CONFIG.MAXENT) break;
+    }
+    IRETCOD = 0;
+    break;
+  }
+  PICKLIST(0, 0, 0.0f, 0.0f);
+  CURSTAT.ICURLAY = layer;
+}

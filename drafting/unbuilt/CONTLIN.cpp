@@ -1,0 +1,4 @@
+// built elsewhere
+#include "drafting/othcurv.h"
+
+void CONTLIN(std::string_view, int16_t& IRETCOD) { IRETCOD = 0; }

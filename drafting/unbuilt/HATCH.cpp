@@ -1,4 +1,0 @@
-// built elsewhere
-#include <cstdint>
-
-void HATCH(int16_t& IRETCOD) { IRETCOD = 0; }

@@ -1,0 +1,4 @@
+// built elsewhere
+#include "drafting/othcurv.h"
+
+void POCKET(int16_t& IRETCOD) { IRETCOD = 0; }

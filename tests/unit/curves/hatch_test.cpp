@@ -1,0 +1,174 @@
+// Hatching: scan lines across circles, rectangles and mixed boundaries, tangent points counted
+// twice, the first line on the lowest corner, the flatness check, a distance of 0, and the layer
+// that is current before and after.
+#include "drafting/hatch.h"
+
+#include <cmath>
+
+#include "tests/unit/curves/curves_fixture.h"
+
+namespace {
+
+Eva rec_line(float x1, float y1, float x2, float y2) {
+  Eva e{};
+  EV(e, 1) = x1, EV(e, 2) = y1, EV(e, 4) = x2, EV(e, 5) = y2, EV(e, 7) = ENT_LINE, EV(e, 10) = 1.0f;
+  return e;
+}
+Eva rec_arc(float x, float y, float r, float a1, float a2) {
+  Eva e{};
+  EV(e, 1) = x, EV(e, 2) = y, EV(e, 4) = r, EV(e, 5) = a1, EV(e, 6) = a2, EV(e, 7) = ENT_ARC, EV(e, 10) = 1.0f;
+  return e;
+}
+std::vector<Eva> rectangle(float x0, float y0, float x1, float y1) {
+  return {rec_line(x0, y0, x1, y0), rec_line(x1, y0, x1, y1), rec_line(x1, y1, x0, y1), rec_line(x0, y1, x0, y0)};
+}
+
+TEST(HatchLines, CircleWithATangentFirstLine) {
+  // Ten scan lines at Y = -5 to 4; the one at -5 only touches: nine chords at Y = -4 to 4.
+  const auto segs = hatch::lines({rec_arc(0, 0, 5, 0, 6.2831855f)}, 1.0f, 0.0f, 1000);
+  ASSERT_EQ(segs.size(), 9u);
+  for (std::size_t i = 0; i < segs.size(); ++i) {
+    const float y = -4.0f + static_cast<float>(i);
+    const float half = std::sqrt(25.0f - y * y);
+    EXPECT_NEAR(segs[i].y1, y, 1e-4) << i;
+    EXPECT_NEAR(segs[i].y2, y, 1e-4) << i;
+    EXPECT_NEAR(std::fabs(segs[i].x2 - segs[i].x1), 2 * half, 1e-3) << i;
+    EXPECT_NEAR(segs[i].x1 + segs[i].x2, 0.0f, 1e-3) << i;
+  }
+}
+
+TEST(HatchLines, FirstLineOfARectangleLiesOnItsBottomEdge) {
+  const auto segs = hatch::lines(rectangle(0, 0, 10, 4), 1.0f, 0.0f, 1000);
+  ASSERT_EQ(segs.size(), 4u);
+  for (std::size_t i = 0; i < segs.size(); ++i) {
+    EXPECT_NEAR(segs[i].y1, static_cast<float>(i), 1e-5);
+    EXPECT_NEAR(std::fabs(segs[i].x2 - segs[i].x1), 10.0f, 1e-4);
+  }
+}
+
+TEST(HatchLines, SlantedLinesEndOnTheBoundaryAndStayInside) {
+  struct Case {
+    const char* what;
+    std::vector<Eva> boundary;
+    float dist, ang;
+  } cases[] = {
+      {"rectangle at 45", rectangle(0, 0, 20, 10), 1.5f, 45.0f},
+      {"rectangle at 120", rectangle(-5, -5, 5, 15), 0.7f, 120.0f},
+      // Half a disc: the arc above a diameter line.
+      {"half disc at 30", {rec_arc(0, 0, 10, 0, 3.1415927f), rec_line(-10, 0, 10, 0)}, 1.0f, 30.0f},
+  };
+  for (const auto& c : cases) {
+    const auto segs = hatch::lines(c.boundary, c.dist, c.ang, 1000);
+    ASSERT_FALSE(segs.empty()) << c.what;
+    const double th = c.ang * 3.141592653589793 / 180.0;
+    for (const auto& s : segs) {
+      // Along the hatch direction, from lower to higher position on the scan line.
+      const double along = (s.x2 - s.x1) * std::cos(th) + (s.y2 - s.y1) * std::sin(th);
+      const double across = -(s.x2 - s.x1) * std::sin(th) + (s.y2 - s.y1) * std::cos(th);
+      EXPECT_GT(along, 0.0) << c.what;
+      EXPECT_NEAR(across, 0.0, 1e-3) << c.what;
+      const float mx = (s.x1 + s.x2) / 2, my = (s.y1 + s.y2) / 2;
+      if (c.boundary.size() == 2) {
+        EXPECT_LE(std::hypot(mx, my), 10.0f + 1e-3f) << c.what;
+        EXPECT_GE(my, -1e-3f) << c.what;
+      } else {
+        EXPECT_GE(mx, EV(c.boundary[0], 1) - 1e-3f) << c.what;
+        EXPECT_LE(mx, EV(c.boundary[0], 4) + 1e-3f) << c.what;
+        EXPECT_GE(my, EV(c.boundary[0], 2) - 1e-3f) << c.what;
+        EXPECT_LE(my, EV(c.boundary[1], 5) + 1e-3f) << c.what;
+      }
+    }
+  }
+}
+
+TEST(HatchLines, ExtentsAreTheBoundarysOwn) {
+  float x0, y0, x1, y1;
+  ASSERT_TRUE(hatch::extents({rec_arc(10, 0, 5, 0.5f, 2.0f), rec_line(0, -1, 3, -2)}, x0, y0, x1, y1));
+  EXPECT_NEAR(x0, 0.0f, 1e-5);
+  EXPECT_NEAR(y0, -2.0f, 1e-5);
+  EXPECT_NEAR(x1, 10 + 5 * std::cos(0.5f), 1e-4);
+  EXPECT_NEAR(y1, 5.0f, 1e-4);  // the arc passes its top at 90 degrees
+  EXPECT_FALSE(hatch::extents({}, x0, y0, x1, y1));
+}
+
+class HatchCommand : public CurvesTest {
+ protected:
+  void SetUp() override {
+    CurvesTest::SetUp();
+    HATCHMEM = HatchMemRec{};
+    CURSTAT.ICURLAY = 3;
+  }
+};
+
+TEST_F(HatchCommand, PickedCircleIsHatchedOnLayer600) {
+  add(circle(0, 0, 5));
+  // Distance 1 at 0 degrees; one single pick, Esc ends the picks, the right button hatches.
+  feed("type 1\nkey enter\ntype 0\nkey enter\ntype 1\ntype 5\nkey space\nkey esc\npress 2\nrelease 2\n");
+  int16_t st = 9;
+  HATCH(st);
+  EXPECT_EQ(st, 0);
+  ASSERT_EQ(script::queue().size(), 1u);  // the button's release waits for the next input
+  script::queue().clear();
+  const auto made = from(2);
+  ASSERT_EQ(made.size(), 9u);
+  for (const Eva& e : made) {
+    EXPECT_EQ(EV(e, 7), 2.0f);
+    EXPECT_EQ(EV(e, 8), 600.0f);
+    EXPECT_EQ(EV(e, 9), 1.0f);
+    EXPECT_EQ(EV(e, 10), 1.0f);
+  }
+  EXPECT_EQ(CURSTAT.ICURLAY, 3);
+  EXPECT_EQ(PICKBLK.NUMPICK, 0);
+  EXPECT_FLOAT_EQ(HATCHMEM.HATDIST, 1.0f);
+  EXPECT_FLOAT_EQ(HATCHMEM.HATANG, 0.0f);
+}
+
+TEST_F(HatchCommand, TurnedThreeDViewHatchesTheSameArea) {
+  // The scan lines cover the boundary's own extents, not those of its picture in the view.
+  CURSTAT.I3DSW = 1;
+  view_standard(5, CURSTAT.MAT3D);
+  REDRAW(0);
+  add(circle(0, 0, 5));
+  feed("type 1\nkey enter\ntype 0\nkey enter\ntype 1\ntype 5\nkey space\nkey esc\npress 2\nrelease 2\n");
+  int16_t st = 9;
+  HATCH(st);
+  EXPECT_EQ(st, 0);
+  script::queue().clear();  // the button's release waits for the next input
+  const auto made = from(2);
+  ASSERT_EQ(made.size(), 9u);
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    EXPECT_NEAR(EV(made[i], 2), -4.0f + static_cast<float>(i), 1e-4);
+    EXPECT_EQ(EV(made[i], 3), 0.0f);
+    EXPECT_EQ(EV(made[i], 6), 0.0f);
+  }
+}
+
+TEST_F(HatchCommand, BoundaryOutOfTheDrawingPlaneIsRefused) {
+  add(circle(0, 0, 5, 2.0f));
+  feed("key enter\nkey enter\ntype 1\ntype 5\nkey space\nkey esc\npress 2\nrelease 2\nkey enter\n");
+  int16_t st = 0;
+  HATCH(st);
+  EXPECT_EQ(st, 13);  // the message was answered
+  EXPECT_EQ(ENTDAT.NUMENT, 1);
+  EXPECT_EQ(CURSTAT.ICURLAY, 3);
+}
+
+TEST_F(HatchCommand, ZeroDistanceBeepsAndCancelsKeepTheLayer) {
+  add(circle(0, 0, 5));
+  feed("type 0\nkey enter\nkey enter\nkey esc\n");
+  int16_t st = 0;
+  HATCH(st);
+  EXPECT_EQ(st, 13);
+  EXPECT_EQ(beeps(), 1);
+  EXPECT_EQ(ENTDAT.NUMENT, 1);
+  EXPECT_EQ(CURSTAT.ICURLAY, 3);
+  EXPECT_FLOAT_EQ(HATCHMEM.HATDIST, 1.0f);
+  // Esc at the selection menu with nothing selected: no hatch either.
+  feed("key enter\nkey enter\nkey esc\n");
+  HATCH(st);
+  EXPECT_EQ(st, 27);
+  EXPECT_EQ(ENTDAT.NUMENT, 1);
+  EXPECT_EQ(CURSTAT.ICURLAY, 3);
+}
+
+}  // namespace
