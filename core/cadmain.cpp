@@ -12,11 +12,15 @@
 #include "core/store.h"
 #include "core/utilmen.h"
 #include "core/zoom.h"
+#include "drafting/colstyle.h"
+#include "drafting/copymove.h"
 #include "drafting/dimmenu.h"
 #include "drafting/editmen.h"
+#include "drafting/layers.h"
 #include "drafting/lines.h"
 #include "drafting/othcurv.h"
 #include "drafting/points.h"
+#include "drafting/verify.h"
 #include "machining/millmenu.h"
 #include "machining/nc.h"
 #include "machining/ncrecords.h"
@@ -43,12 +47,12 @@ const Entry kTable[] = {
     {3, "L", LINEMEN},   // lines
     {4, "A", nullptr},   // arcs
     {5, "O", OTHMEN},    // other curves
-    {6, "C", nullptr},   // copy and move
+    {6, "C", COPYMOV},   // copy and move
     {7, "ZW", ZOOMCMD},  // zoom
-    {8, "", nullptr},    // layers
-    {10, "V", nullptr},  // verify
+    {8, "", LAYERMEN},   // layers
+    {10, "V", VERIFY},   // verify
     {11, "D", DIMENMENU},  // dimensions and text
-    {12, "", nullptr},   // colour and line style
+    {12, "", COLORMEN},  // colour and line style
     {13, "UQ", UTILMEN}, // utilities and quit
     {14, "N", MILLENTRY},  // milling and NC
 };

@@ -187,7 +187,9 @@ void MENUSEL(int16_t ITYPE, int16_t NITEMS, char (*ITEMS)[12], int16_t& KEY, flo
   const bool main = ISMAINSUB();
   const bool loop_started = CURMODE.IMENU == 2;
   if (NITEMS < 0) NITEMS = 0;
-  if (NITEMS > 10) NITEMS = 10;
+  // The row marker (kind 12) also serves the sixteen rows of the colour palette.
+  const int16_t most = ITYPE == MK_KEEP ? 16 : 10;
+  if (NITEMS > most) NITEMS = most;
   int16_t maxrow = static_cast<int16_t>(NITEMS + 1);
   if (ITYPE == MK_KEEP) maxrow = NITEMS;
   if (main && loop_started) maxrow = 17;

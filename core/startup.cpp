@@ -18,6 +18,7 @@
 #include "core/records.h"
 #include "core/store.h"
 #include "core/view.h"
+#include "drafting/dxfin.h"
 #include "drafting/txtparm.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
@@ -260,8 +261,8 @@ void STARTDWG(int16_t& iretcod) {
   if (opt == 1 || opt == 5) REDRAW(0);
 
   if (opt == 4) {
-    // DXF import arrives with the drafting commands; until then the option goes back.
-    iretcod = 13;
+    char mode = ' ';
+    DXFIN(mode, iretcod);
     return;
   }
 

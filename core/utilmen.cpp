@@ -10,6 +10,7 @@
 #include "core/pathdir.h"
 #include "core/prompt.h"
 #include "core/store.h"
+#include "drafting/dxfin.h"
 #include "drafting/threed.h"
 #include "machining/nceditor.h"
 #include "machining/ncsimul.h"
@@ -268,12 +269,15 @@ void UTILMEN(int16_t& IRETCOD) {
       case 2: rename_drawing(); break;
       case 4: file_menu(IRETCOD); break;
       case 7: lathe_mode(IRETCOD); break;
+      case 3:
+        DXFREAD(IRETCOD);
+        cmdmenu::set_help("UTIL");
+        break;
       case 5:
         THREED(IRETCOD);
         cmdmenu::set_help("UTIL");
         break;
       case 6: draw_cnc(IRETCOD); break;
-      case 3: break;  // DXF reading comes with its command
       default:
         CUSTFUNC(IRETCOD);
         cmdmenu::set_help("UTIL");
