@@ -12,6 +12,7 @@
 #include "core/store.h"
 #include "core/utilmen.h"
 #include "core/zoom.h"
+#include "drafting/arcs.h"
 #include "drafting/colstyle.h"
 #include "drafting/copymove.h"
 #include "drafting/dimmenu.h"
@@ -45,7 +46,7 @@ const Entry kTable[] = {
     {1, "ET", EDITMEN},  // edit
     {2, "P", POINTMEN},  // points
     {3, "L", LINEMEN},   // lines
-    {4, "A", nullptr},   // arcs
+    {4, "A", ARCMEN},    // arcs
     {5, "O", OTHMEN},    // other curves
     {6, "C", COPYMOV},   // copy and move
     {7, "ZW", ZOOMCMD},  // zoom

@@ -15,6 +15,8 @@
 #include "core/store.h"
 #include "core/xform.h"
 #include "core/utilmen.h"
+#include "drafting/contlin.h"
+#include "drafting/fillet.h"
 #include "platform/fields.h"
 
 LineMemRec LINEMEM;
@@ -364,6 +366,7 @@ void LINTAN(Eva& EVA, int16_t& IRETCOD) {
 
 void LINEMEN(int16_t& IRETCOD) {
   static Eva eva{};
+  static int16_t chamfer = FIL_CHAMFER_ASK;
   IRETCOD = 0;
   cmdmenu::set_help("LINE");
   int16_t item = cmdmenu::take_pending(2);
@@ -380,12 +383,18 @@ void LINEMEN(int16_t& IRETCOD) {
       if (r < 1 || r > 8) continue;
       item = r;
       eva.fill(0.0f);
+      chamfer = FIL_CHAMFER_ASK;  // chosen from the menu: the chamfer type is asked again
     }
     int16_t st = 0;
     switch (item) {
       case 1: case 2: case 3: case 5: case 6: LINEDRW(item, eva, st); break;
       case 4: LINTAN(eva, st); break;
-      default: st = 13; break;  // chamfer and continuous lines come with their own commands
+      case 7: FILLET(chamfer, eva, st); break;
+      default:
+        // Continuous lines store their own segments; whatever they return, the menu comes next.
+        CONTLIN("STR ", st);
+        if (st <= 13) st = 13;
+        break;
     }
     if (st == 0) {
       EV(eva, 7) = 2.0f;

@@ -1,0 +1,230 @@
+#include "drafting/contlin.h"
+
+#include <cmath>
+
+#include "core/cursor.h"
+#include "core/matrix.h"
+#include "core/menu.h"
+#include "core/picklist.h"
+#include "core/pointin.h"
+#include "core/records.h"
+#include "core/store.h"
+#include "core/utilmen.h"
+#include "drafting/points.h"
+#include "platform/screen.h"
+
+namespace {
+
+using cmdmenu::choose;
+using cmdmenu::prompt40;
+
+void clear_picks() { PICKLIST(0, 0, 0.0f, 0.0f); }
+
+// The current point (fields 1-3) becomes the anchor of the rubber band.
+void anchor(const Eva& rec) {
+  float x = EV(rec, 1), y = EV(rec, 2), z = EV(rec, 3);
+  TRNS(x, y, z);
+  CURSDAT.XLSTPNT = x;
+  CURSDAT.YLSTPNT = y;
+}
+
+// A choice among the first n items; false with the menu's result when it is above 10.
+bool pick_item(const char* title, const char* const* items, int16_t n, int16_t& choice) {
+  for (;;) {
+    choice = choose(MK_CHOOSE, title, items, n);
+    if (choice > 10) return false;
+    if (choice >= 1 && choice <= n) return true;
+  }
+}
+
+Eva side(double x1, double y1, double x2, double y2, double z) {
+  Eva e{};
+  EV(e, 1) = static_cast<float>(x1), EV(e, 2) = static_cast<float>(y1), EV(e, 3) = static_cast<float>(z);
+  EV(e, 4) = static_cast<float>(x2), EV(e, 5) = static_cast<float>(y2), EV(e, 6) = static_cast<float>(z);
+  EV(e, 7) = 2.0f;
+  return e;
+}
+
+Eva corner(double cx, double cy, double z, double r, double from_deg) {
+  const double rad = 4.0 * std::atan(1.0) / 180.0;
+  Eva e{};
+  EV(e, 1) = static_cast<float>(cx), EV(e, 2) = static_cast<float>(cy), EV(e, 3) = static_cast<float>(z);
+  EV(e, 4) = static_cast<float>(r);
+  EV(e, 5) = static_cast<float>(from_deg * rad);
+  EV(e, 6) = static_cast<float>((from_deg + 90.0) * rad);
+  EV(e, 7) = 3.0f;
+  return e;
+}
+
+enum class Rect { again, made, leave };
+
+// The rectangle between the corners in fields 1-3 and 4-6 of rec.
+Rect rectangle(const Eva& rec, float& radius, int16_t& ret) {
+  float x1 = EV(rec, 1), y1 = EV(rec, 2), z1 = EV(rec, 3);
+  float x2 = EV(rec, 4), y2 = EV(rec, 5), z2 = EV(rec, 6);
+  VIEWFWD(x1, y1, z1);
+  VIEWFWD(x2, y2, z2);
+  const double w = std::fabs(static_cast<double>(x2) - x1) / 2.0;
+  const double h = std::fabs(static_cast<double>(y2) - y1) / 2.0;
+  if (w < 0.001 || h < 0.001) {
+    QBEEP();
+    PICKLIST(-1, 0, 0.0f, 0.0f);
+    return Rect::again;
+  }
+  const char* labels[1] = {"RADIUS  ="};
+  float v[1] = {radius};
+  const int16_t st = cmdmenu::ask_values(MK_VALSHOWN, "ENTER CORNER RADIUS", labels, 1, v);
+  if (st != 0 && st != 13) {
+    clear_picks();
+    ret = st;
+    return Rect::leave;
+  }
+  if (st == 0) radius = v[0] < 0.0f ? 0.0f : v[0];
+  const double r = radius;
+  const double cx = (static_cast<double>(x1) + x2) / 2.0, cy = (static_cast<double>(y1) + y2) / 2.0;
+  const double cz = (static_cast<double>(z1) + z2) / 2.0;
+  clear_picks();
+  const double wi = w - r, hi = h - r;
+  ADDENTV(side(cx + wi, cy + hi + r, cx - wi, cy + hi + r, cz));
+  ADDENTV(side(cx - wi - r, cy + hi, cx - wi - r, cy - hi, cz));
+  ADDENTV(side(cx - wi, cy - hi - r, cx + wi, cy - hi - r, cz));
+  ADDENTV(side(cx + wi + r, cy - hi, cx + wi + r, cy + hi, cz));
+  if (r > 0.0) {
+    ADDENTV(corner(cx + wi, cy + hi, cz, r, 0.0));
+    ADDENTV(corner(cx - wi, cy + hi, cz, r, 90.0));
+    ADDENTV(corner(cx - wi, cy - hi, cz, r, 180.0));
+    ADDENTV(corner(cx + wi, cy - hi, cz, r, 270.0));
+  }
+  clear_picks();
+  return Rect::made;
+}
+
+}  // namespace
+
+void CONTLIN(std::string_view MODE, int16_t& IRETCOD) {
+  static Eva rec{};
+  static float radius = 0.0f;
+  const bool rect = MODE.substr(0, 4) == "RECT";
+  const bool three_d = CURSTAT.I3DSW == 1;
+  IRETCOD = 0;
+  for (;;) {
+    char letter = ' ';
+    int16_t option = 0;
+    {
+      const char* items[3] = {"1.SKETCH", "2.COORDINATE", "3.JOIN"};
+      if (!pick_item(rect ? "RECTANGLE: FIRST CORNER" : "CONTINUOUS LINES: SELECT START OPTION", items,
+                     rect ? 2 : 3, option)) {
+        IRETCOD = option;
+        return;
+      }
+    }
+    static const char modes[3] = {'S', 'A', 'E'};
+    static const char* const line_prompts[3] = {"STRING: INDICATE START LOCATION", "CONTINUOUS LINES: ENTER START",
+                                                "CONTINUOUS LINES: INDICATE END OR POINT"};
+    static const char* const rect_prompts[3] = {"RECTANGLE: INDICATE FIRST CORNER", "RECTANGLE: ENTER FIRST CORNER",
+                                                "RECTANGLE: INDICATE FIRST POINT"};
+    {
+      auto pr = prompt40((rect ? rect_prompts : line_prompts)[option - 1]);
+      int16_t st = 0;
+      GETPNT(modes[option - 1], pr, EV(rec, 1), EV(rec, 2), EV(rec, 3), st);
+      if (st != 0) {
+        clear_picks();
+        if (st <= 13) continue;
+        IRETCOD = st;
+        return;
+      }
+    }
+    // The segment that a horizontal or vertical one may merge with: its record and start.
+    int16_t merge_with = 0;
+    float prev[3] = {0.0f, 0.0f, 0.0f};
+    bool restart = false;
+    while (!restart) {
+      anchor(rec);
+      int16_t mode = 0;
+      {
+        const char* items[5] = {"1.SKETCH", three_d ? "2.ABS X,Y,Z" : "2.ABS X,Y", three_d ? "3.INC X,Y,Z" : "3.INC X,Y",
+                                "4.JOIN", "5.SKETCH H/V"};
+        if (!pick_item(rect ? "RECTANGLE: DIAGONAL OPPOSITE CORNER" : "CONTINUOUS LINES: SELECT CONTINUE MODE", items,
+                       rect ? 3 : 5, mode)) {
+          clear_picks();
+          if (mode <= 13) break;
+          IRETCOD = mode;
+          return;
+        }
+      }
+      for (;;) {
+        int16_t st = 0;
+        float x = 0, y = 0, z = 0;
+        bool merge = false;
+        if (mode == 1) {
+          CURMODE.IBOX = rect ? BOX_RECT : BOX_LINE;
+          auto pr = prompt40(rect ? "RECTANGLE: INDICATE OPPOSITE CORNER" : "CONTINUOUS LINES: INDICATE LOCATION");
+          GETPNT('S', pr, x, y, z, st);
+          letter = ' ';
+        } else if (mode == 2) {
+          auto pr = prompt40(rect ? "RECTANGLE: ENTER OPPOSITE CORNER" : "CONTINUOUS LINES: ABSOLUTE MODE");
+          GETPNT('A', pr, x, y, z, st);
+          letter = ' ';
+          if (st == 0 && x == EV(rec, 1) && y == EV(rec, 2) && z == EV(rec, 3)) break;
+        } else if (mode == 3) {
+          auto pr = prompt40(rect ? "RECTANGLE: ENTER OPPOSITE CORNER" : "CONTINUOUS LINES: INCREMENTAL MODE");
+          GETPNT('I', pr, x, y, z, st);
+          x += EV(rec, 1), y += EV(rec, 2), z += EV(rec, 3);
+          letter = ' ';
+        } else if (mode == 4) {
+          CURMODE.IBOX = BOX_LINE;
+          auto pr = prompt40("CONTINUOUS LINES: INDICATE END OR POINT");
+          GETPNT('E', pr, x, y, z, st);
+          letter = ' ';
+        } else {
+          CURMODE.IBOX = BOX_ORTHO;
+          auto pr = prompt40("CONTIN. LINES: INDICATE LOCATION HOR/VER");
+          GETPNT('S', pr, x, y, z, st);
+          if (st == 0) {
+            float cx = EV(rec, 1), cy = EV(rec, 2), cz = EV(rec, 3);
+            VIEWFWD(cx, cy, cz);
+            float ix = x, iy = y, iz = z;
+            VIEWFWD(ix, iy, iz);
+            const char now = std::fabs(ix - cx) > std::fabs(iy - cy) ? 'H' : 'V';
+            x = now == 'H' ? ix : cx;
+            y = now == 'H' ? cy : iy;
+            z = 0.0f;
+            VIEWBCK(x, y, z);
+            merge = letter == now;
+            letter = now;
+          }
+        }
+        if (st != 0) {
+          if (st <= 13) break;
+          IRETCOD = st;
+          return;
+        }
+        EV(rec, 4) = x, EV(rec, 5) = y, EV(rec, 6) = z;
+        if (rect) {
+          const Rect r = rectangle(rec, radius, IRETCOD);
+          if (r == Rect::leave) return;
+          if (r == Rect::made) restart = true;
+          break;
+        }
+        clear_picks();
+        EV(rec, 7) = 2.0f;
+        // Only a segment this string stored may be lengthened: a refused one left nothing to
+        // merge with, and record NUMENT may then be another entity.
+        if (merge && merge_with != 0 && merge_with == ENTDAT.NUMENT) {
+          Eva line{};
+          GETENT(merge_with, line);
+          EV(line, 1) = prev[0], EV(line, 2) = prev[1], EV(line, 3) = prev[2];
+          EV(line, 4) = x, EV(line, 5) = y, EV(line, 6) = z;
+          REPLENT(merge_with, line);
+        } else if (cmdmenu::append_fresh(rec)) {
+          merge_with = ENTDAT.NUMENT;
+          prev[0] = EV(rec, 1), prev[1] = EV(rec, 2), prev[2] = EV(rec, 3);
+        } else {
+          merge_with = 0;
+        }
+        EV(rec, 1) = x, EV(rec, 2) = y, EV(rec, 3) = z;
+        anchor(rec);
+      }
+    }
+  }
+}

@@ -1,0 +1,537 @@
+#include "drafting/fillet.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "core/chain.h"
+#include "core/display.h"
+#include "core/geom.h"
+#include "core/matrix.h"
+#include "core/menu.h"
+#include "core/picking.h"
+#include "core/picklist.h"
+#include "core/prompt.h"
+#include "core/store.h"
+#include "core/utilmen.h"
+#include "core/xform.h"
+#include "platform/fields.h"
+#include "platform/screen.h"
+
+namespace {
+
+using cmdmenu::ask_values;
+using cmdmenu::choose;
+
+double sq(double v) { return v * v; }
+double d2(double ax, double ay, double bx, double by) { return sq(ax - bx) + sq(ay - by); }
+double angle_to(double fx, double fy, double tx, double ty) { return std::atan2(ty - fy, tx - fx); }
+
+int16_t kind_of(const Eva& e) {
+  int16_t t = fld::trunc16(EV(e, 7));
+  if (t > 0) t = static_cast<int16_t>(t % 10);
+  return t;
+}
+
+void clear_picks() { PICKLIST(10, 0, 0.0f, 0.0f); }
+
+// A line through two plane points, for the intersections of the kernel.
+Eva line_of(double x1, double y1, double x2, double y2) {
+  Eva l{};
+  EV(l, 1) = static_cast<float>(x1), EV(l, 2) = static_cast<float>(y1);
+  EV(l, 4) = static_cast<float>(x2), EV(l, 5) = static_cast<float>(y2);
+  EV(l, 7) = 2.0f;
+  return l;
+}
+
+Eva full_circle(double cx, double cy, double r) {
+  Eva c{};
+  EV(c, 1) = static_cast<float>(cx), EV(c, 2) = static_cast<float>(cy);
+  EV(c, 4) = static_cast<float>(r);
+  EV(c, 6) = static_cast<float>(2.0 * PI_D());
+  EV(c, 7) = 3.0f;
+  return c;
+}
+
+// The values the chamfer and fillet prompts offer again, and the trim choice.
+struct FilletMem {
+  float dist4[2] = {0.0f, 0.0f};
+  float dist5 = 0.0f, angle5 = 0.0f;  // angle in degrees
+  float length6 = 0.0f;
+  float radius = 0.0f;
+  std::array<float, 2> work{0.0f, 0.0f};  // the pair handed to the geometry
+  bool trim[2] = {true, true};
+};
+FilletMem& mem() {
+  static FilletMem m;
+  return m;
+}
+
+// The chamfer type and its values; false with the status to return.
+bool chamfer_type(int16_t& mode, int16_t& ret) {
+  const double dpr = 45.0 / std::atan(1.0);
+  int16_t r = 0;
+  for (;;) {
+    const char* items[3] = {"1.DIST/DIST", "2.DIST/ANGLE", "3.CHAMF LNGT"};
+    r = choose(MK_CHOOSE, "CHAMFER: SELECT TYPE", items, 3);
+    if (r > 10) {
+      ret = r;
+      return false;
+    }
+    if (r >= 1 && r <= 3) break;  // anything else names no type: the question again
+  }
+  mode = static_cast<int16_t>(r + 3);
+  FilletMem& m = mem();
+  if (mode == FIL_DIST_DIST) {
+    const char* labels[2] = {"DIST FIRST =", "DIST SECOND="};
+    float v[2] = {m.dist4[0], m.dist4[1]};
+    ret = ask_values(MK_VALSHOWN, "CHAMFER: ENTER VALUES", labels, 2, v);
+    if (ret != 0) return false;
+    m.dist4[0] = v[0], m.dist4[1] = v[1];
+    m.work = {v[0], v[1]};
+  } else if (mode == FIL_DIST_ANGLE) {
+    const char* labels[2] = {"DIST FIRST=", "ANGLE     ="};
+    float v[2] = {m.dist5, m.angle5};
+    ret = ask_values(MK_VALSHOWN, "CHAMFER: ENTER VALUES", labels, 2, v);
+    if (ret != 0) return false;
+    m.dist5 = v[0], m.angle5 = v[1];
+    m.work = {v[0], static_cast<float>(v[1] / dpr)};
+  } else {
+    const char* labels[1] = {"CHAMF LNGT="};
+    float v[1] = {m.length6};
+    ret = ask_values(MK_VALSHOWN, "ENTER LENGTH OF CHAMFER", labels, 1, v);
+    if (ret != 0) return false;
+    m.length6 = v[0];
+    // Both halves of the pair carry the length: the geometry picks one of them by the turn
+    // before it knows the chamfer is measured by length.
+    m.work = {v[0], v[0]};
+  }
+  if (m.work[0] == 0.0f || (mode != FIL_LENGTH && m.work[1] == 0.0f)) {
+    ret = -1;
+    return false;
+  }
+  return true;
+}
+
+// The trim question behind F1 at the first pick; false with the status to return.
+bool trim_choice(int16_t& ret) {
+  for (;;) {
+    const char* items[4] = {"1.BOTH", "2.FIRST", "3.SECOND", "4.NONE"};
+    const int16_t r = choose(MK_CHOOSE, "WHICH ENTITY DO YOU WANT TRIMMED ?", items, 4);
+    if (r > 10) {
+      ret = r;
+      return false;
+    }
+    if (r < 1 || r > 4) continue;
+    mem().trim[0] = r == 1 || r == 2;
+    mem().trim[1] = r == 1 || r == 3;
+    return true;
+  }
+}
+
+}  // namespace
+
+void CHMGEOM(int16_t MODE, Eva& L1, Eva& L2, float PX1, float PY1, float PX2, float PY2,
+             const std::array<float, 2>& CH, Eva& EVA, int16_t& IRETCOD) {
+  IRETCOD = 0;
+  EV(EVA, 7) = MODE > FIL_FILLET ? 2.0f : 3.0f;
+  EV(EVA, 3) = 0.0f, EV(EVA, 11) = 0.0f, EV(EVA, 12) = 0.0f;
+  const double dx1 = static_cast<double>(EV(L1, 4)) - EV(L1, 1), dy1 = static_cast<double>(EV(L1, 5)) - EV(L1, 2);
+  const double dx2 = static_cast<double>(EV(L2, 4)) - EV(L2, 1), dy2 = static_cast<double>(EV(L2, 5)) - EV(L2, 2);
+  if (dy2 * dx1 == dy1 * dx2) {
+    IRETCOD = -1;
+    return;
+  }
+  const double mx = (static_cast<double>(PX1) + PX2) / 2.0, my = (static_cast<double>(PY1) + PY2) / 2.0;
+  const double DX = static_cast<double>(PX2) - PX1, DY = static_cast<double>(PY2) - PY1;
+  float ix = 0, iy = 0, jx = 0, jy = 0;
+  int16_t count = -1;
+  INTENT(L1, L2, ix, iy, jx, jy, count);
+  if (count < 1 || (ix == PX1 && iy == PY1) || (ix == PX2 && iy == PY2)) {
+    IRETCOD = -1;
+    return;
+  }
+  const double qx = PX1 + DY, qy = PY1 - DX, rx = PX1 - DY, ry = PY1 + DX;
+  const int s = d2(ix, iy, qx, qy) < d2(ix, iy, rx, ry) ? 1 : -1;
+  double v = s == 1 ? CH[0] : CH[1];
+  if (v == 0.0) {
+    IRETCOD = -1;
+    return;
+  }
+  double ax = 0, ay = 0, bx = 0, by = 0;  // the contacts on line 1 and line 2
+  double refx = mx, refy = my;
+  if (MODE == FIL_DIST_DIST || MODE == FIL_DIST_ANGLE) {
+    const double da = std::sqrt(d2(ix, iy, PX1, PY1));
+    if (da < 0.0005) {
+      IRETCOD = -1;
+      return;
+    }
+    ax = ix - (static_cast<double>(ix) - PX1) * CH[0] / da;
+    ay = iy - (static_cast<double>(iy) - PY1) * CH[0] / da;
+    if (MODE == FIL_DIST_DIST) {
+      const double db = std::sqrt(d2(ix, iy, PX2, PY2));
+      if (db < 0.0005) {
+        IRETCOD = -1;
+        return;
+      }
+      bx = ix - (static_cast<double>(ix) - PX2) * CH[1] / db;
+      by = iy - (static_cast<double>(iy) - PY2) * CH[1] / db;
+    } else {
+      const double t = angle_to(ax, ay, ix, iy) + s * static_cast<double>(CH[1]);
+      const Eva aux = line_of(ax, ay, ax + 4.0 * std::cos(t), ay + 4.0 * std::sin(t));
+      float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      int16_t n = -1;
+      INTENT(aux, L2, x1, y1, x2, y2, n);
+      if (n < 1) {
+        IRETCOD = -1;
+        return;
+      }
+      bx = x1, by = y1;
+    }
+  } else {
+    if (MODE == FIL_LENGTH) {
+      float a1 = static_cast<float>(angle_to(ix, iy, PX1, PY1));
+      float a2 = static_cast<float>(angle_to(ix, iy, PX2, PY2));
+      PCRTANG(2, a1, a2);
+      const double pi = PI_D();
+      const double w = static_cast<double>(a2) - a1;
+      const double b = w > pi ? w - pi : pi - w;
+      if (b < 0.001 || std::fabs(b - pi) < 0.001) {
+        IRETCOD = -1;
+        return;
+      }
+      v = CH[0] / (2.0 * std::sin(b / 2.0));
+    }
+    Eva o1{}, o2{};
+    int16_t c1 = 0, c2 = 0;
+    OFFENT(L1, o1, static_cast<float>(mx), static_cast<float>(my), static_cast<float>(v), c1);
+    OFFENT(L2, o2, static_cast<float>(mx), static_cast<float>(my), static_cast<float>(v), c2);
+    if (c1 != 0 || c2 != 0) {
+      IRETCOD = -1;
+      return;
+    }
+    float cx = 0, cy = 0, ux = 0, uy = 0;
+    int16_t n = -1;
+    INTENT(o1, o2, cx, cy, ux, uy, n);
+    if (n < 1) {
+      IRETCOD = -1;
+      return;
+    }
+    float fx = 0, fy = 0;
+    PNPNT(L1, cx, cy, fx, fy);
+    ax = fx, ay = fy;
+    PNPNT(L2, cx, cy, fx, fy);
+    bx = fx, by = fy;
+    refx = cx, refy = cy;
+    if (MODE == FIL_FILLET) {
+      float sa = static_cast<float>(angle_to(cx, cy, ax, ay));
+      float ea = static_cast<float>(angle_to(cx, cy, bx, by));
+      if (s == -1) std::swap(sa, ea);
+      PCRTANG(2, sa, ea);
+      EV(EVA, 1) = cx, EV(EVA, 2) = cy;
+      EV(EVA, 4) = static_cast<float>(v);
+      EV(EVA, 5) = sa, EV(EVA, 6) = ea;
+    }
+  }
+  if (MODE != FIL_FILLET) {
+    EV(EVA, 1) = static_cast<float>(ax), EV(EVA, 2) = static_cast<float>(ay), EV(EVA, 3) = 0.0f;
+    EV(EVA, 4) = static_cast<float>(bx), EV(EVA, 5) = static_cast<float>(by), EV(EVA, 6) = 0.0f;
+  }
+  // Which end of each line gives way to the contact: judged by the side of the reference point.
+  const bool right1 = d2(refx, refy, EV(L1, 1) + dy1, EV(L1, 2) - dx1) < d2(refx, refy, EV(L1, 1) - dy1, EV(L1, 2) + dx1);
+  const bool start1 = right1 == (s == 1);
+  const int f1 = start1 ? 1 : 4;
+  EV(L1, f1) = static_cast<float>(ax), EV(L1, f1 + 1) = static_cast<float>(ay);
+  const bool right2 = d2(refx, refy, EV(L2, 1) + dy2, EV(L2, 2) - dx2) < d2(refx, refy, EV(L2, 1) - dy2, EV(L2, 2) + dx2);
+  const bool end2 = right2 == (s == 1);
+  const int f2 = end2 ? 4 : 1;
+  EV(L2, f2) = static_cast<float>(bx), EV(L2, f2 + 1) = static_cast<float>(by);
+}
+
+void FILGEOM(float& XC, float& YC, float R, std::array<Eva, 4>& ENTS, const std::array<float, 2>& SIDES,
+             int16_t& ISTAT) {
+  ISTAT = 0;
+  Eva off[2]{};
+  for (int k = 0; k < 2; ++k) {
+    const Eva& e = ENTS[static_cast<std::size_t>(k)];
+    const int16_t t = kind_of(e);
+    if (t == ENT_LINE) {
+      int16_t code = 0;
+      OFFENT(e, off[k], XC, YC, R, code);
+      if (code != 0) {
+        ISTAT = code;
+        return;
+      }
+    } else if (t == ENT_ARC) {
+      off[k] = full_circle(EV(e, 1), EV(e, 2), std::fabs(static_cast<double>(SIDES[static_cast<std::size_t>(k)]) * EV(e, 4) + R));
+    } else {
+      off[k] = full_circle(EV(e, 1), EV(e, 2), R);
+    }
+  }
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int16_t n = -1;
+  INTENT(off[0], off[1], x1, y1, x2, y2, n);
+  if (n < 1) {
+    ISTAT = -1;
+    return;
+  }
+  if (n == 2 && !(d2(x1, y1, XC, YC) < d2(x2, y2, XC, YC))) x1 = x2, y1 = y2;
+  XC = x1, YC = y1;
+  float a[2] = {0.0f, 0.0f};
+  double contact[2][2] = {};
+  for (int k = 0; k < 2; ++k) {
+    const Eva& e = ENTS[static_cast<std::size_t>(k)];
+    const int16_t t = kind_of(e);
+    double cx = EV(e, 1), cy = EV(e, 2);
+    if (t == ENT_LINE) {
+      float fx = 0, fy = 0;
+      PNPNT(e, XC, YC, fx, fy);
+      cx = fx, cy = fy;
+    }
+    if (d2(cx, cy, XC, YC) < 1e-8) {
+      ISTAT = -1;
+      return;
+    }
+    contact[k][0] = cx, contact[k][1] = cy;
+    double ak = angle_to(XC, YC, cx, cy);
+    if (t == ENT_ARC && SIDES[static_cast<std::size_t>(k)] == -1.0f && R <= EV(e, 4)) ak -= PI_D();
+    a[k] = static_cast<float>(ak);
+  }
+  PCRTANG(2, a[0], a[1]);
+  Eva& arc = ENTS[3];
+  arc = Eva{};
+  EV(arc, 1) = XC, EV(arc, 2) = YC, EV(arc, 4) = R;
+  EV(arc, 5) = a[0], EV(arc, 6) = a[1], EV(arc, 7) = 3.0f;
+  for (int k = 0; k < 2; ++k) {
+    Eva& e = ENTS[static_cast<std::size_t>(k)];
+    const int16_t t = kind_of(e);
+    const double ak = a[k];
+    if (t == ENT_LINE) {
+      const double dx = static_cast<double>(EV(e, 4)) - EV(e, 1), dy = static_cast<double>(EV(e, 5)) - EV(e, 2);
+      const double w = std::sin(ak) * dx - std::cos(ak) * dy;
+      const bool end = k == 0 ? w < 0.0 : !(w < 0.0);
+      const int f = end ? 4 : 1;
+      EV(e, f) = static_cast<float>(contact[k][0]), EV(e, f + 1) = static_cast<float>(contact[k][1]);
+    } else if (t == ENT_ARC) {
+      const bool outside = SIDES[static_cast<std::size_t>(k)] == 1.0f;
+      const float across = static_cast<float>(ak + PI_D());
+      if (k == 0) {
+        if (outside) EV(e, 5) = across;
+        else EV(e, 6) = static_cast<float>(ak);
+      } else {
+        if (outside) EV(e, 6) = across;
+        else EV(e, 5) = static_cast<float>(ak);
+      }
+    }
+  }
+}
+
+void FILLET(int16_t& MODE, Eva& EVA, int16_t& IRETCOD) {
+  IRETCOD = 0;
+  if (MODE == FIL_CHAMFER_ASK && !chamfer_type(MODE, IRETCOD)) return;
+  FilletMem& m = mem();
+  const bool fillet = MODE == FIL_FILLET;
+  const char* filter = fillet ? "123    " : "2      ";
+  int16_t n[2] = {0, 0};
+  Eva picked[2]{};
+  float px[2] = {0, 0}, py[2] = {0, 0};
+  for (;;) {
+    float x = 0, y = 0;
+    PICKENT(fillet ? "FILLET : PICK FIRST ENTITY  F1 = OPTIONS" : "CHAMFER: PICK FIRST LINE   F1 = OPTIONS", x, y,
+            filter, n[0], picked[0], IRETCOD, 11);
+    if (IRETCOD == KEY_F1) {
+      if (!trim_choice(IRETCOD)) return;
+      continue;
+    }
+    if (IRETCOD != 0) return;
+    break;
+  }
+  px[0] = PICKXY.XPICK, py[0] = PICKXY.YPICK;
+  {
+    float x = 0, y = 0;
+    PICKENT(fillet ? "FILLET : PICK SECOND ENTITY" : "CHAMFER: PICK SECOND LINE", x, y, filter, n[1], picked[1],
+            IRETCOD, 11);
+  }
+  if (IRETCOD != 0) {
+    // The first pick must not stay marked: a marked entity is never found again.
+    clear_picks();
+    return;
+  }
+  px[1] = PICKXY.XPICK, py[1] = PICKXY.YPICK;
+
+  GETENT(n[0], picked[0]);
+  GETENT(n[1], picked[1]);
+  const bool points = kind_of(picked[0]) == ENT_POINT && kind_of(picked[1]) == ENT_POINT;
+  Mat4 plane{};
+  MATINI(plane);
+  bool shared = true;
+  if (points) {
+    shared = std::fabs(static_cast<double>(EV(picked[0], 3)) - EV(picked[1], 3)) <= 0.001;
+  } else {
+    int16_t flag = 0;
+    ENTPLN(n, 2, plane, flag);
+    shared = flag == 1;
+  }
+  if (!shared) {
+    ERRMSG(fillet ? "FILLET NOT POSSIBLE !" : "CHAMFER NOT POSSIBLE", IRETCOD);
+    clear_picks();
+    return;
+  }
+  // The work is done on copies taken into the plane: an entity that is not trimmed keeps its
+  // record exactly as it was.
+  std::array<Eva, 4> rows{};
+  for (int k = 0; k < 2; ++k) {
+    rows[static_cast<std::size_t>(k)] = picked[k];
+    EV(rows[static_cast<std::size_t>(k)], 15) = 0.0f;
+    if (!points) {
+      ARCPLN(rows[static_cast<std::size_t>(k)], plane);
+      SCRMODL(px[k], py[k], plane);
+    }
+  }
+  int16_t st = 0;
+  bool made = false;
+  if (fillet) {
+    for (;;) {
+      const char* labels[1] = {"RADIUS   ="};
+      float v[1] = {m.radius};
+      st = ask_values(MK_VALSHOWN, "FILLET: ENTER RADIUS", labels, 1, v);
+      if (st != 0) break;
+      if (!(v[0] > 0.0f)) {
+        QBEEP();
+        continue;
+      }
+      m.radius = v[0];
+      m.work = {v[0], v[0]};
+      break;
+    }
+  }
+  bool trimmed[2] = {false, false};
+  if (st == 0) {
+    float gx = 0, gy = 0;
+    int16_t code = 0;
+    CENRAD(px[0], py[0], px[1], py[1], m.work[0], gx, gy, code);
+    if (kind_of(rows[0]) == ENT_LINE && kind_of(rows[1]) == ENT_LINE) {
+      CHMGEOM(MODE, rows[0], rows[1], px[0], py[0], px[1], py[1], m.work, EVA, st);
+      made = st == 0;
+    } else {
+      std::array<float, 2> sides{1.0f, 1.0f};
+      for (int k = 0; k < 2; ++k) {
+        const Eva& e = rows[static_cast<std::size_t>(k)];
+        if (kind_of(e) != ENT_ARC) continue;
+        const double cross = (static_cast<double>(px[1]) - px[0]) * (EV(e, 2) - py[1]) -
+                             (static_cast<double>(py[1]) - py[0]) * (EV(e, 1) - px[1]);
+        sides[static_cast<std::size_t>(k)] = cross > 0.0 ? -1.0f : 1.0f;
+      }
+      FILGEOM(gx, gy, m.work[0], rows, sides, st);
+      if (st != 0) {
+        ERRMSG("FILLET NOT POSSIBLE !", st);
+      } else {
+        clear_picks();
+        EVA = rows[3];
+        made = true;
+      }
+    }
+  }
+  Vec3 angs{};
+  MATANG(plane, angs);
+  if (made) {
+    for (int k = 0; k < 2; ++k) {
+      if (!m.trim[k] || kind_of(rows[static_cast<std::size_t>(k)]) == ENT_POINT) continue;
+      Eva back = rows[static_cast<std::size_t>(k)];
+      int16_t code = 0;
+      if (!points) TRNENT(angs, 1.0f, plane, back, code);
+      EV(back, 7) = static_cast<float>(kind_of(back) + ENT_NODRAW);
+      trimmed[k] = REPLENT(n[k], back);
+    }
+    if (points) {
+      EV(EVA, 3) = EV(picked[0], 3);
+    } else {
+      int16_t code = 0;
+      TRNENT(angs, 1.0f, plane, EVA, code);
+    }
+  }
+  for (int k = 0; k < 2; ++k) {
+    if (!trimmed[k]) continue;
+    DRAWENT(picked[k], 0);
+    Eva now{};
+    GETENT(n[k], now);
+    DRAWENT(now, 1);
+  }
+  clear_picks();
+  IRETCOD = st;
+}
+
+void AUTOFIL(int16_t& IRETCOD) {
+  IRETCOD = 0;
+  float radii[2] = {0.0f, 0.0f};
+  for (;;) {
+    SLCTPTR.NUMPTR = 0;
+    int16_t side = 0;
+    CHAINSEL("DIREC ", "AUTOMATIC FILLETING: SELECT CHAIN START", 0, side, IRETCOD);
+    if (IRETCOD != 0) return;
+    const char* labels[2] = {"LEFT TURN=", "RIGHT TURN="};
+    float v[2] = {MENUBLK.MENVAL[0], MENUBLK.MENVAL[1]};
+    const int16_t st = ask_values(MK_VALSHOWN, "ENTER FILLET RADIUS", labels, 2, v);
+    clear_picks();
+    if (st == ST_MAINMENU) {
+      IRETCOD = st;
+      return;
+    }
+    if (st != 0) continue;
+    radii[0] = v[0], radii[1] = v[1];
+    break;
+  }
+  const bool closed = SLCTPTR.CLOSYN == 'Y';
+  int16_t count = SLCTPTR.NUMPTR;
+  if (closed && count > 1 && count < MAXPTRS) {
+    SLCTPTR.IPTRS[static_cast<std::size_t>(count)] = SLCTPTR.IPTRS[0];
+    ++count;
+  }
+  for (int16_t k = 0; k < count; ++k) {
+    Eva e{};
+    GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k)], e);
+    DRAWENT(e, 0);
+  }
+  const std::array<float, 2> ch{radii[0], radii[1]};
+  for (int16_t k = 0; k + 1 < count; ++k) {
+    int16_t pair[2] = {SLCTPTR.IPTRS[static_cast<std::size_t>(k)], SLCTPTR.IPTRS[static_cast<std::size_t>(k + 1)]};
+    Eva l[2]{};
+    GETENT(pair[0], l[0]);
+    GETENT(pair[1], l[1]);
+    if (kind_of(l[0]) != ENT_LINE || kind_of(l[1]) != ENT_LINE) continue;
+    Mat4 plane{};
+    int16_t flag = 0;
+    ENTPLN(pair, 2, plane, flag);
+    if (flag != 1) continue;
+    Eva w[2] = {l[0], l[1]};
+    ARCPLN(w[0], plane);
+    ARCPLN(w[1], plane);
+    const float p1x = (EV(w[0], 1) + EV(w[0], 4)) / 2.0f, p1y = (EV(w[0], 2) + EV(w[0], 5)) / 2.0f;
+    const float p2x = (EV(w[1], 1) + EV(w[1], 4)) / 2.0f, p2y = (EV(w[1], 2) + EV(w[1], 5)) / 2.0f;
+    Eva arc{};
+    int16_t st = 0;
+    CHMGEOM(FIL_FILLET, w[0], w[1], p1x, p1y, p2x, p2y, ch, arc, st);
+    IRETCOD = st;
+    if (st != 0) continue;
+    Vec3 angs{};
+    MATANG(plane, angs);
+    int16_t code = 0;
+    TRNENT(angs, 1.0f, plane, arc, code);
+    EV(arc, 7) = static_cast<float>(ENT_ARC + ENT_NODRAW);
+    if (ADDENT(arc)) {
+      Eva stored{};
+      GETENT(ENTDAT.NUMENT, stored);
+      DRAWENT(stored, 1);
+    }
+    for (int j = 0; j < 2; ++j) {
+      TRNENT(angs, 1.0f, plane, w[j], code);
+      EV(w[j], 7) = static_cast<float>(ENT_LINE + ENT_NODRAW);
+      REPLENT(pair[j], w[j]);
+    }
+  }
+  for (int16_t k = 0; k < count; ++k) {
+    Eva e{};
+    GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k)], e);
+    DRAWENT(e, 1);
+  }
+  if (count > SLCTPTR.NUMPTR) SLCTPTR.IPTRS[static_cast<std::size_t>(count - 1)] = 0;
+}

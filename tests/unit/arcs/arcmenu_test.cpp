@@ -1,0 +1,128 @@
+// The ARC menu driven by input scripts: the circle through three sketched spots (which leave
+// no points behind), arcs by radius and angles at a sketched, typed or picked centre, a radius
+// of 0 that asks again, and choices that name nothing.
+#include "core/matrix.h"
+#include "core/store.h"
+#include "core/utilmen.h"
+#include "drafting/arcs.h"
+#include "tests/unit/arcs/command_fixture.h"
+
+namespace {
+
+using ArcMenu = CommandTest;
+
+TEST_F(ArcMenu, ThreeEntitiesPickedOrSketched) {
+  // Three parallel lines picked: the circle cannot be made, the message waits for a key.
+  add(line(0, 15, 20, 15));
+  add(line(0, 20, 20, 20));
+  add(line(0, 25, 20, 25));
+  feed("type 5\n" + to(5, 15) + to(5, 20) + to(5, 25) + "key enter\nkey esc\n");
+  int16_t st = 0;
+  ARCMEN(st);
+  EXPECT_EQ(st, 27);
+  ASSERT_EQ(ENTDAT.NUMENT, 3);
+  for (int16_t i = 1; i <= 3; ++i) EXPECT_EQ(EV(rec(i), 15), 0.0f) << "pick mark of " << i;
+  ENTDAT.NUMENT = 0;
+
+  // F1 at each pick switches that entity to a sketched spot; the choice is kept for next time.
+  std::string keys = "type 5\n";
+  keys += "ext f1\n" + to(0, 0);
+  keys += "ext f1\n" + to(10, 0);
+  keys += "ext f1\n" + to(0, 10);
+  // The mode runs again at once: three spots again, now without F1; Esc ends it.
+  keys += "key esc\nkey esc\n";
+  feed(keys);
+  ARCMEN(st);
+  EXPECT_EQ(st, 27);
+  ASSERT_EQ(ENTDAT.NUMENT, 4);
+  for (int16_t i = 1; i <= 3; ++i) EXPECT_EQ(EV(rec(i), 7), -1.0f) << "spot " << i;
+  const Eva c = rec(4);
+  EXPECT_EQ(EV(c, 7), 3.0f);
+  EXPECT_NEAR(EV(c, 1), 5.0, 1e-4);
+  EXPECT_NEAR(EV(c, 2), 5.0, 1e-4);
+  EXPECT_NEAR(EV(c, 4), 7.0711, 1e-4);
+  EXPECT_NEAR(deg(EV(c, 5)), 225.0, 1e-3);
+  EXPECT_NEAR(deg(EV(c, 6)), 495.0, 1e-3);
+  EXPECT_EQ(EV(c, 8), 1.0f);
+
+  // The kinds were kept: the next use of the mode asks for a spot first; Esc there leaves
+  // nothing behind either.
+  feed("type 5\n" + to(3, 3) + "key esc\nkey esc\n");
+  ARCMEN(st);
+  EXPECT_EQ(st, 27);
+  ASSERT_EQ(ENTDAT.NUMENT, 5);
+  EXPECT_EQ(EV(rec(5), 7), -1.0f);
+}
+
+TEST_F(ArcMenu, CentreModesByRadiusAndAngles) {
+  Eva p{};
+  EV(p, 1) = 7.0f, EV(p, 2) = 3.0f, EV(p, 7) = 1.0f, EV(p, 8) = 1.0f;
+  add(p);
+  std::string keys;
+  // 1.SKTCH CNTR: radius 5 from 0 to 90 degrees, centre sketched at (4,2).
+  keys += "type 1\n" + value(5) + value(0) + value(90) + to(4, 2);
+  // Radius 0: no arc, the prompt again; then Esc back to the menu.
+  keys += value(0) + "key enter\nkey enter\nkey esc\n";
+  // 3.POINT CNTR: the prompt offers 5, 0, 90 again; centre at the point (7,3).
+  keys += "type 3\nkey enter\nkey enter\nkey enter\n" + to(7, 3) + "key esc\n";
+  // 2.COOR. CNTR: centre (-3,4), radius 2, full circle.
+  keys += "type 2\n" + value(-3) + value(4) + value(2) + value(0) + value(360) + "key esc\n";
+  keys += "key esc\n";
+  feed(keys);
+  int16_t st = 0;
+  ARCMEN(st);
+  EXPECT_EQ(st, 27);
+  // The point, the dragged copy (deleted), the arc, then the picked-centre copy and its arc.
+  ASSERT_EQ(ENTDAT.NUMENT, 6);
+  EXPECT_EQ(EV(rec(2), 7), -3.0f);
+  const Eva a = rec(3);
+  EXPECT_EQ(EV(a, 7), 3.0f);
+  EXPECT_NEAR(EV(a, 1), 4.0, 1e-4);
+  EXPECT_NEAR(EV(a, 2), 2.0, 1e-4);
+  EXPECT_EQ(EV(a, 4), 5.0f);
+  EXPECT_NEAR(deg(EV(a, 5)), 0.0, 1e-3);
+  EXPECT_NEAR(deg(EV(a, 6)), 90.0, 1e-3);
+  EXPECT_EQ(EV(rec(4), 7), -3.0f);
+  const Eva b = rec(5);
+  EXPECT_EQ(EV(b, 1), 7.0f);
+  EXPECT_EQ(EV(b, 2), 3.0f);
+  EXPECT_EQ(EV(b, 4), 5.0f);
+  const Eva c = rec(6);
+  EXPECT_EQ(EV(c, 1), -3.0f);
+  EXPECT_EQ(EV(c, 2), 4.0f);
+  EXPECT_EQ(EV(c, 4), 2.0f);
+  EXPECT_NEAR(EV(c, 6) - EV(c, 5), 6.2831855, 1e-5);  // a full circle
+}
+
+TEST_F(ArcMenu, TypedCentreInThreeDOffersAFullCircleEveryTime) {
+  CURSTAT.I3DSW = 1;
+  MATINI(CURSTAT.MAT3D);
+  std::string keys = "type 2\n" + value(1) + value(2) + value(3) + value(4) + value(10) + value(20);
+  // The next prompt offers the centre and radius again, the angles as 0 and 360.
+  keys += "key enter\nkey enter\nkey enter\nkey enter\nkey enter\nkey enter\nkey esc\nkey esc\n";
+  feed(keys);
+  int16_t st = 0;
+  ARCMEN(st);
+  EXPECT_EQ(st, 27);
+  ASSERT_EQ(ENTDAT.NUMENT, 2);
+  for (int16_t i : {1, 2}) {
+    const Eva a = rec(i);
+    EXPECT_EQ(EV(a, 1), 1.0f) << i;
+    EXPECT_EQ(EV(a, 2), 2.0f) << i;
+    EXPECT_EQ(EV(a, 3), 3.0f) << i;
+    EXPECT_EQ(EV(a, 4), 4.0f) << i;
+  }
+  EXPECT_NEAR(deg(EV(rec(1), 5)), 10.0, 1e-3);
+  EXPECT_NEAR(deg(EV(rec(1), 6)), 20.0, 1e-3);
+  EXPECT_NEAR(EV(rec(2), 6) - EV(rec(2), 5), 6.2831855, 1e-5);
+}
+
+TEST_F(ArcMenu, ZeroOrAnUnlistedChoiceShowsTheMenuAgain) {
+  feed("type 0\ntype 9\nkey esc\n");
+  int16_t st = 0;
+  ARCMEN(st);
+  EXPECT_EQ(st, 27);
+  EXPECT_EQ(ENTDAT.NUMENT, 0);
+}
+
+}  // namespace
