@@ -1,7 +1,9 @@
 // Writes the standard drawings STD1.DGN to STD8.DGN that the custom functions merge: borders, a
-// title block and common hole and slot shapes, in millimetres, all in the XY plane on layer 1.
-// Each file's view shows the whole shape on a millimetre screen when it opens an empty drawing.
+// title block and common hole and slot shapes, in millimetres, all in the XY plane on layer 1;
+// and the lathe tool library TURNTOOL.DGN. Each file's view shows the whole drawing on a
+// millimetre screen when it opens an empty drawing.
 // Usage: mkstd OUTDIR (run by tools/mkstd/mkstd.sh).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -192,6 +194,48 @@ Drawing hexagon() {
   return d;
 }
 
+// The lathe tool library: closed tool outlines, each with a point at its reference (the cutting
+// tip), side by side. Tools 1 to 5 point down (their tip is their lowest point, for levels that
+// step down from the top of a shape); tool 6 points up, for levels that step up.
+Drawing turning_tools() {
+  Drawing d;
+  const float ty = -40.0f;
+  // A tip of the given included angle (degrees) with edges of length e, on a holder of width w
+  // reaching h above the tip; dir +1 points down, -1 up.
+  auto tipped = [&](float x, double angle, float e, float w, float h, float dir) {
+    const double half = angle / 2.0 * kPi / 180.0;
+    const float ex = static_cast<float>(e * std::sin(half)), ey = static_cast<float>(e * std::cos(half)) * dir;
+    const float side = std::max(ex, w / 2.0f), top = ty + h * dir;
+    d.line(x, ty, x - ex, ty + ey);
+    d.line(x - ex, ty + ey, x - side, ty + ey);
+    d.line(x - side, ty + ey, x - side, top);
+    d.line(x - side, top, x + side, top);
+    d.line(x + side, top, x + side, ty + ey);
+    d.line(x + side, ty + ey, x + ex, ty + ey);
+    d.line(x + ex, ty + ey, x, ty);
+    d.point(x, ty);
+  };
+  tipped(0, 80, 6, 10, 30, 1);
+  d.text("T1 80 DEG", 0, ty - 6, 0.25f);
+  tipped(30, 55, 7, 10, 30, 1);
+  d.text("T2 55 DEG", 30, ty - 6, 0.25f);
+  tipped(60, 35, 9, 8, 30, 1);
+  d.text("T3 35 DEG", 60, ty - 6, 0.25f);
+  d.circle(90, ty + 4, 4);
+  d.point(90, ty);
+  d.text("T4 R4", 90, ty - 6, 0.25f);
+  d.line(118.5f, ty, 121.5f, ty);
+  d.line(121.5f, ty, 121.5f, ty + 20);
+  d.line(121.5f, ty + 20, 118.5f, ty + 20);
+  d.line(118.5f, ty + 20, 118.5f, ty);
+  d.point(118.5f, ty);
+  d.text("T5 GROOVE 3", 120, ty - 6, 0.25f);
+  tipped(150, 55, 7, 8, 25, -1);
+  d.text("T6 BORING 55", 150, ty + 6, 0.25f);
+  d.view(-20, -80, 1.2f);
+  return d;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,10 +244,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  Drawing set[8] = {border(297, 210), border(420, 297), title_block(), clearance_holes(),
-                    counterbores(),   slot(),           bolt_circle(), hexagon()};
+  Drawing set[9] = {border(297, 210), border(420, 297), title_block(), clearance_holes(),
+                    counterbores(),   slot(),           bolt_circle(), hexagon(), turning_tools()};
   int failed = 0;
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < 9; ++i) {
     dgn::Image& img = set[i].img;
     img.icurlay = 1;
     img.icurfnt = 1;
@@ -215,7 +259,7 @@ int main(int argc, char** argv) {
     img.i3dsw = 0;
     img.mat3d = Mat4{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const std::vector<uint8_t> bytes = dgn::write_binary(img);
-    const std::string path = dir + "/STD" + std::to_string(i + 1) + ".DGN";
+    const std::string path = dir + (i < 8 ? "/STD" + std::to_string(i + 1) + ".DGN" : "/TURNTOOL.DGN");
     if (!dos::write_file(path, bytes)) {
       std::fprintf(stderr, "mkstd: cannot write %s\n", path.c_str());
       ++failed;

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the standard-drawing writer against the project's libraries in BUILD (default build)
-# and writes STD1.DGN to STD8.DGN into data/share.
+# and writes STD1.DGN to STD8.DGN and TURNTOOL.DGN into data/share.
 set -e
 cd "$(dirname "$0")/../.."
 build=${1:-build}

@@ -1,0 +1,678 @@
+// Lathe roughing. The work is done on copies of the shape and the tool taken into a frame whose
+// X axis runs from the shape's end to its start, so the levels are horizontal; the drawing's
+// own records are never moved. The whole path is worked out before the first entity is added,
+// so every refusal leaves the drawing as it was.
+#include "machining/lathe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/chain.h"
+#include "core/display.h"
+#include "core/ends.h"
+#include "core/geom.h"
+#include "core/matrix.h"
+#include "core/menu.h"
+#include "core/picklist.h"
+#include "core/pointin.h"
+#include "core/prompt.h"
+#include "core/store.h"
+#include "core/utilmen.h"
+#include "core/view.h"
+#include "core/xform.h"
+#include "machining/ncrecords.h"
+#include "platform/fields.h"
+#include "platform/screen.h"
+
+namespace lathe {
+
+std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y) {
+  const float t1 = static_cast<float>(0.001 * (CONFIG.IMMINCH == 1 ? 0.03937007859 : 1.0));
+  std::vector<Crossing> out;
+  Eva level{};
+  EV(level, 1) = -100.0f;
+  EV(level, 2) = Y;
+  EV(level, 4) = 100.0f;
+  EV(level, 5) = Y;
+  EV(level, 7) = ENT_LINE;
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    const Eva& e = list[k];
+    float x1, y1, x2, y2;
+    int16_t count = -1;
+    INTENT(e, level, x1, y1, x2, y2, count);
+    int16_t s = fld::trunc16(EV(e, 9));
+    if (s < 1) s = 1;
+    for (int16_t q = 0; q < count && q < 2; ++q) {
+      const float x = q == 0 ? x1 : x2, y = q == 0 ? y1 : y2;
+      int16_t on = -1;
+      ONENT2(x, y, e, on);
+      if (on != 1) continue;
+      bool dup = false;
+      for (Crossing& c : out) {
+        if (std::fabs(c.x - x) < t1) {
+          dup = true;
+          if (s == 1) c.flag = 1;
+          if (out.size() == 1) c.idx = static_cast<int16_t>(k + 1);
+          break;
+        }
+      }
+      if (!dup) out.push_back({x, static_cast<int16_t>(k + 1), s});
+    }
+  }
+  return out;
+}
+
+bool TOOLHIT(const Setup& s, int from, int to, float X, float Y) {
+  const float dx = X - s.rx, dy = Y - s.ry;
+  for (const Eva& t : *s.tool) {
+    if (EV(t, 9) > 1.0f) continue;
+    Eva m = t;
+    EV(m, 1) += dx;
+    EV(m, 2) += dy;
+    if (fld::trunc16(EV(m, 7)) == ENT_LINE) {
+      EV(m, 4) += dx;
+      EV(m, 5) += dy;
+    }
+    for (int k = std::max(from, 1); k <= to && k <= static_cast<int>(s.shape->size()); ++k) {
+      Eva e = (*s.shape)[static_cast<std::size_t>(k - 1)];
+      if (EV(e, 9) > 1.0f) continue;
+      float p[2][3];
+      int16_t count = -1;
+      INTENT3(m, e, p[0][0], p[0][1], p[0][2], p[1][0], p[1][1], p[1][2], count);
+      for (int16_t q = 0; q < count && q < 2; ++q) {
+        int16_t r1 = -1, r2 = -1;
+        ONENT(p[q][0], p[q][1], p[q][2], m, r1);
+        ONENT(p[q][0], p[q][1], p[q][2], e, r2);
+        if (r1 == 1 && r2 == 1) return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool TOOLAPR(const Setup& s, int from, int to, float& X, float Y, float DX, float S) {
+  const float x0 = X;
+  // Search for a touching position on either side.
+  float step = S;
+  bool found = false;
+  for (int k = 0; k < 21 && !found; ++k) {
+    if (TOOLHIT(s, from, to, X - step * DX, Y)) {
+      X -= step * DX;
+      found = true;
+    } else if (TOOLHIT(s, from, to, X + step * DX, Y)) {
+      X += step * DX;
+      found = true;
+    } else {
+      step *= 1.2f;
+    }
+  }
+  // Nothing within reach touches the tool (a wall too short to meet its outline): the start
+  // stands. Sliding on by halves would carry the tool through the wall into the part.
+  if (!found) return true;
+  // Escape to the side of S, then close in by halving. A tool that hits at every step of the
+  // escape never clears the shape: the steps are bounded so that this ends.
+  step = S;
+  bool bisect = false;
+  bool hit = TOOLHIT(s, from, to, X, Y);
+  for (int guard = 0; guard < 400; ++guard) {
+    if (!bisect) {
+      if (hit) {
+        step *= 1.2f;
+        X += DX * step;
+      } else {
+        bisect = true;
+        step /= 2.0f;
+        X -= DX * step;
+      }
+    } else {
+      step /= 2.0f;
+      X += hit ? DX * step : -DX * step;
+    }
+    if (std::fabs(step) <= 0.001f) return std::isfinite(X);
+    if (!std::isfinite(X) || std::fabs(step) > 1.0e6f) break;
+    hit = TOOLHIT(s, from, to, X, Y);
+  }
+  X = x0;
+  return false;
+}
+
+}  // namespace lathe
+
+namespace {
+using lathe::Crossing;
+using lathe::Setup;
+
+bool g_shown = false;
+float g_lastx = 0.0f, g_lasty = 0.0f;
+Mat4 g_move = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+void clear_picks() { PICKLIST(0, 0, 0.0f, 0.0f); }
+
+int16_t message(const char* text) {
+  int16_t st = 0;
+  ERRMSG(text, st);
+  return st;
+}
+
+void show(const char* title) {
+  const char* none[1] = {""};
+  cmdmenu::choose(MK_SHOW, title, none, 0);
+}
+
+struct Sub {
+  float y, xa, xb;
+};
+
+// One roughing job in the working frame.
+struct Job {
+  std::vector<Eva> shape, tool;
+  Setup set;
+  int nshape = 0;
+  float d = 1.0f, vy = -1.0f;
+  float u = 1.0f, t1 = 0.001f, t4 = 0.004f, t10 = 0.01f;
+  float dist = 0.0f;
+  std::vector<float> y, xa, xb, da, db;
+  std::vector<int> ia, ib;
+  std::vector<Eva> out;
+  bool failed = false;
+
+  // Tool positions at height h for level i (1-based), starting from xa, xb.
+  void place(int i, float h, float& pa, float& pb) {
+    const auto ui = static_cast<std::size_t>(i - 1);
+    if (!lathe::TOOLAPR(set, 1, ia[ui], pa, h, d, u)) failed = true;
+    if (!lathe::TOOLAPR(set, ib[ui], nshape, pb, h, d, -u)) failed = true;
+  }
+  // Start positions at h between levels i-1 and i: the raw crossings with the corrections
+  // carried over linearly, or the raw crossing alone on a dashed entity.
+  bool start_at(int i, float h, float& pa, float& pb) {
+    const std::vector<Crossing> c = lathe::LRUFINT(shape, h);
+    const auto a = static_cast<std::size_t>(i - 2), b = static_cast<std::size_t>(i - 1);
+    const float span = y[b] - y[a];
+    const float t = span != 0.0f ? (h - y[a]) / span : 0.0f;
+    if (c.size() < 2) {
+      pa = xa[a] + da[a] + t * ((xa[b] + da[b]) - (xa[a] + da[a]));
+      pb = xb[a] + db[a] + t * ((xb[b] + db[b]) - (xb[a] + db[a]));
+      return false;
+    }
+    pa = c[0].flag == 2 ? c[0].x : c[0].x + da[a] + t * (da[b] - da[a]);
+    pb = c[1].flag == 2 ? c[1].x : c[1].x + db[a] + t * (db[b] - db[a]);
+    return true;
+  }
+  // Inserts the height h into the sub-levels of interval i; the position, or 0 outside.
+  std::size_t segment(int i, std::vector<Sub>& subs, float h) {
+    std::size_t k = 0;
+    for (std::size_t j = 1; j < subs.size(); ++j) {
+      const float lo = std::min(subs[j - 1].y, subs[j].y), hi = std::max(subs[j - 1].y, subs[j].y);
+      if (h >= lo && h <= hi) {
+        k = j;
+        break;
+      }
+    }
+    if (k == 0) return 0;
+    const std::vector<Crossing> c = lathe::LRUFINT(shape, h);
+    float pa = (subs[k - 1].xa + subs[k].xa) / 2.0f, pb = (subs[k - 1].xb + subs[k].xb) / 2.0f;
+    if (c.size() >= 1 && c[0].flag == 2) pa = c[0].x;
+    if (c.size() >= 2 && c[1].flag == 2) pb = c[1].x;
+    place(i, h, pa, pb);
+    subs.insert(subs.begin() + static_cast<std::ptrdiff_t>(k), Sub{h, pa, pb});
+    return k;
+  }
+
+  void line(float x1, float y1, float x2, float y2, float style) {
+    Eva e{};
+    EV(e, 1) = x1;
+    EV(e, 2) = y1;
+    EV(e, 4) = x2;
+    EV(e, 5) = y2;
+    EV(e, 7) = ENT_LINE;
+    EV(e, 9) = style;
+    EV(e, 10) = 1.0f;
+    out.push_back(e);
+  }
+  void point(float x, float y0) {
+    Eva e{};
+    EV(e, 1) = x;
+    EV(e, 2) = y0;
+    EV(e, 7) = ENT_POINT;
+    out.push_back(e);
+  }
+  // A chain of points as lines, straight runs merged into one line.
+  void chain_lines(const std::vector<std::pair<float, float>>& p) {
+    if (p.size() < 2) return;
+    float lx = p[0].first, ly = p[0].second, ex = p[1].first, ey = p[1].second;
+    for (std::size_t k = 1; k + 1 < p.size(); ++k) {
+      Eva l{};
+      EV(l, 1) = lx;
+      EV(l, 2) = ly;
+      EV(l, 4) = p[k + 1].first;
+      EV(l, 5) = p[k + 1].second;
+      EV(l, 7) = ENT_LINE;
+      float fx, fy, fz;
+      PNPNT3(l, ex, ey, 0.0f, fx, fy, fz);
+      if (std::fabs(fx - ex) <= 0.005f && std::fabs(fy - ey) <= 0.005f) {
+        ex = p[k + 1].first;
+        ey = p[k + 1].second;
+      } else {
+        line(lx, ly, ex, ey, 0.0f);
+        lx = p[k].first;
+        ly = p[k].second;
+        ex = p[k + 1].first;
+        ey = p[k + 1].second;
+      }
+    }
+    line(lx, ly, ex, ey, 0.0f);
+  }
+
+  // Side positions interpolated at height h from the sub-levels (side A or B).
+  static bool interp(const std::vector<Sub>& subs, float h, bool side_a, float& x) {
+    for (std::size_t j = 1; j < subs.size(); ++j) {
+      const float y1 = subs[j - 1].y, y2 = subs[j].y;
+      if (h < std::min(y1, y2) || h > std::max(y1, y2)) continue;
+      const float x1 = side_a ? subs[j - 1].xa : subs[j - 1].xb, x2 = side_a ? subs[j].xa : subs[j].xb;
+      x = y2 != y1 ? x1 + (h - y1) / (y2 - y1) * (x2 - x1) : x1;
+      return true;
+    }
+    return false;
+  }
+
+  // Interval i (level i-1 to level i); prev_xa the side-A position where the last one ended.
+  void interval(int i, int last, float& prev_xa) {
+    const auto ui = static_cast<std::size_t>(i - 1), up = static_cast<std::size_t>(i - 2);
+    const float yl1 = i == 2 ? y[0] : y[up] + vy * t10;
+    const float ye = i == last ? y[ui] : y[ui] + vy * t10;
+    std::vector<Sub> subs;
+    const float hs[3] = {yl1, (yl1 + ye) / 2.0f, ye};
+    for (int m = 0; m < 3; ++m) {
+      float pa = 0.0f, pb = 0.0f;
+      start_at(i, hs[m], pa, pb);
+      place(i, hs[m], pa, pb);
+      subs.push_back({hs[m], pa, pb});
+    }
+    // The next interval starts exactly where this one's side A ended, so the path joins.
+    if (i > 2) subs[0].xa = prev_xa;
+    // Shoulders: horizontal lines of the walls between the two levels.
+    auto shoulder = [&](int from, int to) {
+      for (int k = from + 1; k < to; ++k) {
+        const Eva& e = shape[static_cast<std::size_t>(k - 1)];
+        if (fld::trunc16(EV(e, 7)) != ENT_LINE || std::fabs(EV(e, 2) - EV(e, 5)) >= t1) continue;
+        segment(i, subs, EV(e, 2) - vy * t4);
+        segment(i, subs, EV(e, 2) + vy * t4);
+      }
+    };
+    shoulder(std::min(ia[up], ia[ui]), std::max(ia[up], ia[ui]));
+    shoulder(std::min(ib[ui], ib[up]), std::max(ib[ui], ib[up]));
+    // Refinement where the walls bend between two sub-levels.
+    std::size_t j = 0;
+    while (j + 1 < subs.size() && subs.size() < 50 && !failed) {
+      if (std::fabs(subs[j].y - subs[j + 1].y) < t10) {
+        ++j;
+        continue;
+      }
+      const std::size_t k = segment(i, subs, (subs[j].y + subs[j + 1].y) / 2.0f);
+      if (k == 0) {
+        ++j;
+        continue;
+      }
+      const float ea = std::fabs((subs[k - 1].xa + subs[k + 1].xa) / 2.0f - subs[k].xa);
+      const float eb = std::fabs((subs[k - 1].xb + subs[k + 1].xb) / 2.0f - subs[k].xb);
+      if (ea + eb < t10) {
+        subs.erase(subs.begin() + static_cast<std::ptrdiff_t>(k));
+        ++j;
+      }
+    }
+    if (failed) return;
+
+    const float xal = xa[ui] + da[ui], xbl = xb[ui] + db[ui];
+    if (i == 2) point(subs[0].xa, subs[0].y);
+    std::vector<std::pair<float, float>> pa;
+    for (const Sub& s : subs) pa.emplace_back(s.xa, s.y);
+    pa.back() = {xal, y[ui]};
+    chain_lines(pa);
+    line(xal, y[ui], xbl, y[ui], 1.0f);
+    std::vector<std::pair<float, float>> pb;
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) pb.emplace_back(it->xb, it->y);
+    pb.front() = {xbl, y[ui]};
+    chain_lines(pb);
+
+    const float yr = y[ui] - vy * dist / 2.0f;
+    auto between = [](float h, float a, float b) { return h >= std::min(a, b) && h <= std::max(a, b); };
+    float xbp = subs[0].xb;
+    for (const Sub& s : subs)
+      if (between(s.y, subs[0].y, yr) && d * s.xb < d * xbp) xbp = s.xb;
+    float xi = 0.0f;
+    if (interp(subs, yr, false, xi) && d * xi < d * xbp) xbp = xi;
+    line(subs[0].xb, subs[0].y, xbp, subs[0].y, 1.0f);
+    const float rbx = xbp - d * dist / 3.0f;
+    line(xbp, subs[0].y, rbx, yr, 2.0f);
+    if (i != last) {
+      const Sub& e = subs.back();
+      float xap = e.xa;
+      for (const Sub& s : subs)
+        if (between(s.y, ye, yr) && d * s.xa > d * xap) xap = s.xa;
+      if (interp(subs, yr, true, xi) && d * xi > d * xap) xap = xi;
+      line(e.xa, ye, xap, ye, 1.0f);
+      const float rax = xap + d * dist / 3.0f;
+      line(xap, ye, rax, yr, 2.0f);
+      line(rax, yr, rbx, yr, 2.0f);
+      prev_xa = e.xa;
+    } else {
+      point(rbx, yr);
+    }
+  }
+};
+
+// The frame whose X axis runs along c; its rotation carries the frame into the drawing.
+Mat4 frame(double cx, double cy) {
+  Mat4 m;
+  MATINI(m);
+  MEL(m, 1, 1) = static_cast<float>(cx);
+  MEL(m, 1, 2) = static_cast<float>(-cy);
+  MEL(m, 2, 1) = static_cast<float>(cy);
+  MEL(m, 2, 2) = static_cast<float>(cx);
+  return m;
+}
+
+void to_frame(Eva& e, const Mat4& m) { ARCPLN(e, m); }
+void to_drawing(Eva& e, const Mat4& m) {
+  Vec3 angs;
+  MATANG(m, angs);
+  int16_t code = 0;
+  TRNENT(angs, 1.0f, m, e, code);
+}
+
+// The extents of the stored shape as the view shows them, taken in the frame.
+bool shape_extents(const std::vector<int16_t>& list, const Mat4& m, float& xmin, float& ymin, float& xmax,
+                   float& ymax) {
+  std::vector<Eva> kept;
+  for (int16_t n : list) {
+    Eva e{};
+    GETENT(n, e);
+    kept.push_back(e);
+    to_frame(e, m);
+    SETENT(n, e);
+  }
+  const int16_t nptr = SLCTPTR.NUMPTR;
+  SLCTPTR.NUMPTR = static_cast<int16_t>(list.size());
+  int16_t st = 1;
+  FITALL(xmin, ymin, xmax, ymax, st);
+  SLCTPTR.NUMPTR = nptr;
+  // The records go back exactly as they were.
+  for (std::size_t k = 0; k < list.size(); ++k) SETENT(list[k], kept[k]);
+  return st == 0;
+}
+
+}  // namespace
+
+namespace lathe {
+bool tool_shown() { return g_shown; }
+}  // namespace lathe
+
+void LATHRUF(int16_t& IRETCOD) {
+  IRETCOD = 0;
+  SLCTPTR.NUMPTR = 0;
+  auto leave = [&]() {
+    clear_picks();
+    SLCTPTR.NUMPTR = 0;
+  };
+  auto refuse = [&](const char* text) {
+    IRETCOD = message(text);
+    leave();
+  };
+  int16_t iside = 1, st = 0;
+  CHAINSEL("CHAIN ", "LATHE ROUGHING: INDICATE SHAPE", 0, iside, st);
+  if (!(st == 0 || (st == 13 && SLCTPTR.NUMPTR >= 1))) {
+    IRETCOD = st;
+    leave();
+    return;
+  }
+  if (SLCTPTR.CLOSYN == 'Y') {
+    refuse(lathe::MSG_OPEN);
+    return;
+  }
+  const int16_t nshape = std::min(SLCTPTR.NUMPTR, MAXPTRS);
+  Eva first{}, lastent{};
+  GETENT(SLCTPTR.IPTRS[0], first);
+  GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(nshape - 1)], lastent);
+  float sx, sy, sz, ex, ey, ez, qx, qy, qz;
+  ENTEND(first, sx, sy, sz, qx, qy, qz);
+  ENTEND(lastent, qx, qy, qz, ex, ey, ez);
+
+  CHAINSEL("ISLAND", "LATHE ROUGHING: INDICATE TOOL", 0, iside, st);
+  clear_picks();
+  if (!(st == 0 || (st == 13 && SLCTPTR.NUMPTR > nshape))) {
+    IRETCOD = st;
+    leave();
+    return;
+  }
+  if (SLCTPTR.CLOSYN != 'Y') {
+    refuse(lathe::MSG_CLOSED_TOOL);
+    return;
+  }
+  auto pr = cmdmenu::prompt40("PICK REFERENCE POINT OF TOOL");
+  float rx = 0.0f, ry = 0.0f, rz = 0.0f;
+  GETPNT('P', pr, rx, ry, rz, st);
+  if (st != 0) {
+    IRETCOD = st;
+    leave();
+    return;
+  }
+  const int16_t ntot = std::min(SLCTPTR.NUMPTR, MAXPTRS);
+  const std::vector<int16_t> shape_list(SLCTPTR.IPTRS.begin(), SLCTPTR.IPTRS.begin() + nshape);
+  const std::vector<int16_t> tool_list(SLCTPTR.IPTRS.begin() + nshape, SLCTPTR.IPTRS.begin() + ntot);
+
+  // The working frame: X from the shape's end to its start. Ends that meet give none.
+  const double lx = static_cast<double>(sx) - ex, ly = static_cast<double>(sy) - ey;
+  const double len = std::hypot(lx, ly);
+  if (!(len > 1.0E-4)) {
+    refuse(lathe::MSG_EXTREME);
+    return;
+  }
+  const Mat4 m = frame(lx / len, ly / len);
+  Job job;
+  job.u = static_cast<float>(CONFIG.IMMINCH == 1 ? 0.03937007859 : 1.0);
+  job.t1 = 0.001f * job.u;
+  job.t4 = 4.0f * job.t1;
+  job.t10 = 0.01f * job.u;
+  for (int16_t n : shape_list) {
+    Eva e{};
+    GETENT(n, e);
+    to_frame(e, m);
+    job.shape.push_back(e);
+  }
+  for (int16_t n : tool_list) {
+    Eva e{};
+    GETENT(n, e);
+    to_frame(e, m);
+    job.tool.push_back(e);
+  }
+  job.nshape = nshape;
+  Vec3 rloc;
+  MATTVEC(rloc, m, Vec3{rx, ry, rz});
+  job.set = Setup{&job.shape, &job.tool, rloc[0], rloc[1]};
+
+  float xmin, ymin, xmax, ymax;
+  if (!shape_extents(shape_list, m, xmin, ymin, xmax, ymax)) {
+    refuse(lathe::MSG_CONTOUR);
+    return;
+  }
+  Vec3 sl, el;
+  MATTVEC(sl, m, Vec3{sx, sy, sz});
+  MATTVEC(el, m, Vec3{ex, ey, ez});
+  job.d = sl[0] < el[0] ? 1.0f : -1.0f;
+  if (std::fabs(sl[1] - ymax) < job.t1) job.vy = -1.0f;
+  else if (std::fabs(sl[1] - ymin) < job.t1) job.vy = 1.0f;
+  else {
+    refuse(lathe::MSG_EXTREME);
+    return;
+  }
+
+  // The tool of the job, in drawing coordinates, and its reference point on the leading side.
+  NCRUN.NUMTLPTR = 0;
+  for (int16_t n : tool_list) {
+    if (NCRUN.NUMTLPTR >= 20) break;
+    Eva e{};
+    GETENT(n, e);
+    std::copy(e.begin(), e.end(), NCRUN.TOOLEVA[static_cast<std::size_t>(NCRUN.NUMTLPTR)].begin());
+    ++NCRUN.NUMTLPTR;
+  }
+  NCRUN.TOOLREF = {rx, ry, rz};
+  for (const Eva& t : job.tool) {
+    float a[3], b[3];
+    ENTEND(t, a[0], a[1], a[2], b[0], b[1], b[2]);
+    for (float yy : {a[1], b[1]}) {
+      if (job.vy > 0.0f && yy > rloc[1] + job.t1) {
+        refuse(lathe::MSG_UPPER);
+        return;
+      }
+      if (job.vy < 0.0f && yy < rloc[1] - job.t1) {
+        refuse(lathe::MSG_LOWER);
+        return;
+      }
+    }
+  }
+
+  float distance = 0.0f;
+  for (;;) {
+    const char* labels[1] = {"DISTANCE ="};
+    float v[1] = {MENUBLK.MENVAL[0]};
+    st = cmdmenu::ask_values(MK_VALUES, "ENTER DISTANCE BETWEEN CUTS", labels, 1, v);
+    if (st != 0) {
+      IRETCOD = st;
+      leave();
+      return;
+    }
+    // A distance that divides nothing is asked again.
+    if (std::isfinite(v[0]) && v[0] > 0.0f && (ymax - ymin) / v[0] < 1.0e6f) {
+      distance = v[0];
+      break;
+    }
+    QBEEP();
+  }
+  int32_t n = static_cast<int32_t>((ymax - ymin) / distance + 1.0f);
+  float dist = (ymax - ymin) / static_cast<float>(n);
+  show("WORKING ........");
+
+  // The depth of the last level: the deepest height at which a level still crosses twice.
+  const float y0 = sl[1] + job.vy * job.t10;
+  float lo = y0, hi = y0 + static_cast<float>(n + 1) * job.vy * dist;
+  for (int guard = 0; std::fabs(hi - lo) > job.t1 && guard < 200; ++guard) {
+    const float mid = (lo + hi) / 2.0f;
+    if (lathe::LRUFINT(job.shape, mid).size() == 2) lo = mid;
+    else hi = mid;
+  }
+  lo -= job.vy * job.t10;
+  n = static_cast<int32_t>(std::fabs(y0 - lo) / distance + 1.0f);
+  if (n > 199) {
+    refuse(lathe::MSG_LINES);
+    return;
+  }
+  dist = std::fabs(y0 - lo) / static_cast<float>(n);
+  if (!(dist > 0.0f) || !std::isfinite(dist)) {
+    refuse(lathe::MSG_CONTOUR);
+    return;
+  }
+  job.dist = dist;
+  const float ystart = lo - static_cast<float>(n) * job.vy * dist;
+  for (int32_t i = 1; i <= n + 1; ++i) {
+    const float yi = ystart + static_cast<float>(i - 1) * job.vy * dist;
+    const std::vector<Crossing> c = lathe::LRUFINT(job.shape, yi);
+    if (c.size() != 2) {
+      refuse(lathe::MSG_CONTOUR);
+      return;
+    }
+    job.y.push_back(yi);
+    job.xa.push_back(c[0].x);
+    job.ia.push_back(c[0].idx);
+    job.xb.push_back(c[1].x);
+    job.ib.push_back(c[1].idx);
+    float pa = c[0].x, pb = c[1].x;
+    if (!lathe::TOOLAPR(job.set, 1, c[0].idx, pa, yi, job.d, job.u)) job.failed = true;
+    if (!lathe::TOOLAPR(job.set, c[1].idx, nshape, pb, yi, job.d, -job.u)) job.failed = true;
+    job.da.push_back(pa - c[0].x);
+    job.db.push_back(pb - c[1].x);
+  }
+  const int last = static_cast<int>(n + 1);
+  float prev_xa = 0.0f;
+  for (int i = 2; i <= last && !job.failed; ++i) job.interval(i, last, prev_xa);
+  if (job.failed || job.out.size() > static_cast<std::size_t>(CONFIG.MAXENT - ENTDAT.NUMENT)) {
+    refuse(job.failed ? lathe::MSG_CONTOUR : lathe::MSG_LINES);
+    return;
+  }
+  for (Eva e : job.out) {
+    to_drawing(e, m);
+    EV(e, 7) += 20.0f;
+    if (!ADDENT(e)) continue;
+    Eva stored{};
+    GETENT(ENTDAT.NUMENT, stored);
+    DRAWENT(stored, 1);
+  }
+  leave();
+}
+
+void TOOLSHAPE(float X, float Y, int16_t MODE) {
+  const int16_t colour = static_cast<int16_t>(CURMODE.IHICOLR + 128);
+  auto draw_all = [&]() {
+    for (int16_t k = 0; k < NCRUN.NUMTLPTR && k < 20; ++k) {
+      Eva e{};
+      std::copy(NCRUN.TOOLEVA[static_cast<std::size_t>(k)].begin(), NCRUN.TOOLEVA[static_cast<std::size_t>(k)].end(),
+                e.begin());
+      DRAWENT(e, colour);
+    }
+  };
+  if (MODE == 3) {
+    SLCTPTR.NUMPTR = 0;
+    int16_t iside = 1, st = 0;
+    CHAINSEL("ISLAND", "LATHE: INDICATE TOOL", 0, iside, st);
+    clear_picks();
+    // Nothing picked keeps the tool there is.
+    if ((st != 0 && st != 13) || SLCTPTR.NUMPTR < 1) {
+      SLCTPTR.NUMPTR = 0;
+      return;
+    }
+    auto pr = cmdmenu::prompt40("PICK REFERENCE POINT OF TOOL");
+    float rx = 0.0f, ry = 0.0f, rz = 0.0f;
+    GETPNT('P', pr, rx, ry, rz, st);
+    if (st != 0) {
+      SLCTPTR.NUMPTR = 0;
+      return;
+    }
+    NCRUN.TOOLREF = {rx, ry, rz};
+    NCRUN.NUMTLPTR = 0;
+    for (int16_t k = 0; k < std::min(SLCTPTR.NUMPTR, MAXPTRS) && NCRUN.NUMTLPTR < 20; ++k) {
+      Eva e{};
+      GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k)], e);
+      EV(e, 15) = 0.0f;
+      std::copy(e.begin(), e.end(), NCRUN.TOOLEVA[static_cast<std::size_t>(NCRUN.NUMTLPTR)].begin());
+      ++NCRUN.NUMTLPTR;
+    }
+    SLCTPTR.NUMPTR = 0;
+    g_shown = false;  // the new tool has not been drawn yet
+  }
+  if (MODE == 1 || MODE == 3) MATINI(g_move);
+  if (NCRUN.NUMTLPTR < 1) return;
+  if ((MODE == 0 || MODE == 2) && g_shown) {
+    draw_all();
+    g_shown = false;
+  }
+  if (MODE == 0) return;
+  if (MODE != 1 && MODE != 2 && MODE != 3) return;
+  MATINI(g_move);
+  g_move[12] = X - NCRUN.TOOLREF[0];
+  g_move[13] = Y - NCRUN.TOOLREF[1];
+  NCRUN.TOOLREF = {X, Y, 0.0f};
+  const Vec3 angs{0.0f, 0.0f, 0.0f};
+  for (int16_t k = 0; k < NCRUN.NUMTLPTR && k < 20; ++k) {
+    Eva e{};
+    auto& col = NCRUN.TOOLEVA[static_cast<std::size_t>(k)];
+    std::copy(col.begin(), col.end(), e.begin());
+    int16_t code = 0;
+    TRNENT(angs, 1.0f, g_move, e, code);
+    std::copy(e.begin(), e.end(), col.begin());
+  }
+  draw_all();
+  if (MODE == 3) clear_picks();
+  g_shown = true;
+  g_lastx = X;
+  g_lasty = Y;
+}

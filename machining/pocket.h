@@ -1,0 +1,20 @@
+// Pocketing: the roughing path of a pocket drawn as entities, parallel lines across it joined
+// by pieces of its boundary and dashed jumps between stretches, for chain cutting to follow.
+#pragma once
+#include <cstdint>
+
+// The command: a status above 10 from its function menu, the status of a cancelled pick or
+// value prompt, or that of the last routine called.
+void POCKET(int16_t& IRETCOD);
+// Appends the parallel lines, DIST apart, across the contours in the selection list.
+void POCKZIG(float DIST, int16_t& IRETCOD);
+
+namespace pocket {
+// Layers of the boundary pieces not (or no longer) in the path and of the path itself.
+constexpr int16_t LAYER_BOUNDARY = 1001;
+constexpr int16_t LAYER_PATH = 1002;
+// The number of parallel lines for the extents of the selection list at distance dist; 0 when
+// the list is empty or the distance unusable.
+int32_t scan_count(float dist);
+constexpr const char* MSG_TOO_MANY = "TOO MANY LINES";
+}  // namespace pocket

@@ -1,4 +1,0 @@
-// built elsewhere
-#include "drafting/othcurv.h"
-
-void LATHRUF(int16_t& IRETCOD) { IRETCOD = 0; }

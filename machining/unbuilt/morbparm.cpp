@@ -1,3 +1,0 @@
-#include "machining/routing.h"
-
-void MORBPARM(int16_t, int16_t& IRETCOD) { IRETCOD = 0; }

@@ -1,3 +1,0 @@
-#include "machining/lathetool.h"
-
-void TOOLSHAPE(float, float, int16_t) {}

@@ -1,0 +1,178 @@
+// Shared set-up of the contour, pocket, lathe and routing tests: a headless run with scripted
+// input, a VGA view of 10 pixels per drawing unit with its origin at (-10, -10), an empty drawing,
+// and helpers that build records, chains and picks and look at what came out.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/cursor.h"
+#include "core/ends.h"
+#include "core/menu.h"
+#include "core/picklist.h"
+#include "core/records.h"
+#include "core/view.h"
+#include "machining/ncrecords.h"
+#include "platform/script.h"
+#include "tests/support/headless.h"
+
+namespace geotest {
+namespace fs = std::filesystem;
+
+inline Eva line(float x1, float y1, float x2, float y2, float style = 1.0f) {
+  Eva e{};
+  EV(e, 1) = x1; EV(e, 2) = y1;
+  EV(e, 4) = x2; EV(e, 5) = y2;
+  EV(e, 7) = ENT_LINE;
+  EV(e, 8) = 1; EV(e, 9) = style; EV(e, 10) = 1; EV(e, 14) = 7;
+  return e;
+}
+// An arc from angle a5 to a6 (radians, counter-clockwise as stored), travelled by `dir`.
+inline Eva arc(float cx, float cy, float r, float a5, float a6, float dir = 1.0f) {
+  Eva e{};
+  EV(e, 1) = cx; EV(e, 2) = cy; EV(e, 4) = r; EV(e, 5) = a5; EV(e, 6) = a6;
+  EV(e, 7) = ENT_ARC;
+  EV(e, 8) = 1; EV(e, 9) = 1; EV(e, 10) = dir; EV(e, 14) = 7;
+  return e;
+}
+inline Eva point(float x, float y) {
+  Eva e{};
+  EV(e, 1) = x; EV(e, 2) = y;
+  EV(e, 7) = ENT_POINT;
+  EV(e, 8) = 1; EV(e, 14) = 7;
+  return e;
+}
+inline Eva rec(int n) {
+  Eva e{};
+  GETENT(static_cast<int16_t>(n), e);
+  return e;
+}
+inline int16_t type_of(const Eva& e) { return static_cast<int16_t>(std::lround(EV(e, 7))); }
+
+struct End {
+  double sx, sy, ex, ey;
+};
+inline End ends(const Eva& e) {
+  float a, b, c, d, f, g;
+  ENTEND(e, a, b, c, d, f, g);
+  return {a, b, d, f};
+}
+
+class GeoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("DRAFTMILL_XMS_KB", "0", 1);
+    testsupport::start_headless("unit_millgeo");
+    NCEND();
+    NCINIT();
+    dir_ = fs::temp_directory_path() /
+           ("millgeo_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    script::queue().clear();
+    CONFIG = ConfigRec{};
+    CONFIG.ISCRN = 16;
+    CONFIG.IHORRES = 640;
+    CONFIG.IVERRES = 480;
+    CONFIG.MAXENT = 1000;
+    CURMODE = CurModeRec{};
+    CURMODE.IPICKCLR = 12;
+    CURMODE.IHICOLR = 11;
+    CURMODE.IMENCLR = 7;
+    CURMODE.ICURCLR = 7;
+    CURMODE.CHAINGAP = 0.001f;
+    CURSTAT = CurStatRec{};
+    CURSTAT.XORIG = -10.0f;
+    CURSTAT.YORIG = -10.0f;
+    CURSTAT.SCALE = 0.4f;
+    CURSTAT.PIXPMM = 4.0f;
+    CURSTAT.ASPRAT = 1.0f;
+    CURSTAT.SCLPIXX = 10.0f;
+    CURSTAT.YSCLPIXX = 10.0f;
+    CURSTAT.MOUSPCTG = 100;
+    CURSTAT.ICURLAY = 1;
+    CURSTAT.ICURFNT = 1;
+    MATINI(CURSTAT.MAT3D);
+    MENUBLK = MenuBlkRec{};
+    std::fill(std::begin(MENUPATH.MENUKEYS), std::end(MENUPATH.MENUKEYS), ' ');
+    PICKBLK.NUMPICK = 0;
+    SLCTPTR.NUMPTR = 0;
+    SLCTPTR.ICURSLCT = 0;
+    SLCTPTR.CLOSYN = 'N';
+    ENTDAT.NUMENT = 0;
+    TXTDAT.NUMTXT = 0;
+    NCRUN = NcRunRec{};
+    NCACTION = NcActionRec{};
+    CURSDAT.CURPX = 320.0f;
+    CURSDAT.CURPY = 240.0f;
+    px_ = 320.0f;
+    py_ = 240.0f;
+    beeps0_ = testsupport::beeps_logged();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(script::queue().empty()) << "input left over";
+    script::queue().clear();
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+
+  void draw(const std::vector<Eva>& recs) {
+    ENTDAT.NUMENT = static_cast<int16_t>(recs.size());
+    for (std::size_t i = 0; i < recs.size(); ++i) SETENT(static_cast<int16_t>(i + 1), recs[i]);
+  }
+  // The selection list as a chain selection leaves it.
+  static void chain(const std::vector<int16_t>& list, char closed) {
+    SLCTPTR.NUMPTR = static_cast<int16_t>(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) SLCTPTR.IPTRS[i] = list[i];
+    SLCTPTR.CLOSYN = closed;
+  }
+  // The live records after n0.
+  static std::vector<Eva> live_after(int n0) {
+    std::vector<Eva> v;
+    for (int n = n0 + 1; n <= ENTDAT.NUMENT; ++n) {
+      Eva e = rec(n);
+      if (EV(e, 7) > 0.0f) v.push_back(e);
+    }
+    return v;
+  }
+  int beeps() const { return testsupport::beeps_logged() - beeps0_; }
+
+  static void feed(const std::string& text) { testsupport::feed(text); }
+  // Cursor keys that bring the cursor near the drawing point (within half a key step).
+  void go(float x, float y) {
+    float tx, ty;
+    view_pixel(x, y, tx, ty);
+    std::string s;
+    while (tx - px_ > 3.0f) { s += "key 54\n"; px_ += 6.0f; }
+    while (px_ - tx > 3.0f) { s += "key 52\n"; px_ -= 6.0f; }
+    while (ty - py_ > 3.0f) { s += "key 56\n"; py_ += 6.0f; }
+    while (py_ - ty > 3.0f) { s += "key 50\n"; py_ -= 6.0f; }
+    feed(s);
+  }
+  void pick(float x, float y) {
+    go(x, y);
+    feed("key space");
+  }
+
+  fs::path dir_, old_;
+  float px_ = 0.0f, py_ = 0.0f;
+  int beeps0_ = 0;
+};
+
+// Each piece's end of travel meets the next one's start (and the last the first when closed).
+inline void expect_joined(const std::vector<Eva>& v, bool closed, double tol = 1.0E-3) {
+  for (std::size_t k = 0; k + 1 < v.size() + (closed ? 1 : 0); ++k) {
+    const End a = ends(v[k]), b = ends(v[(k + 1) % v.size()]);
+    EXPECT_NEAR(a.ex, b.sx, tol) << "piece " << k + 1;
+    EXPECT_NEAR(a.ey, b.sy, tol) << "piece " << k + 1;
+  }
+}
+}  // namespace geotest
