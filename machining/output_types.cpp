@@ -1,6 +1,6 @@
 #include "machining/nc.h"
 #include "machining/ncrecords.h"
 
-// Formats of the routing type need the panel parameters before a job can start; until they
-// exist such formats are refused when a job is opened.
-bool nc::output_type_built() { return NCACTION.IMORBID != 1; }
+// Every output type has its writer (word format, conversational, plotter) or its parameters
+// (routing), so every format that loads can open a job.
+bool nc::output_type_built() { return true; }

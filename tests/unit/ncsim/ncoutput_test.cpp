@@ -121,7 +121,7 @@ TEST_F(Output, PlotterArcsAndRelativeMoves) {
 
 TEST_F(Output, OutputTypesCanOpenJobs) {
   const struct { const char* file; bool usable; } cases[] = {
-      {"CONVERS.CFG", true}, {"WORDFMT.CFG", true}, {"PLOTTER.CFG", true}, {"ROUTER.CFG", false}};
+      {"CONVERS.CFG", true}, {"WORDFMT.CFG", true}, {"PLOTTER.CFG", true}, {"ROUTER.CFG", true}};
   for (const auto& c : cases) {
     shipped(c.file);
     EXPECT_EQ(nc::output_type_built(), c.usable) << c.file;
