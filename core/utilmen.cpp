@@ -12,6 +12,8 @@
 #include "core/store.h"
 #include "drafting/dxfin.h"
 #include "drafting/threed.h"
+#include "machining/nceditor.h"
+#include "machining/ncsimul.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 
@@ -216,6 +218,30 @@ void quit_question(int16_t& ret) {
   }
 }
 
+// "6.DRAW CNC": the tool sweep of a picked contour, or an NC program read into the drawing.
+void draw_cnc(int16_t& ret) {
+  for (;;) {
+    const char* items[2] = {"1.SIMULATE", "2.READ CNC"};
+    const int16_t r = choose(MK_CHOOSE, "SIMULATE TOOL PATH OR READ IN CNC FILE", items, 2);
+    if (r > 10) {
+      ret = r;
+      return;
+    }
+    if (r != 1 && r != 2) continue;
+    int16_t st = 0;
+    if (r == 1) {
+      TOOLSWPT("CHAIN ", st);
+    } else {
+      DISPLAY.IDISPLAY = 0;
+      NcText<79> line{};
+      line.fill(' ');
+      NCSIMUL(line, st);
+    }
+    if (st > 13) ret = st;
+    return;
+  }
+}
+
 }  // namespace
 
 void UTILMEN(int16_t& IRETCOD) {
@@ -251,7 +277,7 @@ void UTILMEN(int16_t& IRETCOD) {
         THREED(IRETCOD);
         cmdmenu::set_help("UTIL");
         break;
-      case 6: break;  // NC reading comes with its command
+      case 6: draw_cnc(IRETCOD); break;
       default:
         CUSTFUNC(IRETCOD);
         cmdmenu::set_help("UTIL");

@@ -15,8 +15,7 @@ void CAMCFGLD(int16_t& IRETCOD);
 // values), without the zero cross.
 void NCCFGRESET();
 namespace nc {
-// Whether the loaded format's output type can be written: the word-format, conversational,
-// plotter and routing types need conversions or parameters that are not built yet.
+// Whether the loaded format's output type can be written (every type can now).
 bool output_type_built();
 }  // namespace nc
 // Derives the working switches from NCMODAL (and the text groups already in NCCFGTXT).

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "machining/nc.h"
+#include "machining/ncconv.h"
 #include "machining/ncformat.h"
 #include "platform/fields.h"
 
@@ -29,6 +30,7 @@ void NCCFGRESET() {
   SWAPAXIS.I2TOOLS = 0;
   NCMODAL.IMDLS.fill(0);
   NCMODAL.PARAM.fill(0.0f);
+  nc::plotter_restart();
 }
 
 void NCCFGDERIVE() {

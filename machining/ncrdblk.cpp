@@ -1,11 +1,10 @@
 // After a move's line is finished: read it back and plot it, rewrite it for the output types
 // that need it, show it in the NC window.
-#include <algorithm>
-
 #include "core/records.h"
 #include "machining/lathetool.h"
 #include "machining/nc.h"
 #include "machining/ncconv.h"
+#include "machining/ncread.h"
 #include "machining/ncsimul.h"
 #include "platform/fields.h"
 
@@ -18,13 +17,7 @@ void NCRDBLK(int16_t& IRETCOD) {
   if (NCACTION.IDYNAMIT == 1) return;
   IRETCOD = 0;
   // Implied decimals were written with the unit factor too: the read-back divides by both.
-  float divisor = 1.0f;
-  if (NCMOD.IRLINT >= 10) {
-    static const float kDiv[4] = {100.0f, 1000.0f, 10000.0f, 100000.0f};
-    divisor = kDiv[std::clamp<int>(NCMOD.IRLINT - 10, 0, 3)];
-    if (NCMOD2.INCHTOMM == 1) divisor *= 2.54f;
-    if (NCMOD2.INCHTOMM == 2) divisor *= 25.4f;
-  }
+  const float divisor = ncread::divisor(NCMOD.IRLINT, NCMOD2.INCHTOMM);
   if (NCACTION.ILATHE == 1 || CURMODE.ILATHXZ == 1) TOOLSHAPE(MOVDATA.XLAST, MOVDATA.YLAST, 2);
   if (NCFILE.IGNRDISP == 0) {
     NcText<79> line{};
@@ -37,14 +30,30 @@ void NCRDBLK(int16_t& IRETCOD) {
       NCPLOT(g_values, g_code, divisor, ir);
     CURSTAT.ICURLAY = layer;
   }
+  // The record keeps the position the formatter tracks: a line read back alone may lack words
+  // the controller keeps modal (no Z on a plane move), and a line that is not a move plots
+  // nothing.
+  DISPLAY.XLSTSHW = MOVDATA.XLAST;
+  DISPLAY.YLSTSHW = MOVDATA.YLAST;
+  DISPLAY.ZLSTSHW = MOVDATA.ZLAST;
   NCFILE.IGNRDISP = 0;
   if (NCMOD.IABINC == 0) g_values.fill(0.0f);
   int16_t ir = 0;
-  if (NCACTION.IHEIDENH == 1) HEIDWRITE(ir);
+  if (NCACTION.IHEIDENH == 1) {
+    // A refused rewrite has shown its message; the caller takes the move back.
+    HEIDWRITE(ir);
+    if (ir != 0) {
+      IRETCOD = ir;
+      return;
+    }
+  }
   if (NCMOD2.INOG == 3 || NCMOD2.INOG == 11 || NCMOD2.IPOSTVIJ == 2) ARCWORDS(ir);
   if (NCACTION.IHPGL == 1) {
     HPGLOUT(ir);
-    if (ir != 0) IRETCOD = ir;
+    if (ir != 0) {
+      IRETCOD = ir;
+      return;
+    }
   }
   NcText<70> shown{};
   fld::set_text(shown, nc::full(NCFILE.STRING));

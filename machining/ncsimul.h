@@ -1,4 +1,5 @@
-// NC program reading and simulation: the parser and plotter the line output re-uses.
+// NC program reading and simulation: the whole reading command, its steps, and the parser and
+// plotter the line output re-uses.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -6,3 +7,12 @@
 void NCPARSE(const NcText<79>& LINE, int16_t& ICODE, std::array<float, 10>& VALUES, int16_t& ISLOT,
              int16_t& IRETCOD);
 void NCPLOT(std::array<float, 10>& VALUES, int16_t ICODE, float DIVISOR, int16_t& IRETCOD);
+// Reads a chosen NC program into the drawing (LINE is the work line, 79 characters).
+void NCSIMUL(NcText<79>& LINE, int16_t& IRETCOD);
+// Chooses the program file and works out its format; the lines are then ready to be read.
+void RDNCFMT(int16_t& IRETCOD);
+// Takes the start point: a picked point, or program zero after Return (status 13).
+void SIMZERO(int16_t& IRETCOD);
+// One line into the three-line listing and the stepping keys; a blank line clears the window,
+// "SCROLL BACK" scrolls back instead of adding a line.
+void NCLIST(const NcText<79>& LINE, int16_t& IRETCOD);

@@ -14,6 +14,8 @@ class Routing : public GeoTest {
  protected:
   void SetUp() override {
     GeoTest::SetUp();
+    // As the milling menu sets it: moves read back are drawn, not stored.
+    DISPLAY.IDISPLAY = 1;
     fs::copy_file(fs::path(DRAFTMILL_DATA_DIR) / "CAMCFG" / "ROUTER.CFG", dir_ / "ROUTER.CFG");
     ASSERT_EQ(nc::load_format("ROUTER.CFG"), 0);
     ASSERT_EQ(NCACTION.IMORBID, 1);

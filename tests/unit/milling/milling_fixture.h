@@ -51,6 +51,8 @@ class Milling : public ::testing::Test {
     NCFILE = NcFileRec{};
     NCSTATE = NcStateRec{};
     MOVDATA = MovDataRec{};
+    // As the milling menu sets it: moves read back are drawn, not stored.
+    DISPLAY.IDISPLAY = 1;
     ASSERT_EQ(nc::load_format(DRAFTMILL_DATA_DIR "/CAMCFG/CAM-1.CFG"), 0);
     fld::set_text(NCACTION.NCTYP, "ML25");
     fld::set_text(NCFILE.CAMFILE, "PART.TAP");

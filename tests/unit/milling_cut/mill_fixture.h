@@ -103,6 +103,8 @@ class MillTest : public ::testing::Test {
     SLCTPTR.ICURSLCT = 0;
     ENTDAT.NUMENT = 0;
     NCRUN = NcRunRec{};
+    // As the milling menu sets it: moves read back are drawn, not stored.
+    DISPLAY.IDISPLAY = 1;
     CURSDAT.CURPX = 320.0f;
     CURSDAT.CURPY = 240.0f;
     px_ = 320.0f;

@@ -177,16 +177,15 @@ TEST(ShippedFormats, EveryFileLoads) {
   }
 }
 
-// Formats whose output needs a conversion that is not built are refused before a job opens;
-// every other shipped format can be used.
+// Every shipped format can open a job: each output type has its writer or parameters.
 TEST(ShippedFormats, OnlyBuiltOutputTypesCanBeUsed) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(DRAFTMILL_DATA_DIR) / "CAMCFG";
   const struct { const char* file; bool usable; } cases[] = {
       {"CAM-1.CFG", true},    {"MILLINCH.CFG", true}, {"LATHE.CFG", true},
       {"INDEXER.CFG", true},  {"WIRE.CFG", true},     {"WIRE-CH.CFG", true},
-      {"ROUTER.CFG", false},  {"CONVERS.CFG", false}, {"WORDFMT.CFG", false},
-      {"PLOTTER.CFG", false},
+      {"ROUTER.CFG", true},   {"CONVERS.CFG", true},  {"WORDFMT.CFG", true},
+      {"PLOTTER.CFG", true},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(nc::load_format((dir / c.file).string()), 0) << c.file;

@@ -1,0 +1,246 @@
+// The NC line parser, the format guess of a program read back and the implied-decimal divisor.
+#include "machining/ncread.h"
+
+#include <cctype>
+#include <string>
+
+#include "machining/ncsimul.h"
+#include "platform/fields.h"
+
+namespace {
+constexpr int kCols = 79;
+
+bool in_move_set(int g) {
+  return g <= 5 || g == 32 || g == 33 || g == 73 || (g >= 81 && g <= 85) || g == 87 || g == 88 ||
+         g == 53 || g == 92;
+}
+
+bool starts_words_after_g(int g) {
+  return g <= 5 || g == 32 || g == 33 || (g >= 80 && g <= 89) || g == 73 || g == 53 || g == 92;
+}
+
+bool word_start_letter(char c) {
+  switch (c) {
+    case 'X': case 'Y': case 'I': case 'J': case 'U': case 'V': case 'K': case 'L': case '\t':
+    case 'A': case 'Z': case 'R':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The slot of an address letter (0 when the letter is not one), with the side effects on IXYA
+// and the four-axis switch. first: no address letter was met on the line before.
+int slot_of(char c, bool first, int code) {
+  const bool lathe = NCACTION.ILATHE == 1;
+  const int circl = NCMOD.ICIRCL;
+  switch (c) {
+    case 'X': case 'U': return 1;
+    case 'Y': return 2;
+    case 'V': return (NCACTION.IMORBID == 1) ? 0 : 2;
+    case 'Z': return lathe ? 2 : 3;
+    case 'W': return 3;
+    case 'I':
+      if (first || circl == 1) return 1;
+      if (code == 1) {
+        NCACTION.I4AXIS = 1;
+        return 5;
+      }
+      DISPLAY.IXYA = 0;
+      return 4;
+    case 'J':
+      if (circl == 1) return 2;
+      if (code == 1) {
+        if (!first) NCACTION.I4AXIS = 1;
+        return 6;
+      }
+      DISPLAY.IXYA = 0;
+      return 5;
+    case 'R':
+      if (circl == 2) {
+        DISPLAY.IXYA = 0;
+        return 6;
+      }
+      DISPLAY.IXYA = 1;
+      return 4;
+    case 'A': DISPLAY.IXYA = 1; return 4;
+    case 'C': return 5;
+    case 'K': return lathe ? 5 : 7;
+    case 'L': return 8;
+    default: return 0;
+  }
+}
+
+// The replacement letters of the format read as the system's own.
+char unswapped(char c) {
+  if (SWAPAXIS.ISWAPAXS != 1) return c;
+  for (std::size_t k = 0; k < 8; ++k) {
+    const char to = SWAPAXIS.SWAPUNIT[1][k];
+    if (to != ' ' && to != '\0' && c == to) return SWAPAXIS.SWAPUNIT[0][k];
+  }
+  return c;
+}
+
+bool number_char(char c) {
+  return c == '+' || c == '-' || c == '.' || std::isdigit(static_cast<unsigned char>(c));
+}
+
+// The collected number field as a value; false when it cannot be read.
+bool convert(const std::string& field, float& value) {
+  std::string s;
+  for (char c : field) if (c != ' ') s += c;
+  // Signs only before the digits, at most one point, at least one digit.
+  bool digit = false, point = false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '+' || c == '-') {
+      if (i != 0) return false;
+    } else if (c == '.') {
+      if (point) return false;
+      point = true;
+    } else {
+      digit = true;
+    }
+  }
+  if (!digit) return false;
+  bool ok = true;
+  if (NCMOD.IRLINT < 10) {
+    value = static_cast<float>(fld::read_f(s, 6, &ok));
+  } else {
+    if (point) return false;
+    value = static_cast<float>(fld::read_i(s, &ok));
+  }
+  return ok;
+}
+}  // namespace
+
+namespace ncread {
+FormatGuess scan_format(const std::vector<std::string>& lines) {
+  FormatGuess g;
+  bool g9seen = false;
+  for (std::size_t n = 0; n < lines.size() && n < 10; ++n) {
+    const std::string l = lines[n].substr(0, std::min<std::size_t>(lines[n].size(), kCols));
+    bool marked = false;
+    for (std::size_t p = 0; p < l.size(); ++p) {
+      const char c = l[p];
+      if (c == 'G') {
+        if (p + 2 < l.size() && l[p + 1] == '9' && (l[p + 2] == '0' || l[p + 2] == '1')) {
+          if (!g9seen) g.abinc = l[p + 2] == '0' ? 1 : 0;
+          g9seen = true;
+          p += 2;
+        }
+        // The G word's characters are not looked at again.
+        while (p + 1 < l.size() && std::isdigit(static_cast<unsigned char>(l[p + 1]))) ++p;
+        continue;
+      }
+      if (c == 'X' || c == 'Y') marked = true;
+      else if (c == '.' && marked) g.point = true;
+    }
+  }
+  return g;
+}
+
+float divisor(int16_t irlint, int16_t inchtomm) {
+  if (irlint < 10) return 1.0f;
+  static const float kDiv[4] = {100.0f, 1000.0f, 10000.0f, 100000.0f};
+  const int k = irlint > 13 ? 3 : irlint - 10;
+  float d = kDiv[k];
+  if (inchtomm == 1) d *= 2.54f;
+  if (inchtomm == 2) d *= 25.4f;
+  return d;
+}
+
+void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, int16_t& slot,
+           int16_t& status) {
+  std::string line(text.substr(0, std::min<std::size_t>(text.size(), kCols)));
+  line.resize(kCols, ' ');
+  status = 0;
+  slot = 0;
+  int cin = NCMOD2.INOG > 1 ? MOVDATA.ICODE : code;
+  int g = cin;
+  auto at = [&](int p) { return line[static_cast<std::size_t>(p - 1)]; };
+  int p = 1;
+  int start = 0;  // column where the words begin
+  for (;; ++p) {
+    if (p > kCols) {
+      status = -1;
+      code = static_cast<int16_t>(g);
+      return;
+    }
+    const char c = at(p);
+    if (c == '!' || c == '[' || c == '(' || c == '$' || c == '*') {
+      code = static_cast<int16_t>(g);
+      return;
+    }
+    if (in_move_set(cin) && word_start_letter(c)) {
+      if ((c == 'L' && NCACTION.IHEIDENH == 1) || (c == 'V' && NCACTION.IMORBID == 1)) continue;
+      start = p;
+      break;
+    }
+    if (!in_move_set(cin) && c == '/') {
+      cin = 0;
+      g = 0;
+      start = p + 1;
+      break;
+    }
+    if (c == 'G' && p < kCols && std::isdigit(static_cast<unsigned char>(at(p + 1)))) {
+      int num = at(p + 1) - '0';
+      ++p;
+      if (p < kCols && std::isdigit(static_cast<unsigned char>(at(p + 1)))) {
+        num = num * 10 + (at(p + 1) - '0');
+        ++p;
+      }
+      g = num;
+      MOVDATA.ICODLST = static_cast<int16_t>(g);
+      if (starts_words_after_g(g)) {
+        start = p + 1;
+        break;
+      }
+    }
+  }
+  // The words.
+  int cur = 0;
+  bool first = true;
+  for (p = start; p <= kCols; ++p) {
+    const char c = unswapped(at(p));
+    if (c == '!' || c == '*' || c == '$') break;
+    if (c == '\t') {
+      // Tab-separated output: the tab stands for the next word's letter.
+      ++cur;
+    } else {
+      const int s = slot_of(c, first, g);
+      if (s == 0) continue;
+      first = false;
+      cur = s;
+    }
+    slot = static_cast<int16_t>(cur);
+    std::string field(10, ' ');
+    if (NCMOD.ILEAD0 >= 1 && NCMOD.ILEAD0 <= 3)
+      std::fill(field.begin(), field.begin() + 5 + NCMOD.ILEAD0, '0');
+    int n = 0;
+    int q = p + 1;
+    while (q <= kCols && number_char(at(q))) {
+      if (n < 10) field[static_cast<std::size_t>(n)] = at(q);
+      ++n;
+      ++q;
+    }
+    p = q - 1;
+    if (n == 0) continue;
+    // A number that runs to the end of the line may have lost its tail.
+    if (q > kCols) break;
+    float v = 0.0f;
+    if (!convert(field, v)) {
+      status = -1;
+      code = static_cast<int16_t>(g);
+      return;
+    }
+    if (cur >= 1 && cur <= 10) values[static_cast<std::size_t>(cur - 1)] = v;
+  }
+  code = static_cast<int16_t>(g);
+}
+}  // namespace ncread
+
+void NCPARSE(const NcText<79>& LINE, int16_t& ICODE, std::array<float, 10>& VALUES, int16_t& ISLOT,
+             int16_t& IRETCOD) {
+  ncread::parse(std::string_view(LINE.data(), LINE.size()), ICODE, VALUES, ISLOT, IRETCOD);
+}

@@ -1,0 +1,48 @@
+// Reading NC program lines: the parser that turns one line into a motion code and up to ten
+// values (shared by the NC program reading, the line output's read-back and the tool sweep),
+// the format guess made from a program's first lines, and the divisor of implied decimals.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machining/ncrecords.h"
+
+namespace ncread {
+// What the first lines of a program tell about its format.
+struct FormatGuess {
+  int abinc = -1;      // 1 absolute (G90 seen first), 0 incremental (G91), -1 neither found
+  bool point = false;  // a "." after an X or Y on a line: numbers carry a decimal point
+};
+// Scans at most the first ten lines, columns 1 to 79 of each.
+FormatGuess scan_format(const std::vector<std::string>& lines);
+
+// Every value read is divided by this: 1 for numbers with a decimal point; 10^places times the
+// unit factor for implied decimals (they were written with the unit factor too).
+float divisor(int16_t irlint, int16_t inchtomm);
+
+// The parser on a plain text (the first 79 characters count): see NCPARSE.
+void parse(std::string_view line, int16_t& code, std::array<float, 10>& values, int16_t& slot,
+           int16_t& status);
+
+// One parsed move as the plotter makes it: the line or arc record from the last plotted point,
+// a point at the end (cycle codes), a circle around the end (codes 32 and 33), the end point.
+struct PlotOut {
+  bool made = false;
+  Eva rec{};
+  bool point = false;
+  bool circle = false;
+  Eva circ{};
+  float ex = 0, ey = 0, ez = 0;
+  bool four = false;
+};
+// The geometry of NCPLOT without drawing or storing; false when the move makes no record (an
+// arc whose centre falls on its start or end, or a code that is not a move).
+bool plot_geometry(std::array<float, 10>& values, int code, float divisor, PlotOut& out);
+
+// The listing window of a reading: buffer line k (1 to 40) and the top index.
+std::string listing_line(int k);
+int listing_top();
+}  // namespace ncread

@@ -1,0 +1,555 @@
+// Reading an NC program back into the drawing: the file and its format, the start point, the
+// three-line listing with its stepping keys, and the plotter that turns each parsed move into
+// a line, arc, point or circle (stored on layers 97 to 99, or only drawn while milling).
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/display.h"
+#include "core/filesel.h"
+#include "core/geom.h"
+#include "core/matrix.h"
+#include "core/menu.h"
+#include "core/pathdir.h"
+#include "core/picking.h"
+#include "core/prompt.h"
+#include "core/store.h"
+#include "core/utilmen.h"
+#include "machining/nc.h"
+#include "machining/ncread.h"
+#include "machining/ncsimul.h"
+#include "platform/dos.h"
+#include "platform/fields.h"
+#include "platform/screen.h"
+
+namespace {
+constexpr double kDeg = 57.29578;
+constexpr double kTwoPi = 6.283185307179586;
+const char* const kReadError = "ERROR TRYING TO READ NC FILE";
+
+// The program being read: its lines and the next one to hand out.
+std::vector<std::string> g_lines;
+std::size_t g_next = 0;
+
+// Listing window.
+struct Listing {
+  std::array<std::string, 40> buf;
+  int top = 0;
+  char step = 0;
+  int16_t col = 0;
+  std::array<int16_t, 3> rows{2, 1, 0};
+};
+Listing g_list = [] {
+  Listing l;
+  for (auto& s : l.buf) s.assign(79, ' ');
+  return l;
+}();
+
+bool box_screen() { return CONFIG.ISCRN == 20 || CONFIG.ISCRN == 6; }
+
+bool plotted_code(int c) {
+  return (c >= 0 && c <= 5) || c == 32 || c == 33 || c == 73 || c == 53 || c == 92 ||
+         (c >= 80 && c <= 89);
+}
+
+void message(const char* text, int16_t& IRETCOD) { ERRMSG(fld::fmt_a(text, 60), IRETCOD); }
+
+void list_show() {
+  for (int i = 0; i < 3; ++i) {
+    g_list.top += 1;
+    const std::string& l =
+        g_list.top >= 1 && g_list.top <= 40 ? g_list.buf[static_cast<std::size_t>(g_list.top - 1)]
+                                            : std::string(79, ' ');
+    QQSTR(g_list.col, g_list.rows[static_cast<std::size_t>(i)], l.substr(0, 78), 78,
+          CURMODE.IMENCLR);
+  }
+}
+
+int16_t wait_key() {
+  int16_t flag = 0, key = 0;
+  QINKEY(flag, key);
+  return flag == 1 ? key : static_cast<int16_t>(0);
+}
+}  // namespace
+
+namespace ncread {
+std::string listing_line(int k) {
+  return (k >= 1 && k <= 40) ? g_list.buf[static_cast<std::size_t>(k - 1)] : std::string();
+}
+int listing_top() { return g_list.top; }
+}  // namespace ncread
+
+void NCLIST(const NcText<79>& LINE, int16_t& IRETCOD) {
+  IRETCOD = 0;
+  const std::string line(LINE.data(), LINE.size());
+  if (fld::rtrim(line).empty()) {
+    g_list.top = 0;
+    for (int k = 0; k < 3; ++k) g_list.buf[static_cast<std::size_t>(k)].assign(79, ' ');
+    list_show();
+    return;
+  }
+  if (DISPLAY.NUMSTR == 1) {
+    g_list.step = 0;
+    for (auto& s : g_list.buf) s.assign(79, ' ');
+    g_list.top = 37;
+    const bool herc = CONFIG.ISCRN == 20;
+    g_list.col = herc ? 1 : 0;
+    g_list.rows = herc ? std::array<int16_t, 3>{26, 15, 4} : std::array<int16_t, 3>{2, 1, 0};
+  }
+  int16_t key = 0;
+  if (fld::rtrim(line) == "SCROLL BACK") {
+    if (g_list.top < 4) {
+      QBEEP();
+      return;
+    }
+    g_list.top -= 4;
+    list_show();
+  } else {
+    std::rotate(g_list.buf.begin(), g_list.buf.begin() + 1, g_list.buf.end());
+    g_list.buf[39] = line;
+    list_show();
+  }
+  for (;;) {
+    if (g_list.step >= '2' && g_list.step <= '9') {
+      g_list.step = static_cast<char>(g_list.step - 1);
+      key = g_list.step;
+    } else {
+      key = wait_key();
+      if (key == 'E' || key == 'e') DISPLAY.IDISTYP = 0;
+      g_list.step = static_cast<char>(key);
+    }
+    if (key == '-') {
+      if (g_list.top >= 4) {
+        g_list.top -= 4;
+        list_show();
+      } else {
+        QBEEP();
+        g_list.step = 0;
+      }
+      continue;
+    }
+    if (g_list.top < 40) {
+      g_list.top -= 2;
+      list_show();
+      continue;
+    }
+    g_list.top -= 3;
+    return;
+  }
+}
+
+namespace ncread {
+bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out) {
+  out = PlotOut{};
+  NcModRec& M = NCMOD;
+  const double t = 0.00001;
+  if (M.XSCLFACT < 0.01f) M.XSCLFACT = 1.0f;
+  if (M.YSCLFACT < 0.01f) M.YSCLFACT = 1.0f;
+  if (M.ZSCLFACT < 0.01f) M.ZSCLFACT = 1.0f;
+  if (!(D != 0.0f) || !std::isfinite(D)) D = 1.0f;
+  double ox, oy, oz;
+  if (M.IABINC == 0) {
+    ox = DISPLAY.XLSTSHW, oy = DISPLAY.YLSTSHW, oz = DISPLAY.ZLSTSHW;
+  } else {
+    ox = static_cast<double>(M.XABSOR) - M.XTOOLDIS;
+    oy = static_cast<double>(M.YABSOR) - M.YTOOLDIS;
+    oz = static_cast<double>(M.ZABSOR) - M.ZTOOLDIS;
+  }
+  if (code == 53 || code == 92) ox = -M.XTOOLDIS, oy = -M.YTOOLDIS, oz = -M.ZTOOLDIS;
+  // Lathe programs: machine X (a diameter or radius) runs along drawing Y. The exchange works on
+  // a copy: in absolute programs the values stay from line to line, and exchanging them in place
+  // would swap them back on every other line.
+  std::array<float, 10> W = V;
+  if (NCACTION.ILATHE == 1) {
+    std::swap(W[0], W[1]);
+    if (NCMOD2.IXIDIAM == 2 || NCMOD2.IXIDIAM == 3) W[1] /= 2.0f;
+    std::swap(W[3], W[4]);
+    if (NCMOD2.IXIDIAM == 3) W[4] /= 2.0f;
+  }
+  auto w = [&](int k) { return static_cast<double>(W[static_cast<std::size_t>(k - 1)]); };
+  const double lx = DISPLAY.XLSTSHW, ly = DISPLAY.YLSTSHW, lz = DISPLAY.ZLSTSHW;
+  const bool four = NCACTION.I4AXIS == 1;
+  out.four = four;
+  double ex = w(1) / D / M.XSCLFACT + ox, ey = w(2) / D / M.YSCLFACT + oy,
+         ez = w(3) / D / M.ZSCLFACT + oz;
+  Eva& r = out.rec;
+  const bool straight = (code >= 0 && code <= 1) || code == 4 || code == 5 || code == 10 ||
+                        code == 11 || code == 32 || code == 33 || code == 73 || code == 53 ||
+                        code == 92 || (code >= 80 && code <= 89);
+  if (straight) {
+    EV(r, 7) = 2.0f;
+    EV(r, 1) = static_cast<float>(lx);
+    EV(r, 2) = static_cast<float>(ly);
+    EV(r, 3) = static_cast<float>(lz);
+    EV(r, 4) = static_cast<float>(ex);
+    EV(r, 5) = static_cast<float>(ey);
+    EV(r, 6) = static_cast<float>(ez);
+    EV(r, 10) = 1.0f;
+    const bool dashed = code == 0 || code == 5 || code == 10 || code == 32 || code == 33 ||
+                        code == 73 || code == 53 || code == 92 || (code >= 80 && code <= 89);
+    if (dashed) EV(r, 9) = 2.0f;
+    if (four) {
+      if (NCACTION.IAGIE == 1) {
+        EV(r, 1) = MOVDATA.UWORLD;
+        EV(r, 2) = MOVDATA.VWORLD;
+      } else {
+        EV(r, 1) = static_cast<float>(w(5) / D + ex);
+        EV(r, 2) = static_cast<float>(w(6) / D + ey);
+      }
+      EV(r, 3) = MOVDATA.WWORLD;
+      EV(r, 6) = MOVDATA.ZWORLD;
+    }
+  } else if (code == 2 || code == 3) {
+    double qx = 0, qy = 0, qz = 0, rad = 0;
+    const int circl = M.ICIRCL;
+    if (circl != 1) {
+      if (DISPLAY.IXYA == 1 || circl == 3) {
+        rad = w(4) / D;
+        float cx = 0, cy = 0;
+        int16_t cc = 0;
+        if (code == 2)
+          CENRAD(static_cast<float>(ex), static_cast<float>(ey), static_cast<float>(lx),
+                 static_cast<float>(ly), static_cast<float>(rad), cx, cy, cc);
+        else
+          CENRAD(static_cast<float>(lx), static_cast<float>(ly), static_cast<float>(ex),
+                 static_cast<float>(ey), static_cast<float>(rad), cx, cy, cc);
+        qx = cx, qy = cy;
+      } else {
+        qx = w(4) / D / M.XSCLFACT + ox;
+        qy = w(5) / D / M.YSCLFACT + oy;
+        if (M.ICIRAI == 0) {
+          qx = w(4) / D / M.XSCLFACT + lx;
+          qy = w(5) / D / M.YSCLFACT + ly;
+          V[3] = V[4] = 0.0f;
+        }
+      }
+      const std::string prog = nc::trimmed(NCFILE.CAMFILE);
+      if ((prog.rfind("TESKAR", 0) == 0 && M.IQUART == 2) || NCMOD2.IPOSTVIJ == 1) {
+        qx = MOVDATA.ILAST;
+        qy = MOVDATA.JLAST;
+      }
+      qz = ez;
+    } else {
+      qx = w(1) / D / M.XSCLFACT + ox;
+      qy = w(2) / D / M.YSCLFACT + oy;
+      qz = w(3) / D / M.ZSCLFACT + oz;
+    }
+    if (std::fabs(lx - qx) < t && std::fabs(ly - qy) < t) return false;
+    const double a1 = std::atan2(ly - qy, lx - qx);
+    double a2 = 0;
+    if (circl != 1) {
+      if (std::fabs(ex - qx) < t && std::fabs(ey - qy) < t) return false;
+      a2 = std::atan2(ey - qy, ex - qx);
+      if (circl == 0 || circl == 2) rad = std::hypot(lx - qx, ly - qy);
+    } else {
+      rad = w(4) / D;
+      const double sweep = w(5) / (D * kDeg);
+      a2 = code == 2 ? a1 - sweep : a1 + sweep;
+      ex = qx + rad * std::cos(a2);
+      ey = qy + rad * std::sin(a2);
+      ez = 0.0;
+    }
+    EV(r, 7) = 3.0f;
+    EV(r, 1) = static_cast<float>(qx);
+    EV(r, 2) = static_cast<float>(qy);
+    EV(r, 3) = static_cast<float>(qz);
+    EV(r, 4) = static_cast<float>(rad);
+    EV(r, 5) = static_cast<float>(code == 2 ? a2 : a1);
+    EV(r, 6) = static_cast<float>(code == 2 ? a1 : a2);
+    EV(r, 10) = code == 2 ? -1.0f : 1.0f;
+  } else {
+    return false;
+  }
+  out.made = true;
+  out.ex = static_cast<float>(ex);
+  out.ey = static_cast<float>(ey);
+  out.ez = static_cast<float>(ez);
+  out.point = code == 73 || code == 53 || code == 92 || (code >= 80 && code <= 89);
+  if (code == 32 || code == 33) {
+    out.circle = true;
+    Eva& c = out.circ;
+    EV(c, 7) = 3.0f;
+    EV(c, 1) = out.ex;
+    EV(c, 2) = out.ey;
+    EV(c, 3) = out.ez;
+    EV(c, 4) = static_cast<float>(std::fabs(w(3) / D));
+    EV(c, 5) = 0.0f;
+    EV(c, 6) = static_cast<float>(kTwoPi);
+    EV(c, 9) = 1.0f;
+    EV(c, 10) = 1.0f;
+  }
+  return true;
+}
+}  // namespace ncread
+
+void NCPLOT(std::array<float, 10>& VALUES, int16_t ICODE, float DIVISOR, int16_t& IRETCOD) {
+  IRETCOD = 0;
+  ncread::PlotOut p;
+  if (!ncread::plot_geometry(VALUES, ICODE, DIVISOR, p)) return;
+  if (plotted_code(ICODE)) {
+    CURSTAT.ICURLAY = (ICODE == 0 || ICODE == 5) ? 98 : 99;
+    const int16_t layer = CURSTAT.ICURLAY;
+    if (DISPLAY.IDISPLAY == 1 && !p.four) {
+      Eva e = p.rec;
+      EV(e, 14) = 11.0f;
+      EV(e, 8) = layer;
+      if (ENTTYP(e) == 3) PCRTANG(2, EV(e, 5), EV(e, 6));
+      DRAWENT(e, 1);
+    } else {
+      Eva e = p.rec;
+      ADDENT(e);
+      if (p.point) {
+        Eva pt{};
+        EV(pt, 7) = 1.0f;
+        EV(pt, 1) = p.ex;
+        EV(pt, 2) = p.ey;
+        EV(pt, 3) = p.ez;
+        CURSTAT.ICURLAY = 97;
+        ADDENT(pt);
+        CURSTAT.ICURLAY = layer;
+      }
+    }
+    if (p.circle) {
+      Eva c = p.circ;
+      if (DISPLAY.IDISPLAY == 1) {
+        EV(c, 14) = 11.0f;
+        EV(c, 8) = layer;
+        DRAWENT(c, 1);
+      } else {
+        ADDENT(c);
+      }
+    }
+  }
+  DISPLAY.XLSTSHW = p.ex;
+  DISPLAY.YLSTSHW = p.ey;
+  if (!p.four) DISPLAY.ZLSTSHW = p.ez;
+}
+
+void RDNCFMT(int16_t& IRETCOD) {
+  IRETCOD = 0;
+  const int16_t r0 = NCMOD.IRLINT;
+  if (NCMOD.IRLINT < 10) NCMOD.IRLINT = 0;
+  DISPLAY.IDISTYP = 1;
+  g_lines.clear();
+  g_next = 0;
+  auto finish = [&] {
+    if (r0 >= 0 && r0 <= 3 && NCMOD.IRLINT == 0) NCMOD.IRLINT = r0;
+    if (IRETCOD != 0) {
+      g_lines.clear();
+      g_next = 0;
+    }
+  };
+  PATHDIR.DIRECTRY.fill(' ');
+  std::string chosen;
+  int16_t rcode = 0;
+  SELECT_FILE({"*.TAP "}, 0, chosen, rcode);
+  REDRAW(0);
+  if (rcode == 0) {
+    IRETCOD = 13;
+    NCMOD.IRLINT = r0;
+    return;
+  }
+  std::vector<uint8_t> data;
+  if (!dos::read_file(fld::rtrim(chosen), data)) {
+    message(kReadError, IRETCOD);
+    IRETCOD = 13;
+    finish();
+    return;
+  }
+  dos::split_lines(data.data(), data.size(), g_lines);
+  // A job that is open keeps its records and block numbers: the format loading below starts
+  // its counts afresh, and the next move would overwrite what the job holds.
+  const bool job = NCFILE.INCFILOP == 1;
+  const int32_t numrec = NCSTATE.NUMREC, icurln = NCFILE.ICURLN;
+  CAMCFGLD(IRETCOD);
+  if (job) {
+    NCSTATE.NUMREC = numrec;
+    NCFILE.ICURLN = icurln;
+  }
+  const int16_t load_status = IRETCOD;
+  NCMOD.IABINC = 1;
+  const ncread::FormatGuess g = ncread::scan_format(g_lines);
+  if (g.abinc >= 0) NCMOD.IABINC = static_cast<int16_t>(g.abinc);
+  if (g.point) NCMOD.IRLINT = 0;
+  if (g.abinc < 0) {
+    for (;;) {
+      cmdmenu::set_help("REVABINC");
+      const char* items[2] = {"1.ABSOLUTE", "2.INCREMENTAL"};
+      const int16_t r = cmdmenu::choose(MK_CHOOSE, "WHAT IS THE FORMAT ?          H = HELP", items, 2);
+      if (r > 10) {
+        IRETCOD = r;
+        finish();
+        return;
+      }
+      if (r == 1 || r == 2) {
+        if (r == 2) NCMOD.IABINC = 0;
+        break;
+      }
+    }
+  }
+  if (!g.point) {
+    for (;;) {
+      cmdmenu::set_help("REVRLINT");
+      const char* items[5] = {"1.WITH POINT", "2.2 DIGIT", "3.3 DIGIT", "4.4 DIGIT", "5.5 DIGIT"};
+      const int16_t r = cmdmenu::choose(MK_CHOOSE, "WHAT IS THE FORMAT ?          H =  HELP", items, 5);
+      if (r > 10) {
+        IRETCOD = r;
+        finish();
+        return;
+      }
+      if (r >= 1 && r <= 5) {
+        NCMOD.IRLINT = static_cast<int16_t>(r == 1 ? 0 : r + 8);
+        break;
+      }
+    }
+  }
+  IRETCOD = load_status;
+  finish();
+}
+
+void SIMZERO(int16_t& IRETCOD) {
+  IRETCOD = 0;
+  const char* prompt = NCMOD.IABINC == 1 ? "SELECT A ZERO POINT, OR HIT RETURN"
+                                         : "SELECT START POINT, OR HIT RETURN";
+  float x = 0, y = 0;
+  int16_t n = 0, key = 0;
+  Eva p{};
+  for (;;) {
+    PICKENT(fld::pad(prompt, 40), x, y, "1      ", n, p, key, 0);
+    // A pick away from every point asks again.
+    if (key == -1) {
+      QBEEP();
+      continue;
+    }
+    break;
+  }
+  if (key == 13) {
+    DISPLAY.XLSTSHW = NCMOD.XABSOR;
+    DISPLAY.YLSTSHW = NCMOD.YABSOR;
+    DISPLAY.ZLSTSHW = NCMOD.ZABSOR;
+    IRETCOD = 13;
+    return;
+  }
+  if (key != 0) {
+    IRETCOD = key;
+    return;
+  }
+  DISPLAY.XLSTSHW = EV(p, 1);
+  DISPLAY.YLSTSHW = EV(p, 2);
+  DISPLAY.ZLSTSHW = EV(p, 3);
+  MOVDATA.XLAST = MOVDATA.ULAST = EV(p, 1);
+  MOVDATA.YLAST = MOVDATA.VLAST = EV(p, 2);
+  if (NCMOD.IABINC == 1) {
+    NCMOD.XABSOR = EV(p, 1);
+    NCMOD.YABSOR = EV(p, 2);
+    NCMOD.ZABSOR = EV(p, 3);
+  }
+  const float px = CURSTAT.SCALE != 0.0f ? CURSTAT.PIXPMM / CURSTAT.SCALE : 1.0f;
+  const float d = px != 0.0f ? 9.0f / px : 9.0f;
+  Eva l{};
+  EV(l, 7) = 2.0f;
+  EV(l, 14) = 12.0f;
+  EV(l, 10) = 1.0f;
+  EV(l, 1) = EV(p, 1), EV(l, 2) = EV(p, 2) - d, EV(l, 3) = EV(p, 3);
+  EV(l, 4) = EV(p, 1), EV(l, 5) = EV(p, 2) + d, EV(l, 6) = EV(p, 3);
+  DRAWENT(l, 1);
+  EV(l, 1) = EV(p, 1) - d, EV(l, 2) = EV(p, 2);
+  EV(l, 4) = EV(p, 1) + d, EV(l, 5) = EV(p, 2);
+  DRAWENT(l, 1);
+}
+
+void NCSIMUL(NcText<79>& LINE, int16_t& IRETCOD) {
+  IRETCOD = 0;
+  bool open = false;
+  const float px = CURSTAT.SCALE != 0.0f ? CURSTAT.PIXPMM / CURSTAT.SCALE : 1.0f;
+  const float py = CURSTAT.ASPRAT != 0.0f ? px / CURSTAT.ASPRAT : px;
+  const int16_t layer = CURSTAT.ICURLAY, colour = CURMODE.ICURCLR;
+  CURSTAT.ICURLAY = 99;
+  CURMODE.ICURCLR = 11;
+  NCFILE.ICHANL2 = 144;
+  // A four-axis program read here says nothing about the NC output that follows.
+  const int16_t four = NCACTION.I4AXIS;
+  NCACTION.I4AXIS = 0;
+  DISPLAY.NUMSTR = 0;
+  NCMOD.XABSOR = NCMOD.YABSOR = NCMOD.ZABSOR = 0.0f;
+  int16_t code = 0, slot = 0;
+  std::array<float, 10> values{};
+  bool boxed = false;
+  auto end = [&] {
+    CURSTAT.ICURLAY = layer;
+    CURMODE.ICURCLR = colour;
+    NCACTION.I4AXIS = four;
+    if (boxed) BOXCURS(0);
+    if (DISPLAY.IDISTYP == 1) {
+      NcText<79> blank{};
+      blank.fill(' ');
+      int16_t ir = 0;
+      NCLIST(blank, ir);
+      SHOWSTAT();
+    }
+    if (open) {
+      g_lines.clear();
+      g_next = 0;
+    }
+  };
+  RDNCFMT(IRETCOD);
+  if (IRETCOD != 0) {
+    end();
+    return;
+  }
+  open = true;
+  SIMZERO(IRETCOD);
+  if (IRETCOD > 13) {
+    end();
+    return;
+  }
+  IRETCOD = 0;
+  if (box_screen()) {
+    BOXINIT(1, 3);
+    BOXMOVE(-10, -10);
+    BOXCURS(1);
+    boxed = true;
+  }
+  const float div = ncread::divisor(NCMOD.IRLINT, NCMOD2.INCHTOMM);
+  {
+    const char* items[2] = {"- :BACKWARDS", "E :TO END"};
+    cmdmenu::choose(MK_KEEP, "HIT NUMBERS 1 - 9  TO STEP THROUGH FILE", items, 2);
+  }
+  while (g_next < g_lines.size()) {
+    const std::string& raw = g_lines[g_next++];
+    LINE.fill(' ');
+    for (std::size_t i = 0; i < raw.size() && i < LINE.size(); ++i) LINE[i] = raw[i];
+    bool plot = !nc::agie15();
+    if (plot) {
+      int16_t ir = 0;
+      NCPARSE(LINE, code, values, slot, ir);
+      if (ir == -1 || slot == 0) plot = false;
+    }
+    if (plot) {
+      if (plotted_code(code)) {
+        int16_t ir = 0;
+        NCPLOT(values, code, div, ir);
+        if (NCMOD.IABINC == 0) values.fill(0.0f);
+        if (boxed) {
+          const long c = std::lround((DISPLAY.XLSTSHW - CURSTAT.XORIG) * px);
+          const long r = std::lround((DISPLAY.YLSTSHW - CURSTAT.YORIG) * py);
+          if (c < 0 || r < 0 || c > CONFIG.IHORRES || r > CONFIG.IVERRES)
+            BOXMOVE(-10, -10);
+          else
+            BOXMOVE(static_cast<int16_t>(c + CURMODE.IXMENADD), static_cast<int16_t>(r));
+        }
+      } else if (code == 90) {
+        NCMOD.IABINC = 1;
+      } else if (code == 91) {
+        NCMOD.IABINC = 0;
+      }
+    }
+    if (DISPLAY.IDISTYP > 0) {
+      DISPLAY.NUMSTR = static_cast<int16_t>(DISPLAY.NUMSTR < 32767 ? DISPLAY.NUMSTR + 1 : 2);
+      int16_t ir = 0;
+      NCLIST(LINE, ir);
+    }
+  }
+  end();
+}

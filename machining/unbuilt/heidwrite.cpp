@@ -1,3 +1,0 @@
-#include "machining/ncconv.h"
-
-void HEIDWRITE(int16_t& IRETCOD) { IRETCOD = 0; }

@@ -1,3 +1,0 @@
-#include "machining/ncconv.h"
-
-void NCCONV(int16_t& IRETCOD) { IRETCOD = 0; }
