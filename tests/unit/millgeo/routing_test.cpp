@@ -117,7 +117,8 @@ TEST_F(Routing, RefusedAndCancelledParametersWriteNothing) {
 TEST_F(Routing, PanelBlockIsUnnumberedAndNoToolPosition) {
   const int32_t n0 = NCSTATE.NUMREC;
   const int32_t line0 = NCFILE.ICURLN;
-  feed("type 2000\nkey enter\ntype 800\nkey enter\ntype 19\nkey enter");
+  // After the panel block the add-to-block menu is offered; Esc leaves it.
+  feed("type 2000\nkey enter\ntype 800\nkey enter\ntype 19\nkey enter\nkey esc");
   int16_t st = 7;
   PANELDIM(st);
   EXPECT_EQ(st, 0);
