@@ -17,16 +17,7 @@
 #include "platform/screen.h"
 
 namespace {
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-bool read_record(int32_t n) {
-  int16_t ir = 0;
-  TPRECIO("R0", n, ir);
-  return ir == 0;
-}
+std::string rtrim(std::string_view s) { return std::string(fld::rtrim(s)); }
 
 // A literal line of the configuration or a macro file added to the job as a numbered line.
 // False when it could not be added (the message has been shown).
@@ -41,12 +32,18 @@ bool add_line(const std::string& text, int16_t& IRETCOD) {
 }  // namespace
 
 namespace nceditor {
+bool read_record(int32_t n) {
+  int16_t ir = 0;
+  TPRECIO("R0", n, ir);
+  return ir == 0;
+}
+
 // Appends a code to the text of the last move record; false (nothing changed) when the job has
 // no move record yet, the record cannot be read or written, or the line would not fit a record.
 int append_to_last(const std::string& code) {
   if (NCSTATE.NUMREC < 2) return APPEND_NO_RECORD;
   const int32_t n = NCSTATE.NUMREC;
-  if (!read_record(n)) return APPEND_WRITE_FAILED;
+  if (!nceditor::read_record(n)) return APPEND_WRITE_FAILED;
   std::string line = rtrim(nc::full(RDWRTCMN.RWSTR));
   const std::string add = rtrim(code);
   std::size_t pos = line.size() + 1;  // 1-based position of the appended text

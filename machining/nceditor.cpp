@@ -25,16 +25,7 @@
 #include "platform/screen.h"
 
 namespace {
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-bool read_record(int32_t n) {
-  int16_t ir = 0;
-  TPRECIO("R0", n, ir);
-  return ir == 0;
-}
+std::string rtrim(std::string_view s) { return std::string(fld::rtrim(s)); }
 
 }  // namespace
 
@@ -159,7 +150,7 @@ void keep_point(Editor& e, int row) {
 void write_back(Editor& e) {
   if (!e.changed) return;
   e.changed = false;
-  if (!read_record(e.erec)) return;
+  if (!nceditor::read_record(e.erec)) return;
   fld::set_text(RDWRTCMN.RWSTR, e.buf);
   int32_t n = e.erec;
   int16_t ir = 0;
@@ -193,7 +184,7 @@ void NCSHOWLN(std::string_view DIR, float STEP, int32_t& IREC, std::array<int16_
   if (!up && IREC >= NCSTATE.NUMREC) return;
   for (int k = 1; k <= 5; ++k) {
     const int32_t n = up ? IREC - k : IREC + 2 - k;
-    read_record(n);
+    nceditor::read_record(n);
     PTS[static_cast<std::size_t>(k - 1)] = {RDWRTCMN.RWVAL[0], RDWRTCMN.RWVAL[1], RDWRTCMN.RWVAL[2]};
     const std::string text = nc::full(RDWRTCMN.RWSTR).substr(0, static_cast<std::size_t>(std::clamp<int>(RDWRTCMN.IRWNCH, 0, 70)));
     int16_t len = static_cast<int16_t>(std::min<std::size_t>(text.size(), kMaxText));
@@ -220,7 +211,7 @@ void NCEDSCRN(int16_t& IRETCOD) {
   Editor e;
   e.cur = NCSTATE.NUMREC;
   e.erec = e.cur;
-  if (read_record(e.cur)) e.buf = rtrim(nc::full(RDWRTCMN.RWSTR));
+  if (nceditor::read_record(e.cur)) e.buf = rtrim(nc::full(RDWRTCMN.RWSTR));
   e.lens[0] = static_cast<int16_t>(e.buf.size());
   keep_point(e, 1);
   DIRMARK(1, e.pts[0][0], e.pts[0][1], e.pts[0][2], 2);
@@ -258,7 +249,7 @@ void NCEDSCRN(int16_t& IRETCOD) {
       while (e.filled < pr) {
         ++e.filled;
         const int32_t n = e.cur - e.filled + 1;
-        read_record(n);
+        nceditor::read_record(n);
         std::string text = rtrim(nc::full(RDWRTCMN.RWSTR));
         type_row(e, e.filled, text);
         keep_point(e, e.filled);
@@ -274,7 +265,7 @@ void NCEDSCRN(int16_t& IRETCOD) {
       e.erec = e.cur - pr + 1;
       e.ecol = pc;
       e.buf.clear();
-      if (read_record(e.erec)) e.buf = rtrim(nc::full(RDWRTCMN.RWSTR));
+      if (nceditor::read_record(e.erec)) e.buf = rtrim(nc::full(RDWRTCMN.RWSTR));
       show_marks(e);
       continue;
     }
@@ -312,7 +303,7 @@ void NCEDSCRN(int16_t& IRETCOD) {
   for (int k = 0; k < 3; ++k) {
     const int32_t n = NCSTATE.NUMREC - k;
     NcText<70> t = l;
-    if (n >= 2 && read_record(n)) t = RDWRTCMN.RWSTR;
+    if (n >= 2 && nceditor::read_record(n)) t = RDWRTCMN.RWSTR;
     if (k == 0) nc::set_line(rtrim(nc::full(t)));
     NCDISP3(modes[k], t, ir);
   }

@@ -23,4 +23,6 @@ enum : int { APPEND_OK = 0, APPEND_NO_RECORD = 1, APPEND_TOO_LONG = 2, APPEND_WR
 // Appends a code to the text of the job's last move record (one blank between unless spacing
 // is off) and rewrites that record; the record stays as it was unless APPEND_OK.
 int append_to_last(const std::string& code);
+// Reads record n of the job's record file into RDWRTCMN; false when it cannot be read.
+bool read_record(int32_t n);
 }  // namespace nceditor
