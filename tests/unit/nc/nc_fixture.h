@@ -25,6 +25,8 @@ inline void load(std::initializer_list<Opt> opts, std::initializer_list<Par> par
   NCFILE = NcFileRec{};
   NCSTATE = NcStateRec{};
   CURMODE = CurModeRec{};
+  NCCFGTXT = NcCfgTxtRec{};
+  NCMODAL = NcModalRec{};  // the texts of a format an earlier test loaded
   NCCFGRESET();
   NCMODAL.IMDLS.fill(1);
   for (const Opt& o : opts) NCMODAL.IMDLS[static_cast<std::size_t>(o.item - 1)] = static_cast<int16_t>(o.option);
