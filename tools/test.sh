@@ -29,13 +29,14 @@ if command -v clang++ >/dev/null 2>&1; then
   done
   cmake --build build/fuzz -j"$jobs" --target "${fuzz_targets[@]}"
   for t in "${fuzz_targets[@]}"; do
-    corpus=build/fuzz/corpus/${t#fuzz_}
+    # Absolute paths: a target may work in a folder of its own.
+    corpus=$PWD/build/fuzz/corpus/${t#fuzz_}
     rm -rf "$corpus"
     mkdir -p "$corpus"
     cp -r fuzz/corpus/"${t#fuzz_}"/. "$corpus"/
     echo "fuzzing ${t#fuzz_} for 10 seconds"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      build/fuzz/fuzz/"$t" -max_total_time=10 -artifact_prefix=build/fuzz/"$t"- "$corpus" \
+      build/fuzz/fuzz/"$t" -max_total_time=10 -artifact_prefix="$PWD"/build/fuzz/"$t"- "$corpus" \
       >build/fuzz/"$t".log 2>&1 || { tail -40 build/fuzz/"$t".log; exit 1; }
   done
 fi
