@@ -13,10 +13,7 @@ void commas(std::string& s) {
     if (s[i] == '.') s[i] = ',';
 }
 
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+std::string rtrim(std::string_view s) { return std::string(fld::rtrim(s)); }
 }  // namespace
 
 void HEIDWRITE(int16_t& IRETCOD) {

@@ -121,7 +121,7 @@ void show_marks(Editor& e) {
   e.mrow = edit_row(e);
   e.mcol = e.ecol;
   if (e.mrow >= 1 && e.mrow <= 5) xor_cell(e.mcol, e.mrow, 128 + 15);
-  const int pr = static_cast<int>(std::lround(e.prow)), pc = static_cast<int>(std::lround(e.pcol));
+  const int pr = fld::nint32(e.prow), pc = fld::nint32(e.pcol);
   e.qrow = 0;
   if (!(pr == e.mrow && pc == e.mcol)) {
     e.qrow = pr;
@@ -170,7 +170,7 @@ void retype_edit(Editor& e) {
 }
 
 void marker_at_pointer(Editor& e) {
-  const int r = std::clamp(static_cast<int>(std::lround(e.prow)), 1, 5);
+  const int r = std::clamp(fld::nint32(e.prow), 1, 5);
   const auto& p = e.pts[static_cast<std::size_t>(r - 1)];
   DIRMARK(1, p[0], p[1], p[2], 2);
 }
@@ -245,7 +245,7 @@ void NCEDSCRN(int16_t& IRETCOD) {
         e.filled = 5;
       }
       e.prow = std::clamp(row, 1.0, static_cast<double>(maxrow));
-      const int pr = static_cast<int>(std::lround(e.prow));
+      const int pr = fld::nint32(e.prow);
       while (e.filled < pr) {
         ++e.filled;
         const int32_t n = e.cur - e.filled + 1;
@@ -258,7 +258,7 @@ void NCEDSCRN(int16_t& IRETCOD) {
       marker_at_pointer(e);
       continue;
     }
-    const int pr = static_cast<int>(std::lround(e.prow)), pc = static_cast<int>(std::lround(e.pcol));
+    const int pr = fld::nint32(e.prow), pc = fld::nint32(e.pcol);
     const bool on_edit = pr == edit_row(e) && pc == e.ecol;
     if (code == 1 && !on_edit) {
       write_back(e);

@@ -532,8 +532,8 @@ void NCSIMUL(NcText<79>& LINE, int16_t& IRETCOD) {
         NCPLOT(values, code, div, ir);
         if (NCMOD.IABINC == 0) values.fill(0.0f);
         if (boxed) {
-          const long c = std::lround((DISPLAY.XLSTSHW - CURSTAT.XORIG) * px);
-          const long r = std::lround((DISPLAY.YLSTSHW - CURSTAT.YORIG) * py);
+          const long c = fld::nint32((DISPLAY.XLSTSHW - CURSTAT.XORIG) * px);
+          const long r = fld::nint32((DISPLAY.YLSTSHW - CURSTAT.YORIG) * py);
           if (c < 0 || r < 0 || c > CONFIG.IHORRES || r > CONFIG.IVERRES)
             BOXMOVE(-10, -10);
           else

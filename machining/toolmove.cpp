@@ -298,7 +298,7 @@ void JOGTOOL(int16_t& IRETCOD) {
   CLRMEN();
   QQSTR(0, PROMPTROW(), fld::pad("USE THE ARROW KEYS TO MOVE THE TOOL.    Esc. = EXIT", 66), 66, CURMODE.IMENCLR);
   const bool feed = NCMOD.ISPEED == 1;
-  const long s = std::lround(std::isfinite(NCMOD.RJOGSTEP) ? NCMOD.RJOGSTEP : 0.0f);
+  const long s = fld::nint32(std::isfinite(NCMOD.RJOGSTEP) ? NCMOD.RJOGSTEP : 0.0f);
   for (;;) {
     if (!jog_device_opens()) return;
     int16_t ie = 1, k = 0, ir = 0;
