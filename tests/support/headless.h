@@ -16,6 +16,7 @@
 #include "core/menu.h"
 #include "core/picklist.h"
 #include "core/records.h"
+#include "core/view.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/script.h"
@@ -89,5 +90,18 @@ inline void start_up_view() {
   SLCTPTR.NUMPTR = 0;
   PICKBLK.NUMPICK = 0;
   std::fill(std::begin(MENUPATH.MENUKEYS), std::end(MENUPATH.MENUKEYS), ' ');
+}
+
+// Cursor keys ('4', '6', '8', '2', 6 pixels a step) that bring the cursor, standing at pixel
+// (px, py), to within half a step of the drawing point (x, y); px and py follow.
+inline std::string keys_to(float x, float y, float& px, float& py) {
+  float tx, ty;
+  view_pixel(x, y, tx, ty);
+  std::string s;
+  while (tx - px > 3.0f) { s += "key 54\n"; px += 6.0f; }
+  while (px - tx > 3.0f) { s += "key 52\n"; px -= 6.0f; }
+  while (ty - py > 3.0f) { s += "key 56\n"; py += 6.0f; }
+  while (py - ty > 3.0f) { s += "key 50\n"; py -= 6.0f; }
+  return s;
 }
 }  // namespace testsupport

@@ -174,16 +174,7 @@ class MillTest : public ::testing::Test {
 
   static void feed(const std::string& text) { testsupport::feed(text); }
   // Cursor keys that bring the cursor near the drawing point (within half a key step).
-  void go(float x, float y) {
-    float tx, ty;
-    view_pixel(x, y, tx, ty);
-    std::string s;
-    while (tx - px_ > 3.0f) { s += "key 54\n"; px_ += 6.0f; }
-    while (px_ - tx > 3.0f) { s += "key 52\n"; px_ -= 6.0f; }
-    while (ty - py_ > 3.0f) { s += "key 56\n"; py_ += 6.0f; }
-    while (py_ - ty > 3.0f) { s += "key 50\n"; py_ -= 6.0f; }
-    feed(s);
-  }
+  void go(float x, float y) { feed(testsupport::keys_to(x, y, px_, py_)); }
   // A pick at a drawing point.
   void pick(float x, float y) {
     go(x, y);
