@@ -19,40 +19,19 @@
 #include "core/view.h"
 #include "machining/ncrecords.h"
 #include "platform/script.h"
+#include "platform/fields.h"
 #include "tests/support/headless.h"
+#include "tests/support/records.h"
 
 namespace geotest {
 namespace fs = std::filesystem;
 
-inline Eva line(float x1, float y1, float x2, float y2, float style = 1.0f) {
-  Eva e{};
-  EV(e, 1) = x1; EV(e, 2) = y1;
-  EV(e, 4) = x2; EV(e, 5) = y2;
-  EV(e, 7) = ENT_LINE;
-  EV(e, 8) = 1; EV(e, 9) = style; EV(e, 10) = 1; EV(e, 14) = 7;
-  return e;
-}
-// An arc from angle a5 to a6 (radians, counter-clockwise as stored), travelled by `dir`.
-inline Eva arc(float cx, float cy, float r, float a5, float a6, float dir = 1.0f) {
-  Eva e{};
-  EV(e, 1) = cx; EV(e, 2) = cy; EV(e, 4) = r; EV(e, 5) = a5; EV(e, 6) = a6;
-  EV(e, 7) = ENT_ARC;
-  EV(e, 8) = 1; EV(e, 9) = 1; EV(e, 10) = dir; EV(e, 14) = 7;
-  return e;
-}
-inline Eva point(float x, float y) {
-  Eva e{};
-  EV(e, 1) = x; EV(e, 2) = y;
-  EV(e, 7) = ENT_POINT;
-  EV(e, 8) = 1; EV(e, 14) = 7;
-  return e;
-}
-inline Eva rec(int n) {
-  Eva e{};
-  GETENT(static_cast<int16_t>(n), e);
-  return e;
-}
-inline int16_t type_of(const Eva& e) { return static_cast<int16_t>(std::lround(EV(e, 7))); }
+using testsupport::arc;
+using testsupport::line;
+using testsupport::point;
+using testsupport::rec;
+
+inline int16_t type_of(const Eva& e) { return fld::nint16(EV(e, 7)); }
 
 struct End {
   double sx, sy, ex, ey;

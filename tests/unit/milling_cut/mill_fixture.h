@@ -22,6 +22,7 @@
 #include "platform/runtime.h"
 #include "platform/script.h"
 #include "tests/support/headless.h"
+#include "tests/support/records.h"
 
 namespace milltest {
 namespace fs = std::filesystem;
@@ -36,33 +37,10 @@ int& editor_calls();
 
 using testsupport::beeps_logged;
 
-inline Eva line(float x1, float y1, float x2, float y2, float style = 1.0f) {
-  Eva e{};
-  EV(e, 1) = x1; EV(e, 2) = y1;
-  EV(e, 4) = x2; EV(e, 5) = y2;
-  EV(e, 7) = ENT_LINE;
-  EV(e, 8) = 1; EV(e, 9) = style; EV(e, 10) = 1; EV(e, 14) = 7;
-  return e;
-}
-inline Eva arc(float cx, float cy, float r, float a5, float a6) {
-  Eva e{};
-  EV(e, 1) = cx; EV(e, 2) = cy; EV(e, 4) = r; EV(e, 5) = a5; EV(e, 6) = a6;
-  EV(e, 7) = ENT_ARC;
-  EV(e, 8) = 1; EV(e, 9) = 1; EV(e, 10) = 1; EV(e, 14) = 7;
-  return e;
-}
-inline Eva point(float x, float y, float z = 0.0f) {
-  Eva e{};
-  EV(e, 1) = x; EV(e, 2) = y; EV(e, 3) = z;
-  EV(e, 7) = ENT_POINT;
-  EV(e, 8) = 1; EV(e, 14) = 7;
-  return e;
-}
-inline Eva rec(int16_t n) {
-  Eva e{};
-  GETENT(n, e);
-  return e;
-}
+using testsupport::arc;
+using testsupport::line;
+using testsupport::point;
+using testsupport::rec;
 
 class MillTest : public ::testing::Test {
  protected:
