@@ -106,10 +106,19 @@ void DDASH(int32_t IX1, int32_t IY1, int32_t IX2, int32_t IY2, int16_t IPEN, int
   if (IPEN == 0 || !g_dump.open) return;
   const int32_t a = std::clamp(IX1, prn::WIN_X1, prn::WIN_X2);
   const int32_t b = std::clamp(IY1, prn::WIN_Y1, prn::WIN_Y2);
+  // An end outside the window is brought onto its edge along the line: a value wider than the
+  // six columns would leave asterisks in the dump, and the dump program draws only inside.
+  int32_t c = IX2, d = IY2;
+  if (c < prn::WIN_X1 || c > prn::WIN_X2 || d < prn::WIN_Y1 || d > prn::WIN_Y2) {
+    double x1 = a, y1 = b, x2 = IX2, y2 = IY2;
+    clip(x1, y1, x2, y2);  // the start lies inside, so some of the line always does
+    c = round_dot(x2);
+    d = round_dot(y2);
+  }
   put(start_mark(a), start_mark(b));
-  put(IX2, IY2);
+  put(c, d);
   put(ION, IOFF);
-  g_dump.xmax = std::max({g_dump.xmax, a, IX2});
+  g_dump.xmax = std::max({g_dump.xmax, a, c});
 }
 
 void DFINIS() {

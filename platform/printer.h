@@ -35,7 +35,7 @@ void DINIT(std::string_view FNAME);
 // written when none of it lies inside.
 void DLINE(int32_t IX1, int32_t IY1, int32_t IX2, int32_t IY2, int16_t IPEN);
 // A dashed line; nothing when IPEN is 0. The start point is moved into the dot window; the end
-// point is written as given.
+// point is written as given while it lies inside the window, else where the line leaves it.
 void DDASH(int32_t IX1, int32_t IY1, int32_t IX2, int32_t IY2, int16_t IPEN, int16_t ION, int16_t IOFF);
 // Writes the two closing records and closes the dump file.
 void DFINIS();

@@ -43,6 +43,11 @@ const KitCase kKitCases[] = {
      {{-1, -1}, {50, 60}, {10, 3}, {80, 10}, {32032, 32032}}},
     {"dashed_start_outside", [] { DDASH(-20, 7000, 50, 60, 1, 10, 3); },
      {{-1, -5000}, {50, 60}, {10, 3}, {80, 10}, {32032, 32032}}},
+    // An end beyond the window (here too wide for its field) stops on the edge, on the line.
+    {"dashed_end_outside", [] { DDASH(100, 100, 100, 2000100, 1, 10, 3); },
+     {{-100, -100}, {100, 5000}, {10, 3}, {130, 10}, {32032, 32032}}},
+    {"dashed_end_outside_aslant", [] { DDASH(1000, 1000, 41000, -3000, 1, 10, 3); },
+     {{-1000, -1000}, {10990, 1}, {10, 3}, {11020, 10}, {32032, 32032}}},
 };
 INSTANTIATE_TEST_SUITE_P(Dump, Kit, ::testing::ValuesIn(kKitCases),
                          [](const auto& info) { return std::string(info.param.name); });
