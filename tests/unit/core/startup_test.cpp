@@ -16,6 +16,7 @@
 #include "core/startup.h"
 #include "drafting/txtparm.h"
 #include "platform/fields.h"
+#include "tests/support/workfolder.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -23,18 +24,13 @@ namespace fs = std::filesystem;
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("startup_test_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    dir_ = folder_.enter("startup_test_");
     CONFIG = ConfigRec{};
     CURMODE = CurModeRec{};
     CURSTAT = CurStatRec{};
   }
   void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    folder_.leave();
   }
   // A CAD.CFG whose slots are 1.0 but for the given ones.
   static void write_cfg(std::initializer_list<std::pair<int, float>> slots, int count = 50) {
@@ -44,7 +40,8 @@ class StartupTest : public ::testing::Test {
     std::ofstream f("CAD.CFG", std::ios::binary);
     f.write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(count * 4));
   }
-  fs::path dir_, old_;
+  testsupport::WorkFolder folder_;
+  fs::path dir_;
 };
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "tests/support/headless.h"
+#include "tests/support/workfolder.h"
 
 namespace {
 
@@ -29,12 +30,8 @@ class Commands : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { testsupport::start_headless("unit_dims"); }
   void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("dims_cmd_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    dir_ = folder_.enter("dims_cmd_");
     fs::create_directories(dir_ / "FONTS");
-    fs::current_path(dir_);
     testsupport::start_up_view();
     QSMODE(CONFIG.ISCRN);
     CURSTAT.ICURLAY = 1;
@@ -50,8 +47,7 @@ class Commands : public ::testing::Test {
   }
   void TearDown() override {
     script::queue().clear();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    folder_.leave();
   }
   static Eva rec(int16_t n) {
     Eva e;
@@ -67,7 +63,8 @@ class Commands : public ::testing::Test {
     EV(e, 1) = x, EV(e, 2) = y, EV(e, 7) = 1, EV(e, 8) = 1, EV(e, 14) = 7;
     return e;
   }
-  fs::path old_, dir_;
+  testsupport::WorkFolder folder_;
+  fs::path dir_;
 };
 
 TEST(AttributeTexts, SizePromptDecimalsAndRanges) {

@@ -20,6 +20,7 @@
 #include "platform/fields.h"
 #include "platform/screen.h"
 #include "platform/script.h"
+#include "tests/support/workfolder.h"
 
 namespace {
 
@@ -36,11 +37,7 @@ void feed(const std::string& text) {
 class CommandMenus : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("drafting1_menus_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
+    dir_ = folder_.enter("drafting1_menus_");
     QSMODE(16);
     CONFIG = ConfigRec{};
     CONFIG.ITBLT = 0;
@@ -66,8 +63,7 @@ class CommandMenus : public ::testing::Test {
   }
   void TearDown() override {
     script::queue().clear();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    folder_.leave();
   }
   void add(const Eva& e) {
     ++ENTDAT.NUMENT;
@@ -83,7 +79,8 @@ class CommandMenus : public ::testing::Test {
     if (!dos::read_file("LSTDGN.REC", b)) return "(none)";
     return std::string(b.begin(), b.end());
   }
-  fs::path old_, dir_;
+  testsupport::WorkFolder folder_;
+  fs::path dir_;
 };
 
 TEST_F(CommandMenus, QueuedArcCentreRunsWithoutTheMenu) {

@@ -11,7 +11,8 @@
 
 #include "core/matrix.h"
 #include "dxfexport/dxfout.h"
-#include "../../support/headless.h"
+#include "tests/support/headless.h"
+#include "tests/support/workfolder.h"
 
 namespace {
 TEST(DxfExport, NumbersFillTwentyColumns) {
@@ -96,17 +97,14 @@ TEST(DxfExport, EmptyDrawingGivesTheFrameOnly) {
 class MenuIniDirectories : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("dxfini_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    dir_ = folder_.enter("dxfini_");
   }
   void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
+    folder_.leave();
   }
   void ini(const std::string& text) { std::ofstream(dir_ / "MENU.INI") << text; }
-  std::filesystem::path dir_, old_;
+  testsupport::WorkFolder folder_;
+  std::filesystem::path dir_;
 };
 
 TEST_F(MenuIniDirectories, KeyAtColumnOneNamesTheDirectory) {

@@ -20,6 +20,7 @@
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "tests/unit/menus/fakes.h"
+#include "tests/support/workfolder.h"
 
 namespace {
 
@@ -546,21 +547,19 @@ class Help : public Menus {
  protected:
   void SetUp() override {
     Menus::SetUp();
-    old_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() / ("dm_help_" + std::to_string(::getpid()));
+    dir_ = folder_.enter("dm_help_");
     std::filesystem::create_directories(dir_ / "DHELP");
-    std::filesystem::current_path(dir_);
   }
   void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
+    folder_.leave();
     Menus::TearDown();
   }
   void write(const std::string& subject, int lines) {
     std::ofstream f(dir_ / "DHELP" / (subject + ".HLP"));
     for (int i = 1; i <= lines; ++i) f << "LINE " << i << std::string(70, '-') << "\r\n";
   }
-  std::filesystem::path old_, dir_;
+  testsupport::WorkFolder folder_;
+  std::filesystem::path dir_;
 };
 
 TEST_F(Help, BoxOfAShortAndALongFile) {

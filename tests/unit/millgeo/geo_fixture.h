@@ -22,6 +22,7 @@
 #include "platform/fields.h"
 #include "tests/support/headless.h"
 #include "tests/support/records.h"
+#include "tests/support/workfolder.h"
 
 namespace geotest {
 namespace fs = std::filesystem;
@@ -49,13 +50,7 @@ class GeoTest : public ::testing::Test {
     testsupport::start_headless("unit_millgeo");
     NCEND();
     NCINIT();
-    dir_ = fs::temp_directory_path() /
-           ("millgeo_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    dir_ = folder_.enter("millgeo_");
     script::queue().clear();
     CONFIG = ConfigRec{};
     CONFIG.ISCRN = 16;
@@ -99,8 +94,7 @@ class GeoTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_TRUE(script::queue().empty()) << "input left over";
     script::queue().clear();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    folder_.leave();
   }
 
   void draw(const std::vector<Eva>& recs) {
@@ -132,7 +126,8 @@ class GeoTest : public ::testing::Test {
     feed("key space");
   }
 
-  fs::path dir_, old_;
+  testsupport::WorkFolder folder_;
+  fs::path dir_;
   float px_ = 0.0f, py_ = 0.0f;
   int beeps0_ = 0;
 };

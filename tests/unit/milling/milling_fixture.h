@@ -25,19 +25,14 @@
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "tests/support/headless.h"
+#include "tests/support/workfolder.h"
 
 class Milling : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { testsupport::start_headless("unit_milling"); }
 
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("milling_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    dir_ = folder_.enter("milling_");
     unsetenv("DRAFTMILL_MOTOR");
     testsupport::start_up_view();
     QSMODE(CONFIG.ISCRN);
@@ -69,8 +64,7 @@ class Milling : public ::testing::Test {
     script::queue().clear();
     nc::recfile_close();
     NCFILE.INCFILOP = 0;
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
+    folder_.leave();
   }
 
   static void feed(const std::string& text) { testsupport::feed(text); }
@@ -98,6 +92,7 @@ class Milling : public ::testing::Test {
     return e;
   }
 
-  std::filesystem::path dir_, old_;
+  testsupport::WorkFolder folder_;
+  std::filesystem::path dir_;
   int32_t start_lines_ = 0;
 };

@@ -23,6 +23,7 @@
 #include "platform/script.h"
 #include "tests/support/headless.h"
 #include "tests/support/records.h"
+#include "tests/support/workfolder.h"
 
 namespace milltest {
 namespace fs = std::filesystem;
@@ -49,13 +50,7 @@ class MillTest : public ::testing::Test {
     testsupport::start_headless("unit_milling_cut");
     NCEND();
     NCINIT();
-    dir_ = fs::temp_directory_path() /
-           ("millcut_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    dir_ = folder_.enter("millcut_");
     script::queue().clear();
     // A VGA view: 10 pixels per drawing unit, origin at (-10, -10).
     CONFIG.ISCRN = 16;
@@ -93,8 +88,7 @@ class MillTest : public ::testing::Test {
     script::queue().clear();
     nc::recfile_close();
     NCFILE.INCFILOP = 0;
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    folder_.leave();
   }
 
   void draw(const std::vector<Eva>& recs) {
@@ -159,7 +153,8 @@ class MillTest : public ::testing::Test {
     feed("key space");
   }
 
-  fs::path dir_, old_;
+  testsupport::WorkFolder folder_;
+  fs::path dir_;
   float px_ = 0.0f, py_ = 0.0f;
   int32_t start_lines_ = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "nc_fixture.h"
 #include "platform/dos.h"
+#include "tests/support/workfolder.h"
 
 using namespace nctest;
 namespace fs = std::filesystem;
@@ -15,19 +16,13 @@ namespace {
 class Job : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("ncjob_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    dir_ = folder_.enter("ncjob_");
     // N10 step 10, 3 decimals, absolute, modal G codes.
     load({{1, 2}, {2, 2}, {5, 2}, {23, 2}}, {{1, 10}, {2, 10}, {6, 1}, {7, 10}});
   }
   void TearDown() override {
     nc::recfile_close();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    folder_.leave();
   }
   void lines(std::initializer_list<const char*> start, std::initializer_list<const char*> end) {
     for (auto& l : NCMOD.NCLINE) l.fill(' ');
@@ -62,7 +57,8 @@ class Job : public ::testing::Test {
     std::ifstream f(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
-  fs::path dir_, old_;
+  testsupport::WorkFolder folder_;
+  fs::path dir_;
 };
 }  // namespace
 
@@ -243,18 +239,15 @@ TEST_F(Job, LiteralLineRules) {
 }
 
 TEST(JobNames, LastJobNameMustBeARecordFile) {
-  const fs::path dir = fs::temp_directory_path() / ("ncjobname_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path old = fs::current_path();
-  fs::current_path(dir);
+  testsupport::WorkFolder folder;
+  folder.enter("ncjobname_");
   std::ofstream("LSTNCTMP.REC", std::ios::binary) << fld::fmt_a("C:\\CNC\\PLANTED.TAP", 70);
   EXPECT_EQ(nc::last_job_name(), "");
   std::ofstream("LSTNCTMP.REC", std::ios::binary) << fld::fmt_a("C:\\CNC\\JOB.TMP", 70);
   EXPECT_EQ(nc::last_job_name(), "C:\\CNC\\JOB.TMP");
   fs::remove("LSTNCTMP.REC");
   EXPECT_EQ(nc::last_job_name(), "");
-  fs::current_path(old);
-  fs::remove_all(dir);
+  folder.leave();
   EXPECT_FALSE(nc::job_name_allowed("agie15part"));
   EXPECT_TRUE(nc::job_name_allowed("AGIE1"));
   EXPECT_TRUE(nc::job_name_allowed("PART"));

@@ -7,6 +7,7 @@
 
 #include "nc_fixture.h"
 #include "platform/dos.h"
+#include "tests/support/workfolder.h"
 
 using namespace nctest;
 namespace fs = std::filesystem;
@@ -15,11 +16,7 @@ namespace {
 class RecordFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("ncrec_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    dir_ = folder_.enter("ncrec_");
     load({{1, 2}, {2, 2}});
     fld::set_text(NCFILE.CAMFILE, "JOB.TAP");
     fld::set_text(NCSTATE.TOOLUD, "UP");
@@ -27,8 +24,7 @@ class RecordFile : public ::testing::Test {
   }
   void TearDown() override {
     nc::recfile_close();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    folder_.leave();
   }
   // Appends a line as the move output does.
   int16_t append(const std::string& text, float x = 1, float y = 2, float z = -1) {
@@ -46,7 +42,8 @@ class RecordFile : public ::testing::Test {
     std::ifstream f("JOB.TMP", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
-  fs::path dir_, old_;
+  testsupport::WorkFolder folder_;
+  fs::path dir_;
 };
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "tests/support/headless.h"
+#include "tests/support/workfolder.h"
 
 namespace ncsimtest {
 struct Opt { int item; int option; };
@@ -30,14 +31,8 @@ class NcTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { testsupport::start_headless("unit_ncsim"); }
   void SetUp() override {
-    // A short folder name: chosen file names must fit the 60-character name field.
-    static int run = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ncs" + std::to_string(::getpid()) + "_" + std::to_string(++run));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    // A short prefix: chosen file names must fit the 60-character name field.
+    dir_ = folder_.enter("ncs");
     testsupport::start_up_view();
     QSMODE(CONFIG.ISCRN);
     CURSTAT.ICURLAY = 1;
@@ -62,8 +57,7 @@ class NcTest : public ::testing::Test {
     script::queue().clear();
     nc::recfile_close();
     NCFILE.INCFILOP = 0;
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
+    folder_.leave();
   }
 
   // A shipped format file.
@@ -141,7 +135,8 @@ class NcTest : public ::testing::Test {
   }
   static void feed(const std::string& s) { testsupport::feed(s); }
 
-  std::filesystem::path dir_, old_;
+  testsupport::WorkFolder folder_;
+  std::filesystem::path dir_;
   int32_t start_lines_ = 1;
 };
 }  // namespace ncsimtest

@@ -17,6 +17,7 @@
 #include "platform/printer.h"
 #include "print/print.h"
 #include "../../support/headless.h"
+#include "tests/support/workfolder.h"
 
 namespace printtest {
 namespace fs = std::filesystem;
@@ -72,12 +73,7 @@ inline Eva line(float x1, float y1, float x2, float y2, float style = 1.0f) {
 struct WorkDir : ::testing::Test {
   void SetUp() override {
     testsupport::start_headless("unit_print");
-    dir_ = fs::temp_directory_path() / ("print_test_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    dir_ = folder_.enter("print_test_");
     write_bytes("DPRINT.PRT", std::string("\x48\x00\x78\x00", 4));
     write_bytes("normal.fnt", "font\r\n");
     script::queue().clear();
@@ -92,8 +88,7 @@ struct WorkDir : ::testing::Test {
   }
   void TearDown() override {
     script::queue().clear();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    folder_.leave();
   }
   void put_table(const std::vector<Eva>& recs) {
     for (std::size_t i = 0; i < recs.size(); ++i) SETENT(static_cast<int16_t>(i + 1), recs[i]);
@@ -117,7 +112,8 @@ struct WorkDir : ::testing::Test {
     DFINIS();
     return body(dump_records());
   }
-  fs::path dir_, old_;
+  testsupport::WorkFolder folder_;
+  fs::path dir_;
 };
 
 // A font of two glyphs: 'I' one upward stroke of width 500, 'L' a stroke down and one along.
