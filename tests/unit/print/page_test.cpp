@@ -128,6 +128,25 @@ TEST_F(WorkDir, LargestCalibrationKeepsDotsInTheirFields) {
   EXPECT_LT(r[1].second, 3600 + 60);
 }
 
+TEST_F(WorkDir, TypedScaleOfZeroOrBelowIsAskedAgain) {
+  CONFIG.IMMINCH = 1;
+  put_table({line(0, 0, 1, 1)});
+  PRNTSTAT.PSCL = 1.0f;
+  PRNTSTAT.PRASPRAT = 1.0f;
+  const int before = testsupport::beeps_logged();
+  // -2. and 0 are refused, "x" is no number; 5 without a period is 0.00005, below the least
+  // scale; 2. is taken.
+  testsupport::feed("type -2.\nkey enter\ntype 0\nkey enter\ntype x\nkey enter\ntype 5\nkey enter\n"
+                    "type 2.\nkey enter\n");
+  DINIT("DUMPFILE.TMP");
+  int16_t st = -1;
+  PRNTSUB(4, 1, st);
+  DFINIS();
+  EXPECT_EQ(testsupport::beeps_logged() - before, 4);
+  EXPECT_TRUE(script::queue().empty());
+  EXPECT_FLOAT_EQ(PRNTSTAT.PSCL, 144.0f);
+}
+
 TEST_F(WorkDir, FiledScaleThatNoViewCanTakePrintsFullScale) {
   CONFIG.IMMINCH = 1;
   put_table({line(0, 0, 1, 1)});
