@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machining/ncformat.h"
+#include "platform/fields.h"
 #include "platform/le.h"
 #include "setup/cfgedit.h"
 #include "setup/postedit.h"
@@ -73,6 +74,20 @@ TEST(HardwareEditor, ListItemsStopAtTheirEnds) {
   EXPECT_EQ(s[2], 16.0f);
   EXPECT_EQ(hw::option_count(3), 16);
   EXPECT_EQ(hw::option(3, 16), "BRITE WHITE");
+}
+
+TEST(HardwareEditor, CardOutsideItsOptionsLimitsTheAspectAsTheNearestCard) {
+  struct Case { float card, aspect, after; };
+  const Case cases[] = {{9.0f, 3.0f, 1.5f}, {0.0f, 3.0f, 1.875f}, {-4.0f, 0.1f, 0.75f}, {6.0f, 0.1f, 0.6f}};
+  for (const Case& c : cases) {
+    cadcfg::Slots s = ones();
+    s[0] = c.card;
+    s[1] = c.aspect;
+    hw::apply(s, 2, 0);
+    EXPECT_NEAR(s[1], c.after, 1e-6) << c.card;
+    hw::apply(s, 1, 0);
+    EXPECT_EQ(hw::value_text(s, 1), fld::fmt_a(hw::option(1, c.card > 5 ? 5 : 1), 40)) << c.card;
+  }
 }
 
 TEST(HardwareEditor, ChangingTheCardResetsColoursAndAspect) {
