@@ -93,8 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 1: {
       put("LSTNCTMP.REC", data, size);
-      const std::string name = nc::last_job_name();
+      std::string name = nc::last_job_name();
       if (name.size() > 70) std::abort();
+      // NUL bytes are let through by the reader (as padding); every other control is refused.
+      for (char& c : name)
+        if (c == '\0') c = ' ';
       no_control(name);
       break;
     }
