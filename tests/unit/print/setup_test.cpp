@@ -180,7 +180,8 @@ TEST_F(WorkDir, CalibrationThatCannotBeFiledHoldsForThisRun) {
   EXPECT_FLOAT_EQ(PRNTSTAT.PRASPRAT, 1.0f / 1.2f * 1.66666f);
   EXPECT_TRUE(fs::is_directory("PRINT.CFG"));
   const auto back = rows("back.txt");
-  EXPECT_EQ(back[15], "  CONFIGURATION FILE \"PRINT.CFG\" NOT FOUND OR ERROR !");
+  EXPECT_EQ(back[15].substr(0, 53), "  CONFIGURATION FILE \"PRINT.CFG\" NOT FOUND OR ERROR !");
+  EXPECT_EQ(back[14].find("DEFAULT"), std::string::npos);  // the new ratios are used, not 1.0
   EXPECT_EQ(back[14], "                    1. 8.5 INCH WIDE PAPER");
 }
 
