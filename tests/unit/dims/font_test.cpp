@@ -110,10 +110,15 @@ TEST(FontNames, IndexedFontsAreKnownByTheirOwnName) {
       {"FONTS\\MYLETTER.FNT", "MYLETTER.FNT", false},
       {"SPEC.FNT", "SPEC.FNT", true},
       {"D:\\A_VERY_LONG_DIRECTORY_NAME_THAT_GOES_ON\\AND_ON_AND_ON\\SCRIPT.FNT", "SCRIPT.FNT", true},
+      // Names are held in full: only the first 12 characters of these match a supplied font.
+      {"FONTS\\ROMAN.FNT    2", "ROMAN.FNT    2", false},
+      {"FONTS\\GOTHIC.FNT  OLD", "GOTHIC.FNT  OLD", false},
+      {"FONTS\\MYLETTERS12.FNT", "MYLETTERS12.FNT", false},
   };
   for (const auto& c : cases) {
     const std::string name = textent::font_name(c.file);
-    EXPECT_EQ(name, (std::string(c.name) + std::string(12, ' ')).substr(0, 12)) << c.file;
+    EXPECT_EQ(name, c.name) << c.file;
+    EXPECT_EQ(textent::shown_name(c.file), (std::string(c.name) + std::string(12, ' ')).substr(0, 12)) << c.file;
     EXPECT_EQ(textent::indexed_font(name), c.indexed) << c.file;
   }
 }
