@@ -230,6 +230,45 @@ TEST_F(Commands, IndexedFontStartsWithADashedMove) {
   EXPECT_LT(xmax, 20.0f);
 }
 
+// Every supplied font: each character of a sample text gives a dashed move from where the pen
+// stands and strokes, none outside the character's cell (half a height left of its start to two
+// heights right, 0.6 below the baseline to 1.5 above).
+TEST_F(Commands, EverySuppliedFontWritesEachCharacterInsideItsCell) {
+  for (const char* font : {"ENGLISH", "ROMAN", "GOTHIC", "HELV", "SCRIPT", "SPEC"}) {
+    const std::string file = std::string(font) + ".FNT";
+    fs::copy_file(std::string(DRAFTMILL_DATA_DIR "/FONTS/") + file, dir_ / "FONTS" / file,
+                  fs::copy_options::overwrite_existing);
+    fld::set_text(CURSTAT.FONTFILE, "FONTS\\" + file);
+    for (const char ch : std::string("Hg5&")) {
+      ENTDAT.NUMENT = 0;
+      add(point(100, 50));
+      feed(std::string("type ") + ch + "\nkey enter\ntype 10\nkey enter\nkey enter\nkey enter\nkey enter\n"
+           "type 5\nkey space\n");
+      int16_t st = 0;
+      TXTENTER(st);
+      EXPECT_TRUE(script::queue().empty()) << font << ' ' << ch;
+      script::queue().clear();
+      ASSERT_GE(ENTDAT.NUMENT, 3) << font << ' ' << ch;
+      const Eva move = rec(2);
+      EXPECT_EQ(EV(move, 9), 2.0f) << font << ' ' << ch;
+      EXPECT_FLOAT_EQ(EV(move, 1), 100.0f) << font << ' ' << ch;
+      EXPECT_FLOAT_EQ(EV(move, 2), 50.0f) << font << ' ' << ch;
+      int strokes = 0;
+      for (int16_t n = 2; n <= ENTDAT.NUMENT; ++n) {
+        const Eva e = rec(n);
+        EXPECT_EQ(EV(e, 7), 2.0f) << font << ' ' << ch;
+        strokes += EV(e, 9) == 1.0f;
+        for (const int k : {4, 1}) {
+          if (n == 2 && k == 1) continue;  // the start point of the first move
+          EXPECT_TRUE(EV(e, k) >= 95.0f && EV(e, k) <= 120.0f && EV(e, k + 1) >= 44.0f && EV(e, k + 1) <= 65.0f)
+              << font << ' ' << ch << ' ' << n << ": " << EV(e, k) << ", " << EV(e, k + 1);
+        }
+      }
+      EXPECT_GT(strokes, 0) << font << ' ' << ch;
+    }
+  }
+}
+
 TEST_F(Commands, MissingFontIsReportedOnceAndWritesNothing) {
   fld::set_text(CURSTAT.FONTFILE, "FONTS\\NOSUCH.FNT");
   add(point(0, 0));

@@ -139,4 +139,32 @@ TEST(ShippedFont, EveryPrintableCodeHasAGlyphStartingWithAMove) {
   }
 }
 
+// The supplied fonts, each glyph inside its cell: from half a height left of the start point to
+// two heights right of it, from 0.6 below the baseline to 1.5 above.
+TEST(ShippedFont, EverySuppliedFontHasAGlyphInItsCellForEveryPrintableCode) {
+  for (const char* font : {"ENGLISH", "ROMAN", "GOTHIC", "HELV", "SCRIPT", "SPEC"}) {
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(dos::read_file(std::string(DRAFTMILL_DATA_DIR "/FONTS/") + font + ".FNT", file)) << font;
+    fnt::IndexGlyph blank;
+    fnt::index_glyph(file, 32, blank);
+    EXPECT_TRUE(blank.complete && blank.steps.empty() && blank.width > 0.0f) << font;
+    int drawn = 0;
+    for (int c = 33; c <= 126; ++c) {
+      fnt::IndexGlyph g;
+      fnt::index_glyph(file, c, g);
+      EXPECT_TRUE(g.complete) << font << ' ' << c;
+      EXPECT_GT(g.width, 0.0f) << font << ' ' << c;
+      if (g.steps.empty()) continue;
+      ++drawn;
+      EXPECT_EQ(g.steps[0].pen, 1.0f) << font << ' ' << c;
+      for (const auto& st : g.steps) {
+        EXPECT_TRUE(st.pen == 1.0f || st.pen == 2.0f) << font << ' ' << c;
+        EXPECT_TRUE(st.x >= -0.5f && st.x <= 2.0f && st.y >= -0.6f && st.y <= 1.5f)
+            << font << ' ' << c << ": " << st.x << ", " << st.y;
+      }
+    }
+    EXPECT_EQ(drawn, 126 - 33 + 1) << font;
+  }
+}
+
 }  // namespace
