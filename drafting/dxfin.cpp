@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "core/dgnfile.h"
 #include "core/display.h"
@@ -422,6 +421,17 @@ std::string drawing_name(const std::string& dxfname) {
   return name + ".DGN";
 }
 
+bool load(const std::string& host_file, std::string& text) {
+  std::ifstream in(host_file, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  text.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  return static_cast<std::streamoff>(in.gcount()) == size && !in.bad();
+}
+
 std::string skipped_message(int count) {
   return std::to_string(count) + " DXF ENTITIES OF OTHER TYPES SKIPPED";
 }
@@ -429,14 +439,6 @@ std::string skipped_message(int count) {
 }  // namespace dxfin
 
 namespace {
-// The whole file in memory; false when it cannot be opened or read.
-bool slurp(const std::string& name, std::string& text) {
-  std::ifstream in(dos::host_path(name), std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 // From the start screen the drawing takes the DXF file's name. When a drawing of that name
 // exists it would be overwritten by the first save, so the operator is asked as for a new
 // drawing; without a yes the drawing stays unnamed.
@@ -486,7 +488,7 @@ void DXFIN(char& MODE, int16_t& IRETCOD) {
 
   int16_t ignored = 0;
   std::string text;
-  if (!slurp(name, text)) {
+  if (!dxfin::load(dos::host_path(name), text)) {
     ERRMSG(dgn::MSG_FILE, ignored);
     return;
   }

@@ -50,6 +50,8 @@ Collected parse(std::string_view text, int16_t base_layer, int32_t room);
 // The drawing name a DXF file's name gives: the extension of its file-name part replaced by
 // ".DGN" (or ".DGN" added when it has none); the directory part is kept as it is.
 std::string drawing_name(const std::string& dxfname);
+// The whole of a file (a host path) in memory; false when it cannot be opened or read.
+bool load(const std::string& host_file, std::string& text);
 // The message that tells how many entities were skipped.
 std::string skipped_message(int count);
 }  // namespace dxfin
