@@ -439,22 +439,37 @@ std::string skipped_message(int count) {
 }  // namespace dxfin
 
 namespace {
-// From the start screen the drawing takes the DXF file's name. When a drawing of that name
-// exists it would be overwritten by the first save, so the operator is asked as for a new
-// drawing; without a yes the drawing stays unnamed.
-void name_drawing(const std::string& dxfname) {
-  const std::string name = dxfin::drawing_name(dxfname);
-  if (name.size() > PATHDIR.DRWNAME.size()) return;  // a cut name would be another file's
+// A drawing of this name can be opened, so the first save would overwrite it.
+bool drawing_exists(const std::string& name) {
   std::string test = name;
   int16_t st = 0;
   GETFILE('O', "DRAW", test, -1, st);
-  if (st == 0) {
+  return st == 0;
+}
+
+// From the start screen the drawing takes the DXF file's name. When a drawing of that name
+// exists, the operator is asked as for a new drawing: three beeps and the overwrite question;
+// without a yes a name is asked for, as the start screen's new drawing does. A cancel or an
+// empty answer leaves the drawing unnamed.
+void name_drawing(const std::string& dxfname) {
+  std::string name = dxfin::drawing_name(dxfname);
+  for (;;) {
+    if (name.size() > PATHDIR.DRWNAME.size()) return;  // a cut name would be another file's
+    if (!drawing_exists(name)) break;
     QBEEP();
     QBEEP();
     QBEEP();
     char answer = 'N';
     ASKYN(fld::pad(name, 13).substr(0, 13) + "ALREADY EXISTS! OVERWRITE ?", answer);
-    if (answer != 'Y') return;
+    if (answer == 'Y') break;
+    std::string prompt = "ENTER DRAWING NAME", text;
+    int16_t len = 0, iret = 0;
+    GETSTRG(prompt, text, len, iret);
+    name = std::string(fld::rtrim(text));
+    const std::size_t lead = name.find_first_not_of(' ');
+    if (iret != 0 || lead == std::string::npos) return;
+    name.erase(0, lead);
+    if (name.find('.') == std::string::npos) name += ".DGN";
   }
   fld::set_text(PATHDIR.DRWNAME, name);
 }

@@ -13,6 +13,7 @@
 #include "core/store.h"
 #include "drafting/dxfin.h"
 #include "../../support/headless.h"
+#include "../../support/workfolder.h"
 
 namespace {
 constexpr float PI = 3.14159265f;
@@ -359,4 +360,67 @@ TEST_F(DxfIn, ReadsBackWhatTheExportProgramWrites) {
   ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), types.size());
   for (std::size_t k = 0; k < types.size(); ++k) EXPECT_EQ(EV(r.items[k].rec, 7), types[k]) << k;
+}
+
+namespace {
+// READ DXF run as the operator runs it: the help key, the file window's pick, and a key for each
+// message shown.
+class DxfRead : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testsupport::start_headless("unit_dxfin"); }
+  void SetUp() override {
+    folder_.enter("dxr");
+    testsupport::start_up_view();
+    script::queue().clear();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(script::queue().empty()) << "input left over";
+    ENTDAT.NUMENT = 0;
+    folder_.leave();
+  }
+  void run(const std::string& text, int messages) {
+    std::ofstream("PART.DXF", std::ios::binary) << text;
+    std::string keys = "key space\next right\nkey enter\n";
+    for (int k = 0; k < messages; ++k) keys += "key enter\n";
+    testsupport::feed(keys);
+    int16_t iret = -1;
+    DXFREAD(iret);
+    EXPECT_EQ(iret, 0);
+  }
+  testsupport::WorkFolder folder_;
+};
+}  // namespace
+
+TEST_F(DxfRead, TheOperatorsLayerIsCurrentAgainOnEveryPath) {
+  // Whole file; a file cut short inside an entity on another layer; the table filling up.
+  struct Case {
+    const char* name;
+    std::string text;
+    int16_t maxent;
+    int messages;
+    int16_t stored;
+  } cases[] = {
+      {"whole", dxf(kLine), 1000, 0, 1},
+      {"cut short", dxf(kLine, false) + "  0\nPOINT\n  8\nOTHER\n 10\n1.0\n", 1000, 1, 1},
+      {"table full", dxf(polyline(false)), 2, 1, 2},
+  };
+  for (const Case& c : cases) {
+    CONFIG.MAXENT = c.maxent;
+    ENTDAT.NUMENT = 0;
+    CURSTAT.ICURLAY = 12;
+    run(c.text, c.messages);
+    EXPECT_EQ(CURSTAT.ICURLAY, 12) << c.name;
+    EXPECT_EQ(ENTDAT.NUMENT, c.stored) << c.name;
+    if (c.stored > 0 && c.maxent > 2) {
+      Eva e;
+      GETENT(1, e);
+      EXPECT_EQ(EV(e, 8), 0.0f) << c.name;  // the line on its DXF layer
+    }
+  }
+}
+
+TEST_F(DxfRead, SkippedEntitiesAreReportedAfterTheFileError) {
+  ENTDAT.NUMENT = 0;
+  run(dxf({{0, "TEXT"}, {1, "A"}, {0, "POINT"}, {10, "1.0"}, {20, "2.0"}, {0, "SOLID"}, {10, "0.0"}}, false), 2);
+  EXPECT_EQ(ENTDAT.NUMENT, 1);
 }
