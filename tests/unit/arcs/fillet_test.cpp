@@ -119,4 +119,26 @@ TEST_F(Corners, AutomaticFilletsRoundEveryLeftTurnOfAClosedChain) {
   }
 }
 
+TEST_F(Corners, AutomaticFilletsPassOverAStraightJoint) {
+  // The bottom side broken into two halves that meet at a left turn of 0.00005 radian.
+  add(line(0, 0, 10, 0));
+  add(line(10, 0, 20, 0.0005f));
+  add(line(20, 0.0005f, 20, 6));
+  add(line(20, 6, 0, 6));
+  add(line(0, 6, 0, 0));
+  std::string keys = "type 6\n" + to(5, 0) + to(8, 1) + "type ]\ntype 1\n" + value(1) + value(0);
+  keys += "key esc\n";
+  feed(keys);
+  int16_t st = 0;
+  ARCMEN(st);
+  EXPECT_EQ(st, 27);
+  ASSERT_EQ(ENTDAT.NUMENT, 9);
+  expect_line(rec(1), 1, 0, 10, 0, "first half, trimmed at the corner only");
+  for (int16_t i = 6; i <= 9; ++i) {
+    const Eva a = rec(i);
+    EXPECT_EQ(EV(a, 7), 3.0f) << i;
+    EXPECT_NEAR(EV(a, 6) - EV(a, 5), 1.5707963, 1e-3) << i;
+  }
+}
+
 }  // namespace
