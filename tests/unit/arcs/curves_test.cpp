@@ -91,6 +91,22 @@ TEST_F(Curves, RectanglesWithAndWithoutRoundedCorners) {
   expect_line(rec(12), 30, 0, 30, 6, "sharp right");
 }
 
+TEST_F(Curves, CornerRadiusPastHalfTheShorterSideIsAskedAgain) {
+  // 10 by 6: a radius of 3.5 would cross the sides, 3 just closes the short sides to arcs.
+  std::string keys = "type 2\n" + value(0) + value(0) + "type 2\n" + value(10) + value(6) + value(3.5f) + value(3);
+  keys += "key esc\n";
+  feed(keys);
+  int16_t st = 0;
+  CONTLIN("RECT", st);
+  EXPECT_EQ(st, 27);
+  EXPECT_EQ(beeps(), 1);
+  // The short sides have no length left and are not stored: top, bottom and four arcs.
+  ASSERT_EQ(ENTDAT.NUMENT, 6);
+  expect_line(rec(1), 7, 6, 3, 6, "top");
+  expect_line(rec(2), 3, 0, 7, 0, "bottom");
+  for (int16_t i = 3; i <= 6; ++i) EXPECT_EQ(EV(rec(i), 4), 3.0f) << i;
+}
+
 TEST_F(Curves, RectangleStandsSquareInTheViewNotTheModel) {
   // A view turned by 90 degrees about Z: the rectangle's sides run along the screen, and come
   // back to the model turned with it.
