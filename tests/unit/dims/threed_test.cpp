@@ -74,8 +74,11 @@ TEST(PlaneZ, ThreePointsAndTheModes) {
   double z = 0;
   ASSERT_TRUE(threed::plane_z(plane, 5, 2, z));
   EXPECT_NEAR(z, 3.0, 1e-9);
-  const double vertical[4] = {1, 0, 0, 5};
-  EXPECT_FALSE(threed::plane_z(vertical, 0, 0, z));
+  // Vertical, nearly vertical and the zero normal of collinear points give no Z.
+  const double refused[][4] = {{1, 0, 0, 5}, {1, 0, 1e-7, 5}, {0, -3e5, 0.2, 1}, {0, 0, 0, 0}};
+  for (const auto& p : refused) EXPECT_FALSE(threed::plane_z(p, 0, 0, z)) << p[0] << " " << p[1] << " " << p[2];
+  const double steep[4] = {1, 0, 2e-6, 0};
+  EXPECT_TRUE(threed::plane_z(steep, 0, 0, z));
 
   const double at5[4] = {0, 0, 1, 5};
   Eva l = line(0, 0, 0, 10, 0, 2);
