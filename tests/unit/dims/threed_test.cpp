@@ -229,6 +229,22 @@ TEST_F(Drawing, RuledSurfaceOfUnequalCurvesUsesTheShorter) {
 
 namespace {
 
+TEST_F(Drawing, AutomaticInterpolationKeepsALineOfOneDivisionInItsRow) {
+  // One division per entity: the line is not divided, yet it goes onto layer 100 and comes back
+  // as one new line, so that the curve's new entities are all at the end in chain order.
+  add(line(0, 0, 0, 10, 0, 0));
+  SLCTPTR.NUMPTR = 0;
+  testsupport::feed("type 1\nkey enter\ntype 5\nkey space\ntype 66\nkey space\ntype ]\ntype 1\n");
+  int16_t st = 0;
+  INTCURV("AUTO1", st);
+  EXPECT_TRUE(script::queue().empty());
+  ASSERT_EQ(ENTDAT.NUMENT, 2);
+  EXPECT_EQ(EV(rec(1), 8), 100.0f);
+  EXPECT_EQ(EV(rec(2), 7), 2.0f);
+  EXPECT_FLOAT_EQ(EV(rec(2), 1), 0.0f);
+  EXPECT_FLOAT_EQ(EV(rec(2), 4), 10.0f);
+}
+
 TEST_F(Drawing, InterpolationWithoutRoomLeavesTheCurveAlone) {
   CONFIG.MAXENT = 5;
   add(line(0, 0, 0, 10, 0, 0));
