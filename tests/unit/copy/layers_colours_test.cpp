@@ -110,6 +110,20 @@ TEST_F(Colours, PaletteAnswers) {
   }
 }
 
+TEST_F(Colours, DigitZeroOnThePaletteBeepsAndWaitsForARow) {
+  CURMODE.ICURCLR = 7;
+  const int before = testsupport::beeps_logged();
+  feed("type 1\ntype 0\nkey esc\n");
+  int16_t st = 0;
+  COLORMEN(st);
+  EXPECT_EQ(st, 27);
+  EXPECT_EQ(CURMODE.ICURCLR, 7);
+  EXPECT_EQ(testsupport::beeps_logged(), before + 1);
+  feed("type 1\ntype 0\ntype 3\nkey esc\n");
+  COLORMEN(st);
+  EXPECT_EQ(CURMODE.ICURCLR, 13);
+}
+
 TEST_F(Colours, ColourEightIsStoredAsZeroForTheActiveColour) {
   feed("type 1\ntype 8\ntype 3\ntype 8\ntype 4\ntype 2\nkey esc\n");
   int16_t st = 0;
