@@ -38,6 +38,24 @@ TEST_F(Corners, ChamferFromTheLineMenuTrimsAndRepeats) {
   for (int16_t i = 1; i <= 8; ++i) EXPECT_EQ(EV(rec(i), 15), 0.0f) << "pick mark of " << i;
 }
 
+TEST_F(Corners, ChamferByLengthOnACornerPickedTheOtherWayRound) {
+  // Picked vertical line first: the turn takes the second working value, which must be the
+  // length as well.
+  add(line(0, 0, 10, 0));
+  add(line(10, 0, 10, 10));
+  feed("type 7\ntype 3\n" + value(2.8284) + to(10, 5) + to(5, 0) + "key esc\nkey esc\n");
+  int16_t st = 0;
+  LINEMEN(st);
+  EXPECT_EQ(st, 27);
+  ASSERT_EQ(ENTDAT.NUMENT, 3);
+  const Eva c = rec(3);
+  EXPECT_EQ(EV(c, 7), 2.0f);
+  const double len = std::hypot(EV(c, 4) - EV(c, 1), EV(c, 5) - EV(c, 2));
+  EXPECT_NEAR(len, 2.8284, 1e-3);
+  expect_line(rec(1), 0, 0, 8, 0, "horizontal line trimmed");
+  expect_line(rec(2), 10, 2, 10, 10, "vertical line trimmed");
+}
+
 TEST_F(Corners, FilletWithTheTrimChoiceAndAZeroRadius) {
   add(line(0, 0, 10, 0));
   add(line(10, 0, 10, 10));
