@@ -56,6 +56,21 @@ TEST_F(Layers, ModifyStoresTheTypedValueAsItIs) {
   EXPECT_EQ(EV(rec(2), 8), 2.5f);
 }
 
+TEST_F(Layers, AJumpOrALetterInTheNewLayerFieldChangesNothing) {
+  for (const char* key : {"type M", "type A", "ext f2"}) {
+    ENTDAT.NUMENT = 0;
+    add(on_layer(point(0, 0), 4.0f));
+    add(on_layer(point(50, 50), 4.0f));
+    feed(std::string("type 3\ntype 1\nkey space\nkey space\nkey esc\n") + key + "\n");
+    int16_t st = 0;
+    LAYERMEN(st);
+    EXPECT_GT(st, 13) << key;
+    EXPECT_EQ(EV(rec(1), 8), 4.0f) << key;
+    EXPECT_EQ(EV(rec(2), 8), 4.0f) << key;
+    script::queue().clear();
+  }
+}
+
 TEST_F(Layers, PickAndMatchBlanksTheRoundedLayer) {
   float x = 0, y = 0;
   cursor_point(x, y);
