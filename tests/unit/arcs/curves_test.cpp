@@ -47,6 +47,19 @@ TEST_F(Curves, HorizontalAndVerticalSketchesMergeOnlyWithTheirLike) {
   for (int16_t i = 2; i <= 4; ++i) EXPECT_EQ(EV(rec(i), 9), 1.0f) << i;
 }
 
+TEST_F(Curves, ASketchAfterARefusedOneNeverRewritesAnotherEntity) {
+  // A line elsewhere; from (0,0) an H/V sketch at the start itself (no length, refused), then
+  // one to (0,10): the second is a new line, and the line elsewhere stays as it was.
+  add(line(30, 30, 40, 30));
+  feed("type 1\n" + to(0, 0) + "type 5\n" + to(0, 0) + to(0, 10) + "key esc\nkey esc\n");
+  int16_t st = 0;
+  CONTLIN("STR ", st);
+  EXPECT_EQ(st, 27);
+  ASSERT_EQ(ENTDAT.NUMENT, 2);
+  expect_line(rec(1), 30, 30, 40, 30, "the line elsewhere");
+  expect_line(rec(2), 0, 0, 0, 10, "the sketched line");
+}
+
 TEST_F(Curves, PointsThatMakeNoSegmentStoreNothing) {
   // A typed point equal to the current one: the continue menu again. Zero and unlisted choices
   // show their menu again.
