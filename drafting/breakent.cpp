@@ -123,11 +123,17 @@ bool divide(int16_t n, int32_t ndiv) {
     step[0] = (static_cast<double>(xe) - xs) / ndiv;
     step[1] = (static_cast<double>(ye) - ys) / ndiv;
     step[2] = (static_cast<double>(ze) - zs) / ndiv;
-    if (std::sqrt(step[0] * step[0] + step[1] * step[1] + step[2] * step[2]) < kMinLength) return false;
+    if (std::sqrt(step[0] * step[0] + step[1] * step[1] + step[2] * step[2]) < kMinLength) {
+      QBEEP();  // pieces too short to keep
+      return false;
+    }
   } else {
     start[0] = EV(e, 5);
     step[0] = (static_cast<double>(EV(e, 6)) - EV(e, 5)) / ndiv;
-    if (step[0] < kMinSweep) return false;
+    if (step[0] < kMinSweep) {
+      QBEEP();  // pieces the angle normaliser would turn into full circles
+      return false;
+    }
   }
   if (!table_has_room(ndiv - 1)) return false;
   for (int32_t i = 1; i <= ndiv; ++i) {

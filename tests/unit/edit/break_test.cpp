@@ -88,6 +88,18 @@ TEST_F(Break, SplitNearAnEndBeepsAndJustPastTheToleranceSplits) {
   expect_line(2, 0.02f, 0, 60, 0);
 }
 
+TEST_F(Break, DivideIntoPiecesTooSmallToKeepBeepsAndChangesNothing) {
+  const Eva cases[] = {arc(0, 0, 10, 0, 0.001f), line(0, 0, 0.0001f, 0)};
+  for (const Eva& e : cases) {
+    load({e});
+    const int before = testsupport::beeps_logged();
+    EXPECT_FALSE(breakent::divide(1, 50));
+    EXPECT_EQ(testsupport::beeps_logged(), before + 1);
+    EXPECT_EQ(ENTDAT.NUMENT, 1);
+    EXPECT_EQ(stored(1), e);
+  }
+}
+
 TEST_F(Break, SplitAngleBelowTheStartIsPutInOrder) {
   // Arc from 300 to 420 degrees (stored 5.236 to 7.330); the split at 30 degrees.
   load({arc(0, 0, 10, static_cast<float>(5 * kPi / 3), static_cast<float>(7 * kPi / 3))});
