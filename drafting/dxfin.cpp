@@ -329,12 +329,7 @@ Result parse(std::istream& in, int16_t base_layer, int32_t room) {
 }
 
 std::string drawing_name(const std::string& dxfname) {
-  std::string name(fld::rtrim(dxfname));
-  const std::size_t slash = name.find_last_of("\\/:");
-  const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = name.find('.', from);
-  if (dot != std::string::npos) name.resize(dot);
-  return name + ".DGN";
+  return dos::replace_extension(dxfname, ".DGN");
 }
 
 }  // namespace dxfin
@@ -362,7 +357,7 @@ void DXFIN(char& MODE, int16_t& IRETCOD) {
     return;
   }
   std::string name(fld::rtrim(chosen));
-  if (name.find('.') == std::string::npos) name += ".DXF";
+  name = dos::with_extension(name, ".DXF");
 
   std::ifstream in(dos::host_path(name), std::ios::binary);
   dxfin::Result res;

@@ -35,6 +35,9 @@ void recfile_close();
 bool recfile_is_open();
 // Header record: NUMREC, ICURLN, ISPEED, IABINC and CAMFILE.
 bool recfile_write_header();
+// Writes what the record file holds in memory (the records collected and the header); done by
+// itself whenever the program asks for input, and when the file is closed. False on failure.
+bool recfile_sync();
 bool recfile_read_header(int32_t& numrec, int32_t& icurln, int16_t& ispeed, int16_t& iabinc);
 // Number of whole records present in the open file.
 int32_t recfile_count();

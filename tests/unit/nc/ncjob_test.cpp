@@ -164,6 +164,7 @@ TEST_F(Job, UnreadableRecordKeepsTheOldProgram) {
   open_new("BAD");
   move(1, 1, 1);
   move(1, 2, 2);
+  ASSERT_TRUE(nc::recfile_sync());  // the moves reach the disk at the operator's next step
   {
     std::fstream f("BAD.TMP", std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(142 + 5);
