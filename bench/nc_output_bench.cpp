@@ -71,11 +71,21 @@ bool run_job(int64_t moves) {
   set_format();
   if (nc::start_new_job("BENCH.TMP", nullptr) != nc::LIT_OK) return false;
   bool good = true;
+  float x = 0.0f, y = 0.0f;
   for (int64_t i = 0; i < moves && good; ++i) {
-    MOVDATA.ICODE = static_cast<int16_t>(1 + (i % 3 == 0));
-    MOVDATA.NUMVAL = MOVDATA.ICODE == 2 ? 4 : 2;
-    MOVDATA.MOVVAL = {static_cast<float>(i % 1000) * 0.125f, static_cast<float>(i % 777) * 0.25f, 5, -3};
-    if (MOVDATA.ICODE == 2) MOVDATA.MOVVAL = {static_cast<float>(i % 1000) * 0.125f, 10.0f, 0.0f, 5.0f};
+    // Lines, and every third move a half circle of radius 5 from where the tool stands.
+    if (i % 3 == 0) {
+      MOVDATA.ICODE = 2;
+      MOVDATA.NUMVAL = 4;
+      MOVDATA.MOVVAL = {x, y + 10.0f, 0.0f, 5.0f};
+      y += 10.0f;
+    } else {
+      MOVDATA.ICODE = 1;
+      MOVDATA.NUMVAL = 2;
+      x = static_cast<float>(i % 1000) * 0.125f;
+      y = static_cast<float>(i % 777) * 0.25f;
+      MOVDATA.MOVVAL = {x, y, 0.0f, 0.0f};
+    }
     int16_t ir = 0;
     NCBLKTXT(ir);
     NCOUTBLK(ir);
@@ -100,7 +110,7 @@ void BM_NcOutputJob(benchmark::State& state) {
   state.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_NcOutputJob)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NcOutputJob)->Arg(1000)->Arg(10000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 std::string find_rs274() {
   const char* path = std::getenv("PATH");
@@ -156,5 +166,5 @@ void BM_Rs274ReadsProgram(benchmark::State& state) {
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.range(0)),
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_Rs274ReadsProgram)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rs274ReadsProgram)->Arg(1000)->Arg(10000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 }  // namespace

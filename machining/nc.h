@@ -46,6 +46,8 @@ int32_t recfile_count();
 std::string program_name_of(std::string_view tmpname);
 // The NC texts of records 2..kept; false when any of them cannot be read.
 bool program_lines(int32_t kept, std::vector<std::string>& lines);
+// The same texts as the program file holds them: each line ended by CR LF.
+bool program_text(int32_t kept, std::vector<uint8_t>& bytes);
 // The record file name kept in LSTNCTMP.REC; empty when missing or not a .TMP name.
 std::string last_job_name();
 extern const char* const kLastJobFile;

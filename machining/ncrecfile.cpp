@@ -125,11 +125,11 @@ bool room_for(int64_t end) {
   return false;
 }
 
-// Places one whole record (140 characters and CR LF) as record n.
-bool put_record(int32_t n, const std::string& rec) {
+// Places record n: its 140 characters, then CR LF.
+bool put_record(int32_t n, std::string_view body) {
   const int64_t at = offset_of(n), end = at + kRecBytes;
   if (g.first != 0 && n >= g.first && n < pending_end()) {
-    g.pending.replace(static_cast<std::size_t>(offset_of(n) - offset_of(g.first)), kRecBytes, rec);
+    g.pending.replace(static_cast<std::size_t>(offset_of(n) - offset_of(g.first)), kRecLen, body);
     return true;
   }
   const bool follows = g.first != 0 && n == pending_end();
@@ -137,12 +137,13 @@ bool put_record(int32_t n, const std::string& rec) {
   if (end > g.size && !room_for(end)) {
     // Without a reservation the record is written at once, so that the answer is the disk's.
     if (g.can_reserve || !flush_records()) return false;
+    const std::string rec = std::string(body) + "\r\n";
     if (!pwrite_all(rec.data(), rec.size(), at)) return false;
     g.size = std::max(g.size, end);
     return true;
   }
   if (g.first == 0) g.first = n;
-  g.pending += rec;
+  g.pending.append(body).append("\r\n");
   if (g.pending.size() >= kFlushBytes) return flush();
   return true;
 }
@@ -153,7 +154,7 @@ bool write_record(int32_t n, const std::string& body) {
     g.header = body + "\r\n";
     return true;
   }
-  return put_record(n, body + "\r\n");
+  return put_record(n, body);
 }
 
 bool valid_record(const char* buf) { return buf[kRecLen] == '\r' && buf[kRecLen + 1] == '\n'; }
@@ -212,15 +213,22 @@ std::string real_field(double v) {
 // One move record from its parts; empty when a number does not fit its field.
 std::string move_record(double x, double y, double z, std::string_view tool, int src, double clr,
                         double cut, std::string_view text) {
-  std::string fx = real_field(x), fy = real_field(y), fz = real_field(z);
-  std::string fc = real_field(clr), fd = real_field(cut);
-  std::string fs = fld::fmt_i(src, 6);
-  if (fx.empty() || fy.empty() || fz.empty() || fc.empty() || fd.empty() ||
-      fs.find('*') != std::string::npos)
-    return {};
-  std::string rec = fx + fy + fz + fld::fmt_a(tool, 2) + fs + fc + fd;
-  rec += std::string(fld::rtrim(fld::fmt_a(text, 70)));
-  return fld::fmt_a(rec, kRecLen);
+  std::string rec;
+  rec.reserve(kRecBytes);
+  auto real = [&rec](double v) {
+    const std::string f = real_field(v);
+    rec += f;
+    return !f.empty();
+  };
+  if (!real(x) || !real(y) || !real(z)) return {};
+  rec += fld::fmt_a(tool, 2);
+  const std::string fs = fld::fmt_i(src, 6);
+  if (fs.find('*') != std::string::npos) return {};
+  rec += fs;
+  if (!real(clr) || !real(cut)) return {};
+  rec += fld::rtrim(text.substr(0, std::min<std::size_t>(text.size(), 70)));
+  rec.resize(kRecLen, ' ');
+  return rec;
 }
 }  // namespace
 
@@ -302,13 +310,13 @@ int32_t recfile_count() {
   return n > 2147483647 ? 2147483647 : static_cast<int32_t>(n);
 }
 
-// The job's lines 2..kept from the record file, read in large pieces; false when any record
-// cannot be read (a program with a line missing or repeated is never written).
-bool program_lines(int32_t kept, std::vector<std::string>& lines) {
-  lines.clear();
+namespace {
+// Hands the NC text of records 2..kept, without trailing blanks, to take in record order, read
+// in large pieces; false when any record cannot be read.
+template <class Take>
+bool each_program_line(int32_t kept, Take take) {
   if (kept < 2) return true;
   if (g.fd < 0 || !flush()) return false;
-  lines.reserve(static_cast<std::size_t>(kept - 1));
   constexpr int32_t kChunk = 4096;
   std::vector<char> buf(static_cast<std::size_t>(kChunk * kRecBytes));
   MoveFields m;
@@ -317,22 +325,41 @@ bool program_lines(int32_t kept, std::vector<std::string>& lines) {
     const std::size_t want = static_cast<std::size_t>(count) * kRecBytes;
     std::size_t got = 0;
     while (got < want) {
-      const ssize_t k = ::pread(g.fd, buf.data() + got, want - got, static_cast<off_t>(offset_of(n) + static_cast<int64_t>(got)));
+      const ssize_t k = ::pread(g.fd, buf.data() + got, want - got,
+                                static_cast<off_t>(offset_of(n) + static_cast<int64_t>(got)));
       if (k < 0 && errno == EINTR) continue;
       if (k <= 0) return false;
       got += static_cast<std::size_t>(k);
     }
     for (int32_t i = 0; i < count; ++i) {
       const char* rec = buf.data() + static_cast<std::size_t>(i) * kRecBytes;
-      if (!valid_record(rec)) return false;
       const std::string_view body(rec, kRecLen);
-      if (!parse_move(body, m)) return false;
-      std::string text(fld::column(body, 58, 70));
-      while (!text.empty() && text.back() == ' ') text.pop_back();
-      lines.push_back(std::move(text));
+      if (!valid_record(rec) || !parse_move(body, m)) return false;
+      std::string_view text = fld::column(body, 58, 70);
+      while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+      take(text);
     }
   }
   return true;
+}
+}  // namespace
+
+// The job's lines 2..kept from the record file; false when any record cannot be read (a
+// program with a line missing or repeated is never written).
+bool program_lines(int32_t kept, std::vector<std::string>& lines) {
+  lines.clear();
+  if (kept >= 2) lines.reserve(static_cast<std::size_t>(kept - 1));
+  return each_program_line(kept, [&](std::string_view t) { lines.emplace_back(t); });
+}
+
+bool program_text(int32_t kept, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  if (kept >= 2) bytes.reserve(static_cast<std::size_t>(kept - 1) * 32);
+  return each_program_line(kept, [&](std::string_view t) {
+    bytes.insert(bytes.end(), t.begin(), t.end());
+    bytes.push_back('\r');
+    bytes.push_back('\n');
+  });
 }
 
 // Reads the name of the last job; blank when it is missing or is not a record file name.

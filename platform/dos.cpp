@@ -381,6 +381,9 @@ bool read_lines(std::string_view name, std::vector<std::string>& lines) {
 
 bool write_lines(std::string_view name, const std::vector<std::string>& lines) {
   std::vector<uint8_t> data;
+  std::size_t total = 0;
+  for (const auto& l : lines) total += l.size() + 2;
+  data.reserve(total);
   for (const auto& l : lines) {
     data.insert(data.end(), l.begin(), l.end());
     data.push_back('\r');
