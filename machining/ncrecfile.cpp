@@ -98,18 +98,22 @@ bool flush() {
 
 void sync_at_input() { flush(); }
 
+// The process's file size limit, or -1 for none.
+int64_t size_limit() {
+  struct rlimit lim{};
+  if (::getrlimit(RLIMIT_FSIZE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return -1;
+  return static_cast<int64_t>(lim.rlim_cur);
+}
+
 // Makes sure the file may grow to end bytes: within the process's file size limit and with the
 // disk space set aside. False when it may not.
 bool room_for(int64_t end) {
   if (end <= g.writable) return true;
-  struct rlimit lim{};
-  if (::getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY &&
-      static_cast<uint64_t>(end) > static_cast<uint64_t>(lim.rlim_cur))
-    return false;
+  const int64_t limit = size_limit();
+  if (limit >= 0 && end > limit) return false;
   if (!g.can_reserve) return false;
   int64_t want = end + kReserveStep;
-  if (lim.rlim_cur != RLIM_INFINITY && static_cast<uint64_t>(want) > static_cast<uint64_t>(lim.rlim_cur))
-    want = static_cast<int64_t>(lim.rlim_cur);
+  if (limit >= 0 && want > limit) want = limit;
   for (int64_t target : {want, end}) {
     const int r = ::fallocate(g.fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(g.writable),
                               static_cast<off_t>(target - g.writable));
@@ -134,6 +138,12 @@ bool put_record(int32_t n, std::string_view body) {
   }
   const bool follows = g.first != 0 && n == pending_end();
   if (!follows && !flush_records()) return false;
+  if (!follows) {
+    // A new run of records (once a step at most): a file size limit set since the room was
+    // reserved counts too.
+    const int64_t limit = size_limit();
+    if (limit >= 0 && g.writable > limit) g.writable = std::max(g.size, limit);
+  }
   if (end > g.size && !room_for(end)) {
     // Without a reservation the record is written at once, so that the answer is the disk's.
     if (g.can_reserve || !flush_records()) return false;
