@@ -5,7 +5,7 @@
 // New records collect in memory and go to the file in one write when the operator is next
 // asked for input (the end of every step the operator sees), when the job is finished and when
 // the collection grows large; the header follows them. A stop at any moment so leaves a file
-// whose header counts only whole records of finished steps. Disk space for collected records
+// whose header counts only whole records written before it: every finished step. Disk space for collected records
 // is reserved before they are accepted, so that a full disk refuses the move that needs the
 // room, never one the operator has already been shown.
 #include <fcntl.h>
@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -264,6 +264,9 @@ bool open_fd(std::string_view name, int flags) {
   recfile_close();
   const std::string path = dos::host_path(name);
   if (path.empty()) return false;
+  // A record file made read-only is kept as it is, also from a privileged user.
+  struct stat before{};
+  if (::stat(path.c_str(), &before) == 0 && (before.st_mode & 0222) == 0) return false;
   g.fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (g.fd < 0) return false;
   struct stat st{};

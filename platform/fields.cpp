@@ -1,8 +1,10 @@
 #include "platform/fields.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -31,16 +33,24 @@ std::string fixed(double a, int d) {
   return std::string(buf, r.ptr);
 }
 
+// True when a (finite, >= 0) lies exactly halfway between two values of d decimals. A binary
+// fraction M / 2^k (M odd) has exactly k decimals, the last one a 5: so a is such a tie exactly
+// when k is d + 1.
+bool exact_tie(double a, int d) {
+  if (a == 0.0) return false;
+  int e = 0;
+  const double m = std::frexp(a, &e);  // a = m * 2^e, m in [0.5, 1)
+  auto mant = static_cast<uint64_t>(std::ldexp(m, 53));
+  int k = 53 - e;
+  const int tz = std::countr_zero(mant);
+  k -= tz;
+  return k == d + 1;
+}
+
 // Magnitude a (finite, >= 0) with d decimals, rounded half away from zero. Correct rounding of
 // the exact binary value breaks exact ties to even, so ties are found first and nudged upward.
 std::string round_abs(double a, int d) {
-  const std::string s = fixed(a, d + 25);
-  std::size_t dot = s.find('.');
-  if (dot != std::string::npos && dot + static_cast<std::size_t>(d) + 1 < s.size() &&
-      s[dot + static_cast<std::size_t>(d) + 1] == '5' &&
-      s.find_first_not_of('0', dot + static_cast<std::size_t>(d) + 2) == std::string::npos) {
-    a = std::nextafter(a, std::numeric_limits<double>::infinity());
-  }
+  if (exact_tie(a, d)) a = std::nextafter(a, std::numeric_limits<double>::infinity());
   std::string out = fixed(a, d);
   if (d == 0) out += '.';  // the point is always written
   return out;

@@ -222,6 +222,18 @@ TEST_F(Job, NewJobStartsAnEmptyRecordFile) {
   EXPECT_EQ(fs::file_size("REUSE.TMP"), 2u * 142u);
 }
 
+TEST_F(Job, ReadOnlyRecordFileIsKept) {
+  lines({}, {});
+  const std::string old = std::string(142, 'Z');
+  std::ofstream("LOCKED.TMP", std::ios::binary) << old;
+  fs::permissions("LOCKED.TMP", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fld::set_text(NCFILE.CAMFILE, "LOCKED.TAP");
+  EXPECT_EQ(nc::start_new_job("LOCKED.TMP", nullptr), -1);
+  EXPECT_FALSE(nc::continue_job("LOCKED.TMP"));
+  EXPECT_FALSE(nc::recfile_is_open());
+  EXPECT_EQ(slurp("LOCKED.TMP"), old);
+}
+
 TEST_F(Job, RecordWriteFailureIsReported) {
   lines({}, {});
   open_new("GONE");
@@ -276,7 +288,10 @@ TEST(JobNames, LastJobNameMustBeARecordFile) {
 namespace {
 // The program asks the operator for the next input, as it does after every step.
 void next_input() {
-  script::queue().push_back(script::Event{script::Kind::Key, 0, 13});
+  script::Event enter{};
+  enter.kind = script::Kind::Key;
+  enter.a = 13;
+  script::queue().push_back(enter);
   int16_t ch = 0, scan = 0;
   dos::read_key_nowait(ch, scan);
 }
