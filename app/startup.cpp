@@ -279,7 +279,7 @@ void STARTDWG(int16_t& iretcod) {
         iretcod = 13;
         return;
       }
-      if (name.find('.') == std::string::npos) name += ".DGN";
+      name = dos::with_extension(name, ".DGN");
       fld::set_text(PATHDIR.DRWNAME, name);
       if (!drawing_exists()) return;
       QBEEP();

@@ -15,21 +15,18 @@
 #include "drafting/threed.h"
 #include "machining/nceditor.h"
 #include "machining/ncsimul.h"
+#include "platform/dos.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 
 namespace utilmen {
-
-namespace {
-bool has_stop(std::string_view s) { return s.find('.') != std::string_view::npos; }
-}  // namespace
 
 std::array<char, 60> renamed(std::string_view answer) { return merge_name(answer, false); }
 
 std::array<char, 60> merge_name(std::string_view answer, bool ascii) {
   std::string name(fld::rtrim(answer));
   while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-  if (!has_stop(name)) name += ascii ? ".ASC" : ".DGN";
+  name = dos::with_extension(name, ascii ? ".ASC" : ".DGN");
   std::array<char, 60> out{};
   fld::set_text(out, name);
   return out;
@@ -38,8 +35,7 @@ std::array<char, 60> merge_name(std::string_view answer, bool ascii) {
 std::string rename_prompt(const std::array<char, 60>& drwname) {
   std::string p = "ENTER NEW NAME (                       )";
   const std::string name = fld::get_text(drwname);
-  const std::size_t stop = name.find('.');
-  std::string base = name.substr(0, stop == std::string::npos ? name.size() : stop);
+  std::string base = dos::replace_extension(name, "");
   if (base.size() > 23) base.resize(23);
   p.replace(16, base.size(), base);
   return p;

@@ -1,7 +1,10 @@
 #include "dxfexport/dxfout.h"
+#include "platform/dos.h"
 #include "platform/runtime.h"
 
 int main() {
   plat::init("dxfexport");
+  // Saves cut short by a kill leave their temporary files behind: the working folder is tidied.
+  dos::clear_stale_saves("");
   plat::exit_program(DXFOUT());
 }

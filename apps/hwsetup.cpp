@@ -1,8 +1,11 @@
+#include "platform/dos.h"
 #include "platform/runtime.h"
 #include "setup/cfgedit.h"
 
 int main() {
   plat::init("hwsetup");
+  // Saves cut short by a kill leave their temporary files behind: the working folder is tidied.
+  dos::clear_stale_saves("");
   CFGEDIT();
   plat::exit_program(0);
 }

@@ -1,17 +1,34 @@
-// NC output throughput: moves formatted into NC lines and appended to a job's record file,
-// then the program file written from the records, for programs of growing length.
+// NC output throughput: a job started with its start lines, moves formatted into NC lines and
+// appended to the job's record file, the job finished into its program file; beside it the
+// peer, LinuxCNC's interpreter (`rs274 -g`, a whole process), reading that program back.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "machining/nc.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
 
+extern char** environ;
+
 namespace {
+namespace fs = std::filesystem;
+
 void set_format() {
+  NCMOD = NcModRec{};
+  NCMOD2 = NcMod2Rec{};
+  NCACTION = NcActionRec{};
+  MOVDATA = MovDataRec{};
+  NCFILE = NcFileRec{};
+  NCSTATE = NcStateRec{};
+  NCMODAL = NcModalRec{};
   NCCFGRESET();
   NCMODAL.IMDLS.fill(1);
   NCMODAL.IMDLS[0] = 2;   // absolute
@@ -24,36 +41,130 @@ void set_format() {
   fld::set_text(NCACTION.NCTYP, "ML25");
   NCFILE.CAMFILE.fill(' ');
   fld::set_text(NCFILE.CAMFILE, "BENCH.TAP");
+  NCFILE.NCTMP.fill(' ');
+  fld::set_text(NCFILE.NCTMP, "BENCH.TMP");
+  NCFILE.ADDSTR.fill(' ');
   fld::set_text(NCSTATE.TOOLUD, "DN");
+  for (auto& l : NCMOD.NCLINE) l.fill(' ');
+  // A program the peer accepts: units, absolute moves and a feed before the first cut.
+  fld::set_text(NCMOD.NCLINE[0], "G21 G90 G94 G17 F500");
+  fld::set_text(NCMOD.NCLINE[10], "M02");
 }
 
-void BM_FormatRecordAndFinish(benchmark::State& state) {
-  const auto dir = std::filesystem::temp_directory_path() / ("ncbench_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string tmp = (dir / "BENCH.TMP").string(), tap = (dir / "BENCH.TAP").string();
+// A work folder of its own, left and removed at the end.
+struct BenchFolder {
+  fs::path old = fs::current_path();
+  fs::path dir;
+  BenchFolder() {
+    dir = fs::temp_directory_path() / ("ncbench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+  }
+  ~BenchFolder() {
+    fs::current_path(old);
+    fs::remove_all(dir);
+  }
+};
+
+// One job of the given number of moves, finished into BENCH.TAP; false when any step failed.
+bool run_job(int64_t moves) {
+  set_format();
+  if (nc::start_new_job("BENCH.TMP", nullptr) != nc::LIT_OK) return false;
+  bool good = true;
+  float x = 0.0f, y = 0.0f;
+  for (int64_t i = 0; i < moves && good; ++i) {
+    // Lines, and every third move a half circle of radius 5 from where the tool stands.
+    if (i % 3 == 0) {
+      MOVDATA.ICODE = 2;
+      MOVDATA.NUMVAL = 4;
+      MOVDATA.MOVVAL = {x, y + 10.0f, 0.0f, 5.0f};
+      y += 10.0f;
+    } else {
+      MOVDATA.ICODE = 1;
+      MOVDATA.NUMVAL = 2;
+      x = static_cast<float>(i % 1000) * 0.125f;
+      y = static_cast<float>(i % 777) * 0.25f;
+      MOVDATA.MOVVAL = {x, y, 0.0f, 0.0f};
+    }
+    int16_t ir = 0;
+    NCBLKTXT(ir);
+    NCOUTBLK(ir);
+    NCSTATE.NUMREC += 1;
+    int32_t n = 0;
+    TPRECIO("W1", n, ir);
+    good = ir == 0;
+    // Every hundred moves the operator is asked for the next step: the file is synced.
+    if (i % 100 == 99) good = good && nc::recfile_sync();
+  }
+  std::vector<std::string> messages;
+  nc::finish_job(messages, nullptr);
+  return good && messages.empty();
+}
+
+void BM_NcOutputJob(benchmark::State& state) {
+  BenchFolder folder;
   const int64_t moves = state.range(0);
   for (auto _ : state) {
-    set_format();
-    nc::recfile_create(tmp);
-    for (int64_t i = 0; i < moves; ++i) {
-      MOVDATA.ICODE = static_cast<int16_t>(1 + (i % 3 == 0));
-      MOVDATA.NUMVAL = MOVDATA.ICODE == 2 ? 4 : 2;
-      MOVDATA.MOVVAL = {static_cast<float>(i % 1000) * 0.125f, static_cast<float>(i % 777) * 0.25f, 5, -3};
-      int16_t ir = 0;
-      NCBLKTXT(ir);
-      NCOUTBLK(ir);
-      NCSTATE.NUMREC += 1;
-      int32_t n = 0;
-      TPRECIO("W1", n, ir);
-      if (ir != 0) state.SkipWithError("record write failed");
-    }
-    std::vector<std::string> lines;
-    if (!nc::program_lines(NCSTATE.NUMREC, lines) || !dos::write_lines(tap, lines))
-      state.SkipWithError("program write failed");
-    nc::recfile_close();
+    if (!run_job(moves)) state.SkipWithError("NC output failed");
   }
-  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsIterationInvariantRate);
-  std::filesystem::remove_all(dir);
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_FormatRecordAndFinish)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NcOutputJob)->Arg(1000)->Arg(10000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+std::string find_rs274() {
+  const char* path = std::getenv("PATH");
+  std::string p = path ? path : "/usr/bin:/bin";
+  for (std::size_t s = 0; s <= p.size();) {
+    std::size_t e = p.find(':', s);
+    if (e == std::string::npos) e = p.size();
+    const std::string c = p.substr(s, e - s) + "/rs274";
+    if (::access(c.c_str(), X_OK) == 0) return c;
+    s = e + 1;
+  }
+  return {};
+}
+
+// The peer: the same program, made by one job above, read back by `rs274 -g` as its own
+// process (start-up included, as an operator would run it), its output thrown away.
+void BM_Rs274ReadsProgram(benchmark::State& state) {
+  const std::string rs274 = find_rs274();
+  if (rs274.empty()) {
+    state.SkipWithError("rs274 not installed");
+    return;
+  }
+  BenchFolder folder;
+  if (!run_job(state.range(0))) {
+    state.SkipWithError("NC output failed");
+    return;
+  }
+  const std::string prog = (folder.dir / "BENCH.TAP").string();
+  std::vector<std::string> args = {rs274, "-g", prog, "/dev/null"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t acts;
+  posix_spawn_file_actions_init(&acts);
+  posix_spawn_file_actions_addopen(&acts, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&acts, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&acts, 2, "/dev/null", O_WRONLY, 0);
+  for (auto _ : state) {
+    pid_t pid = 0;
+    if (posix_spawn(&pid, rs274.c_str(), &acts, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("rs274 cannot be started");
+      break;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    // The peer must have read the whole program: it stops at the first line it cannot take.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("rs274 refused the program");
+      break;
+    }
+  }
+  posix_spawn_file_actions_destroy(&acts);
+  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Rs274ReadsProgram)->Arg(1000)->Arg(10000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -508,16 +508,7 @@ int16_t file_op(std::string_view mode_in, std::string_view filtyp, std::string_v
 }
 
 std::string ascii_name(std::string_view drwname) {
-  std::string n(fld::rtrim(drwname));
-  std::string up = n;
-  for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  std::size_t p = up.find(".DGN");
-  if (p == std::string::npos) {
-    const std::size_t slash = n.find_last_of("\\/:");
-    const std::size_t dot = n.rfind('.');
-    p = (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? dot : n.size();
-  }
-  return n.substr(0, p) + ".ASC";
+  return dos::replace_extension(drwname, ".ASC");
 }
 }  // namespace dgn
 

@@ -413,12 +413,7 @@ Collected parse(std::string_view text, int16_t base_layer, int32_t room) {
 }
 
 std::string drawing_name(const std::string& dxfname) {
-  std::string name(fld::rtrim(dxfname));
-  const std::size_t slash = name.find_last_of("\\/:");
-  const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot >= from) name.resize(dot);
-  return name + ".DGN";
+  return dos::replace_extension(dxfname, ".DGN");
 }
 
 bool load(const std::string& host_file, std::string& text) {
@@ -498,7 +493,7 @@ void DXFIN(char& MODE, int16_t& IRETCOD) {
     return;
   }
   std::string name(fld::rtrim(chosen));
-  if (name.find('.') == std::string::npos) name += ".DXF";
+  name = dos::with_extension(name, ".DXF");
   if (fld::rtrim(std::string_view(PATHDIR.DRWNAME.data(), PATHDIR.DRWNAME.size())).empty()) name_drawing(name);
 
   int16_t ignored = 0;

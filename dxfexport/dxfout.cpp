@@ -139,7 +139,7 @@ bool ask_name(std::string_view prompt, std::string_view ext, std::string_view ke
   name = std::string(fld::rtrim(con::read_line(60)));
   while (!name.empty() && name.front() == ' ') name.erase(name.begin());
   if (name.empty()) return false;
-  if (name.find('.') == std::string::npos) name += ext;
+  name = dos::with_extension(name, ext);
   int16_t status = 0;
   GETFILEINI('X', key, name, -1, status);
   return true;

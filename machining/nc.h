@@ -40,6 +40,9 @@ void recfile_close();
 bool recfile_is_open();
 // Header record: NUMREC, ICURLN, ISPEED, IABINC and CAMFILE.
 bool recfile_write_header();
+// Writes what the record file holds in memory (the records collected and the header); done by
+// itself whenever the program asks for input, and when the file is closed. False on failure.
+bool recfile_sync();
 bool recfile_read_header(int32_t& numrec, int32_t& icurln, int16_t& ispeed, int16_t& iabinc);
 // Number of whole records present in the open file.
 int32_t recfile_count();
@@ -48,6 +51,8 @@ int32_t recfile_count();
 std::string program_name_of(std::string_view tmpname);
 // The NC texts of records 2..kept; false when any of them cannot be read.
 bool program_lines(int32_t kept, std::vector<std::string>& lines);
+// The same texts as the program file holds them: each line ended by CR LF.
+bool program_text(int32_t kept, std::vector<uint8_t>& bytes);
 // The record file name kept in LSTNCTMP.REC; empty when missing or not a .TMP name.
 std::string last_job_name();
 extern const char* const kLastJobFile;

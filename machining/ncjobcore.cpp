@@ -169,8 +169,8 @@ void finish_job(std::vector<std::string>& messages, ShownHook shown) {
   const int32_t kept = NCSTATE.NUMREC;
   NCFILE.ICURLN = kept_icurln;
   NCMOD.IBLKNUM = kept_blknum;
-  std::vector<std::string> lines;
-  if (!program_lines(kept, lines)) {
+  std::vector<uint8_t> program;
+  if (!program_text(kept, program)) {
     // A line that cannot be read back would be lost or repeated: the old program stays.
     messages.push_back(kWriteError);
     NCSTATE.NUMREC = kept_numrec;
@@ -181,7 +181,7 @@ void finish_job(std::vector<std::string>& messages, ShownHook shown) {
   bool last_saved = true;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!write_last_job_name()) last_saved = false;
-    if (dos::write_lines(fld::get_text(NCFILE.CAMFILE), lines)) break;
+    if (dos::write_file(fld::get_text(NCFILE.CAMFILE), program)) break;
     if (attempt == 0) {
       messages.push_back("UNABLE TO OPEN FILE \"" + full(NCFILE.CAMFILE).substr(0, 12) +
                          "\", SAVING AS: TEMP.TAP");

@@ -1,18 +1,215 @@
 // The record file of an NC job: fixed 140-character records (each followed by CR LF) with
 // direct access. Record 1 is the header; each further record is one NC line with the tool
 // position and state at the time it was written.
-#include <cstdio>
+//
+// New records collect in memory and go to the file in one write when the operator is next
+// asked for input (the end of every step the operator sees), when the job is finished and when
+// the collection grows large; the header follows them. A stop at any moment so leaves a file
+// whose header counts only whole records written before it: every finished step. Disk space for collected records
+// is reserved before they are accepted, so that a full disk refuses the move that needs the
+// room, never one the operator has already been shown.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "machining/nc.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
+#include "platform/input.h"
 
 namespace {
-constexpr long kRecLen = 140;
-constexpr long kRecBytes = kRecLen + 2;
-std::FILE* g_file = nullptr;
+constexpr int64_t kRecLen = 140;
+constexpr int64_t kRecBytes = kRecLen + 2;
+// Collected records are written once they fill this much.
+constexpr std::size_t kFlushBytes = std::size_t{1} << 18;
+// Room reserved ahead of the records at a time.
+constexpr int64_t kReserveStep = int64_t{1} << 20;
+
+struct RecFile {
+  int fd = -1;
+  int64_t size = 0;         // bytes in the file as written
+  int64_t writable = 0;     // bytes the file may grow to without asking the disk again
+  bool can_reserve = true;  // false where the file system keeps no reservations
+  int32_t first = 0;        // first collected record (0: none)
+  std::string pending;      // collected records, whole, in order from first
+  std::string header;       // header record not yet written; empty when the file has it
+  bool header_due = false;  // the header is to be rewritten from the job state at the next sync
+};
+RecFile g;
+
+int64_t offset_of(int32_t n) { return static_cast<int64_t>(n - 1) * kRecBytes; }
+int32_t pending_end() { return g.first + static_cast<int32_t>(g.pending.size() / kRecBytes); }
+
+bool pwrite_all(const char* p, std::size_t n, int64_t at) {
+  while (n > 0) {
+    const ssize_t k = ::pwrite(g.fd, p, n, static_cast<off_t>(at));
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += k;
+    n -= static_cast<std::size_t>(k);
+    at += k;
+  }
+  return true;
+}
+
+// The header record from the job state; empty when a number does not fit its field.
+std::string header_body() {
+  std::string rec = fld::fmt_i(NCSTATE.NUMREC, 10) + fld::fmt_i(NCFILE.ICURLN, 10) +
+                    fld::fmt_i(NCMOD.ISPEED, 10) + fld::fmt_i(NCMOD.IABINC, 10) + nc::full(NCFILE.CAMFILE);
+  if (rec.find('*') != std::string::npos) return {};
+  return fld::fmt_a(rec, kRecLen);
+}
+
+// Writes the collected records in one go.
+bool flush_records() {
+  if (g.fd < 0) return false;
+  if (g.pending.empty()) return true;
+  const int64_t at = offset_of(g.first);
+  if (!pwrite_all(g.pending.data(), g.pending.size(), at)) return false;
+  g.size = std::max<int64_t>(g.size, at + static_cast<int64_t>(g.pending.size()));
+  g.pending.clear();
+  g.first = 0;
+  return true;
+}
+
+// The collected records, then the header that counts them.
+bool flush() {
+  if (!flush_records()) return false;
+  if (g.header_due) {
+    const std::string body = header_body();
+    if (!body.empty()) g.header = body + "\r\n";
+    g.header_due = false;
+  }
+  if (!g.header.empty()) {
+    if (!pwrite_all(g.header.data(), g.header.size(), 0)) return false;
+    g.size = std::max<int64_t>(g.size, kRecBytes);
+    g.header.clear();
+  }
+  return true;
+}
+
+void sync_at_input() { flush(); }
+
+// The process's file size limit, or -1 for none.
+int64_t size_limit() {
+  struct rlimit lim{};
+  if (::getrlimit(RLIMIT_FSIZE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return -1;
+  return static_cast<int64_t>(lim.rlim_cur);
+}
+
+// Makes sure the file may grow to end bytes: within the process's file size limit and with the
+// disk space set aside. False when it may not.
+bool room_for(int64_t end) {
+  if (end <= g.writable) return true;
+  const int64_t limit = size_limit();
+  if (limit >= 0 && end > limit) return false;
+  if (!g.can_reserve) return false;
+  int64_t want = end + kReserveStep;
+  if (limit >= 0 && want > limit) want = limit;
+  for (int64_t target : {want, end}) {
+    const int r = ::fallocate(g.fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(g.writable),
+                              static_cast<off_t>(target - g.writable));
+    if (r == 0) {
+      g.writable = target;
+      return true;
+    }
+    if (errno == EOPNOTSUPP || errno == ENOSYS) {
+      g.can_reserve = false;
+      return false;
+    }
+  }
+  return false;
+}
+
+// Places record n: its 140 characters, then CR LF.
+bool put_record(int32_t n, std::string_view body) {
+  const int64_t at = offset_of(n), end = at + kRecBytes;
+  if (g.first != 0 && n >= g.first && n < pending_end()) {
+    g.pending.replace(static_cast<std::size_t>(offset_of(n) - offset_of(g.first)), kRecLen, body);
+    return true;
+  }
+  const bool follows = g.first != 0 && n == pending_end();
+  if (!follows && !flush_records()) return false;
+  if (!follows) {
+    // A new run of records (once a step at most): a file size limit set since the room was
+    // reserved counts too.
+    const int64_t limit = size_limit();
+    if (limit >= 0 && g.writable > limit) g.writable = std::max(g.size, limit);
+  }
+  if (end > g.size && !room_for(end)) {
+    // Without a reservation the record is written at once, so that the answer is the disk's.
+    if (g.can_reserve || !flush_records()) return false;
+    const std::string rec = std::string(body) + "\r\n";
+    if (!pwrite_all(rec.data(), rec.size(), at)) return false;
+    g.size = std::max(g.size, end);
+    return true;
+  }
+  if (g.first == 0) g.first = n;
+  g.pending.append(body).append("\r\n");
+  if (g.pending.size() >= kFlushBytes) return flush();
+  return true;
+}
+
+bool write_record(int32_t n, const std::string& body) {
+  if (g.fd < 0 || n < 1 || body.size() != static_cast<std::size_t>(kRecLen)) return false;
+  if (n == 1) {
+    g.header = body + "\r\n";
+    return true;
+  }
+  return put_record(n, body);
+}
+
+bool valid_record(const char* buf) { return buf[kRecLen] == '\r' && buf[kRecLen + 1] == '\n'; }
+
+bool read_record(int32_t n, std::string& body) {
+  if (g.fd < 0 || n < 1) return false;
+  if (n == 1 && g.header_due) {
+    body = header_body();
+    if (!body.empty()) return true;
+  }
+  if (n == 1 && !g.header.empty()) {
+    body = g.header.substr(0, kRecLen);
+    return true;
+  }
+  if (g.first != 0 && n >= g.first && n < pending_end()) {
+    body = g.pending.substr(static_cast<std::size_t>(offset_of(n) - offset_of(g.first)), kRecLen);
+    return true;
+  }
+  char buf[kRecBytes];
+  const ssize_t k = ::pread(g.fd, buf, kRecBytes, static_cast<off_t>(offset_of(n)));
+  if (k != kRecBytes || !valid_record(buf)) return false;
+  body.assign(buf, kRecLen);
+  return true;
+}
+
+// The parts of a move record; false when a field cannot be read.
+struct MoveFields {
+  float val[5];
+  std::string tool;
+  int16_t src;
+};
+bool parse_move(std::string_view body, MoveFields& m) {
+  bool ok[6];
+  m.val[0] = static_cast<float>(fld::read_f(fld::column(body, 0, 10), 5, &ok[0]));
+  m.val[1] = static_cast<float>(fld::read_f(fld::column(body, 10, 10), 5, &ok[1]));
+  m.val[2] = static_cast<float>(fld::read_f(fld::column(body, 20, 10), 5, &ok[2]));
+  const long long src = fld::read_i(fld::column(body, 32, 6), &ok[3]);
+  m.val[3] = static_cast<float>(fld::read_f(fld::column(body, 38, 10), 5, &ok[4]));
+  m.val[4] = static_cast<float>(fld::read_f(fld::column(body, 48, 10), 5, &ok[5]));
+  m.tool = std::string(fld::column(body, 30, 2));
+  for (bool b : ok) if (!b) return false;
+  if ((m.tool != "UP" && m.tool != "DN") || src < -32768 || src > 32767) return false;
+  m.src = static_cast<int16_t>(src);
+  return true;
+}
 
 // F10.5, with fewer decimals when the value needs the room (the reader honours the point).
 std::string real_field(double v) {
@@ -23,69 +220,82 @@ std::string real_field(double v) {
   return {};
 }
 
-bool write_record(int32_t n, const std::string& body) {
-  if (!g_file || n < 1 || body.size() != static_cast<std::size_t>(kRecLen)) return false;
-  std::string rec = body + "\r\n";
-  if (std::fseek(g_file, static_cast<long>(n - 1) * kRecBytes, SEEK_SET) != 0) return false;
-  if (std::fwrite(rec.data(), 1, rec.size(), g_file) != rec.size()) return false;
-  return std::fflush(g_file) == 0;
-}
-
-bool read_record(int32_t n, std::string& body) {
-  if (!g_file || n < 1) return false;
-  if (std::fseek(g_file, static_cast<long>(n - 1) * kRecBytes, SEEK_SET) != 0) return false;
-  char buf[kRecBytes];
-  if (std::fread(buf, 1, kRecBytes, g_file) != static_cast<std::size_t>(kRecBytes)) return false;
-  if (buf[kRecLen] != '\r' || buf[kRecLen + 1] != '\n') return false;
-  body.assign(buf, kRecLen);
-  return true;
-}
-
 // One move record from its parts; empty when a number does not fit its field.
 std::string move_record(double x, double y, double z, std::string_view tool, int src, double clr,
                         double cut, std::string_view text) {
-  std::string fx = real_field(x), fy = real_field(y), fz = real_field(z);
-  std::string fc = real_field(clr), fd = real_field(cut);
-  std::string fs = fld::fmt_i(src, 6);
-  if (fx.empty() || fy.empty() || fz.empty() || fc.empty() || fd.empty() ||
-      fs.find('*') != std::string::npos)
-    return {};
-  std::string rec = fx + fy + fz + fld::fmt_a(tool, 2) + fs + fc + fd;
-  rec += std::string(fld::rtrim(fld::fmt_a(text, 70)));
-  return fld::fmt_a(rec, kRecLen);
+  std::string rec;
+  rec.reserve(kRecBytes);
+  auto real = [&rec](double v) {
+    const std::string f = real_field(v);
+    rec += f;
+    return !f.empty();
+  };
+  if (!real(x) || !real(y) || !real(z)) return {};
+  rec += fld::fmt_a(tool, 2);
+  const std::string fs = fld::fmt_i(src, 6);
+  if (fs.find('*') != std::string::npos) return {};
+  rec += fs;
+  if (!real(clr) || !real(cut)) return {};
+  rec += fld::rtrim(text.substr(0, std::min<std::size_t>(text.size(), 70)));
+  rec.resize(kRecLen, ' ');
+  return rec;
 }
 }  // namespace
 
 namespace nc {
 const char* const kLastJobFile = "LSTNCTMP.REC";
 
-bool recfile_is_open() { return g_file != nullptr; }
+bool recfile_is_open() { return g.fd >= 0; }
+
+bool recfile_sync() { return g.fd >= 0 && flush(); }
 
 void recfile_close() {
-  if (g_file) std::fclose(g_file);
-  g_file = nullptr;
+  if (g.fd < 0) return;
+  flush();
+  // The room set aside beyond the records goes back to the disk.
+  if (g.writable > g.size) (void)::ftruncate(g.fd, static_cast<off_t>(g.size));
+  ::fdatasync(g.fd);
+  ::close(g.fd);
+  g = RecFile{};
 }
 
-bool recfile_create(std::string_view name) {
+namespace {
+bool open_fd(std::string_view name, int flags) {
   recfile_close();
-  g_file = std::fopen(dos::host_path(name).c_str(), "w+b");
-  if (!g_file) return false;
+  const std::string path = dos::host_path(name);
+  if (path.empty()) return false;
+  // A record file made read-only is kept as it is, also from a privileged user.
+  struct stat before{};
+  if (::stat(path.c_str(), &before) == 0 && (before.st_mode & 0222) == 0) return false;
+  g.fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (g.fd < 0) return false;
+  struct stat st{};
+  if (::fstat(g.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(g.fd);
+    g = RecFile{};
+    return false;
+  }
+  g.size = g.writable = static_cast<int64_t>(st.st_size);
+  dos::on_input_wait(sync_at_input);
+  return true;
+}
+}  // namespace
+
+bool recfile_create(std::string_view name) {
+  if (!open_fd(name, O_RDWR | O_CREAT | O_TRUNC)) return false;
   if (!recfile_write_header()) { recfile_close(); return false; }
   return true;
 }
 
-bool recfile_open(std::string_view name) {
-  recfile_close();
-  g_file = std::fopen(dos::host_path(name).c_str(), "r+b");
-  return g_file != nullptr;
-}
+bool recfile_open(std::string_view name) { return open_fd(name, O_RDWR); }
 
 bool recfile_write_header() {
-  std::string f1 = fld::fmt_i(NCSTATE.NUMREC, 10), f2 = fld::fmt_i(NCFILE.ICURLN, 10);
-  std::string rec = f1 + f2 + fld::fmt_i(NCMOD.ISPEED, 10) + fld::fmt_i(NCMOD.IABINC, 10) +
-                    nc::full(NCFILE.CAMFILE);
-  if (rec.find('*') != std::string::npos) return false;
-  return write_record(1, fld::fmt_a(rec, kRecLen));
+  const std::string body = header_body();
+  if (body.empty()) return false;
+  // Written through at once: the callers change the count the file must show (a step back,
+  // the end of a job), or start a file that must have its header.
+  g.header_due = false;
+  return write_record(1, body) && flush();
 }
 
 bool recfile_read_header(int32_t& numrec, int32_t& icurln, int16_t& ispeed, int16_t& iabinc) {
@@ -106,26 +316,63 @@ bool recfile_read_header(int32_t& numrec, int32_t& icurln, int16_t& ispeed, int1
 }
 
 int32_t recfile_count() {
-  if (!g_file) return 0;
-  if (std::fseek(g_file, 0, SEEK_END) != 0) return 0;
-  long size = std::ftell(g_file);
-  if (size < 0) return 0;
-  long n = size / kRecBytes;
-  return n > 2147483647L ? 2147483647 : static_cast<int32_t>(n);
+  if (g.fd < 0) return 0;
+  int64_t n = g.size / kRecBytes;
+  if (g.first != 0) n = std::max<int64_t>(n, pending_end() - 1);
+  if (!g.header.empty() || g.header_due) n = std::max<int64_t>(n, 1);
+  return n > 2147483647 ? 2147483647 : static_cast<int32_t>(n);
 }
+
+namespace {
+// Hands the NC text of records 2..kept, without trailing blanks, to take in record order, read
+// in large pieces; false when any record cannot be read.
+template <class Take>
+bool each_program_line(int32_t kept, Take take) {
+  if (kept < 2) return true;
+  if (g.fd < 0 || !flush()) return false;
+  constexpr int32_t kChunk = 4096;
+  std::vector<char> buf(static_cast<std::size_t>(kChunk * kRecBytes));
+  MoveFields m;
+  for (int32_t n = 2; n <= kept; n += kChunk) {
+    const int32_t count = std::min<int32_t>(kChunk, kept - n + 1);
+    const std::size_t want = static_cast<std::size_t>(count) * kRecBytes;
+    std::size_t got = 0;
+    while (got < want) {
+      const ssize_t k = ::pread(g.fd, buf.data() + got, want - got,
+                                static_cast<off_t>(offset_of(n) + static_cast<int64_t>(got)));
+      if (k < 0 && errno == EINTR) continue;
+      if (k <= 0) return false;
+      got += static_cast<std::size_t>(k);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      const char* rec = buf.data() + static_cast<std::size_t>(i) * kRecBytes;
+      const std::string_view body(rec, kRecLen);
+      if (!valid_record(rec) || !parse_move(body, m)) return false;
+      std::string_view text = fld::column(body, 58, 70);
+      while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+      take(text);
+    }
+  }
+  return true;
+}
+}  // namespace
 
 // The job's lines 2..kept from the record file; false when any record cannot be read (a
 // program with a line missing or repeated is never written).
 bool program_lines(int32_t kept, std::vector<std::string>& lines) {
   lines.clear();
-  for (int32_t n = 2; n <= kept; ++n) {
-    int16_t ir = 0;
-    int32_t k = n;
-    TPRECIO("R0", k, ir);
-    if (ir != 0) return false;
-    lines.push_back(nc::trimmed(RDWRTCMN.RWSTR));
-  }
-  return true;
+  if (kept >= 2) lines.reserve(static_cast<std::size_t>(kept - 1));
+  return each_program_line(kept, [&](std::string_view t) { lines.emplace_back(t); });
+}
+
+bool program_text(int32_t kept, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  if (kept >= 2) bytes.reserve(static_cast<std::size_t>(kept - 1) * 32);
+  return each_program_line(kept, [&](std::string_view t) {
+    bytes.insert(bytes.end(), t.begin(), t.end());
+    bytes.push_back('\r');
+    bytes.push_back('\n');
+  });
 }
 
 // Reads the name of the last job; blank when it is missing or is not a record file name.
@@ -165,21 +412,11 @@ void TPRECIO(std::string_view OP, int32_t& N, int16_t& IRETCOD) {
   RdWrtCmnRec& B = RDWRTCMN;
   if (OP == "R0") {
     std::string body;
-    if (N < 2 || !read_record(N, body)) { IRETCOD = -1; return; }
-    bool ok[6];
-    float v[5];
-    v[0] = static_cast<float>(fld::read_f(fld::column(body, 0, 10), 5, &ok[0]));
-    v[1] = static_cast<float>(fld::read_f(fld::column(body, 10, 10), 5, &ok[1]));
-    v[2] = static_cast<float>(fld::read_f(fld::column(body, 20, 10), 5, &ok[2]));
-    long long src = fld::read_i(fld::column(body, 32, 6), &ok[3]);
-    v[3] = static_cast<float>(fld::read_f(fld::column(body, 38, 10), 5, &ok[4]));
-    v[4] = static_cast<float>(fld::read_f(fld::column(body, 48, 10), 5, &ok[5]));
-    std::string tool(fld::column(body, 30, 2));
-    for (bool b : ok) if (!b) { IRETCOD = -1; return; }
-    if ((tool != "UP" && tool != "DN") || src < -32768 || src > 32767) { IRETCOD = -1; return; }
-    for (int i = 0; i < 5; ++i) B.RWVAL[static_cast<std::size_t>(i)] = v[i];
-    fld::set_text(B.T2, tool);
-    B.IRWPNTR = static_cast<int16_t>(src);
+    MoveFields m;
+    if (N < 2 || !read_record(N, body) || !parse_move(body, m)) { IRETCOD = -1; return; }
+    for (int i = 0; i < 5; ++i) B.RWVAL[static_cast<std::size_t>(i)] = m.val[i];
+    fld::set_text(B.T2, m.tool);
+    B.IRWPNTR = m.src;
     fld::set_text(B.RWSTR, fld::column(body, 58, 70));
     B.IRWNCH = static_cast<int16_t>(nc::trimmed(B.RWSTR).size());
     return;
@@ -202,8 +439,9 @@ void TPRECIO(std::string_view OP, int32_t& N, int16_t& IRETCOD) {
                                   NCMOD.ZCUT, text);
     fld::set_text(B.RWSTR, text);
     B.IRWNCH = static_cast<int16_t>(nc::trimmed(B.RWSTR).size());
-    // The header follows every new record, so that the file is whole after any stop.
-    if (rec.empty() || !write_record(N, rec) || !nc::recfile_write_header()) IRETCOD = -1;
+    if (rec.empty() || !write_record(N, rec)) { IRETCOD = -1; return; }
+    // The header follows at the next sync: until then the file counts only finished steps.
+    g.header_due = true;
     return;
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -135,9 +136,24 @@ std::string host_path(std::string_view name) {
 
   std::string path = s[0] == '/' ? "/" : "";
   if (anchored) path = drive_root();
+  // How many folders lie between the drive's root and the place reached: as on DOS, ".." at
+  // the root stays there, so that no name leads out of the drive's folder tree.
+  std::size_t depth = 0;
+  if (s[0] != '/') {
+    std::string here;
+    if (!below_root(here)) here = real(".");
+    for (std::size_t k = 0; k < here.size(); ++k)
+      if (here[k] != '/' && (k == 0 || here[k - 1] == '/')) ++depth;
+  }
   bool resolving = true;
   for (std::size_t i = 0; i < comps.size(); ++i) {
     std::string c = comps[i];
+    if (c == "..") {
+      if (depth == 0) continue;
+      --depth;
+    } else if (c != ".") {
+      ++depth;
+    }
     // "NAME." is DOS for the name without an extension.
     if (c != "." && c != ".." && c.size() > 1 && c.back() == '.') c.pop_back();
     if (resolving && c != "." && c != "..") {
@@ -158,7 +174,38 @@ std::string host_path(std::string_view name) {
     if (!path.empty() && path != "/") path += "/";
     path += c;
   }
-  return path;
+  return path.empty() ? std::string(".") : path;
+}
+
+namespace {
+// Where the last part of a name starts: after its last '\', '/' or drive colon.
+std::size_t last_part(std::string_view name) {
+  const std::size_t sep = name.find_last_of("\\/:");
+  return sep == std::string_view::npos ? 0 : sep + 1;
+}
+
+// The full stop that starts the extension of the last part, or npos.
+std::size_t extension_stop(std::string_view name) {
+  const std::size_t from = last_part(name);
+  const std::size_t stop = name.rfind('.');
+  if (stop == std::string_view::npos || stop < from) return std::string_view::npos;
+  return stop;
+}
+}  // namespace
+
+bool has_extension(std::string_view name) { return extension_stop(fld::rtrim(name)) != std::string_view::npos; }
+
+std::string with_extension(std::string_view name, std::string_view ext) {
+  std::string n(fld::rtrim(name));
+  if (!has_extension(n)) n += ext;
+  return n;
+}
+
+std::string replace_extension(std::string_view name, std::string_view ext) {
+  std::string n(fld::rtrim(name));
+  const std::size_t stop = extension_stop(n);
+  if (stop != std::string::npos) n.resize(stop);
+  return n + std::string(ext);
 }
 
 bool exists(std::string_view name) {
@@ -196,6 +243,59 @@ bool read_file(std::string_view name, std::vector<uint8_t>& out) {
   return good;
 }
 
+namespace {
+// Temporary files of saves: ".dmtmp.<pid>.<six characters>.<target name>" beside the target,
+// hidden from the file window. The process number tells whether the save that made one may
+// still be running; the target name which later save may take over a stale one.
+constexpr std::string_view kTempPrefix = ".dmtmp.";
+constexpr std::size_t kNameMax = 255;
+
+// The process and target of a temporary file's name; false for any other name.
+bool parse_temp(std::string_view n, long& pid, std::string_view& target) {
+  if (n.substr(0, kTempPrefix.size()) != kTempPrefix) return false;
+  n.remove_prefix(kTempPrefix.size());
+  std::size_t digits = 0;
+  while (digits < n.size() && digits < 10 && std::isdigit(static_cast<unsigned char>(n[digits]))) ++digits;
+  if (digits == 0 || digits >= n.size() || n[digits] != '.') return false;
+  pid = std::strtol(std::string(n.substr(0, digits)).c_str(), nullptr, 10);
+  n.remove_prefix(digits + 1);
+  if (n.size() < 6) return false;
+  n.remove_prefix(6);
+  if (!n.empty() && n[0] != '.') return false;
+  target = n.empty() ? n : n.substr(1);
+  return pid > 0;
+}
+
+bool process_gone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+// Removes the temporary files in host folder dir left by saves whose process has ended; only
+// those of target when target is not empty.
+void remove_stale(const std::string& dir, std::string_view target) {
+  for (const auto& n : list_dir(dir)) {
+    long pid = 0;
+    std::string_view t;
+    if (!parse_temp(n, pid, t) || (!target.empty() && t != target) || !process_gone(pid)) continue;
+    const std::string full = (dir == "/" ? "" : dir) + "/" + n;
+    struct stat st;
+    if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.c_str());
+  }
+}
+
+// A file the user may not change: no write permission for this process, or none for anyone
+// (a privileged user may write anything, but a file made read-only says the user wants it
+// kept).
+bool write_protected(const std::string& p, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || ::access(p.c_str(), W_OK) != 0;
+}
+}  // namespace
+
+void clear_stale_saves(std::string_view directory) {
+  const std::string dir = fld::rtrim(directory).empty() ? std::string(".") : host_path(directory);
+  if (!dir.empty()) remove_stale(dir, {});
+}
+
+std::string temp_prefix() { return std::string(kTempPrefix); }
+
 bool write_file(std::string_view name, const std::vector<uint8_t>& data) {
   std::string p = host_path(name);
   if (p.empty()) return false;
@@ -209,6 +309,7 @@ bool write_file(std::string_view name, const std::vector<uint8_t>& data) {
       bool good = write_all(fd, data.data(), data.size());
       return ::close(fd) == 0 && good;
     }
+    if (write_protected(p, st)) return false;
     // Replace the file a link points to, not the link.
     if (char* real = ::realpath(p.c_str(), nullptr)) {
       p = real;
@@ -216,10 +317,18 @@ bool write_file(std::string_view name, const std::vector<uint8_t>& data) {
     }
   }
   const std::string dir = dir_of(p);
-  std::string tmpl = (dir == "/" ? "" : dir) + "/.dmtmp.XXXXXX";
+  const std::string base = p.substr(p.rfind('/') == std::string::npos ? 0 : p.rfind('/') + 1);
+  remove_stale(dir, base);
+  std::string leaf = std::string(kTempPrefix) + std::to_string(::getpid()) + ".XXXXXX";
+  int suffix = 0;
+  if (leaf.size() + 1 + base.size() <= kNameMax) {
+    leaf += "." + base;
+    suffix = static_cast<int>(base.size() + 1);
+  }
+  std::string tmpl = (dir == "/" ? "" : dir) + "/" + leaf;
   std::vector<char> t(tmpl.begin(), tmpl.end());
   t.push_back('\0');
-  int fd = ::mkstemp(t.data());
+  int fd = ::mkstemps(t.data(), suffix);
   if (fd < 0) return false;
   const std::string tmp(t.data());
   bool good = write_all(fd, data.data(), data.size());
@@ -272,6 +381,9 @@ bool read_lines(std::string_view name, std::vector<std::string>& lines) {
 
 bool write_lines(std::string_view name, const std::vector<std::string>& lines) {
   std::vector<uint8_t> data;
+  std::size_t total = 0;
+  for (const auto& l : lines) total += l.size() + 2;
+  data.reserve(total);
   for (const auto& l : lines) {
     data.insert(data.end(), l.begin(), l.end());
     data.push_back('\r');

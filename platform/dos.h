@@ -14,12 +14,28 @@ namespace dos {
 // dropped; backslashes become slashes; MOTOR and LPT1 map to DRAFTMILL_MOTOR / DRAFTMILL_LPT1.
 std::string host_path(std::string_view name);
 bool exists(std::string_view name);
+// Extensions belong to the last part of a name (after its last '\', '/' or drive colon): a
+// full stop in a folder name is not one. Trailing blanks are ignored and dropped.
+bool has_extension(std::string_view name);
+// The name with ext (".DGN") behind it when its last part holds no full stop.
+std::string with_extension(std::string_view name, std::string_view ext);
+// The name with its last part's extension (from that part's last full stop) replaced by ext,
+// or ext added when it has none; an empty ext leaves the name without an extension.
+std::string replace_extension(std::string_view name, std::string_view ext);
 bool is_directory(std::string_view name);
 
 // Whole-file reads and writes. write_file replaces the file only when the new one is complete
 // (temporary file beside it, then rename); on failure the old file stays and false comes back.
 bool read_file(std::string_view name, std::vector<uint8_t>& out);
+// A target that exists and is write-protected (no write permission for this process, or no
+// write bit for anyone) is refused and stays as it is. The temporary file is named
+// temp_prefix() + "<process>.<6 characters>.<target name>" beside its target; one left by a save
+// whose process has gone is removed by the next save of the same target.
 bool write_file(std::string_view name, const std::vector<uint8_t>& data);
+std::string temp_prefix();
+// Removes the temporary files that saves of ended processes left in a folder (the current one
+// when blank); called at a program's start for its working folder.
+void clear_stale_saves(std::string_view directory);
 // Text lines with CR LF or LF endings (the ending removed; a final line without an ending counts).
 bool read_lines(std::string_view name, std::vector<std::string>& lines);
 // Splits bytes into text lines the way read_lines does.

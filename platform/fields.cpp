@@ -1,7 +1,10 @@
 #include "platform/fields.h"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -15,25 +18,42 @@ std::string right(const std::string& s, int w) {
   return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
 }
 
-// Magnitude a (finite, >= 0) with d decimals, rounded half away from zero. printf rounds the
-// exact binary value correctly but breaks exact ties to even, so ties are found first and
-// nudged upward.
-std::string round_abs(double a, int d) {
-  const int probe = d + 25;
-  int n = std::snprintf(nullptr, 0, "%.*f", probe, a);
-  std::vector<char> buf(static_cast<std::size_t>(n) + 1);
-  std::snprintf(buf.data(), buf.size(), "%.*f", probe, a);
-  std::string s(buf.data());
-  std::size_t dot = s.find('.');
-  if (dot != std::string::npos && dot + static_cast<std::size_t>(d) + 1 < s.size() &&
-      s[dot + static_cast<std::size_t>(d) + 1] == '5' &&
-      s.find_first_not_of('0', dot + static_cast<std::size_t>(d) + 2) == std::string::npos) {
-    a = std::nextafter(a, std::numeric_limits<double>::infinity());
+// Digits of a (finite, >= 0) in fixed notation with d decimals, rounded to nearest (exact ties
+// to even), as printf's %.*f writes them; to_chars gives the same digits without the cost.
+std::string fixed(double a, int d) {
+  // Below 1e40 the integer part has at most 41 digits; the decimals asked for here stay below 60.
+  char buf[160];
+  const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, d);
+  if (r.ec != std::errc()) {
+    const int n = std::snprintf(nullptr, 0, "%.*f", d, a);
+    std::vector<char> big(static_cast<std::size_t>(n) + 1);
+    std::snprintf(big.data(), big.size(), "%.*f", d, a);
+    return std::string(big.data());
   }
-  n = std::snprintf(nullptr, 0, "%#.*f", d, a);
-  buf.assign(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(buf.data(), buf.size(), "%#.*f", d, a);
-  return std::string(buf.data());
+  return std::string(buf, r.ptr);
+}
+
+// True when a (finite, >= 0) lies exactly halfway between two values of d decimals. A binary
+// fraction M / 2^k (M odd) has exactly k decimals, the last one a 5: so a is such a tie exactly
+// when k is d + 1.
+bool exact_tie(double a, int d) {
+  if (a == 0.0) return false;
+  int e = 0;
+  const double m = std::frexp(a, &e);  // a = m * 2^e, m in [0.5, 1)
+  auto mant = static_cast<uint64_t>(std::ldexp(m, 53));
+  int k = 53 - e;
+  const int tz = std::countr_zero(mant);
+  k -= tz;
+  return k == d + 1;
+}
+
+// Magnitude a (finite, >= 0) with d decimals, rounded half away from zero. Correct rounding of
+// the exact binary value breaks exact ties to even, so ties are found first and nudged upward.
+std::string round_abs(double a, int d) {
+  if (exact_tie(a, d)) a = std::nextafter(a, std::numeric_limits<double>::infinity());
+  std::string out = fixed(a, d);
+  if (d == 0) out += '.';  // the point is always written
+  return out;
 }
 
 bool is_blank(char c) { return c == ' '; }

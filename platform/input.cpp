@@ -11,10 +11,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/runtime.h"
 #include "platform/screen.h"
@@ -39,6 +41,11 @@ struct Com1 {
 Com1 g_com;
 
 std::deque<std::pair<int16_t, int16_t>> g_live_keys;
+std::vector<void (*)()> g_wait_hooks;
+
+void input_wait() {
+  for (auto* hook : g_wait_hooks) hook();
+}
 int g_empty_polls = 0;
 uint64_t g_last_generation = 0;
 
@@ -150,8 +157,14 @@ constexpr int SERIAL_TIMEOUT_MS = 50;
 }  // namespace
 
 namespace dos {
+void on_input_wait(void (*hook)()) {
+  if (hook && std::find(g_wait_hooks.begin(), g_wait_hooks.end(), hook) == g_wait_hooks.end())
+    g_wait_hooks.push_back(hook);
+}
+
 bool read_key_nowait(int16_t& ch, int16_t& scan) {
   ch = scan = 0;
+  input_wait();
   plat::pump();
   auto& q = script::queue();
   for (;;) {
@@ -191,6 +204,7 @@ bool read_key_nowait(int16_t& ch, int16_t& scan) {
 }  // namespace dos
 
 void QINKEY(int16_t& flag, int16_t& key) {
+  input_wait();
   auto& q = script::queue();
   for (;;) {
     plat::pump();

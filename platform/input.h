@@ -8,6 +8,10 @@ namespace dos {
 // An extended key gives ch = 0 and its scan code in scan; a plain key gives its code in ch.
 // In a headless run with the script used up this ends the program (status 3).
 bool read_key_nowait(int16_t& ch, int16_t& scan);
+// Runs hook each time the program looks for the operator's input (every key read, whether it
+// waits or not), before the input is taken: whatever the operator has been shown is finished
+// then. Writers that hold work in memory settle it here. Registering a hook twice runs it once.
+void on_input_wait(void (*hook)());
 }  // namespace dos
 
 namespace mouse {

@@ -26,6 +26,7 @@ TEST(UtilNames, RenameAndMergeAnswers) {
       {"BRACKET", false, "BRACKET.DGN"},   {"BRACKET.V2", false, "BRACKET.V2"},
       {"  PLATE   ", false, "PLATE.DGN"},  {"PLATE", true, "PLATE.ASC"},
       {"PLATE.TXT", true, "PLATE.TXT"},    {"SUB\\PART", false, "SUB\\PART.DGN"},
+      {"OLD.V1\\PART", false, "OLD.V1\\PART.DGN"}, {"..\\X", true, "..\\X.ASC"},
   };
   for (const auto& c : cases) EXPECT_EQ(fld::get_text(utilmen::merge_name(c.answer, c.ascii)), c.name) << c.answer;
   EXPECT_EQ(fld::get_text(utilmen::renamed("SHAFT")), "SHAFT.DGN");

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/dgnfile.h"
 #include "core/filesel.h"
 #include "core/lineedit.h"
+#include "drafting/dxfin.h"
 #include "fw_support.h"
+#include "platform/dos.h"
 
 namespace {
 struct ParseCase {
@@ -219,5 +222,50 @@ TEST_F(Listing, MissingDriveAndFullListsAreBounded) {
   room = 200;
   GETFLIST(here() + "*.*", fsel::FATTR_DIR, names, room);
   EXPECT_EQ(names, std::vector<std::string>{".."});
+}
+}  // namespace
+
+namespace {
+// A full stop in a folder name is not the file name's extension: extensions are added and
+// replaced in the last part of a name only, by every place that builds a name from a typed one.
+TEST(Extensions, OnlyTheLastPartOfANameHasOne) {
+  const struct {
+    const char* name;
+    bool has;
+    const char* added;     // with ".DGN" added when missing
+    const char* replaced;  // with ".ASC" in place of the extension
+  } cases[] = {
+      {"PART", false, "PART.DGN", "PART.ASC"},
+      {"PART.V1", true, "PART.V1", "PART.ASC"},
+      {"..\\X", false, "..\\X.DGN", "..\\X.ASC"},
+      {"OLD.V1\\PART", false, "OLD.V1\\PART.DGN", "OLD.V1\\PART.ASC"},
+      {"C:\\JOBS.OLD\\PART.DGN   ", true, "C:\\JOBS.OLD\\PART.DGN", "C:\\JOBS.OLD\\PART.ASC"},
+      {"A.B/C", false, "A.B/C.DGN", "A.B/C.ASC"},
+      {"C:PART", false, "C:PART.DGN", "C:PART.ASC"},
+      {"C:.\\NEW.", true, "C:.\\NEW.", "C:.\\NEW.ASC"},
+      {"a.b.TXT", true, "a.b.TXT", "a.b.ASC"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dos::has_extension(c.name), c.has) << c.name;
+    EXPECT_EQ(dos::with_extension(c.name, ".DGN"), c.added) << c.name;
+    EXPECT_EQ(dos::replace_extension(c.name, ".ASC"), c.replaced) << c.name;
+  }
+}
+
+TEST(Extensions, NamesBuiltFromTypedOnes) {
+  const struct {
+    const char* typed;
+    const char* ascii;    // the ASCII save beside a drawing
+    const char* drawing;  // the drawing a DXF import makes
+  } cases[] = {
+      {"OLD.DGN\\PART.DGN", "OLD.DGN\\PART.ASC", "OLD.DGN\\PART.DGN"},
+      {"V1.DGNS\\PART", "V1.DGNS\\PART.ASC", "V1.DGNS\\PART.DGN"},
+      {"..\\PLATE.DXF", "..\\PLATE.ASC", "..\\PLATE.DGN"},
+      {"OLD.V1\\PART", "OLD.V1\\PART.ASC", "OLD.V1\\PART.DGN"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dgn::ascii_name(c.typed), c.ascii) << c.typed;
+    EXPECT_EQ(dxfin::drawing_name(c.typed), c.drawing) << c.typed;
+  }
 }
 }  // namespace

@@ -1,12 +1,18 @@
 // NC jobs on disk: a new job with its start lines, moves and literal lines recorded, the job
 // finished into its program file, continued later, and the failures on the way.
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
 
 #include "nc_fixture.h"
 #include "platform/dos.h"
+#include "platform/input.h"
+#include "platform/script.h"
 #include "tests/support/workfolder.h"
 
 using namespace nctest;
@@ -36,6 +42,19 @@ class Job : public ::testing::Test {
     fld::set_text(NCFILE.NCTMP, std::string(name) + ".TMP");
     fld::set_text(NCSTATE.TOOLUD, "UP");
     ASSERT_EQ(nc::start_new_job(std::string(name) + ".TMP", nullptr), 0);
+  }
+  // A move as the move output records it; the record file's status. A refused move is taken
+  // back as the move output does.
+  static int16_t record(int code, float x, float y) {
+    block(code, {x, y});
+    DISPLAY.XLSTSHW = MOVDATA.XLAST;
+    DISPLAY.YLSTSHW = MOVDATA.YLAST;
+    NCSTATE.NUMREC += 1;
+    int32_t n = 0;
+    int16_t ir = 0;
+    TPRECIO("W1", n, ir);
+    if (ir != 0) NCSTATE.NUMREC -= 1;
+    return ir;
   }
   // A move as the move output records it (the plot would move the shown position).
   void move(int code, float x, float y) {
@@ -164,6 +183,7 @@ TEST_F(Job, UnreadableRecordKeepsTheOldProgram) {
   open_new("BAD");
   move(1, 1, 1);
   move(1, 2, 2);
+  ASSERT_TRUE(nc::recfile_sync());  // the moves reach the disk at the operator's next step
   {
     std::fstream f("BAD.TMP", std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(142 + 5);
@@ -200,6 +220,18 @@ TEST_F(Job, NewJobStartsAnEmptyRecordFile) {
   move(1, 1, 1);
   nc::recfile_close();
   EXPECT_EQ(fs::file_size("REUSE.TMP"), 2u * 142u);
+}
+
+TEST_F(Job, ReadOnlyRecordFileIsKept) {
+  lines({}, {});
+  const std::string old = std::string(142, 'Z');
+  std::ofstream("LOCKED.TMP", std::ios::binary) << old;
+  fs::permissions("LOCKED.TMP", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fld::set_text(NCFILE.CAMFILE, "LOCKED.TAP");
+  EXPECT_EQ(nc::start_new_job("LOCKED.TMP", nullptr), -1);
+  EXPECT_FALSE(nc::continue_job("LOCKED.TMP"));
+  EXPECT_FALSE(nc::recfile_is_open());
+  EXPECT_EQ(slurp("LOCKED.TMP"), old);
 }
 
 TEST_F(Job, RecordWriteFailureIsReported) {
@@ -251,4 +283,110 @@ TEST(JobNames, LastJobNameMustBeARecordFile) {
   EXPECT_FALSE(nc::job_name_allowed("agie15part"));
   EXPECT_TRUE(nc::job_name_allowed("AGIE1"));
   EXPECT_TRUE(nc::job_name_allowed("PART"));
+}
+
+namespace {
+// The program asks the operator for the next input, as it does after every step.
+void next_input() {
+  script::Event enter{};
+  enter.kind = script::Kind::Key;
+  enter.a = 13;
+  script::queue().push_back(enter);
+  int16_t ch = 0, scan = 0;
+  dos::read_key_nowait(ch, scan);
+}
+}  // namespace
+
+TEST_F(Job, KilledMidCutReopensWithEveryFinishedStep) {
+  lines({"G21 G90"}, {"M30"});
+  // Three steps of 40 moves each finished, the fourth killed after 25 of its moves.
+  auto cut = [](int steps, int last) {
+    for (int step = 0; step <= steps; ++step) {
+      const int moves = step < steps ? 40 : last;
+      for (int i = 0; i < moves; ++i)
+        if (record(1, static_cast<float>(i + 1), static_cast<float>(step + 1)) != 0) return false;
+      if (step < steps) next_input();
+    }
+    return true;
+  };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    fld::set_text(NCFILE.CAMFILE, "KILL.TAP");
+    fld::set_text(NCFILE.NCTMP, "KILL.TMP");
+    fld::set_text(NCSTATE.TOOLUD, "UP");
+    if (nc::start_new_job("KILL.TMP", nullptr) == 0 && cut(3, 25)) raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  // The same steps, finished, in a job of this process: the lines the killed job had made.
+  open_new("SAME");
+  ASSERT_TRUE(cut(3, 0));
+  std::vector<std::string> made;
+  ASSERT_TRUE(nc::program_lines(NCSTATE.NUMREC, made));
+  ASSERT_EQ(made.size(), 1u + 3u * 40u);
+  nc::recfile_close();
+
+  ASSERT_TRUE(nc::continue_job("KILL.TMP"));
+  // Every finished step is there; of the step in progress at most what was made.
+  EXPECT_GE(NCSTATE.NUMREC, 1 + 1 + 3 * 40);
+  EXPECT_LE(NCSTATE.NUMREC, 1 + 1 + 3 * 40 + 25);
+  std::vector<std::string> kept;
+  ASSERT_TRUE(nc::program_lines(NCSTATE.NUMREC, kept));
+  ASSERT_GE(kept.size(), made.size());
+  EXPECT_TRUE(std::equal(made.begin(), made.end(), kept.begin()));
+  EXPECT_EQ(fs::file_size("KILL.TMP") % 142, 0u);
+  // The job goes on from its last recorded move.
+  EXPECT_FLOAT_EQ(MOVDATA.YLAST, NCSTATE.NUMREC == 1 + 1 + 3 * 40 ? 3.0f : 4.0f);
+}
+
+TEST_F(Job, FullDiskStopsTheMoveThatNeedsTheRoom) {
+  lines({"G21 G90"}, {"M30"});
+  std::ofstream("FULL.TAP", std::ios::binary) << "OLD PROGRAM\r\n";
+  open_new("FULL");
+  for (int i = 1; i <= 10; ++i) move(1, static_cast<float>(i), 1);
+  next_input();
+  const auto size = fs::file_size("FULL.TMP");
+  ASSERT_EQ(size, 12u * 142u);
+  // Room for twenty more records and half of one.
+  struct rlimit old_lim{};
+  getrlimit(RLIMIT_FSIZE, &old_lim);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit lim = old_lim;
+  lim.rlim_cur = size + 20 * 142 + 71;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+  int accepted = 0;
+  int16_t ir = 0;
+  for (int i = 1; i <= 40 && ir == 0; ++i)
+    if ((ir = record(1, static_cast<float>(100 + i), 2)) == 0) ++accepted;
+  const int32_t told = NCSTATE.NUMREC;
+  std::vector<std::string> messages;
+  nc::finish_job(messages, nullptr);
+  setrlimit(RLIMIT_FSIZE, &old_lim);
+  std::signal(SIGXFSZ, old_handler);
+
+  // The move that found no room was refused; the end line could not be recorded either, so
+  // the job was not finished and the old program stays.
+  EXPECT_EQ(accepted, 20);
+  EXPECT_NE(ir, 0);
+  EXPECT_EQ(messages, std::vector<std::string>{"ERROR ENCOUNTERED IN CREATING THIS FILE"});
+  EXPECT_EQ(slurp("FULL.TAP"), "OLD PROGRAM\r\n");
+  EXPECT_EQ(NCFILE.INCFILOP, 0);
+  // The record file holds whole records only, and its header every move the operator saw.
+  EXPECT_EQ(fs::file_size("FULL.TMP") % 142, 0u);
+  ASSERT_TRUE(nc::continue_job("FULL.TMP"));
+  EXPECT_EQ(NCSTATE.NUMREC, told);
+  EXPECT_EQ(NCSTATE.NUMREC, 1 + 1 + 10 + 20);
+  EXPECT_FLOAT_EQ(MOVDATA.XLAST, 120.0f);
+  // With room again the job finishes with all of them.
+  EXPECT_TRUE(finish().empty());
+  std::vector<std::string> program;
+  ASSERT_TRUE(dos::read_lines("FULL.TAP", program));
+  ASSERT_EQ(program.size(), 1u + 10u + 20u + 1u);
+  EXPECT_EQ(program.front(), "N10 G21 G90");
+  EXPECT_EQ(program[30].substr(program[30].find(' ') + 1), "X120.000 Y2.000");
+  EXPECT_EQ(program.back().substr(program.back().find(' ') + 1), "M30");
 }

@@ -38,7 +38,9 @@ class RecordFile : public ::testing::Test {
     TPRECIO("W1", n, ir);
     return ir;
   }
+  // The file as the operator's next step finds it.
   std::string file() {
+    EXPECT_TRUE(nc::recfile_sync());
     std::ifstream f("JOB.TMP", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
   }

@@ -2,13 +2,17 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/dos.h"
 
@@ -212,5 +216,114 @@ TEST_F(DosDir, RemoveAndRename) {
   EXPECT_TRUE(dos::remove_file("parts\\moved"));
   EXPECT_FALSE(dos::remove_file("parts\\moved"));
   EXPECT_FALSE(dos::remove_file("PARTS"));
+}
+}  // namespace
+
+namespace {
+std::vector<std::string> temporaries(const fs::path& d) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(d)) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind(dos::temp_prefix(), 0) == 0) out.push_back(n);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(DosDir, WriteProtectedFilesAreNeverReplaced) {
+  // The mode bits say what the user meant, also for a privileged user who could write anyway.
+  const struct {
+    mode_t mode;
+    bool replaced;
+  } cases[] = {{0444, false}, {0400, false}, {0555, false}, {0644, true}, {0200, true}};
+  for (const auto& c : cases) {
+    put(dir / "KEEP.DGN", "old");
+    ASSERT_EQ(chmod((dir / "KEEP.DGN").c_str(), c.mode), 0);
+    EXPECT_EQ(dos::write_file("KEEP.DGN", {'n', 'e', 'w'}), c.replaced) << std::oct << c.mode;
+    chmod((dir / "KEEP.DGN").c_str(), 0644);
+    EXPECT_EQ(slurp(dir / "KEEP.DGN"), c.replaced ? "new" : "old") << std::oct << c.mode;
+    EXPECT_EQ(fs::status(dir / "KEEP.DGN").permissions(), fs::perms(0644)) << std::oct << c.mode;
+    EXPECT_TRUE(temporaries(dir).empty());
+  }
+}
+
+TEST_F(DosDir, KilledSavesAreTidiedByTheNextSaveAndAtStart) {
+  put(dir / "BIG.DGN", "old");
+  // A save killed part-way: the file size limit's signal ends the child in the middle of it.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    struct rlimit lim{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    dos::write_file("BIG.DGN", std::vector<uint8_t>(100000, 'x'));
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::vector<std::string> left = temporaries(dir);
+  ASSERT_EQ(left.size(), 1u);
+  const std::string dead = dos::temp_prefix() + std::to_string(child) + ".";
+  EXPECT_EQ(left[0].rfind(dead, 0), 0u) << left[0];
+  EXPECT_EQ(left[0].substr(left[0].size() - 8), ".BIG.DGN") << left[0];
+  EXPECT_EQ(slurp(dir / "BIG.DGN"), "old");
+
+  // Beside it: one of the same dead save for another file, and one of a save still running.
+  const std::string other = dead + "abcdef.OTHER.DGN";
+  const std::string running = dos::temp_prefix() + std::to_string(getpid()) + ".abcdef.BIG.DGN";
+  put(dir / other, "o");
+  put(dir / running, "r");
+  ASSERT_TRUE(dos::write_file("big.dgn", {'n'}));
+  std::vector<std::string> kept{other, running};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(temporaries(dir), kept);
+  dos::clear_stale_saves("");
+  EXPECT_EQ(temporaries(dir), std::vector<std::string>{running});
+  fs::remove(dir / running);
+}
+
+// With drive C: at dir and PARTS as the current folder: the names that do not end up where DOS
+// would put them, printed; their count.
+int names_outside_the_drive(const fs::path& dir) {
+  setenv("DRAFTMILL_DRIVE_C", dir.c_str(), 1);
+  fs::current_path(dir / "Parts");
+  const struct {
+    const char* name;
+    fs::path want;
+  } cases[] = {
+      {"C:\\..\\..\\..\\X", dir / "X"},
+      {"\\..\\X.DGN", dir / "X.DGN"},
+      {"..\\..\\..\\README", dir / "readme"},
+      {"SUB\\..\\..\\..\\NOEXT", dir / "NOEXT"},
+      {"C:\\PARTS\\..\\..\\PARTS\\DRW1.DGN", dir / "Parts" / "Drw1.dgn"},
+      {"..", dir},
+  };
+  int wrong = 0;
+  for (const auto& c : cases) {
+    const fs::path got = fs::weakly_canonical(fs::absolute(dos::host_path(c.name)));
+    if (got != c.want) {
+      std::fprintf(stderr, "%s -> %s\n", c.name, got.c_str());
+      ++wrong;
+    }
+  }
+  // CD .. at the root stays there.
+  if (!dos::change_dir("..") || fs::current_path() != dir) ++wrong;
+  dos::change_dir("..");
+  if (fs::current_path() != dir || dos::current_dir() != "C:\\") ++wrong;
+  return wrong;
+}
+
+TEST_F(DosDir, TypedNamesNeverLeaveTheDrive) {
+  // The drive root is fixed at the first name resolved: a fresh process gets its own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const int wrong = names_outside_the_drive(dir);
+        fs::current_path(old);
+        fs::remove_all(dir);
+        std::exit(wrong);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 }  // namespace
