@@ -489,8 +489,24 @@ namespace offset {
 
 BoxGrid::Box box_of(const Eva& e) {
   if (type_of(e) == ENT_ARC || (type_of(e) < 0 && -type_of(e) % 10 == ENT_ARC)) {
-    const double r = std::fabs(EV(e, 4));
-    return {EV(e, 1) - r, EV(e, 2) - r, EV(e, 1) + r, EV(e, 2) + r};
+    // Points every sixteenth of a turn along the sweep (in the arc's own plane), widened by the
+    // most the arc can bulge between two of them; an arc whose angles are not usable gets its
+    // whole circle.
+    const double r = std::fabs(EV(e, 4)), cx = EV(e, 1), cy = EV(e, 2);
+    const double s = EV(e, 5), f = EV(e, 6);
+    const BoxGrid::Box whole{cx - r, cy - r, cx + r, cy + r};
+    if (!std::isfinite(s) || !std::isfinite(f) || !(f > s) || f - s >= two_pi()) return whole;
+    const double step = PI_D() / 8.0;
+    const int n = static_cast<int>(std::ceil((f - s) / step));
+    BoxGrid::Box b{1e300, 1e300, -1e300, -1e300};
+    for (int k = 0; k <= n; ++k) {
+      float x, y, z;
+      ARCPT(e, static_cast<float>(k == n ? f : s + k * step), x, y, z);
+      b = {std::min(b.x0, static_cast<double>(x)), std::min(b.y0, static_cast<double>(y)),
+           std::max(b.x1, static_cast<double>(x)), std::max(b.y1, static_cast<double>(y))};
+    }
+    const double bulge = r * (1.0 - std::cos(step / 2.0)) + 1.0E-5 * (r + std::fabs(cx) + std::fabs(cy));
+    return {b.x0 - bulge, b.y0 - bulge, b.x1 + bulge, b.y1 + bulge};
   }
   return {std::min(EV(e, 1), EV(e, 4)), std::min(EV(e, 2), EV(e, 5)), std::max(EV(e, 1), EV(e, 4)),
           std::max(EV(e, 2), EV(e, 5))};

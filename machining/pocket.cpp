@@ -424,6 +424,61 @@ void POCKZIG(float DIST, int16_t& IRETCOD) {
   pocket::zig(DIST);
 }
 
+namespace pocket {
+bool cut_path(float dist) {
+  const Snapshot before = snapshot();
+  const int16_t before_lines = ENTDAT.NUMENT;
+  auto give_up = [&]() {
+    for (const auto& [n, e] : before) SETENT(n, e);
+    ENTDAT.NUMENT = before_lines;
+    SLCTPTR.NUMPTR = 0;
+    clear_picks();
+    return false;
+  };
+
+  show("TIME OUT 1 ...... THINKING HARD !");
+  const int16_t n0 = static_cast<int16_t>(ENTDAT.NUMENT + 1);
+  if (!pocket::zig(dist)) {
+    // More crossings on a scan line than can be held: nothing of this call stays.
+    QBEEP();
+    return give_up();
+  }
+  const int16_t nlast = ENTDAT.NUMENT;
+  if (ENTDAT.NUMENT >= CONFIG.MAXENT) return give_up();
+  if (nlast < n0) {
+    // Nothing to cut: the boundary stays as it is.
+    QBEEP();
+    return give_up();
+  }
+  show("TIME OUT 2 ...... BREAKING CONTOUR");
+  int16_t bs = n0;
+  BRKALL(1, bs);
+  if (ENTDAT.NUMENT >= CONFIG.MAXENT) return give_up();
+  show("TIME OUT 3 ...... NUMBER CRUNCHING");
+  std::vector<int16_t> boundary(SLCTPTR.IPTRS.begin(), SLCTPTR.IPTRS.begin() + std::min(SLCTPTR.NUMPTR, MAXPTRS));
+  for (int16_t n : boundary) set_layer(n, pocket::LAYER_BOUNDARY);
+
+  std::vector<int16_t> handed_back;
+  link(n0, nlast, boundary, handed_back);
+  boundary.insert(boundary.end(), handed_back.begin(), handed_back.end());
+
+  // Only the boundary pieces that the path left over go: other records on the work layer are
+  // the operator's.
+  for (int16_t n : boundary) {
+    Eva e{};
+    GETENT(n, e);
+    if (fld::trunc16(EV(e, 8)) != pocket::LAYER_BOUNDARY || EV(e, 7) <= 0.0f) continue;
+    DRAWENT(e, 0);
+    EV(e, 7) = -std::fabs(EV(e, 7));
+    SETENT(n, e);
+  }
+  SLCTPTR.NUMPTR = 0;
+  PACKENT();
+  clear_picks();
+  return true;
+}
+}  // namespace pocket
+
 void POCKET(int16_t& IRETCOD) {
   IRETCOD = 0;
   int16_t mode = 0;
@@ -571,63 +626,10 @@ void POCKET(int16_t& IRETCOD) {
     REDRAW(0);
     return;
   }
-  const Snapshot before = snapshot();
-  const int16_t before_lines = ENTDAT.NUMENT;
-  auto give_up = [&]() {
-    for (const auto& [n, e] : before) SETENT(n, e);
-    ENTDAT.NUMENT = before_lines;
-    SLCTPTR.NUMPTR = 0;
+  if (!pocket::cut_path(dist)) {
     forget_rings();
-    clear_picks();
     REDRAW(0);
-  };
-
-  show("TIME OUT 1 ...... THINKING HARD !");
-  const int16_t n0 = static_cast<int16_t>(ENTDAT.NUMENT + 1);
-  if (!pocket::zig(dist)) {
-    // More crossings on a scan line than can be held: nothing of this call stays.
-    QBEEP();
-    give_up();
     return;
   }
-  const int16_t nlast = ENTDAT.NUMENT;
-  if (ENTDAT.NUMENT >= CONFIG.MAXENT) {
-    give_up();
-    return;
-  }
-  if (nlast < n0) {
-    // Nothing to cut: the boundary stays as it is.
-    QBEEP();
-    give_up();
-    return;
-  }
-  show("TIME OUT 2 ...... BREAKING CONTOUR");
-  int16_t bs = n0;
-  BRKALL(1, bs);
-  if (ENTDAT.NUMENT >= CONFIG.MAXENT) {
-    give_up();
-    return;
-  }
-  show("TIME OUT 3 ...... NUMBER CRUNCHING");
-  std::vector<int16_t> boundary(SLCTPTR.IPTRS.begin(), SLCTPTR.IPTRS.begin() + std::min(SLCTPTR.NUMPTR, MAXPTRS));
-  for (int16_t n : boundary) set_layer(n, pocket::LAYER_BOUNDARY);
-
-  std::vector<int16_t> handed_back;
-  link(n0, nlast, boundary, handed_back);
-  boundary.insert(boundary.end(), handed_back.begin(), handed_back.end());
-
-  // Only the boundary pieces that the path left over go: other records on the work layer are
-  // the operator's.
-  for (int16_t n : boundary) {
-    Eva e{};
-    GETENT(n, e);
-    if (fld::trunc16(EV(e, 8)) != pocket::LAYER_BOUNDARY || EV(e, 7) <= 0.0f) continue;
-    DRAWENT(e, 0);
-    EV(e, 7) = -std::fabs(EV(e, 7));
-    SETENT(n, e);
-  }
-  SLCTPTR.NUMPTR = 0;
-  PACKENT();
-  clear_picks();
   REDRAW(0);
 }

@@ -21,5 +21,9 @@ int32_t scan_count(float dist);
 // often than MAX_CROSS times.
 bool zig(float dist);
 constexpr std::size_t MAX_CROSS = 50;
+// The path over the boundary in the selection list: lines DIST apart, the boundary broken where
+// they cross it, linking and clean-up. False (the drawing and the boundary as they were, the
+// selection list empty) when the lines cannot be stored or no line crosses the boundary.
+bool cut_path(float dist);
 constexpr const char* MSG_TOO_MANY = "TOO MANY LINES";
 }  // namespace pocket

@@ -115,7 +115,6 @@ std::vector<OffsetCase> offset_cases() {
 TEST_F(ToolPathCheck, ChainOffsetsLieAtTheDistanceAndEncloseTheTrueOffset) {
   for (const OffsetCase& c : offset_cases()) {
     SCOPED_TRACE(c.name);
-    if (getenv("DBG")) fprintf(stderr, "case %s\n", c.name);
     ENTDAT.NUMENT = 0;
     CONFIG.MAXENT = 2000;
     draw(c.contour);
@@ -130,12 +129,6 @@ TEST_F(ToolPathCheck, ChainOffsetsLieAtTheDistanceAndEncloseTheTrueOffset) {
     const auto pieces = geocheck::from_evas(live_after(n));
     const geocheck::Findings f = geocheck::check_offset(contour, pieces, c.dist, c.outward);
     EXPECT_TRUE(f.empty()) << joined(f);
-    if (getenv("DBG") && !f.empty())
-      for (int k = n + 1; k <= ENTDAT.NUMENT; ++k) {
-        Eva e = rec(k);
-        const End p = ends(e);
-        printf("%d t=%g s=(%g,%g) e=(%g,%g) r=%g a=%g..%g d=%g\n", k, EV(e, 7), p.sx, p.sy, p.ex, p.ey, EV(e, 4), EV(e, 5), EV(e, 6), EV(e, 10));
-      }
   }
 }
 

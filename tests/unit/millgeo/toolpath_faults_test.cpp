@@ -25,8 +25,9 @@ class ToolPathFaults : public GeoTest {
 };
 
 TEST_F(ToolPathFaults, PocketLinksOnlyItsOwnPiecesAndLeavesTheOperatorsAlone) {
-  // The 40 by 30 rectangle, pocketed by hand 10 apart, with an operator's line touching the end
-  // of the line at y = 10, on the drawing layer or on the path layer.
+  // The 40 by 30 rectangle, pocketed by hand 10 apart, its right side drawn as two lines that
+  // meet at (40, 5), where an operator's line turns off into the pocket, on the drawing layer
+  // or on the path layer. The path going up the right side would turn onto it.
   struct Case {
     const char* name;
     float layer;
@@ -35,9 +36,9 @@ TEST_F(ToolPathFaults, PocketLinksOnlyItsOwnPiecesAndLeavesTheOperatorsAlone) {
     SCOPED_TRACE(c.name);
     ENTDAT.NUMENT = 0;
     px_ = CURSDAT.CURPX, py_ = CURSDAT.CURPY;
-    Eva other = line(40, 10, 50, 10);
+    Eva other = line(40, 5, 35, 8);
     EV(other, 8) = c.layer;
-    draw({line(0, 0, 40, 0), line(40, 0, 40, 30), line(40, 30, 0, 30), line(0, 30, 0, 0), other});
+    draw({line(0, 0, 40, 0), line(40, 0, 40, 5), line(40, 5, 40, 30), line(40, 30, 0, 30), line(0, 30, 0, 0), other});
     feed("type 2");
     pick_chain(20, 0);
     feed("key esc\ntype 10\nkey enter");
@@ -47,9 +48,10 @@ TEST_F(ToolPathFaults, PocketLinksOnlyItsOwnPiecesAndLeavesTheOperatorsAlone) {
     // by pieces of the sides, no jumps.
     int mine = 0, jumps = 0, path = 0;
     for (const Eva& e : live_after(0)) {
-      if (EV(e, 1) == 40.0f && EV(e, 4) == 50.0f) {
+      if (EV(e, 1) == 40.0f && EV(e, 2) == 5.0f && EV(e, 4) == 35.0f) {
         ++mine;
         EXPECT_EQ(EV(e, 8), c.layer);
+        EXPECT_EQ(EV(e, 10), 1.0f);
         continue;
       }
       EXPECT_EQ(EV(e, 8), 1002.0f);
@@ -58,7 +60,7 @@ TEST_F(ToolPathFaults, PocketLinksOnlyItsOwnPiecesAndLeavesTheOperatorsAlone) {
     }
     EXPECT_EQ(mine, 1);
     EXPECT_EQ(jumps, 0);
-    EXPECT_EQ(path, 7);
+    EXPECT_EQ(path, 8);
   }
 }
 
