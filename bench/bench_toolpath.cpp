@@ -14,7 +14,7 @@
 #include "core/picklist.h"
 #include "core/records.h"
 #include "core/store.h"
-#include "machining/offset.h"
+#include "drafting/offset.h"
 #include "machining/pocket.h"
 #include "platform/screen.h"
 

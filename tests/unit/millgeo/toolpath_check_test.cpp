@@ -8,7 +8,7 @@
 
 #include "geo_fixture.h"
 #include "machining/lathe.h"
-#include "machining/offset.h"
+#include "drafting/offset.h"
 #include "machining/pocket.h"
 #include "tests/geocheck/geocheck.h"
 
