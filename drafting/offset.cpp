@@ -527,13 +527,13 @@ BoxGrid::BoxGrid(const std::vector<Box>& sample, double pad) : pad_(pad) {
   if (n == 0) return;
   x0_ = x0;
   y0_ = y0;
-  // Cells about the size of a typical box, but never many more cells than boxes.
+  // Cells about the size of a typical box; only the cells in use are kept.
   cell_ = std::max(size / static_cast<double>(n), 1.0E-6);
   const double w = x1 - x0, h = y1 - y0;
-  while ((w / cell_ + 1.0) * (h / cell_ + 1.0) > 4.0 * static_cast<double>(n) + 16.0) cell_ *= 1.5;
+  // The cell numbers stay well inside 64 bits.
+  while (w / cell_ > 1.0E6 || h / cell_ > 1.0E6) cell_ *= 2.0;
   nx_ = static_cast<int64_t>(w / cell_) + 1;
   ny_ = static_cast<int64_t>(h / cell_) + 1;
-  bins_.resize(static_cast<std::size_t>(nx_ * ny_));
 }
 
 void BoxGrid::cells(const Box& b, int64_t& i0, int64_t& j0, int64_t& i1, int64_t& j1) const {
@@ -552,26 +552,44 @@ void BoxGrid::insert(int32_t id, Box b) {
   b = {b.x0 - pad_, b.y0 - pad_, b.x1 + pad_, b.y1 + pad_};
   const auto k = static_cast<int32_t>(boxes_.size());
   boxes_.emplace_back(id, b);
-  if (bins_.empty()) bins_.resize(1);
   int64_t i0, j0, i1, j1;
   cells(b, i0, j0, i1, j1);
+  if ((i1 - i0 + 1) * (j1 - j0 + 1) > 1024) {
+    large_.push_back(k);
+    return;
+  }
   for (int64_t j = j0; j <= j1; ++j)
-    for (int64_t i = i0; i <= i1; ++i) bins_[static_cast<std::size_t>(j * nx_ + i)].push_back(k);
+    for (int64_t i = i0; i <= i1; ++i) bins_[j * nx_ + i].push_back(k);
 }
 
 std::vector<int32_t> BoxGrid::query(Box b) const {
   std::vector<int32_t> out;
-  if (bins_.empty()) return out;
-  int64_t i0, j0, i1, j1;
-  cells(b, i0, j0, i1, j1);
-  for (int64_t j = j0; j <= j1; ++j)
-    for (int64_t i = i0; i <= i1; ++i)
-      for (const int32_t k : bins_[static_cast<std::size_t>(j * nx_ + i)]) {
-        const Box& c = boxes_[static_cast<std::size_t>(k)].second;
-        // Boxes that are not finite are never left out.
-        const bool apart = c.x1 < b.x0 || b.x1 < c.x0 || c.y1 < b.y0 || b.y1 < c.y0;
-        if (!apart) out.push_back(boxes_[static_cast<std::size_t>(k)].first);
+  auto test = [&](int32_t k) {
+    const Box& c = boxes_[static_cast<std::size_t>(k)].second;
+    // Boxes that are not finite are never left out.
+    const bool apart = c.x1 < b.x0 || b.x1 < c.x0 || c.y1 < b.y0 || b.y1 < c.y0;
+    if (!apart) out.push_back(boxes_[static_cast<std::size_t>(k)].first);
+  };
+  for (const int32_t k : large_) test(k);
+  if (!bins_.empty()) {
+    int64_t i0, j0, i1, j1;
+    cells(b, i0, j0, i1, j1);
+    if ((i1 - i0 + 1) * (j1 - j0 + 1) > static_cast<int64_t>(bins_.size())) {
+      // A query over more cells than are in use looks at those in use instead.
+      for (const auto& [cell, ks] : bins_) {
+        const int64_t i = cell % nx_, j = cell / nx_;
+        if (i < i0 || i > i1 || j < j0 || j > j1) continue;
+        for (const int32_t k : ks) test(k);
       }
+    } else {
+      for (int64_t j = j0; j <= j1; ++j)
+        for (int64_t i = i0; i <= i1; ++i) {
+          const auto it = bins_.find(j * nx_ + i);
+          if (it == bins_.end()) continue;
+          for (const int32_t k : it->second) test(k);
+        }
+    }
+  }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;

@@ -2,6 +2,7 @@
 // arcs outside, self-intersections cut away) and the joining of separate contours by bridges.
 #pragma once
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,8 @@ class BoxGrid {
   void cells(const Box& b, int64_t& i0, int64_t& j0, int64_t& i1, int64_t& j1) const;
   double x0_ = 0.0, y0_ = 0.0, cell_ = 1.0, pad_ = 0.0;
   int64_t nx_ = 1, ny_ = 1;
-  std::vector<std::vector<int32_t>> bins_;
+  std::unordered_map<int64_t, std::vector<int32_t>> bins_;  // only the cells something is in
+  std::vector<int32_t> large_;  // boxes over too many cells, tried by every query
   std::vector<std::pair<int32_t, Box>> boxes_;  // by insertion order, for the exact test
 };
 // The box of a line (its ends) or an arc (its whole circle) in the plane.
