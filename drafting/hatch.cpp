@@ -39,7 +39,44 @@ void widen(float x, float y, float& xmin, float& ymin, float& xmax, float& ymax)
 
 struct Cross {
   float x, y, t;
+  int src;   // the boundary record it lies on
+  int side;  // where that record goes from here when the point is one of its ends: +1 or -1
+             // along the scan line's normal, 0 when the point is inside the record
 };
+
+// Where a line or arc leaves its end (x, y), along the normal (nx, ny): +1, -1, or 0 when the
+// point is not an end of it (or it runs along the scan line there).
+int leaves_to(const Eva& e, float x, float y, double nx, double ny) {
+  constexpr double near = 0.001;
+  double ox = 0.0, oy = 0.0;
+  if (base(e) == ENT_LINE) {
+    const bool at_start = std::hypot(x - EV(e, 1), y - EV(e, 2)) <= near;
+    const bool at_end = std::hypot(x - EV(e, 4), y - EV(e, 5)) <= near;
+    if (at_start == at_end) return 0;
+    ox = at_start ? EV(e, 4) : EV(e, 1);
+    oy = at_start ? EV(e, 5) : EV(e, 2);
+  } else if (base(e) == ENT_ARC) {
+    float a1 = EV(e, 5), a2 = EV(e, 6);
+    PCRTANG(2, a1, a2);
+    float sx, sy, sz, fx, fy, fz;
+    ARCPT(e, a1, sx, sy, sz);
+    ARCPT(e, a2, fx, fy, fz);
+    const bool at_start = std::hypot(x - sx, y - sy) <= near;
+    const bool at_end = std::hypot(x - fx, y - fy) <= near;
+    if (at_start == at_end) return 0;
+    // A point a little way into the arc from that end.
+    const double step = std::min((static_cast<double>(a2) - a1) / 2.0, 0.01);
+    float qx, qy, qz;
+    ARCPT(e, static_cast<float>(at_start ? a1 + step : a2 - step), qx, qy, qz);
+    ox = qx;
+    oy = qy;
+  } else {
+    return 0;
+  }
+  const double v = (ox - x) * nx + (oy - y) * ny;
+  if (std::fabs(v) < 1.0E-7) return 0;
+  return v > 0.0 ? 1 : -1;
+}
 }  // namespace
 
 bool extents(const std::vector<Eva>& boundary, float& xmin, float& ymin, float& xmax, float& ymax) {
@@ -104,10 +141,12 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
     EV(scan, 4) = static_cast<float>(px - 100.0 * c), EV(scan, 5) = static_cast<float>(py - 100.0 * s);
     EV(scan, 7) = ENT_LINE;
     int np = 0;
-    auto add = [&](float x, float y) {
-      cr[np++] = {x, y, static_cast<float>((x - px) * c + (y - py) * s)};
+    int src = 0;
+    auto add = [&](float x, float y, int side) {
+      cr[np++] = {x, y, static_cast<float>((x - px) * c + (y - py) * s), src, side};
     };
     for (const Eva& e : boundary) {
+      ++src;
       float x[2], y[2];
       int16_t count = -1;
       INTENT(e, scan, x[0], y[0], x[1], y[1], count);
@@ -115,8 +154,12 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
         int16_t on = 0;
         ONENT2(x[j], y[j], e, on);
         if (on != 1 || np >= kMaxCross) continue;
-        add(x[j], y[j]);
-        if (count == 1 && base(e) == ENT_ARC) add(x[j], y[j]);
+        if (count == 1 && base(e) == ENT_ARC) {
+          add(x[j], y[j], 0);
+          add(x[j], y[j], 0);
+        } else {
+          add(x[j], y[j], leaves_to(e, x[j], y[j], nx, ny));
+        }
       }
     }
     for (int i = 0; i + 1 < np; ++i) {
@@ -130,7 +173,10 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
     for (int i = 0; i < np;) {
       int j = i + 1;
       while (j < np && cr[j].t - cr[i].t <= 0.001f) ++j;
-      if ((j - i) % 2 == 1) keep[nk++] = cr[j - 1];
+      // Two records meeting at a vertex on the scan line: the boundary crosses there when they
+      // go on to opposite sides of it, and only touches it when they go on to the same side.
+      const bool vertex = j - i == 2 && cr[i].src != cr[i + 1].src && cr[i].side != 0 && cr[i + 1].side != 0;
+      if (vertex ? cr[i].side != cr[i + 1].side : (j - i) % 2 == 1) keep[nk++] = cr[j - 1];
       i = j;
     }
     if (nk % 2 == 1) --nk;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/chain.h"
@@ -82,9 +84,10 @@ bool cut_at(Eva& e, float px, float py, bool keep_start, bool reversed) {
     sweep = f - na;
     EV(e, 5) = static_cast<float>(na);
   }
-  if (sweep < 1.0E-5) return false;
+  // Normalising would read a sweep this small as a whole circle: such a piece is nothing.
+  if (sweep <= 1.0E-4) return false;
   PCRTANG(2, EV(e, 5), EV(e, 6));
-  return true;
+  return EV(e, 6) - EV(e, 5) < two_pi();
 }
 
 bool on_both(float x, float y, const Eva& a, const Eva& b) {
@@ -169,78 +172,428 @@ bool first_pass(const std::vector<int16_t>& chain, float dist, int16_t iside, fl
   return true;
 }
 
-// Trims crossing pieces at their intersections and drops the loops between them.
-void second_pass(int16_t n0) {
-  for (int16_t i = static_cast<int16_t>(n0 + 1); i < ENTDAT.NUMENT; ++i) {
-    Eva ei{};
-    GETENT(i, ei);
-    if (!live_line_or_arc(ei)) continue;
-    bool changed = false;
-    for (int16_t j = static_cast<int16_t>(i + 1); j <= ENTDAT.NUMENT && j > i; ++j) {
-      Eva ej{};
-      GETENT(j, ej);
-      if (!live_line_or_arc(ej)) continue;
-      float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-      int16_t count = -1;
-      INTENT(ei, ej, x1, y1, x2, y2, count);
-      if (count < 1) continue;
-      float px = x1, py = y1;
-      bool pending = false;
-      if (count == 2) {
-        if (on_both(x1, y1, ei, ej)) pending = true;
-        else px = x2, py = y2;
-      }
-      if (!on_both(px, py, ei, ej)) continue;
-      const bool closing = i == n0 + 1 && j == ENTDAT.NUMENT;
-      if (j == i + 1) {
-        float s1, s2, s3, e1, e2, e3, t1, t2, t3, f1, f2, f3;
-        ENTEND(ei, s1, s2, s3, e1, e2, e3);
-        ENTEND(ej, t1, t2, t3, f1, f2, f3);
-        if (std::hypot(static_cast<double>(e1) - t1, static_cast<double>(e2) - t2) < 1.0E-5) continue;
-      }
-      bool keep_i = cut_at(ei, px, py, true, closing);
-      bool keep_j = cut_at(ej, px, py, false, closing);
-      if (pending && on_both(x2, y2, ei, ej)) {
-        keep_i = cut_at(ei, x2, y2, true, closing) && keep_i;
-        keep_j = cut_at(ej, x2, y2, false, closing) && keep_j;
-      }
-      if (!closing)
-        for (int16_t k = static_cast<int16_t>(i + 1); k < j; ++k) mark_deleted(k);
-      changed = true;
-      if (keep_j) store_quiet(j, ej);
-      else mark_deleted(j);
-      if (!keep_i) {
-        mark_deleted(i);
-        changed = false;
-        break;
+// The points of a piece along its travel, its end left out (the next piece starts there).
+void sample_travel(const Eva& e, std::vector<std::pair<double, double>>& out) {
+  if (type_of(e) == ENT_LINE) {
+    const bool back = travels_backwards(e);
+    out.emplace_back(back ? EV(e, 4) : EV(e, 1), back ? EV(e, 5) : EV(e, 2));
+    return;
+  }
+  const double s = EV(e, 5), f = EV(e, 6);
+  constexpr int k = 16;
+  for (int q = 0; q < k; ++q) {
+    const double u = static_cast<double>(q) / k;
+    const double a = travels_backwards(e) ? f - u * (f - s) : s + u * (f - s);
+    float x, y, z;
+    ARCPT(e, static_cast<float>(a), x, y, z);
+    out.emplace_back(x, y);
+  }
+}
+
+// Twice the signed area enclosed by pieces travelled one after the other.
+double signed_area(const std::vector<Eva>& loop) {
+  std::vector<std::pair<double, double>> p;
+  for (const Eva& e : loop) sample_travel(e, p);
+  double a = 0.0;
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    const auto& u = p[k];
+    const auto& v = p[(k + 1) % p.size()];
+    a += u.first * v.second - v.first * u.second;
+  }
+  return a;
+}
+
+// How much of a loop of offset pieces comes closer to the chain than the distance: such a loop
+// is what the offset cuts away, not a region of it.
+class ChainNear {
+ public:
+  ChainNear(const std::vector<int16_t>& chain, float dist) : dist_(dist), grid_(boxes(chain), dist + 1.0E-3) {
+    for (std::size_t k = 0; k < src_.size(); ++k) grid_.insert(static_cast<int32_t>(k), offset::box_of(src_[k]));
+  }
+  bool near(float x, float y) const {
+    const double tol = 1.0E-3 * dist_ + 1.0E-4;
+    for (const int32_t k : grid_.query({x, y, x, y}))
+      if (offset::distance_to(x, y, src_[static_cast<std::size_t>(k)]) < dist_ - tol) return true;
+    return false;
+  }
+  // The share of the loop's length that lies too near, from points spread along every piece.
+  double near_share(const std::vector<Eva>& loop) const {
+    constexpr int k = 8;
+    double total = 0.0, close = 0.0;
+    for (const Eva& e : loop) {
+      const bool arc = type_of(e) == ENT_ARC;
+      const double len = arc ? std::fabs(static_cast<double>(EV(e, 4))) * (static_cast<double>(EV(e, 6)) - EV(e, 5))
+                             : std::hypot(static_cast<double>(EV(e, 4)) - EV(e, 1), static_cast<double>(EV(e, 5)) - EV(e, 2));
+      for (int q = 0; q < k; ++q) {
+        const double u = (q + 0.5) / k;
+        float x, y, z;
+        if (arc) {
+          ARCPT(e, static_cast<float>(EV(e, 5) + u * (static_cast<double>(EV(e, 6)) - EV(e, 5))), x, y, z);
+        } else {
+          x = static_cast<float>(EV(e, 1) + u * (static_cast<double>(EV(e, 4)) - EV(e, 1)));
+          y = static_cast<float>(EV(e, 2) + u * (static_cast<double>(EV(e, 5)) - EV(e, 2)));
+        }
+        total += len / k;
+        if (near(x, y)) close += len / k;
       }
     }
-    if (changed) store_quiet(i, ei);
+    return total > 0.0 ? close / total : 1.0;
+  }
+
+ private:
+  std::vector<offset::BoxGrid::Box> boxes(const std::vector<int16_t>& chain) {
+    std::vector<offset::BoxGrid::Box> b;
+    for (int16_t n : chain) {
+      Eva e{};
+      GETENT(n, e);
+      src_.push_back(e);
+      b.push_back(offset::box_of(e));
+    }
+    return b;
+  }
+  float dist_;
+  std::vector<Eva> src_;
+  offset::BoxGrid grid_;
+};
+
+// Trimming of one ring of offset pieces, in travel order. Where two pieces cross, the stretch
+// between them is a loop: a loop that winds against the chain is the swallow-tail of a corner
+// or a narrow place and is thrown away; one that winds with it is a region of the offset of its
+// own (the shape narrows below twice the distance there), which is split off as a ring of its
+// own and trimmed in its turn.
+class RingTrimmer {
+ public:
+  RingTrimmer(const std::vector<int16_t>& ring, bool closed, double winding, offset::BoxGrid& grid,
+              const ChainNear& near)
+      : ring_(ring), closed_(closed), winding_(winding), grid_(grid), near_(near) {}
+
+  // Trims the ring; rings split off are left in `split`.
+  void run(std::vector<std::vector<int16_t>>& split) {
+    for (std::size_t p = 0; p < ring_.size(); ++p) pos_[ring_[p]] = static_cast<int32_t>(p);
+    const std::size_t len = ring_.size();
+    for (std::size_t ii = 0; ii + 1 < len; ++ii) {
+      const int16_t i = ring_[ii];
+      if (i == 0) continue;
+      Eva ei{};
+      GETENT(i, ei);
+      if (!live_line_or_arc(ei)) continue;
+      bool changed = false;
+      for (const int32_t jj : later(ii, ei)) {
+        const int16_t j = ring_[static_cast<std::size_t>(jj)];
+        if (j == 0) continue;
+        Eva ej{};
+        GETENT(j, ej);
+        if (!live_line_or_arc(ej)) continue;
+        float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        int16_t count = -1;
+        INTENT(ei, ej, x1, y1, x2, y2, count);
+        if (count < 1) continue;
+        float px = x1, py = y1;
+        bool pending = false;
+        if (count == 2) {
+          if (on_both(x1, y1, ei, ej)) pending = true;
+          else px = x2, py = y2;
+        }
+        if (!on_both(px, py, ei, ej)) continue;
+        // A crossing nearer the chain than the distance is no corner of the offset: the pieces
+        // meet the offset of some piece between them first, where they are trimmed instead.
+        if (near_.near(px, py)) continue;
+        const bool closing = ii == 0 && static_cast<std::size_t>(jj) == len - 1;
+        if (static_cast<std::size_t>(jj) == ii + 1) {
+          float s1, s2, s3, e1, e2, e3, t1, t2, t3, f1, f2, f3;
+          ENTEND(ei, s1, s2, s3, e1, e2, e3);
+          ENTEND(ej, t1, t2, t3, f1, f2, f3);
+          if (std::hypot(static_cast<double>(e1) - t1, static_cast<double>(e2) - t2) < 1.0E-5) continue;
+        }
+        const Loop kind = closing ? Loop::closing : classify(ii, static_cast<std::size_t>(jj), ei, ej, px, py);
+        if (kind == Loop::keep_between) {
+          // The rest of the ring is what winds the wrong way: the ring is what lies between.
+          bool keep_i = cut_at(ei, px, py, false, false);
+          bool keep_j = cut_at(ej, px, py, true, false);
+          for (std::size_t k = 0; k < len; ++k)
+            if ((k < ii || k > static_cast<std::size_t>(jj)) && ring_[k] != 0) mark_deleted(ring_[k]);
+          if (keep_j) store_quiet(j, ej);
+          else mark_deleted(j);
+          if (!keep_i) mark_deleted(i);
+          else store_quiet(i, ei);
+          changed = false;
+          break;
+        }
+        if (kind == Loop::split) split_off(ii, static_cast<std::size_t>(jj), ei, ej, px, py, split);
+        bool keep_i = cut_at(ei, px, py, true, closing);
+        bool keep_j = cut_at(ej, px, py, false, closing);
+        if (pending && on_both(x2, y2, ei, ej)) {
+          keep_i = cut_at(ei, x2, y2, true, closing) && keep_i;
+          keep_j = cut_at(ej, x2, y2, false, closing) && keep_j;
+        }
+        if (kind == Loop::drop)
+          for (std::size_t k = ii + 1; k < static_cast<std::size_t>(jj); ++k)
+            if (ring_[k] != 0) mark_deleted(ring_[k]);
+        changed = true;
+        if (keep_j) store_quiet(j, ej);
+        else mark_deleted(j);
+        if (!keep_i) {
+          mark_deleted(i);
+          changed = false;
+          break;
+        }
+      }
+      if (changed) store_quiet(i, ei);
+    }
+  }
+
+ private:
+  enum class Loop { drop, keep_between, split, closing };
+
+  // Positions after ii in this ring whose pieces may meet piece ei, in ring order.
+  std::vector<int32_t> later(std::size_t ii, const Eva& ei) const {
+    std::vector<int32_t> out;
+    for (const int32_t n : grid_.query(offset::box_of(ei))) {
+      const auto it = pos_.find(static_cast<int16_t>(n));
+      if (it != pos_.end() && it->second > static_cast<int32_t>(ii)) out.push_back(it->second);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  // A loop that winds against the chain is a swallow-tail of the offset.
+  bool with_chain(const std::vector<Eva>& loop) const {
+    const double area = signed_area(loop);
+    return area * winding_ > 0.0 && std::fabs(area) > 1.0E-9 * std::fabs(winding_) + 1.0E-8;
+  }
+
+  // Which part of the ring the crossing of pieces ii and jj at P cuts off.
+  Loop classify(std::size_t ii, std::size_t jj, const Eva& ei, const Eva& ej, float px, float py) const {
+    if (!closed_) return Loop::drop;
+    std::vector<Eva> between;
+    for (std::size_t k = ii + 1; k < jj; ++k) {
+      if (ring_[k] == 0) continue;
+      Eva e{};
+      GETENT(ring_[k], e);
+      if (live_line_or_arc(e)) between.push_back(e);
+    }
+    if (between.empty()) return Loop::drop;
+    Eva a = ei, b = ej;
+    cut_at(a, px, py, false, false);  // I from P on
+    cut_at(b, px, py, true, false);   // J up to P
+    std::vector<Eva> inner{a};
+    inner.insert(inner.end(), between.begin(), between.end());
+    inner.push_back(b);
+    if (!with_chain(inner)) return Loop::drop;
+    Eva c = ej, d = ei;
+    cut_at(c, px, py, false, false);  // J from P on
+    cut_at(d, px, py, true, false);   // I up to P
+    std::vector<Eva> outer{c};
+    for (std::size_t k = jj + 1; k < ring_.size() + ii; ++k) {
+      const int16_t n = ring_[k % ring_.size()];
+      if (n == 0) continue;
+      Eva e{};
+      GETENT(n, e);
+      if (live_line_or_arc(e)) outer.push_back(e);
+    }
+    outer.push_back(d);
+    if (!with_chain(outer)) return Loop::keep_between;
+    // Both wind with the chain: two regions of their own when both lie mostly at the distance
+    // (pieces may still reach past crossings not trimmed yet); otherwise the one lying nearer
+    // the chain is what the offset cuts away.
+    const double ni = near_.near_share(inner), no = near_.near_share(outer);
+    if (ni < 0.5 && no < 0.5) return Loop::split;
+    return ni > no ? Loop::drop : Loop::keep_between;
+  }
+
+  // The stretch between pieces ii and jj becomes a ring of its own: new pieces for I from P on
+  // and J up to P, and the pieces between, which leave this ring.
+  void split_off(std::size_t ii, std::size_t jj, const Eva& ei, const Eva& ej, float px, float py,
+                 std::vector<std::vector<int16_t>>& split) {
+    Eva a = ei, b = ej;
+    const bool ka = cut_at(a, px, py, false, false);
+    const bool kb = cut_at(b, px, py, true, false);
+    std::vector<int16_t> ring;
+    auto add = [&](Eva e) {
+      if (type_of(e) > 0 && type_of(e) < 10) EV(e, 7) += 20.0f;
+      if (!ADDENT(e)) return;
+      ring.push_back(ENTDAT.NUMENT);
+      Eva stored{};
+      GETENT(ENTDAT.NUMENT, stored);
+      grid_.insert(ENTDAT.NUMENT, offset::box_of(stored));
+    };
+    if (ka) add(a);
+    for (std::size_t k = ii + 1; k < jj; ++k) {
+      if (ring_[k] == 0) continue;
+      ring.push_back(ring_[k]);
+      pos_.erase(ring_[k]);
+      ring_[k] = 0;
+    }
+    if (kb) add(b);
+    split.push_back(std::move(ring));
+  }
+
+  std::vector<int16_t> ring_;
+  bool closed_;
+  double winding_;  // twice the signed area of the chain
+  offset::BoxGrid& grid_;
+  const ChainNear& near_;
+  std::unordered_map<int16_t, int32_t> pos_;
+};
+
+// Trims crossing pieces at their intersections and drops the loops between them.
+void second_pass(int16_t n0, double winding, const ChainNear& near) {
+  std::vector<int16_t> ring;
+  std::vector<offset::BoxGrid::Box> boxes;
+  for (int16_t n = static_cast<int16_t>(n0 + 1); n <= ENTDAT.NUMENT && n > n0; ++n) {
+    Eva e{};
+    GETENT(n, e);
+    ring.push_back(n);
+    boxes.push_back(offset::box_of(e));
+  }
+  // Trimming only shrinks a piece, so its first box holds it throughout.
+  offset::BoxGrid grid(boxes, 1.0E-3);
+  for (std::size_t k = 0; k < ring.size(); ++k) grid.insert(ring[k], boxes[k]);
+  std::vector<std::vector<int16_t>> todo{ring};
+  bool closed = SLCTPTR.CLOSYN != 'N';
+  while (!todo.empty()) {
+    std::vector<int16_t> r = std::move(todo.back());
+    todo.pop_back();
+    std::vector<std::vector<int16_t>> split;
+    RingTrimmer(r, closed, winding, grid, near).run(split);
+    for (auto& s : split) todo.push_back(std::move(s));
+    closed = true;  // a ring split off is closed whatever the chain was
   }
 }
 
 // Deletes the new pieces that come closer to the chain than the distance.
-void drop_gouges(const std::vector<int16_t>& chain, int16_t n0, float dist) {
-  const double tol = 1.0E-3 * dist + 1.0E-4;
-  std::vector<Eva> src(chain.size());
-  for (std::size_t k = 0; k < chain.size(); ++k) GETENT(chain[k], src[k]);
+void drop_gouges(const ChainNear& near, int16_t n0) {
   for (int16_t n : live_after(n0)) {
     Eva e{};
     GETENT(n, e);
     float mx, my;
     offset::midpoint(e, mx, my);
-    for (const Eva& s : src) {
-      if (offset::distance_to(mx, my, s) < dist - tol) {
-        mark_deleted(n);
-        break;
-      }
-    }
+    if (near.near(mx, my)) mark_deleted(n);
   }
+}
+
+// Twice the signed area of the chain in its plane: positive when it winds counter-clockwise.
+double chain_winding(const std::vector<int16_t>& chain) {
+  std::vector<Eva> v;
+  for (int16_t n : chain) {
+    Eva e{};
+    GETENT(n, e);
+    if (live_line_or_arc(e)) v.push_back(e);
+  }
+  return signed_area(v);
 }
 
 }  // namespace
 
 namespace offset {
+
+BoxGrid::Box box_of(const Eva& e) {
+  if (type_of(e) == ENT_ARC || (type_of(e) < 0 && -type_of(e) % 10 == ENT_ARC)) {
+    // Points every sixteenth of a turn along the sweep (in the arc's own plane), widened by the
+    // most the arc can bulge between two of them; an arc whose angles are not usable gets its
+    // whole circle.
+    const double r = std::fabs(EV(e, 4)), cx = EV(e, 1), cy = EV(e, 2);
+    const double s = EV(e, 5), f = EV(e, 6);
+    const BoxGrid::Box whole{cx - r, cy - r, cx + r, cy + r};
+    if (!std::isfinite(s) || !std::isfinite(f) || !(f > s) || f - s >= two_pi()) return whole;
+    const double step = PI_D() / 8.0;
+    const int n = static_cast<int>(std::ceil((f - s) / step));
+    BoxGrid::Box b{1e300, 1e300, -1e300, -1e300};
+    for (int k = 0; k <= n; ++k) {
+      float x, y, z;
+      ARCPT(e, static_cast<float>(k == n ? f : s + k * step), x, y, z);
+      b = {std::min(b.x0, static_cast<double>(x)), std::min(b.y0, static_cast<double>(y)),
+           std::max(b.x1, static_cast<double>(x)), std::max(b.y1, static_cast<double>(y))};
+    }
+    const double bulge = r * (1.0 - std::cos(step / 2.0)) + 1.0E-5 * (r + std::fabs(cx) + std::fabs(cy));
+    return {b.x0 - bulge, b.y0 - bulge, b.x1 + bulge, b.y1 + bulge};
+  }
+  return {std::min(EV(e, 1), EV(e, 4)), std::min(EV(e, 2), EV(e, 5)), std::max(EV(e, 1), EV(e, 4)),
+          std::max(EV(e, 2), EV(e, 5))};
+}
+
+BoxGrid::BoxGrid(const std::vector<Box>& sample, double pad) : pad_(pad) {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, size = 0.0;
+  std::size_t n = 0;
+  for (const Box& b : sample) {
+    if (!std::isfinite(b.x0) || !std::isfinite(b.y0) || !std::isfinite(b.x1) || !std::isfinite(b.y1)) continue;
+    x0 = std::min(x0, b.x0 - pad);
+    y0 = std::min(y0, b.y0 - pad);
+    x1 = std::max(x1, b.x1 + pad);
+    y1 = std::max(y1, b.y1 + pad);
+    size += std::max(b.x1 - b.x0, b.y1 - b.y0) + 2.0 * pad;
+    ++n;
+  }
+  if (n == 0) return;
+  x0_ = x0;
+  y0_ = y0;
+  // Cells about the size of a typical box; only the cells in use are kept.
+  cell_ = std::max(size / static_cast<double>(n), 1.0E-6);
+  const double w = x1 - x0, h = y1 - y0;
+  // The cell numbers stay well inside 64 bits.
+  while (w / cell_ > 1.0E6 || h / cell_ > 1.0E6) cell_ *= 2.0;
+  nx_ = static_cast<int64_t>(w / cell_) + 1;
+  ny_ = static_cast<int64_t>(h / cell_) + 1;
+}
+
+void BoxGrid::cells(const Box& b, int64_t& i0, int64_t& j0, int64_t& i1, int64_t& j1) const {
+  auto clampi = [](double v, int64_t hi) {
+    if (!(v > 0.0)) return int64_t{0};
+    if (v >= static_cast<double>(hi - 1)) return hi - 1;
+    return static_cast<int64_t>(v);
+  };
+  i0 = clampi((b.x0 - x0_) / cell_, nx_);
+  i1 = clampi((b.x1 - x0_) / cell_, nx_);
+  j0 = clampi((b.y0 - y0_) / cell_, ny_);
+  j1 = clampi((b.y1 - y0_) / cell_, ny_);
+}
+
+void BoxGrid::insert(int32_t id, Box b) {
+  b = {b.x0 - pad_, b.y0 - pad_, b.x1 + pad_, b.y1 + pad_};
+  const auto k = static_cast<int32_t>(boxes_.size());
+  boxes_.emplace_back(id, b);
+  int64_t i0, j0, i1, j1;
+  cells(b, i0, j0, i1, j1);
+  if ((i1 - i0 + 1) * (j1 - j0 + 1) > 1024) {
+    large_.push_back(k);
+    return;
+  }
+  for (int64_t j = j0; j <= j1; ++j)
+    for (int64_t i = i0; i <= i1; ++i) bins_[j * nx_ + i].push_back(k);
+}
+
+std::vector<int32_t> BoxGrid::query(Box b) const {
+  std::vector<int32_t> out;
+  auto test = [&](int32_t k) {
+    const Box& c = boxes_[static_cast<std::size_t>(k)].second;
+    // Boxes that are not finite are never left out.
+    const bool apart = c.x1 < b.x0 || b.x1 < c.x0 || c.y1 < b.y0 || b.y1 < c.y0;
+    if (!apart) out.push_back(boxes_[static_cast<std::size_t>(k)].first);
+  };
+  for (const int32_t k : large_) test(k);
+  if (!bins_.empty()) {
+    int64_t i0, j0, i1, j1;
+    cells(b, i0, j0, i1, j1);
+    if ((i1 - i0 + 1) * (j1 - j0 + 1) > static_cast<int64_t>(bins_.size())) {
+      // A query over more cells than are in use looks at those in use instead.
+      for (const auto& [cell, ks] : bins_) {
+        const int64_t i = cell % nx_, j = cell / nx_;
+        if (i < i0 || i > i1 || j < j0 || j > j1) continue;
+        for (const int32_t k : ks) test(k);
+      }
+    } else {
+      for (int64_t j = j0; j <= j1; ++j)
+        for (int64_t i = i0; i <= i1; ++i) {
+          const auto it = bins_.find(j * nx_ + i);
+          if (it == bins_.end()) continue;
+          for (const int32_t k : it->second) test(k);
+        }
+    }
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
 
 void midpoint(const Eva& eva, float& x, float& y) {
   if (type_of(eva) == ENT_LINE || (type_of(eva) < 0 && -type_of(eva) % 10 == ENT_LINE)) {
@@ -309,8 +662,9 @@ void OFFCHAIN(float DIST, int16_t ISIDE, int16_t& IRETCOD, float ZOFF) {
     }
     const bool room = pieces.empty() || first_pass(pieces, DIST, ISIDE, ZOFF);
     if (room) {
-      second_pass(n0);
-      drop_gouges(chain, n0, DIST);
+      const ChainNear near(chain, DIST);
+      second_pass(n0, chain_winding(pieces), near);
+      drop_gouges(near, n0);
     }
     TRNLIST(chain.data(), static_cast<int16_t>(chain.size()), m);
     std::vector<int16_t> made = live_after(n0);
@@ -389,10 +743,11 @@ void CONCONT(int16_t& IRETCOD) {
       EV(f, base + 2) = nz;
     } else {
       const double r = EV(f, 4);
-      const double da = 0.1 / r;
       const double sweep = static_cast<double>(EV(f, 6)) - EV(f, 5);
-      // An arc shorter than the cut would turn into the rest of its circle.
-      if (!(r > 0.0) || !(da < sweep)) {
+      // A short arc loses at most half of itself, so it never turns inside out; what is left
+      // must still be an arc, not something the store would read as a whole circle.
+      const double da = r > 0.0 ? std::min(0.1 / r, sweep / 2.0) : 0.0;
+      if (!(r > 0.0) || !(sweep - da > 1.0E-4)) {
         QBEEP();
         return;
       }
@@ -480,7 +835,9 @@ void OFFSET(int16_t& IRETCOD) {
           clear_picks();
           break;
         }
-        cmdmenu::append_fresh(o);
+        // The offset is a copy of its source moved aside: its style, direction and plane stay.
+        EV(o, 15) = 0.0f;
+        ADDENT(o);
         clear_picks();
       }
       continue;

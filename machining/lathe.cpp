@@ -176,6 +176,7 @@ struct Job {
   std::vector<int> ia, ib;
   std::vector<Eva> out;
   bool failed = false;
+  bool too_many = false;  // an interval needed more sub-levels than its table holds
 
   // Tool positions at height h for level i (1-based), starting from xa, xb.
   void place(int i, float h, float& pa, float& pb) {
@@ -201,6 +202,12 @@ struct Job {
   }
   // Inserts the height h into the sub-levels of interval i; the position, or 0 outside.
   std::size_t segment(int i, std::vector<Sub>& subs, float h) {
+    // The table of an interval holds 50 heights; a shape that needs more is not cut at all.
+    if (subs.size() >= 50) {
+      too_many = true;
+      failed = true;
+      return 0;
+    }
     std::size_t k = 0;
     for (std::size_t j = 1; j < subs.size(); ++j) {
       const float lo = std::min(subs[j - 1].y, subs[j].y), hi = std::max(subs[j - 1].y, subs[j].y);
@@ -237,7 +244,8 @@ struct Job {
     EV(e, 7) = ENT_POINT;
     out.push_back(e);
   }
-  // A chain of points as lines, straight runs merged into one line.
+  // A chain of points as lines, straight runs merged into one line. The walls are cuts whatever
+  // the drawing's current line style: a dashed one would make chain cutting rapid along them.
   void chain_lines(const std::vector<std::pair<float, float>>& p) {
     if (p.size() < 2) return;
     float lx = p[0].first, ly = p[0].second, ex = p[1].first, ey = p[1].second;
@@ -254,14 +262,14 @@ struct Job {
         ex = p[k + 1].first;
         ey = p[k + 1].second;
       } else {
-        line(lx, ly, ex, ey, 0.0f);
+        line(lx, ly, ex, ey, 1.0f);
         lx = p[k].first;
         ly = p[k].second;
         ex = p[k + 1].first;
         ey = p[k + 1].second;
       }
     }
-    line(lx, ly, ex, ey, 0.0f);
+    line(lx, ly, ex, ey, 1.0f);
   }
 
   // Side positions interpolated at height h from the sub-levels (side A or B).
@@ -437,6 +445,11 @@ void LATHRUF(int16_t& IRETCOD) {
   float sx, sy, sz, ex, ey, ez, qx, qy, qz;
   ENTEND(first, sx, sy, sz, qx, qy, qz);
   ENTEND(lastent, qx, qy, qz, ex, ey, ez);
+  // A shape that ends where it begins is closed however it was picked: it has no working frame.
+  if (std::hypot(static_cast<double>(sx) - ex, static_cast<double>(sy) - ey) <= 1.0E-4) {
+    refuse(lathe::MSG_OPEN);
+    return;
+  }
 
   CHAINSEL("ISLAND", "LATHE ROUGHING: INDICATE TOOL", 0, iside, st);
   clear_picks();
@@ -596,7 +609,7 @@ void LATHRUF(int16_t& IRETCOD) {
   float prev_xa = 0.0f;
   for (int i = 2; i <= last && !job.failed; ++i) job.interval(i, last, prev_xa);
   if (job.failed || job.out.size() > static_cast<std::size_t>(CONFIG.MAXENT - ENTDAT.NUMENT)) {
-    refuse(job.failed ? lathe::MSG_CONTOUR : lathe::MSG_LINES);
+    refuse(job.failed && !job.too_many ? lathe::MSG_CONTOUR : lathe::MSG_LINES);
     return;
   }
   for (Eva e : job.out) {

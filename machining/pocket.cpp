@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -43,11 +45,6 @@ void message(const char* text) {
   ERRMSG(text, st);
 }
 
-int16_t layer_of(int16_t n) {
-  Eva e{};
-  GETENT(n, e);
-  return fld::trunc16(EV(e, 8));
-}
 void set_layer(int16_t n, int16_t layer) {
   Eva e{};
   GETENT(n, e);
@@ -87,21 +84,108 @@ int16_t turn_rule(int16_t cur, int16_t inext, int16_t isecond, int16_t turn) {
   return s1 < s2 ? isecond : inext;
 }
 
-// The path, run by run, from the parallel lines n0..nlast. Entities handed back to the boundary
-// layer are added to `handed_back`.
-void link(int16_t n0, int16_t nlast, std::vector<int16_t>& handed_back) {
+// The continuation of the path at the end of an entity, among this call's own entities only
+// (the boundary pieces, the parallel lines and the jumps): the operator's other geometry never
+// becomes path. Candidates are tried in number order and turned to start at the join, as the
+// drawing-wide continuation does.
+class Continuation {
+ public:
+  explicit Continuation(const std::vector<int16_t>& own) {
+    std::vector<offset::BoxGrid::Box> boxes;
+    for (int16_t n : own) boxes.push_back(ends_box(n));
+    grid_ = std::make_unique<offset::BoxGrid>(boxes, 2.0 * std::max(CURMODE.CHAINGAP, 1.0E-6f));
+    for (int16_t n : own) add(n);
+  }
+  void add(int16_t n) {
+    Eva e{};
+    GETENT(n, e);
+    float sx, sy, sz, fx, fy, fz;
+    ENTEND(e, sx, sy, sz, fx, fy, fz);
+    grid_->insert(n, {sx, sy, sx, sy});
+    grid_->insert(n, {fx, fy, fx, fy});
+    own_.insert(n);
+  }
+  bool owns(int16_t n) const { return own_.count(n) != 0; }
+  // As CHAINNXT in its pocketing mode: INEXT and ISECOND, status 2 for two or more, or the
+  // status of the identical-entities warning.
+  void next(int16_t cur, int16_t& inext, int16_t& isecond, int16_t& st) const {
+    inext = isecond = st = 0;
+    Eva c{};
+    GETENT(cur, c);
+    float sx, sy, sz, ex, ey, ez;
+    ENTEND(c, sx, sy, sz, ex, ey, ez);
+    int count = 0;
+    for (const int32_t j32 : grid_->query({ex, ey, ex, ey})) {
+      const auto j = static_cast<int16_t>(j32);
+      if (j == cur) continue;
+      Eva e{};
+      GETENT(j, e);
+      if (fld::trunc16(EV(e, 15)) == 1) continue;
+      float x = ex, y = ey, z = ez;
+      int16_t match = 0;
+      ENDMATCH(e, x, y, z, match);
+      if (match != 1) continue;
+      SETENT(j, e);
+      ++count;
+      if (count == 1) inext = j;
+      if (count == 2) {
+        isecond = j;
+        st = 2;
+        return;
+      }
+    }
+    if (count == 0) return;
+    Eva n{};
+    GETENT(inext, n);
+    bool same = true;
+    for (int k = 1; k <= 7; ++k) same = same && EV(c, k) == EV(n, k);
+    if (same) {
+      ERRMARK(0.0f, 0.0f);
+      fld::set_text(MENUBLK.MENMSG, "WARNING: 2 OR MORE IDENTICAL ENTITIES");
+      ERRMSG(MENUBLK.MENMSG, st);
+    }
+  }
+
+ private:
+  static offset::BoxGrid::Box ends_box(int16_t n) {
+    Eva e{};
+    GETENT(n, e);
+    float sx, sy, sz, fx, fy, fz;
+    ENTEND(e, sx, sy, sz, fx, fy, fz);
+    return {std::min(sx, fx), std::min(sy, fy), std::max(sx, fx), std::max(sy, fy)};
+  }
+  std::unique_ptr<offset::BoxGrid> grid_;
+  std::unordered_set<int16_t> own_;
+};
+
+// The path, run by run, from the parallel lines n0..nlast over this call's boundary pieces.
+// Entities handed back to the boundary layer are added to `handed_back`.
+void link(int16_t n0, int16_t nlast, const std::vector<int16_t>& boundary, std::vector<int16_t>& handed_back) {
+  std::vector<int16_t> own = boundary;
+  for (int16_t n = n0; n <= nlast && n >= n0; ++n) own.push_back(n);
+  Continuation cont(own);
+  std::unordered_set<int16_t> in_path;  // this call's path, whatever the layers say
+  auto to_path = [&](int16_t n) {
+    set_layer(n, pocket::LAYER_PATH);
+    in_path.insert(n);
+  };
+  auto to_boundary = [&](int16_t n) {
+    set_layer(n, pocket::LAYER_BOUNDARY);
+    in_path.erase(n);
+  };
   int32_t count = 0;
   int16_t start = n0;
+  int16_t first_free = n0;  // no parallel line before it is free
   for (;;) {
     int16_t turn = 1;
     int16_t cur = start;
     int16_t last = 0;     // the last entity this run added after its first line
     int16_t dropped = 0;  // an entity handed back to the boundary as the run ended
-    set_layer(cur, pocket::LAYER_PATH);
+    to_path(cur);
     for (;;) {
       if (++count > LINK_MAX) break;
       int16_t inext = 0, isecond = 0, st = 0;
-      CHAINNXT(2, cur, inext, isecond, st);
+      cont.next(cur, inext, isecond, st);
       if (inext == 0) break;
       int16_t next = 0;
       auto parallel = [&](int16_t n) { return n >= n0 && n <= nlast; };
@@ -118,15 +202,16 @@ void link(int16_t n0, int16_t nlast, std::vector<int16_t>& handed_back) {
       } else {
         break;
       }
-      if (layer_of(next) == pocket::LAYER_PATH) {
+      if (in_path.count(next) != 0) {
         if (last != 0) {
-          set_layer(last, pocket::LAYER_BOUNDARY);
+          to_boundary(last);
           dropped = last;
           handed_back.push_back(last);
+          if (parallel(last)) first_free = std::min(first_free, last);
         }
         break;
       }
-      set_layer(next, pocket::LAYER_PATH);
+      to_path(next);
       last = next;
       cur = next;
     }
@@ -137,12 +222,13 @@ void link(int16_t n0, int16_t nlast, std::vector<int16_t>& handed_back) {
     ENTEND(e, sx, sy, sz, ex, ey, ez);
     const float px = dropped != 0 ? sx : ex, py = dropped != 0 ? sy : ey;
     int16_t found = 0;
-    for (int16_t n = n0; n <= nlast && n >= n0; ++n)
-      if (layer_of(n) != pocket::LAYER_PATH) {
+    for (int16_t n = first_free; n <= nlast && n >= n0; ++n)
+      if (in_path.count(n) == 0) {
         found = n;
         break;
       }
     if (found == 0) return;
+    first_free = found;
     Eva f{};
     GETENT(found, f);
     float qx, qy, qz, fx, fy, fz;
@@ -157,7 +243,10 @@ void link(int16_t n0, int16_t nlast, std::vector<int16_t>& handed_back) {
     EV(jump, 7) = ENT_LINE;
     EV(jump, 9) = 2.0f;
     EV(jump, 10) = 1.0f;
-    if (ADDENT(jump)) set_layer(ENTDAT.NUMENT, pocket::LAYER_PATH);
+    if (ADDENT(jump)) {
+      to_path(ENTDAT.NUMENT);
+      cont.add(ENTDAT.NUMENT);
+    }
     start = found;
   }
 }
@@ -187,18 +276,59 @@ int32_t scan_count(float dist) {
 }
 }  // namespace pocket
 
-void POCKZIG(float DIST, int16_t& IRETCOD) {
-  IRETCOD = 1;
+namespace {
+
+// Where a boundary piece goes from its end (x, y): +1 above the scan line, -1 below, 0 when the
+// point is not an end of the piece or the piece runs along the line there.
+int leaves_to(const Eva& e, float x, float y) {
+  constexpr double near = 0.001;
+  float sx, sy, sz, fx, fy, fz;
+  ENTEND(e, sx, sy, sz, fx, fy, fz);
+  const bool at_start = std::hypot(x - sx, y - sy) <= near;
+  const bool at_end = std::hypot(x - fx, y - fy) <= near;
+  if (at_start == at_end) return 0;
+  double oy = at_start ? fy : sy;
+  if (fld::trunc16(EV(e, 7)) == ENT_ARC) {
+    // A point a little way into the arc from that end.
+    float a1 = EV(e, 5), a2 = EV(e, 6);
+    PCRTANG(2, a1, a2);
+    float qx, qy, qz;
+    ARCPT(e, a1, qx, qy, qz);
+    const bool lo_end = std::hypot(x - qx, y - qy) <= near;
+    const double step = std::min((static_cast<double>(a2) - a1) / 2.0, 0.01);
+    ARCPT(e, static_cast<float>(lo_end ? a1 + step : a2 - step), qx, qy, qz);
+    oy = qy;
+  }
+  const double v = oy - y;
+  if (std::fabs(v) < 1.0E-7) return 0;
+  return v > 0.0 ? 1 : -1;
+}
+
+}  // namespace
+
+namespace pocket {
+bool zig(float DIST) {
   float xmin, ymin, xmax, ymax;
-  if (!extents(xmin, ymin, xmax, ymax)) return;
-  const int32_t n = pocket::scan_count(DIST);
+  if (!extents(xmin, ymin, xmax, ymax)) return true;
+  const int32_t n = scan_count(DIST);
   const int16_t count = std::min(SLCTPTR.NUMPTR, MAXPTRS);
   struct Cross {
     float x, y, key;
     bool tangent;
+    int16_t src;  // position of its piece in the selection list
+    int side;     // where that piece goes from here when this is one of its ends (see leaves_to)
   };
+  std::vector<Eva> pieces(static_cast<std::size_t>(std::max<int16_t>(count, 0)));
+  std::vector<offset::BoxGrid::Box> boxes(pieces.size());
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    GETENT(SLCTPTR.IPTRS[i], pieces[i]);
+    boxes[i] = offset::box_of(pieces[i]);
+  }
+  // The pieces a scan line can meet are found by their heights, not by trying every piece.
+  offset::BoxGrid grid(boxes, 1.0E-3);
+  for (std::size_t i = 0; i < boxes.size(); ++i) grid.insert(static_cast<int32_t>(i), boxes[i]);
   for (int32_t k = 1; k <= n; ++k) {
-    if (ENTDAT.NUMENT >= CONFIG.MAXENT) return;  // no room: every further line would be refused
+    if (ENTDAT.NUMENT >= CONFIG.MAXENT) return true;  // no room: every further line would be refused
     const float y = static_cast<float>(ymin + (k - 1) * static_cast<double>(DIST));
     Eva scan{};
     EV(scan, 1) = xmin;
@@ -207,9 +337,8 @@ void POCKZIG(float DIST, int16_t& IRETCOD) {
     EV(scan, 5) = y;
     EV(scan, 7) = ENT_LINE;
     std::vector<Cross> pts;
-    for (int16_t i = 0; i < count; ++i) {
-      Eva e{};
-      GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(i)], e);
+    for (const int32_t i : grid.query({xmin, y, xmax, y})) {
+      const Eva& e = pieces[static_cast<std::size_t>(i)];
       float x1, y1, x2, y2;
       int16_t c = -1;
       INTENT(e, scan, x1, y1, x2, y2, c);
@@ -221,33 +350,30 @@ void POCKZIG(float DIST, int16_t& IRETCOD) {
         if (on != 1) continue;
         float key = 0.0f;
         DIST3(px, py, 0.0f, xmin, ymin, 0.0f, key);
-        pts.push_back({px, py, key, tangent});
+        pts.push_back({px, py, key, tangent, static_cast<int16_t>(i), tangent ? 0 : leaves_to(e, px, py)});
       }
     }
-    // Ordering by the key; a point within 0.001 of the best so far is a duplicate.
-    const std::size_t m = pts.size();
-    std::vector<bool> used(m, false);
+    if (pts.size() > MAX_CROSS) return false;
+    // Ordering by the key. Points within 0.001 of each other are one place of the boundary: the
+    // first found stands for them. Two pieces meeting there at a vertex cross the scan line when
+    // they go on to opposite sides of it and only touch it when they go on to the same side; a
+    // touch is taken twice, so that the cut runs on through it.
+    std::vector<std::size_t> order(pts.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return pts[a].key < pts[b].key; });
     std::vector<std::size_t> sorted;
-    for (std::size_t pass = 0; pass < m; ++pass) {
-      float best = 1000000.0f;
-      std::size_t bi = m;
-      for (std::size_t i = 0; i < m; ++i) {
-        if (used[i]) continue;
-        if (std::fabs(pts[i].key - best) <= 0.001f) {
-          used[i] = true;
-          continue;
-        }
-        if (pts[i].key < best) {
-          best = pts[i].key;
-          bi = i;
-        }
+    for (std::size_t g = 0; g < order.size();) {
+      std::size_t h = g + 1;
+      while (h < order.size() && pts[order[h]].key - pts[order[g]].key <= 0.001f) ++h;
+      std::size_t first = order[g];
+      for (std::size_t q = g; q < h; ++q) first = std::min(first, order[q]);
+      sorted.push_back(first);
+      if (h - g == 2) {
+        const Cross& a = pts[order[g]];
+        const Cross& b = pts[order[g + 1]];
+        if (a.src != b.src && a.side != 0 && a.side == b.side) sorted.push_back(first);
       }
-      if (bi < m) {
-        sorted.push_back(bi);
-        used[bi] = true;
-      } else if (!sorted.empty()) {
-        sorted.push_back(sorted.back());
-      }
+      g = h;
     }
     // Lines between the sorted points; a tangent touch carries the cut on.
     Eva lastline{};
@@ -288,7 +414,69 @@ void POCKZIG(float DIST, int16_t& IRETCOD) {
       if (!f.tangent) ++i;
     }
   }
+  return true;
 }
+}  // namespace pocket
+
+void POCKZIG(float DIST, int16_t& IRETCOD) {
+  IRETCOD = 1;
+  pocket::zig(DIST);
+}
+
+namespace pocket {
+bool cut_path(float dist) {
+  const Snapshot before = snapshot();
+  const int16_t before_lines = ENTDAT.NUMENT;
+  auto give_up = [&]() {
+    for (const auto& [n, e] : before) SETENT(n, e);
+    ENTDAT.NUMENT = before_lines;
+    SLCTPTR.NUMPTR = 0;
+    clear_picks();
+    return false;
+  };
+
+  show("TIME OUT 1 ...... THINKING HARD !");
+  const int16_t n0 = static_cast<int16_t>(ENTDAT.NUMENT + 1);
+  if (!pocket::zig(dist)) {
+    // More crossings on a scan line than can be held: nothing of this call stays.
+    QBEEP();
+    return give_up();
+  }
+  const int16_t nlast = ENTDAT.NUMENT;
+  if (ENTDAT.NUMENT >= CONFIG.MAXENT) return give_up();
+  if (nlast < n0) {
+    // Nothing to cut: the boundary stays as it is.
+    QBEEP();
+    return give_up();
+  }
+  show("TIME OUT 2 ...... BREAKING CONTOUR");
+  int16_t bs = n0;
+  BRKALL(1, bs);
+  if (ENTDAT.NUMENT >= CONFIG.MAXENT) return give_up();
+  show("TIME OUT 3 ...... NUMBER CRUNCHING");
+  std::vector<int16_t> boundary(SLCTPTR.IPTRS.begin(), SLCTPTR.IPTRS.begin() + std::min(SLCTPTR.NUMPTR, MAXPTRS));
+  for (int16_t n : boundary) set_layer(n, pocket::LAYER_BOUNDARY);
+
+  std::vector<int16_t> handed_back;
+  link(n0, nlast, boundary, handed_back);
+  boundary.insert(boundary.end(), handed_back.begin(), handed_back.end());
+
+  // Only the boundary pieces that the path left over go: other records on the work layer are
+  // the operator's.
+  for (int16_t n : boundary) {
+    Eva e{};
+    GETENT(n, e);
+    if (fld::trunc16(EV(e, 8)) != pocket::LAYER_BOUNDARY || EV(e, 7) <= 0.0f) continue;
+    DRAWENT(e, 0);
+    EV(e, 7) = -std::fabs(EV(e, 7));
+    SETENT(n, e);
+  }
+  SLCTPTR.NUMPTR = 0;
+  PACKENT();
+  clear_picks();
+  return true;
+}
+}  // namespace pocket
 
 void POCKET(int16_t& IRETCOD) {
   IRETCOD = 0;
@@ -437,59 +625,10 @@ void POCKET(int16_t& IRETCOD) {
     REDRAW(0);
     return;
   }
-  const Snapshot before = snapshot();
-  const int16_t before_lines = ENTDAT.NUMENT;
-  auto give_up = [&]() {
-    for (const auto& [n, e] : before) SETENT(n, e);
-    ENTDAT.NUMENT = before_lines;
-    SLCTPTR.NUMPTR = 0;
+  if (!pocket::cut_path(dist)) {
     forget_rings();
-    clear_picks();
     REDRAW(0);
-  };
-
-  show("TIME OUT 1 ...... THINKING HARD !");
-  const int16_t n0 = static_cast<int16_t>(ENTDAT.NUMENT + 1);
-  int16_t zs = 1;
-  POCKZIG(dist, zs);
-  const int16_t nlast = ENTDAT.NUMENT;
-  if (ENTDAT.NUMENT >= CONFIG.MAXENT) {
-    give_up();
     return;
   }
-  if (nlast < n0) {
-    // Nothing to cut: the boundary stays as it is.
-    QBEEP();
-    give_up();
-    return;
-  }
-  show("TIME OUT 2 ...... BREAKING CONTOUR");
-  int16_t bs = n0;
-  BRKALL(1, bs);
-  if (ENTDAT.NUMENT >= CONFIG.MAXENT) {
-    give_up();
-    return;
-  }
-  show("TIME OUT 3 ...... NUMBER CRUNCHING");
-  std::vector<int16_t> boundary(SLCTPTR.IPTRS.begin(), SLCTPTR.IPTRS.begin() + std::min(SLCTPTR.NUMPTR, MAXPTRS));
-  for (int16_t n : boundary) set_layer(n, pocket::LAYER_BOUNDARY);
-
-  std::vector<int16_t> handed_back;
-  link(n0, nlast, handed_back);
-  boundary.insert(boundary.end(), handed_back.begin(), handed_back.end());
-
-  // Only the boundary pieces that the path left over go: other records on the work layer are
-  // the operator's.
-  for (int16_t n : boundary) {
-    Eva e{};
-    GETENT(n, e);
-    if (fld::trunc16(EV(e, 8)) != pocket::LAYER_BOUNDARY || EV(e, 7) <= 0.0f) continue;
-    DRAWENT(e, 0);
-    EV(e, 7) = -std::fabs(EV(e, 7));
-    SETENT(n, e);
-  }
-  SLCTPTR.NUMPTR = 0;
-  PACKENT();
-  clear_picks();
   REDRAW(0);
 }

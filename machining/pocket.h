@@ -1,6 +1,7 @@
 // Pocketing: the roughing path of a pocket drawn as entities, parallel lines across it joined
 // by pieces of its boundary and dashed jumps between stretches, for chain cutting to follow.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The command: a status above 10 from its function menu, the status of a cancelled pick or
@@ -16,5 +17,13 @@ constexpr int16_t LAYER_PATH = 1002;
 // The number of parallel lines for the extents of the selection list at distance dist; 0 when
 // the list is empty or the distance unusable.
 int32_t scan_count(float dist);
+// POCKZIG's work: false (some lines may be appended) when a scan line crosses the boundary more
+// often than MAX_CROSS times.
+bool zig(float dist);
+constexpr std::size_t MAX_CROSS = 50;
+// The path over the boundary in the selection list: lines DIST apart, the boundary broken where
+// they cross it, linking and clean-up. False (the drawing and the boundary as they were, the
+// selection list empty) when the lines cannot be stored or no line crosses the boundary.
+bool cut_path(float dist);
 constexpr const char* MSG_TOO_MANY = "TOO MANY LINES";
 }  // namespace pocket

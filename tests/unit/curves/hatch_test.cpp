@@ -4,7 +4,9 @@
 #include "drafting/hatch.h"
 
 #include <cmath>
+#include <string>
 
+#include "tests/geocheck/geocheck.h"
 #include "tests/unit/curves/curves_fixture.h"
 
 namespace {
@@ -171,4 +173,46 @@ TEST_F(HatchCommand, ZeroDistanceBeepsAndCancelsKeepTheLayer) {
   EXPECT_EQ(CURSTAT.ICURLAY, 3);
 }
 
+}  // namespace
+
+namespace {
+// Boundaries with vertices on the scan lines, judged by the geometric check: a U whose outer
+// sides are made of two lines meeting on a scan line (the boundary passes through there), a
+// diamond whose top and bottom corners sit on scan lines (it only touches them there), and a
+// rectangle with a circular hole.
+TEST(HatchLines, VerticesOnScanLinesCountByWhereTheBoundaryGoesOn) {
+  auto poly = [](const std::vector<std::pair<float, float>>& p) {
+    std::vector<Eva> v;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      const auto& a = p[k];
+      const auto& b = p[(k + 1) % p.size()];
+      v.push_back(rec_line(a.first, a.second, b.first, b.second));
+    }
+    return v;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Eva> boundary;
+    float dist, ang;
+  };
+  std::vector<Eva> holed = poly({{0, 0}, {20, 0}, {20, 12}, {0, 12}});
+  holed.push_back(rec_arc(10, 6, 3, 0, 3.1415927f));
+  holed.push_back(rec_arc(10, 6, 3, 3.1415927f, 6.2831855f));
+  const std::vector<Case> cases = {
+      {"U with split sides", poly({{0, 0}, {30, 0}, {30, 10}, {30, 20}, {20, 20}, {20, 5}, {10, 5}, {10, 20}, {0, 20}, {0, 10}}),
+       1.0f, 0.0f},
+      {"diamond", poly({{10, 0}, {20, 10}, {10, 20}, {0, 10}}), 2.0f, 0.0f},
+      {"diamond at 90 degrees", poly({{10, 0}, {20, 10}, {10, 20}, {0, 10}}), 2.0f, 90.0f},
+      {"rectangle with a hole", holed, 0.5f, 30.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<geocheck::Seg> hatch;
+    for (const auto& s : hatch::lines(c.boundary, c.dist, c.ang, 10000)) hatch.push_back(geocheck::line(s.x1, s.y1, s.x2, s.y2));
+    const geocheck::Findings f = geocheck::check_hatch(geocheck::from_evas(c.boundary), hatch, c.dist, c.ang);
+    std::string all;
+    for (const auto& x : f) all += x + "\n";
+    EXPECT_TRUE(f.empty()) << all;
+  }
+}
 }  // namespace

@@ -1,0 +1,209 @@
+// Tool path making: a pocket over a gear outline with three islands (tool 6, step 40 %), against
+// Clipper offsetting the same boundary ring after ring in the same run, and how the pocket and
+// the chain offset grow with the boundary. The store holds the Part's 11 000 entities, so the
+// largest sizes are those whose boundary, rings and path still fit.
+#include <benchmark/benchmark.h>
+
+#include <clipper.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "core/picklist.h"
+#include "core/records.h"
+#include "core/store.h"
+#include "drafting/offset.h"
+#include "machining/pocket.h"
+#include "platform/screen.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr float kTool = 6.0f;
+constexpr float kStep = 0.4f * kTool;
+
+void ready_store() {
+  static bool ready = false;
+  if (!ready) {
+    setenv("DRAFTMILL_XMS_KB", "704", 1);
+    NCINIT();
+    QSMODE(16);
+    CONFIG.ISCRN = 16;
+    CONFIG.IHORRES = 640;
+    CONFIG.IVERRES = 480;
+    CURSTAT.XORIG = -200.0f;
+    CURSTAT.YORIG = -200.0f;
+    CURSTAT.SCALE = 1.0f;
+    CURSTAT.PIXPMM = 4.0f;
+    CURSTAT.ASPRAT = 1.0f;
+    CURSTAT.SCLPIXX = 1.0f;
+    CURSTAT.YSCLPIXX = 1.0f;
+    ready = true;
+  }
+  CURMODE.CHAINGAP = 0.001f;
+  CURSTAT.ICURLAY = 1;
+  CURSTAT.ICURFNT = 1;
+  ENTDAT.NUMENT = 0;
+  PICKBLK.NUMPICK = 0;
+  SLCTPTR.NUMPTR = 0;
+}
+
+// Fields 1, 2 and 4 to 6 as given; field 3 (a Z) stays 0.
+Eva rec(int16_t type, float a1, float a2, float a4, float a5, float a6) {
+  Eva e{};
+  EV(e, 1) = a1, EV(e, 2) = a2, EV(e, 4) = a4, EV(e, 5) = a5, EV(e, 6) = a6;
+  EV(e, 7) = type;
+  EV(e, 8) = 1, EV(e, 9) = 1, EV(e, 10) = 1, EV(e, 14) = 7;
+  return e;
+}
+Eva line(double x1, double y1, double x2, double y2) {
+  return rec(ENT_LINE, static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2),
+             0.0f);
+}
+Eva arc(double cx, double cy, double r, double a0, double a1) {
+  return rec(ENT_ARC, static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(r), static_cast<float>(a0),
+             static_cast<float>(a1));
+}
+
+// A gear outline of about `segments` pieces (four per tooth) around the origin, radius about 60
+// (teeth 0.4 pitch wide at the root so a 6 mm tool reaches some way between them).
+std::vector<Eva> gear(int segments) {
+  const int teeth = std::max(segments / 4, 6);
+  const double root = std::max(60.0, teeth * 1.2), tip = root + 4.0;
+  const double pitch = 2.0 * kPi / teeth;
+  std::vector<Eva> v;
+  for (int k = 0; k < teeth; ++k) {
+    const double a0 = k * pitch, a1 = a0 + 0.1 * pitch, a2 = a0 + 0.4 * pitch, a3 = a0 + 0.5 * pitch,
+                 a4 = (k + 1) * pitch;
+    v.push_back(line(root * std::cos(a0), root * std::sin(a0), tip * std::cos(a1), tip * std::sin(a1)));
+    v.push_back(arc(0, 0, tip, a1, a2));
+    v.push_back(line(tip * std::cos(a2), tip * std::sin(a2), root * std::cos(a3), root * std::sin(a3)));
+    v.push_back(arc(0, 0, root, a3, a4));
+  }
+  return v;
+}
+double gear_root(int segments) { return std::max(60.0, std::max(segments / 4, 6) * 1.2); }
+
+// The islands: three circles of radius 6 (each two half arcs).
+std::vector<std::vector<Eva>> islands(double root) {
+  std::vector<std::vector<Eva>> v;
+  for (int k = 0; k < 3; ++k) {
+    const double a = k * 2.0 * kPi / 3.0, cx = 0.45 * root * std::cos(a), cy = 0.45 * root * std::sin(a);
+    v.push_back({arc(cx, cy, 6, 0, kPi), arc(cx, cy, 6, kPi, 2 * kPi)});
+  }
+  return v;
+}
+
+// Draws the contours and returns their number ranges.
+std::vector<std::pair<int16_t, int16_t>> draw(const std::vector<std::vector<Eva>>& contours) {
+  std::vector<std::pair<int16_t, int16_t>> r;
+  for (const auto& c : contours) {
+    const auto first = static_cast<int16_t>(ENTDAT.NUMENT + 1);
+    for (Eva e : c) ADDENT(e);
+    r.emplace_back(first, ENTDAT.NUMENT);
+  }
+  return r;
+}
+
+void select(int16_t from, int16_t to) {
+  SLCTPTR.NUMPTR = 0;
+  for (int16_t n = from; n <= to; ++n) SLCTPTR.IPTRS[static_cast<std::size_t>(SLCTPTR.NUMPTR++)] = n;
+  SLCTPTR.CLOSYN = 'Y';
+}
+
+// AUTO pocketing as the command does it once the shapes are picked: the outside ring inwards,
+// the island rings outwards, then the path over the rings.
+void pocket_gear(int segments, benchmark::State& state) {
+  ready_store();
+  const double root = gear_root(segments);
+  std::vector<std::vector<Eva>> shapes{gear(segments)};
+  for (auto& i : islands(root)) shapes.push_back(i);
+  const auto ranges = draw(shapes);
+  std::vector<int16_t> saved;
+  for (std::size_t k = 0; k < ranges.size(); ++k) {
+    select(ranges[k].first, ranges[k].second);
+    const int16_t n0 = ENTDAT.NUMENT;
+    int16_t st = 1;
+    OFFCHAIN(kTool / 2.0f, k == 0 ? int16_t{1} : int16_t{-1}, st, 0.0f);
+    if (st != 0) {
+      state.SkipWithError("offset failed");
+      return;
+    }
+    for (int16_t n = static_cast<int16_t>(n0 + 1); n <= ENTDAT.NUMENT; ++n) {
+      Eva e{};
+      GETENT(n, e);
+      if (EV(e, 7) == 2.0f || EV(e, 7) == 3.0f) saved.push_back(n);
+    }
+  }
+  SLCTPTR.NUMPTR = 0;
+  for (int16_t n : saved) SLCTPTR.IPTRS[static_cast<std::size_t>(SLCTPTR.NUMPTR++)] = n;
+  if (!pocket::cut_path(kStep)) state.SkipWithError("no path");
+}
+
+void BM_PocketGear(benchmark::State& state) {
+  const int segments = static_cast<int>(state.range(0));
+  for (auto _ : state) pocket_gear(segments, state);
+  state.counters["entities"] = ENTDAT.NUMENT;
+  state.SetComplexityN(segments);
+}
+BENCHMARK(BM_PocketGear)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The peer: Clipper offsets the same outline (arcs as chords within 0.01) and islands ring
+// after ring, 3 mm and then every 2.4 mm further in, until nothing is left, its round corners
+// within 0.01 too.
+ClipperLib::Path sampled(const std::vector<Eva>& contour, bool reverse) {
+  constexpr double scale = 1000.0;
+  ClipperLib::Path p;
+  for (const Eva& e : contour) {
+    if (EV(e, 7) == static_cast<float>(ENT_LINE)) {
+      p.push_back({std::llround(EV(e, 1) * scale), std::llround(EV(e, 2) * scale)});
+      continue;
+    }
+    const double r = EV(e, 4), a0 = EV(e, 5), a1 = EV(e, 6);
+    const int n = std::max(2, static_cast<int>(std::ceil((a1 - a0) / (2.0 * std::acos(1.0 - 0.01 / r)))));
+    for (int k = 0; k < n; ++k) {
+      const double a = a0 + (a1 - a0) * k / n;
+      p.push_back({std::llround((EV(e, 1) + r * std::cos(a)) * scale), std::llround((EV(e, 2) + r * std::sin(a)) * scale)});
+    }
+  }
+  if (reverse) std::reverse(p.begin(), p.end());
+  return p;
+}
+
+void BM_ClipperRingsGear(benchmark::State& state) {
+  const int segments = static_cast<int>(state.range(0));
+  ClipperLib::Paths shape{sampled(gear(segments), false)};
+  for (const auto& i : islands(gear_root(segments))) shape.push_back(sampled(i, true));
+  int64_t rings = 0;
+  for (auto _ : state) {
+    ClipperLib::ClipperOffset co(2.0, 10.0);
+    co.AddPaths(shape, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    for (int k = 0;; ++k) {
+      ClipperLib::Paths out;
+      co.Execute(out, -(kTool / 2.0 + k * kStep) * 1000.0);
+      if (out.empty()) break;
+      rings += static_cast<int64_t>(out.size());
+    }
+    benchmark::DoNotOptimize(rings);
+  }
+  state.SetComplexityN(segments);
+}
+BENCHMARK(BM_ClipperRingsGear)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The chain offset alone: a gear outline offset 1 inward.
+void BM_ChainOffset(benchmark::State& state) {
+  const int segments = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    ready_store();
+    const auto r = draw({gear(segments)});
+    select(r[0].first, r[0].second);
+    int16_t st = 1;
+    OFFCHAIN(1.0f, 1, st, 0.0f);
+    if (st != 0) state.SkipWithError("offset failed");
+  }
+  state.SetComplexityN(segments);
+}
+BENCHMARK(BM_ChainOffset)->Arg(1000)->Arg(2500)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
