@@ -9,6 +9,7 @@
 #include "machining/nc.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
+#include "fixture.h"
 
 namespace {
 void set_format() {
@@ -28,9 +29,9 @@ void set_format() {
 }
 
 void BM_FormatRecordAndFinish(benchmark::State& state) {
-  const auto dir = std::filesystem::temp_directory_path() / ("ncbench_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string tmp = (dir / "BENCH.TMP").string(), tap = (dir / "BENCH.TAP").string();
+  // The folder is a host path; the files in it are named as the program names them.
+  benchfix::work_folder("nc");
+  const std::string tmp = "BENCH.TMP", tap = "BENCH.TAP";
   const int64_t moves = state.range(0);
   for (auto _ : state) {
     set_format();
@@ -53,7 +54,6 @@ void BM_FormatRecordAndFinish(benchmark::State& state) {
     nc::recfile_close();
   }
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsIterationInvariantRate);
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FormatRecordAndFinish)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }  // namespace

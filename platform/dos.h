@@ -20,6 +20,8 @@ bool is_directory(std::string_view name);
 // (temporary file beside it, then rename); on failure the old file stays and false comes back.
 bool read_file(std::string_view name, std::vector<uint8_t>& out);
 bool write_file(std::string_view name, const std::vector<uint8_t>& data);
+// The same for a host path, used as it stands.
+bool write_host_file(std::string path, const std::vector<uint8_t>& data);
 // Text lines with CR LF or LF endings (the ending removed; a final line without an ending counts).
 bool read_lines(std::string_view name, std::vector<std::string>& lines);
 // Splits bytes into text lines the way read_lines does.
