@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "core/ends.h"
@@ -89,6 +90,8 @@ void enter(int16_t i) {
 
 void build(double size) {
   g.grid.clear();
+  g.grid.max_load_factor(0.5f);
+  g.grid.reserve(2 * static_cast<std::size_t>(std::max<int16_t>(CONFIG.MAXENT, 1)));
   g.dirty.clear();
   for (Slot& s : g.slots) s = Slot{};
   g.size = size;
@@ -97,8 +100,31 @@ void build(double size) {
   for (int16_t i = 1; i <= n; ++i) enter(i);
 }
 
+// Most writes leave the ends where they were (pick marks, direction words, colours): those
+// slots keep their place in the grid.
+bool unmoved(int16_t i) {
+  const Slot& s = g.slots[static_cast<std::size_t>(i)];
+  if (!s.indexed) return false;
+  Eva e{};
+  GETENT(i, e);
+  const int16_t t = fld::trunc16(EV(e, 7));
+  if (t != ENT_LINE && t != ENT_ARC) return false;
+  float a[3], b[3];
+  ENTEND(e, a[0], a[1], a[2], b[0], b[1], b[2]);
+  auto same = [](const float* p, const float* q) {
+    // Bitwise, so that an end that was not finite is never taken for an unchanged one.
+    return std::memcmp(p, q, 3 * sizeof(float)) == 0;
+  };
+  return same(a, s.end[0]) && same(b, s.end[1]);
+}
+
 void refresh() {
   for (int16_t i : g.dirty) {
+    Slot& s = g.slots[static_cast<std::size_t>(i)];
+    if (unmoved(i)) {
+      s.dirty = false;
+      continue;
+    }
     drop(i);
     enter(i);
   }
@@ -124,10 +150,11 @@ void near(float x, float y, float z, float gap, int16_t limit, std::vector<int16
   out.clear();
   if (!(gap > 0.0f) || limit < 1) return;
   const double gd = gap;
-  // Cells as wide as the gap keep a question to four cells; a much smaller gap than the cells
-  // were made for would sift through too many ends, a larger one through too many cells.
-  if (!std::isfinite(gd) || !g.built || gd > g.size || gd < g.size / 8.0) {
-    build(std::isfinite(gd) ? gd : 1.0);
+  // Cells twice as wide as the gap keep a question to four cells at most; a much smaller gap
+  // than the cells were made for would sift through too many ends, a larger one through more
+  // cells.
+  if (!std::isfinite(gd) || !g.built || gd * 2.0 > g.size || gd * 16.0 < g.size) {
+    build(std::isfinite(gd) ? 2.0 * gd : 1.0);
   } else {
     refresh();
   }
