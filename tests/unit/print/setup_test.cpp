@@ -1,6 +1,7 @@
 // The set-up screen: the keys and what they return, the paper toggle, the calibration and
 // PRINT.CFG.
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 
@@ -20,6 +21,12 @@ std::vector<std::string> rows(const std::string& path) {
   EXPECT_EQ(lines.size(), 25u);
   lines.resize(25);
   return std::vector<std::string>(lines.rbegin(), lines.rend());
+}
+
+// A dump line for a file in the work folder: dump names are host paths, and a relative one would
+// be taken from the folder the test program started in.
+std::string cells(const char* name) {
+  return "cells " + (std::filesystem::current_path() / name).string() + "\n";
 }
 
 std::string cfg(float x, float y) {
@@ -65,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Print, Keys, ::testing::ValuesIn(kKeys),
 
 TEST_F(WorkDir, ScreenAndPaperLine) {
   write_bytes("PRINT.CFG", cfg(1.0f, 1.0f));
-  testsupport::feed("cells first.txt\ntype 1\ncells toggled.txt\ntype q\n");
+  testsupport::feed(cells("first.txt") + "type 1\n" + cells("toggled.txt") + "type q\n");
   int16_t opt = 0, paper = 1, st = 0;
   PRSETUP(opt, paper, st);
   const auto first = rows("first.txt");
@@ -112,7 +119,7 @@ TEST_F(WorkDir, CalibrationAsksAgainForSizesTooSmallOrUnreadable) {
 }
 
 TEST_F(WorkDir, CalibrationScreenAndTooSmallMessage) {
-  testsupport::feed("type c\ncells asked.txt\ntype 6\nkey enter\ntype 0.01\nkey enter\ncells small.txt\n"
+  testsupport::feed("type c\n" + cells("asked.txt") + "type 6\nkey enter\ntype 0.01\nkey enter\n" + cells("small.txt") +
                     "type 6\nkey enter\ntype 6\nkey enter\ntype q\n");
   int16_t opt = 0, paper = 1, st = -1;
   PRSETUP(opt, paper, st);
@@ -139,7 +146,7 @@ class CfgFile : public WorkDir, public ::testing::WithParamInterface<CfgCase> {}
 
 TEST_P(CfgFile, RatiosOrDefaults) {
   write_bytes("PRINT.CFG", GetParam().bytes);
-  testsupport::feed("cells screen.txt\ntype 2\n");
+  testsupport::feed(cells("screen.txt") + "type 2\n");
   int16_t opt = 0, paper = 1, st = -1;
   PRSETUP(opt, paper, st);
   // The message stands over the toggle line when the file is not taken.
