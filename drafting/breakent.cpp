@@ -69,14 +69,27 @@ bool split_at(int16_t n, float x, float y, float z) {
   const int16_t t = base_type(e);
   if (t != ENT_LINE && t != ENT_ARC) return false;
   Eva first = e, second = e;
+  if (t == ENT_ARC && dist(EV(e, 1), EV(e, 2), EV(e, 3), x, y, z) < 0.0001) return false;
+  {
+    // A split this near an end would leave a piece too short to keep (or, for an arc, one the
+    // angle normaliser turns into a full circle): the entity stays whole.
+    float ends[2][3];
+    if (t == ENT_LINE) {
+      for (int c = 0; c < 3; ++c) ends[0][c] = EV(e, 1 + c), ends[1][c] = EV(e, 4 + c);
+    } else {
+      ARCPT(e, EV(e, 5), ends[0][0], ends[0][1], ends[0][2]);
+      ARCPT(e, EV(e, 6), ends[1][0], ends[1][1], ends[1][2]);
+    }
+    for (const auto& p : ends)
+      if (dist(p[0], p[1], p[2], x, y, z) < tolerance()) {
+        QBEEP();
+        return false;
+      }
+  }
   if (t == ENT_LINE) {
-    if (dist(EV(e, 1), EV(e, 2), EV(e, 3), x, y, z) < kMinLength ||
-        dist(EV(e, 4), EV(e, 5), EV(e, 6), x, y, z) < kMinLength)
-      return false;
     EV(first, 4) = x, EV(first, 5) = y, EV(first, 6) = z;
     EV(second, 1) = x, EV(second, 2) = y, EV(second, 3) = z;
   } else {
-    if (dist(EV(e, 1), EV(e, 2), EV(e, 3), x, y, z) < 0.0001) return false;
     const float a = plane_angle(e, x, y, z);
     if (!arc_split_ok(e, a)) return false;
     EV(first, 6) = a;
@@ -110,11 +123,17 @@ bool divide(int16_t n, int32_t ndiv) {
     step[0] = (static_cast<double>(xe) - xs) / ndiv;
     step[1] = (static_cast<double>(ye) - ys) / ndiv;
     step[2] = (static_cast<double>(ze) - zs) / ndiv;
-    if (std::sqrt(step[0] * step[0] + step[1] * step[1] + step[2] * step[2]) < kMinLength) return false;
+    if (std::sqrt(step[0] * step[0] + step[1] * step[1] + step[2] * step[2]) < kMinLength) {
+      QBEEP();  // pieces too short to keep
+      return false;
+    }
   } else {
     start[0] = EV(e, 5);
     step[0] = (static_cast<double>(EV(e, 6)) - EV(e, 5)) / ndiv;
-    if (step[0] < kMinSweep) return false;
+    if (step[0] < kMinSweep) {
+      QBEEP();  // pieces the angle normaliser would turn into full circles
+      return false;
+    }
   }
   if (!table_has_room(ndiv - 1)) return false;
   for (int32_t i = 1; i <= ndiv; ++i) {

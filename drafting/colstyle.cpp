@@ -101,11 +101,16 @@ bool choose_colour(const char* title, int16_t& st, int16_t& colour) {
   draw_palette();
   char rows[16][12];
   std::memset(rows, ' ', sizeof rows);
-  int16_t key = 0, iret = 0;
-  float x = 0.0f, y = 0.0f;
-  MENUSEL(MK_KEEP, 16, rows, key, x, y, iret);
-  st = iret;
-  return colstyle::palette_colour(key, st, colour);
+  for (;;) {
+    int16_t key = 0, iret = 0;
+    float x = 0.0f, y = 0.0f;
+    MENUSEL(MK_KEEP, 16, rows, key, x, y, iret);
+    st = iret;
+    if (colstyle::palette_colour(key, st, colour)) return true;
+    if (key != '0') return false;
+    // The digit 0 names none of the sixteen rows: a beep, and the palette waits on.
+    QBEEP();
+  }
 }
 
 void recolour(int16_t colour) {

@@ -1,5 +1,6 @@
 #include "drafting/contlin.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/cursor.h"
@@ -73,7 +74,16 @@ Rect rectangle(const Eva& rec, float& radius, int16_t& ret) {
   }
   const char* labels[1] = {"RADIUS  ="};
   float v[1] = {radius};
-  const int16_t st = cmdmenu::ask_values(MK_VALSHOWN, "ENTER CORNER RADIUS", labels, 1, v);
+  int16_t st = 0;
+  for (;;) {
+    st = cmdmenu::ask_values(MK_VALSHOWN, "ENTER CORNER RADIUS", labels, 1, v);
+    // A radius past half the shorter side would turn the sides back across the corner arcs.
+    if (st == 0 && static_cast<double>(v[0]) > std::min(w, h)) {
+      QBEEP();
+      continue;
+    }
+    break;
+  }
   if (st != 0 && st != 13) {
     clear_picks();
     ret = st;

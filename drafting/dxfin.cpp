@@ -2,9 +2,10 @@
 
 #include <array>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
-#include <string_view>
 
 #include "core/dgnfile.h"
 #include "core/display.h"
@@ -18,19 +19,10 @@
 #include "core/cmdmenu.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
+#include "platform/screen.h"
 
 namespace dxfin {
 namespace {
-
-constexpr std::size_t KEEP = 80;  // characters of a line that any field reads
-
-const char* const MSG_OPEN = "CANNOT OPEN THE DXF FILE, NOTHING READ";
-const char* const MSG_EARLY = "DXF FILE ENDS EARLY (NO EOF), NOTHING READ";
-const char* const MSG_ROOM = "DXF FILE TOO BIG FOR THE DRAWING, NOTHING READ";
-
-std::string bad_line(long line) {
-  return "DXF FILE UNREADABLE AT LINE " + std::to_string(line) + ", NOTHING READ";
-}
 
 enum class Kind { none, point, line, arc, circle, vertex, polyline };
 
@@ -44,118 +36,186 @@ Kind kind_of(std::string_view name) {
   return Kind::none;
 }
 
+// The first w characters of a line, trailing blanks removed: how names and layer names are read.
+std::string_view field(std::string_view s, std::size_t w) { return fld::rtrim(s.substr(0, std::min(w, s.size()))); }
+
+std::string_view strip(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return s.substr(b, e - b);
+}
+
+// An integer field: blanks ignored, an all-blank field is 0. The usual form (blanks around an
+// optionally signed run of digits) is read directly; anything else goes to the shared field rules.
+bool read_int(std::string_view f, long long& v) {
+  std::string_view t = strip(f);
+  if (t.empty()) {
+    v = 0;
+    return true;
+  }
+  std::size_t at = t[0] == '+' || t[0] == '-' ? 1 : 0;
+  if (at < t.size() && t.size() - at < 19) {
+    unsigned long long u = 0;
+    const auto [p, ec] = std::from_chars(t.data() + at, t.data() + t.size(), u);
+    if (ec == std::errc() && p == t.data() + t.size()) {
+      v = t[0] == '-' ? -static_cast<long long>(u) : static_cast<long long>(u);
+      return true;
+    }
+  }
+  bool ok = true;
+  v = fld::read_i(f, &ok);
+  return ok;
+}
+
+// A real field with a period: sign, digits, one period, digits and an optional E exponent,
+// blanks ignored. The usual form is read by from_chars once its characters are known to be of
+// that form (so no "inf", "nan" or hexadecimal gets through); the rare forms (inner blanks, a D
+// exponent, a bare signed exponent, an underflow) go to the shared field rules.
+bool read_real(std::string_view f, double& v) {
+  std::string_view t = strip(f);
+  std::size_t i = 0;
+  const std::size_t n = t.size();
+  if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+  const std::size_t body = i;
+  bool digits = false, point = false, simple = true;
+  for (; i < n; ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') digits = true;
+    else if (c == '.' && !point) point = true;
+    else break;
+  }
+  if (i < n) {
+    if ((t[i] == 'E' || t[i] == 'e') && digits) {
+      std::size_t j = i + 1;
+      if (j < n && (t[j] == '+' || t[j] == '-')) ++j;
+      const std::size_t first = j;
+      while (j < n && t[j] >= '0' && t[j] <= '9') ++j;
+      simple = j == n && j > first;
+    } else {
+      simple = false;
+    }
+  }
+  if (simple && digits) {
+    const auto [p, ec] = std::from_chars(t.data() + body, t.data() + n, v, std::chars_format::general);
+    if (ec == std::errc() && p == t.data() + n) {
+      if (t[0] == '-') v = -v;
+      return true;
+    }
+  }
+  bool ok = true;
+  v = fld::read_f(f, 0, &ok);
+  return ok;
+}
+
 class Reader {
  public:
-  Reader(std::istream& in, int16_t base, int32_t room) : in_(in), base_(base), room_(room) {}
+  Reader(std::string_view text, int16_t base, const Sink& sink) : text_(text), base_(base), sink_(sink) {}
 
   Result run() {
-    Result res;
     scan();
-    if (!message_.empty()) {
-      res.ok = false;
-      res.message = message_;
-      return res;
-    }
-    res.items = std::move(items_);
-    res.layers = static_cast<int>(names_.size());
-    return res;
+    res_.layers = static_cast<int>(names_.size());
+    return res_;
   }
 
  private:
-  // One line, of which the first KEEP characters are kept (a DOS line end is removed). False at
-  // the end of the file.
-  bool line(std::string& out) {
-    out.clear();
-    std::streambuf* sb = in_.rdbuf();
-    bool any = false;
-    for (;;) {
-      const int c = sb ? sb->sbumpc() : std::char_traits<char>::eof();
-      if (c == std::char_traits<char>::eof()) break;
-      any = true;
-      if (c == '\n') break;
-      if (out.size() < KEEP + 1) out.push_back(static_cast<char>(c));
-    }
-    if (!any) return false;
-    ++lineno_;
-    if (!out.empty() && out.back() == '\r') out.pop_back();
-    if (out.size() > KEEP) out.resize(KEEP);
+  // One line without its line end (LF or CR LF). False at the end of the text.
+  bool line(std::string_view& out) {
+    if (pos_ >= text_.size()) return false;
+    const char* b = text_.data() + pos_;
+    const std::size_t left = text_.size() - pos_;
+    const void* nl = std::memchr(b, '\n', left);
+    const std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - b) : left;
+    pos_ += len + (nl ? 1 : 0);
+    out = std::string_view(b, len);
+    if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
     return true;
   }
 
-  // The first failure is the one reported; every step after it gives up.
-  bool fail(std::string message) {
-    if (message_.empty()) message_ = std::move(message);
+  bool fail() {
+    res_.error = true;
     return false;
   }
 
-  bool must_line(std::string& s) { return line(s) || fail(MSG_EARLY); }
-
-  static std::string field(const std::string& s, std::size_t w) {
-    return std::string(fld::rtrim(std::string_view(s).substr(0, std::min(w, s.size()))));
-  }
-
-  // A group code line and its value line.
-  bool pair(int32_t& c, std::string& value) {
-    std::string s;
-    if (!must_line(s)) return false;
-    bool ok = true;
-    const long long v = fld::read_i(fld::column(s, 0, 10), &ok);
-    if (!ok || v < INT32_MIN || v > INT32_MAX) return fail(bad_line(lineno_));
+  // A group code line and its value line; false (a fault) at the end of the text or on a code
+  // that is no integer.
+  bool pair(int32_t& c, std::string_view& value) {
+    std::string_view s;
+    if (!line(s)) return fail();
+    long long v = 0;
+    if (!read_int(s.substr(0, std::min<std::size_t>(10, s.size())), v) || v < INT32_MIN || v > INT32_MAX)
+      return fail();
     c = static_cast<int32_t>(v);
-    return must_line(value);
+    return line(value) || fail();
   }
 
   // A value: a real when it holds a period, else an integer; it must fit a stored float.
-  bool number(const std::string& s, double& v) {
-    const std::string_view f = fld::column(s, 0, 40);
-    bool ok = true;
-    if (f.find('.') != std::string_view::npos) v = fld::read_f(f, 0, &ok);
-    else v = static_cast<double>(fld::read_i(f, &ok));
-    if (!ok || !std::isfinite(v) || std::fabs(v) > static_cast<double>(FLT_MAX)) return fail(bad_line(lineno_));
+  bool number(std::string_view s, double& v) {
+    const std::string_view f = s.substr(0, std::min<std::size_t>(40, s.size()));
+    bool ok;
+    if (f.find('.') != std::string_view::npos) {
+      ok = read_real(f, v);
+    } else {
+      long long i = 0;
+      ok = read_int(f, i);
+      v = static_cast<double>(i);
+    }
+    if (!ok || !std::isfinite(v) || std::fabs(v) > static_cast<double>(FLT_MAX)) return fail();
     return true;
   }
 
-  int16_t layer_of(const std::string& value) {
-    const std::string name = field(value, 20);
+  int16_t layer_of(std::string_view value) {
+    const std::string_view name = field(value, 20);
     for (std::size_t k = 0; k < names_.size(); ++k)
       if (names_[k] == name) return static_cast<int16_t>(k);
     if (names_.size() < static_cast<std::size_t>(MAXLAYERS)) {
-      names_.push_back(name);
+      names_.emplace_back(name);
       return static_cast<int16_t>(names_.size() - 1);
     }
     return static_cast<int16_t>(MAXLAYERS - 1);
   }
 
-  bool append(const Eva& rec, int16_t layer) {
-    if (static_cast<int32_t>(items_.size()) >= room_) return fail(MSG_ROOM);
-    items_.push_back(Item{rec, layer});
+  bool append(Eva& rec, int16_t layer) {
+    if (sink_(rec, layer) == Take::full) return fail();
     return true;
   }
 
-  void scan() {
-    std::string s;
-    // Before the ENTITIES section every line is passed over.
+  // Outside the ENTITIES section: pairs are passed over until group 2 names ENTITIES (after a
+  // group 0) or group 0 says EOF.
+  bool outside() {
     for (;;) {
-      if (!line(s)) return;
-      const std::string name = field(s, 20);
-      if (name == "EOF") return;
-      if (name == "ENTITIES") break;
+      int32_t c = 0;
+      std::string_view v;
+      if (!pair(c, v)) return false;
+      if (c == 0 && field(v, 20) == "EOF") return false;
+      if (c == 2 && field(v, 20) == "ENTITIES") return true;
     }
-    // From here on the file is read as pairs of a group code and its value; a name is the
-    // value of a code 0, so that values of other groups are never taken for names.
-    bool have_name = false;
-    std::string name;
+  }
+
+  void scan() {
     for (;;) {
-      if (!message_.empty()) return;
+      if (!outside()) return;
+      if (!section()) return;
+    }
+  }
+
+  // The ENTITIES section, read as pairs of a group code and its value: a name is the value of a
+  // code 0, so that values of other groups are never taken for names. False at the end of the
+  // reading, true at the section's ENDSEC.
+  bool section() {
+    bool have_name = false;
+    std::string_view name;
+    for (;;) {
       if (!have_name) {
         int32_t c = 0;
-        std::string v;
-        if (!pair(c, v)) return;
+        std::string_view v;
+        if (!pair(c, v)) return false;
         if (c != 0) continue;
         name = field(v, 20);
       }
       have_name = false;
-      if (name == "EOF") return;
+      if (name == "EOF") return false;
+      if (name == "ENDSEC") return true;
       if (name == "SEQEND") {
         const int count = vcount_;
         vcount_ = 0;
@@ -166,20 +226,29 @@ class Reader {
             EV(rec, k + 1) = prev_[static_cast<std::size_t>(k)];
             EV(rec, k + 4) = first_[static_cast<std::size_t>(k)];
           }
-          if (!append(rec, base_)) return;
+          if (!append(rec, base_)) return false;
         }
         if (last70_ == 1) last70_ = 0;
         continue;
       }
       const Kind kind = kind_of(name);
-      if (kind == Kind::none) continue;
+      if (kind == Kind::none) {
+        ++res_.skipped;
+        continue;
+      }
+      if (kind == Kind::polyline) {
+        // Each polyline starts its own vertex chain.
+        vcount_ = 0;
+        prev_ = first_ = Vec3{0.0f, 0.0f, 0.0f};
+      }
       have_name = entity(kind, name);
+      if (res_.error) return false;
     }
   }
 
   // Reads the groups of one entity. True when its terminating code 0 was read, the name after
-  // it being in `next`; false when it had too many groups and was dropped.
-  bool entity(Kind kind, std::string& next) {
+  // it being in `next`; false when it had too many groups and was dropped, or on a fault.
+  bool entity(Kind kind, std::string_view& next) {
     Eva rec{};
     std::array<double, 3> n{0.0, 0.0, 1.0};
     double elevation = 0.0;
@@ -189,11 +258,11 @@ class Reader {
     bool taken = false;
     for (int k = 0; k < 15; ++k) {
       int32_t c = 0;
-      std::string v;
+      std::string_view v;
       if (!pair(c, v)) return false;
       if (c == 0) {
         next = field(v, 20);
-        if (taken) complete(kind, rec, n, elevation, layer);
+        if (taken && !complete(kind, rec, n, elevation, layer)) return false;
         return true;
       }
       if (c == 8) {
@@ -246,35 +315,40 @@ class Reader {
     return false;
   }
 
-  void complete(Kind kind, Eva& rec, const std::array<double, 3>& n, double elevation, int16_t layer) {
+  // False on a fault (no room, or a transformed arc beyond a stored float).
+  bool complete(Kind kind, Eva& rec, std::array<double, 3> n, double elevation, int16_t layer) {
     if (kind == Kind::vertex) {
       const Vec3 p{EV(rec, 1), EV(rec, 2), EV(rec, 3)};
       if (vcount_ == 0) {
         prev_ = first_ = p;
         vcount_ = 1;
-        return;
+        return true;
       }
       ++vcount_;
       for (int k = 0; k < 3; ++k) {
         EV(rec, k + 4) = p[static_cast<std::size_t>(k)];
         EV(rec, k + 1) = prev_[static_cast<std::size_t>(k)];
       }
+      // Only vertices carry the chain on: other entities between them do not move it.
+      prev_ = p;
     }
-    if (kind == Kind::polyline) return;
+    if (kind == Kind::polyline) return true;
     // A record whose defining group never came has no type: there is nothing to append.
-    if (fld::trunc16(EV(rec, 7)) == 0) return;
-    if (!(elevation == 0.0 && n[2] == 1.0) && fld::trunc16(EV(rec, 7)) == ENT_ARC &&
-        !to_world(rec, n, elevation))
-      return;
-    if (!append(rec, layer)) return;
-    prev_ = Vec3{EV(rec, 4), EV(rec, 5), EV(rec, 6)};
+    if (fld::trunc16(EV(rec, 7)) == 0) return true;
+    // The extrusion is a direction: made of unit length, and one of (near) no length is the
+    // drawing's Z axis.
+    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (len < 1e-9) n = {0.0, 0.0, 1.0};
+    else n = {n[0] / len, n[1] / len, n[2] / len};
+    if (!(elevation == 0.0 && n[2] == 1.0) && fld::trunc16(EV(rec, 7)) == ENT_ARC && !to_world(rec, n, elevation))
+      return fail();
+    return append(rec, layer);
   }
 
-  // An arc or circle given in its object coordinate system, turned into the drawing.
-  bool to_world(Eva& rec, const std::array<double, 3>& nd, double elevation) {
-    const double len = std::sqrt(nd[0] * nd[0] + nd[1] * nd[1] + nd[2] * nd[2]);
-    if (!(len > 0.0) || !std::isfinite(len)) return fail(bad_line(lineno_));
-    const Vec3 nv{static_cast<float>(nd[0] / len), static_cast<float>(nd[1] / len), static_cast<float>(nd[2] / len)};
+  // An arc or circle given in its object coordinate system, turned into the drawing. False when
+  // the result does not fit stored floats.
+  static bool to_world(Eva& rec, const std::array<double, 3>& nd, double elevation) {
+    const Vec3 nv{static_cast<float>(nd[0]), static_cast<float>(nd[1]), static_cast<float>(nd[2])};
     const Vec3 w = std::fabs(nv[0]) <= 0.015625f && std::fabs(nv[1]) <= 0.015625f ? Vec3{0.0f, 1.0f, 0.0f}
                                                                                    : Vec3{0.0f, 0.0f, 1.0f};
     Vec3 ax, ay;
@@ -304,17 +378,16 @@ class Reader {
       EV(rec, k + 1) = static_cast<float>(wc[i] + static_cast<double>(nv[i]) * elevation);
     }
     for (float v : rec)
-      if (!std::isfinite(v)) return fail(bad_line(lineno_));
+      if (!std::isfinite(v)) return false;
     return true;
   }
 
-  std::istream& in_;
+  std::string_view text_;
+  std::size_t pos_ = 0;
   int16_t base_;
-  int32_t room_;
-  long lineno_ = 0;
-  std::string message_;
+  const Sink& sink_;
+  Result res_;
   std::vector<std::string> names_;
-  std::vector<Item> items_;
   int16_t last70_ = 0;
   int vcount_ = 0;
   Vec3 prev_{0.0f, 0.0f, 0.0f};
@@ -323,21 +396,84 @@ class Reader {
 
 }  // namespace
 
-Result parse(std::istream& in, int16_t base_layer, int32_t room) {
-  Reader r(in, base_layer, room);
+Result read(std::string_view text, int16_t base_layer, const Sink& sink) {
+  Reader r(text, base_layer, sink);
   return r.run();
+}
+
+Collected parse(std::string_view text, int16_t base_layer, int32_t room) {
+  Collected out;
+  const Sink sink = [&](Eva& rec, int16_t layer) {
+    if (static_cast<int32_t>(out.items.size()) >= room) return Take::full;
+    out.items.push_back(Item{rec, layer});
+    return Take::stored;
+  };
+  static_cast<Result&>(out) = read(text, base_layer, sink);
+  return out;
 }
 
 std::string drawing_name(const std::string& dxfname) {
   std::string name(fld::rtrim(dxfname));
   const std::size_t slash = name.find_last_of("\\/:");
   const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = name.find('.', from);
-  if (dot != std::string::npos) name.resize(dot);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot >= from) name.resize(dot);
   return name + ".DGN";
 }
 
+bool load(const std::string& host_file, std::string& text) {
+  std::ifstream in(host_file, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  text.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  return static_cast<std::streamoff>(in.gcount()) == size && !in.bad();
+}
+
+std::string skipped_message(int count) {
+  return std::to_string(count) + " DXF ENTITIES OF OTHER TYPES SKIPPED";
+}
+
 }  // namespace dxfin
+
+namespace {
+// A drawing of this name can be opened, so the first save would overwrite it.
+bool drawing_exists(const std::string& name) {
+  std::string test = name;
+  int16_t st = 0;
+  GETFILE('O', "DRAW", test, -1, st);
+  return st == 0;
+}
+
+// From the start screen the drawing takes the DXF file's name. When a drawing of that name
+// exists, the operator is asked as for a new drawing: three beeps and the overwrite question;
+// without a yes a name is asked for, as the start screen's new drawing does. A cancel or an
+// empty answer leaves the drawing unnamed.
+void name_drawing(const std::string& dxfname) {
+  std::string name = dxfin::drawing_name(dxfname);
+  for (;;) {
+    if (name.size() > PATHDIR.DRWNAME.size()) return;  // a cut name would be another file's
+    if (!drawing_exists(name)) break;
+    QBEEP();
+    QBEEP();
+    QBEEP();
+    char answer = 'N';
+    ASKYN(fld::pad(name, 13).substr(0, 13) + "ALREADY EXISTS! OVERWRITE ?", answer);
+    if (answer == 'Y') break;
+    std::string prompt = "ENTER DRAWING NAME", text;
+    int16_t len = 0, iret = 0;
+    GETSTRG(prompt, text, len, iret);
+    name = std::string(fld::rtrim(text));
+    const std::size_t lead = name.find_first_not_of(' ');
+    if (iret != 0 || lead == std::string::npos) return;
+    name.erase(0, lead);
+    if (name.find('.') == std::string::npos) name += ".DGN";
+  }
+  fld::set_text(PATHDIR.DRWNAME, name);
+}
+}  // namespace
 
 void DXFIN(char& MODE, int16_t& IRETCOD) {
   IRETCOD = 0;
@@ -363,32 +499,24 @@ void DXFIN(char& MODE, int16_t& IRETCOD) {
   }
   std::string name(fld::rtrim(chosen));
   if (name.find('.') == std::string::npos) name += ".DXF";
+  if (fld::rtrim(std::string_view(PATHDIR.DRWNAME.data(), PATHDIR.DRWNAME.size())).empty()) name_drawing(name);
 
-  std::ifstream in(dos::host_path(name), std::ios::binary);
-  dxfin::Result res;
-  if (!in) {
-    res.ok = false;
-    res.message = dxfin::MSG_OPEN;
-  } else {
-    res = dxfin::parse(in, base, static_cast<int32_t>(CONFIG.MAXENT) - ENTDAT.NUMENT);
-    if (res.ok && in.bad()) {
-      res.ok = false;
-      res.message = dgn::MSG_FILE;
-    }
-  }
-  if (!res.ok) {
-    int16_t ignored = 0;
-    ERRMSG(res.message, ignored);
-    IRETCOD = 13;
+  int16_t ignored = 0;
+  std::string text;
+  if (!dxfin::load(dos::host_path(name), text)) {
+    ERRMSG(dgn::MSG_FILE, ignored);
     return;
   }
-  if (fld::rtrim(std::string_view(PATHDIR.DRWNAME.data(), PATHDIR.DRWNAME.size())).empty())
-    fld::set_text(PATHDIR.DRWNAME, dxfin::drawing_name(name));
-  for (dxfin::Item& it : res.items) {
-    CURSTAT.ICURLAY = it.layer;
-    ADDENT(it.rec);
-  }
+  const dxfin::Sink sink = [](Eva& rec, int16_t layer) {
+    if (ENTDAT.NUMENT >= CONFIG.MAXENT) return dxfin::Take::full;
+    CURSTAT.ICURLAY = layer;
+    return ADDENT(rec) ? dxfin::Take::stored : dxfin::Take::refused;
+  };
+  const dxfin::Result res = dxfin::read(text, base, sink);
+  // Whatever ended the reading, the operator's layer is current again.
   CURSTAT.ICURLAY = base;
+  if (res.error) ERRMSG(dgn::MSG_FILE, ignored);
+  if (res.skipped > 0) ERRMSG(dxfin::skipped_message(res.skipped), ignored);
 }
 
 void DXFREAD(int16_t& IRETCOD) {

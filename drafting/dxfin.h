@@ -1,16 +1,18 @@
 // Reading the ENTITIES section of a DXF text file into the drawing: points, lines, arcs,
-// circles and polylines (as straight lines). Everything else in the file is skipped. The whole
-// file is read before anything is appended, so a file that cannot be read adds nothing.
+// circles and polylines (as straight lines). Entities of other types are skipped and counted.
+// The file is read from memory in one pass, each entity handed over as soon as it is complete,
+// so a file cut short or damaged part-way keeps everything before the fault.
 #pragma once
 #include <cstdint>
-#include <istream>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/records.h"
 
 // Chooses a DXF file and appends its entities. MODE ' ' (start screen) or 'R' (utilities
-// menu), blank on return. IRETCOD 0, or 13 when no file was chosen or nothing could be read.
+// menu), blank on return. IRETCOD 0, or 13 when no file was chosen.
 void DXFIN(char& MODE, int16_t& IRETCOD);
 // The utilities menu's READ DXF.
 void DXFREAD(int16_t& IRETCOD);
@@ -18,19 +20,38 @@ void DXFREAD(int16_t& IRETCOD);
 namespace dxfin {
 constexpr int MAXLAYERS = 50;  // layer names told apart; further names share the last layer
 
+// What the receiver of an entity did with it.
+enum class Take { stored, refused, full };
+// Receives each complete entity with the layer current for it; `full` stops the reading.
+using Sink = std::function<Take(Eva& rec, int16_t layer)>;
+
+struct Result {
+  // The file could not be read to its end: a line that is no group code, a number that cannot
+  // be read, no final EOF, or no room for a further entity. What came before it was handed over.
+  bool error = false;
+  int skipped = 0;  // entities of the ENTITIES section of types that are not imported
+  int layers = 0;   // layer names met
+};
+
+// Reads a whole DXF text. BASE_LAYER is the current layer, which holds for entities without a
+// layer name.
+Result read(std::string_view text, int16_t base_layer, const Sink& sink);
+
+// The same, collecting the entities instead of appending them; ROOM is how many can be taken.
 struct Item {
   Eva rec{};
-  int16_t layer = 0;  // the layer current for it
+  int16_t layer = 0;
 };
-struct Result {
-  bool ok = true;
-  std::string message;  // why nothing can be taken (blank-padded to no more than 60)
+struct Collected : Result {
   std::vector<Item> items;
-  int layers = 0;  // layer names met
 };
-// Reads a whole DXF text. BASE_LAYER is the current layer, which holds for entities without a
-// layer name; ROOM the records the drawing can still take (a file with more is refused).
-Result parse(std::istream& in, int16_t base_layer, int32_t room);
-// The drawing name a DXF file's name gives: its extension replaced by ".DGN".
+Collected parse(std::string_view text, int16_t base_layer, int32_t room);
+
+// The drawing name a DXF file's name gives: the extension of its file-name part replaced by
+// ".DGN" (or ".DGN" added when it has none); the directory part is kept as it is.
 std::string drawing_name(const std::string& dxfname);
+// The whole of a file (a host path) in memory; false when it cannot be opened or read.
+bool load(const std::string& host_file, std::string& text);
+// The message that tells how many entities were skipped.
+std::string skipped_message(int count);
 }  // namespace dxfin

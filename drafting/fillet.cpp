@@ -128,6 +128,12 @@ bool trim_choice(int16_t& ret) {
   }
 }
 
+// A piece whose sweep came out at 0.0001 or less is made a full circle by the angle normaliser;
+// no corner is rounded by a full turn, so such a fillet is no fillet.
+bool full_turn(float start, float end) {
+  return static_cast<double>(end) - start > 2.0 * PI_D() - 0.001;
+}
+
 }  // namespace
 
 void CHMGEOM(int16_t MODE, Eva& L1, Eva& L2, float PX1, float PY1, float PX2, float PY2,
@@ -137,7 +143,9 @@ void CHMGEOM(int16_t MODE, Eva& L1, Eva& L2, float PX1, float PY1, float PX2, fl
   EV(EVA, 3) = 0.0f, EV(EVA, 11) = 0.0f, EV(EVA, 12) = 0.0f;
   const double dx1 = static_cast<double>(EV(L1, 4)) - EV(L1, 1), dy1 = static_cast<double>(EV(L1, 5)) - EV(L1, 2);
   const double dx2 = static_cast<double>(EV(L2, 4)) - EV(L2, 1), dy2 = static_cast<double>(EV(L2, 5)) - EV(L2, 2);
-  if (dy2 * dx1 == dy1 * dx2) {
+  // Directions within a thousandth of a radian count as parallel: the halves of a broken line
+  // meet at no corner worth rounding, and their fillet would sweep a full circle.
+  if (std::fabs(dy2 * dx1 - dy1 * dx2) <= std::sin(0.001) * std::hypot(dx1, dy1) * std::hypot(dx2, dy2)) {
     IRETCOD = -1;
     return;
   }
@@ -227,6 +235,10 @@ void CHMGEOM(int16_t MODE, Eva& L1, Eva& L2, float PX1, float PY1, float PX2, fl
       float ea = static_cast<float>(angle_to(cx, cy, bx, by));
       if (s == -1) std::swap(sa, ea);
       PCRTANG(2, sa, ea);
+      if (full_turn(sa, ea)) {
+        IRETCOD = -1;
+        return;
+      }
       EV(EVA, 1) = cx, EV(EVA, 2) = cy;
       EV(EVA, 4) = static_cast<float>(v);
       EV(EVA, 5) = sa, EV(EVA, 6) = ea;
@@ -297,6 +309,10 @@ void FILGEOM(float& XC, float& YC, float R, std::array<Eva, 4>& ENTS, const std:
     a[k] = static_cast<float>(ak);
   }
   PCRTANG(2, a[0], a[1]);
+  if (full_turn(a[0], a[1])) {
+    ISTAT = -1;
+    return;
+  }
   Eva& arc = ENTS[3];
   arc = Eva{};
   EV(arc, 1) = XC, EV(arc, 2) = YC, EV(arc, 4) = R;
@@ -517,7 +533,9 @@ void AUTOFIL(int16_t& IRETCOD) {
     int16_t code = 0;
     TRNENT(angs, 1.0f, plane, arc, code);
     EV(arc, 7) = static_cast<float>(ENT_ARC + ENT_NODRAW);
-    if (ADDENT(arc)) {
+    // Without the arc the trimmed lines would leave a gap in the chain.
+    if (!ADDENT(arc)) continue;
+    {
       Eva stored{};
       GETENT(ENTDAT.NUMENT, stored);
       DRAWENT(stored, 1);

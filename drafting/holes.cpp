@@ -33,6 +33,11 @@ bool grid(const Centre& c1, const Centre& c2, int16_t nx_asked, int16_t ny_asked
   if (std::fabs(dx) < 0.001f || nx <= 1) {
     dx = 0.0f;
     nx = 1;
+    // One column on a flat Y extent would stack its holes on one spot.
+    if (std::fabs(dy) < 0.001f && ny > 1) {
+      dy = 0.0f;
+      ny = 1;
+    }
   } else if (std::fabs(dy) < 0.001f || ny <= 1) {
     dy = 0.0f;
     ny = 1;

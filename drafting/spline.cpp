@@ -204,8 +204,7 @@ int16_t pick_points() {
       if (n == spline::MAXPTS) {
         // The list is full: this point is not taken, the curve can still be made with Esc.
         chain::unpick(num);
-        const int16_t st = message("A SPLINE TAKES AT MOST 100 POINTS");
-        if (st > 13) return st;
+        QBEEP();
         continue;
       }
       xs[n] = EV(e, 1);

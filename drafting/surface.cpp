@@ -181,6 +181,15 @@ void INTCURV(std::string_view MODE, int16_t& IRETCOD) {
     if (t != ENT_LINE && t != ENT_ARC) continue;
     std::vector<Eva> pieces;
     surface::divide(e, INTSET, pieces);
+    if (pieces.empty() && !mode.empty() && t == ENT_LINE) {
+      // The automatic ruled surface pairs the new entities of both curves one by one: a line of
+      // one division must be among them, or every later rung of its row is misaligned.
+      Eva one{};
+      EV(one, 7) = ENT_LINE;
+      ENTEND(e, EV(one, 1), EV(one, 2), EV(one, 3), EV(one, 4), EV(one, 5), EV(one, 6));
+      EV(one, 10) = 1.0f;
+      pieces.push_back(one);
+    }
     if (pieces.empty()) continue;
     // A source is hidden only when all its pieces can be stored: else it would be lost from view.
     if (static_cast<int32_t>(pieces.size()) > CONFIG.MAXENT - ENTDAT.NUMENT) {

@@ -17,6 +17,7 @@
 #include "core/cmdmenu.h"
 #include "drafting/surface.h"
 #include "platform/fields.h"
+#include "platform/screen.h"
 
 namespace threed {
 
@@ -85,7 +86,9 @@ void profile_of(const std::vector<Eva>& chain, int16_t view, double tol, std::ve
 }
 
 bool plane_z(const double (&p)[4], double x, double y, double& z) {
-  if (p[2] == 0.0 || !std::isfinite(p[2])) return false;
+  // A plane that is vertical or nearly so (or the normal of collinear points) gives no usable Z.
+  const double n = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+  if (!std::isfinite(n) || !(std::fabs(p[2]) >= 1e-6 * n) || p[2] == 0.0) return false;
   z = (p[3] - p[0] * x - p[1] * y) / p[2];
   return std::isfinite(z);
 }
@@ -352,12 +355,7 @@ void THREED(int16_t& IRETCOD) {
       }
       double z = 0.0;
       if (!threed::plane_z(plane, 0.0, 0.0, z)) {
-        int16_t est = 0;
-        ERRMSG("THE 3 POINTS GIVE A VERTICAL PLANE: NO Z", est);
-        if (est > 13) {
-          IRETCOD = est;
-          more = false;
-        }
+        QBEEP();
       } else {
         move_in_z(plane, m);
       }

@@ -2,7 +2,8 @@
 # The Debian packages the build and the tests need.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config python3 libsdl2-dev zlib1g-dev
-      libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev ccache)
+      libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
+      libdxflib-dev python3-ezdxf ccache)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

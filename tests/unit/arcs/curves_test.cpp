@@ -47,6 +47,19 @@ TEST_F(Curves, HorizontalAndVerticalSketchesMergeOnlyWithTheirLike) {
   for (int16_t i = 2; i <= 4; ++i) EXPECT_EQ(EV(rec(i), 9), 1.0f) << i;
 }
 
+TEST_F(Curves, ASketchAfterARefusedOneNeverRewritesAnotherEntity) {
+  // A line elsewhere; from (0,0) an H/V sketch at the start itself (no length, refused), then
+  // one to (0,10): the second is a new line, and the line elsewhere stays as it was.
+  add(line(30, 30, 40, 30));
+  feed("type 1\n" + to(0, 0) + "type 5\n" + to(0, 0) + to(0, 10) + "key esc\nkey esc\n");
+  int16_t st = 0;
+  CONTLIN("STR ", st);
+  EXPECT_EQ(st, 27);
+  ASSERT_EQ(ENTDAT.NUMENT, 2);
+  expect_line(rec(1), 30, 30, 40, 30, "the line elsewhere");
+  expect_line(rec(2), 0, 0, 0, 10, "the sketched line");
+}
+
 TEST_F(Curves, PointsThatMakeNoSegmentStoreNothing) {
   // A typed point equal to the current one: the continue menu again. Zero and unlisted choices
   // show their menu again.
@@ -89,6 +102,22 @@ TEST_F(Curves, RectanglesWithAndWithoutRoundedCorners) {
   expect_line(rec(10), 20, 6, 20, 0, "sharp left");
   expect_line(rec(11), 20, 0, 30, 0, "sharp bottom");
   expect_line(rec(12), 30, 0, 30, 6, "sharp right");
+}
+
+TEST_F(Curves, CornerRadiusPastHalfTheShorterSideIsAskedAgain) {
+  // 10 by 6: a radius of 3.5 would cross the sides, 3 just closes the short sides to arcs.
+  std::string keys = "type 2\n" + value(0) + value(0) + "type 2\n" + value(10) + value(6) + value(3.5f) + value(3);
+  keys += "key esc\n";
+  feed(keys);
+  int16_t st = 0;
+  CONTLIN("RECT", st);
+  EXPECT_EQ(st, 27);
+  EXPECT_EQ(beeps(), 1);
+  // The short sides have no length left and are not stored: top, bottom and four arcs.
+  ASSERT_EQ(ENTDAT.NUMENT, 6);
+  expect_line(rec(1), 7, 6, 3, 6, "top");
+  expect_line(rec(2), 3, 0, 7, 0, "bottom");
+  for (int16_t i = 3; i <= 6; ++i) EXPECT_EQ(EV(rec(i), 4), 3.0f) << i;
 }
 
 TEST_F(Curves, RectangleStandsSquareInTheViewNotTheModel) {

@@ -38,6 +38,24 @@ TEST_F(Corners, ChamferFromTheLineMenuTrimsAndRepeats) {
   for (int16_t i = 1; i <= 8; ++i) EXPECT_EQ(EV(rec(i), 15), 0.0f) << "pick mark of " << i;
 }
 
+TEST_F(Corners, ChamferByLengthOnACornerPickedTheOtherWayRound) {
+  // Picked vertical line first: the turn takes the second working value, which must be the
+  // length as well.
+  add(line(0, 0, 10, 0));
+  add(line(10, 0, 10, 10));
+  feed("type 7\ntype 3\n" + value(2.8284) + to(10, 5) + to(5, 0) + "key esc\nkey esc\n");
+  int16_t st = 0;
+  LINEMEN(st);
+  EXPECT_EQ(st, 27);
+  ASSERT_EQ(ENTDAT.NUMENT, 3);
+  const Eva c = rec(3);
+  EXPECT_EQ(EV(c, 7), 2.0f);
+  const double len = std::hypot(EV(c, 4) - EV(c, 1), EV(c, 5) - EV(c, 2));
+  EXPECT_NEAR(len, 2.8284, 1e-3);
+  expect_line(rec(1), 0, 0, 8, 0, "horizontal line trimmed");
+  expect_line(rec(2), 10, 2, 10, 10, "vertical line trimmed");
+}
+
 TEST_F(Corners, FilletWithTheTrimChoiceAndAZeroRadius) {
   add(line(0, 0, 10, 0));
   add(line(10, 0, 10, 10));
@@ -116,6 +134,28 @@ TEST_F(Corners, AutomaticFilletsRoundEveryLeftTurnOfAClosedChain) {
     EXPECT_NEAR(EV(a, 2), centres[k][1], 1e-4) << k;
     EXPECT_NEAR(EV(a, 4), 1.0, 1e-5) << k;
     EXPECT_NEAR(EV(a, 6) - EV(a, 5), 1.5707963, 1e-4) << k;
+  }
+}
+
+TEST_F(Corners, AutomaticFilletsPassOverAStraightJoint) {
+  // The bottom side broken into two halves that meet at a left turn of 0.00005 radian.
+  add(line(0, 0, 10, 0));
+  add(line(10, 0, 20, 0.0005f));
+  add(line(20, 0.0005f, 20, 6));
+  add(line(20, 6, 0, 6));
+  add(line(0, 6, 0, 0));
+  std::string keys = "type 6\n" + to(5, 0) + to(8, 1) + "type ]\ntype 1\n" + value(1) + value(0);
+  keys += "key esc\n";
+  feed(keys);
+  int16_t st = 0;
+  ARCMEN(st);
+  EXPECT_EQ(st, 27);
+  ASSERT_EQ(ENTDAT.NUMENT, 9);
+  expect_line(rec(1), 1, 0, 10, 0, "first half, trimmed at the corner only");
+  for (int16_t i = 6; i <= 9; ++i) {
+    const Eva a = rec(i);
+    EXPECT_EQ(EV(a, 7), 3.0f) << i;
+    EXPECT_NEAR(EV(a, 6) - EV(a, 5), 1.5707963, 1e-3) << i;
   }
 }
 

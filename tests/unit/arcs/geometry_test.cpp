@@ -129,6 +129,10 @@ TEST(TwoLineCorner, NoCornerGivesMinusOneAndLeavesTheLines) {
       {"zero radius", FIL_FILLET, line(10, 0, 10, 10), {0.0f, 0.0f}, 10, 5},
       {"pick on the corner", FIL_FILLET, line(10, 0, 10, 10), {2.0f, 2.0f}, 10, 0},
       {"straight on", FIL_LENGTH, line(10, 0, 20, 0.0001f), {2.0f, 2.0f}, 15, 0},
+      // Halves of a broken line: a fillet would sweep a full circle.
+      {"nearly collinear fillet", FIL_FILLET, line(10, 0, 20, 0.0005f), {2.0f, 2.0f}, 15, 0.00025f},
+      {"nearly collinear, drawn back", FIL_FILLET, line(20, 0.0005f, 10, 0), {2.0f, 2.0f}, 15, 0.00025f},
+      {"nearly parallel chamfer", FIL_DIST_DIST, line(0, 5, 10, 5.008f), {2.0f, 2.0f}, 5, 5},
   };
   for (const auto& c : cases) {
     Eva l1 = line(0, 0, 10, 0), l2 = c.l2, eva{};
@@ -138,6 +142,14 @@ TEST(TwoLineCorner, NoCornerGivesMinusOneAndLeavesTheLines) {
     EXPECT_EQ(l1, line(0, 0, 10, 0)) << c.what;
     EXPECT_EQ(l2, c.l2) << c.what;
   }
+}
+
+TEST(TwoLineCorner, AShallowTurnJustPastTheParallelLimitIsRounded) {
+  Eva l1 = line(0, 0, 10, 0), l2 = line(10, 0, 20, 0.03f), eva{};  // a turn of 0.003 radian
+  int16_t st = 0;
+  CHMGEOM(FIL_FILLET, l1, l2, 5, 0, 15, 0.015f, {2.0f, 2.0f}, eva, st);
+  ASSERT_EQ(st, 0);
+  EXPECT_NEAR(EV(eva, 6) - EV(eva, 5), 0.003, 1e-4);
 }
 
 TEST(FilletGeometry, ArcThenLineRunsCounterClockwiseFromTheArc) {

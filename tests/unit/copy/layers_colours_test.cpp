@@ -56,6 +56,21 @@ TEST_F(Layers, ModifyStoresTheTypedValueAsItIs) {
   EXPECT_EQ(EV(rec(2), 8), 2.5f);
 }
 
+TEST_F(Layers, AJumpOrALetterInTheNewLayerFieldChangesNothing) {
+  for (const char* key : {"type M", "type A", "ext f2"}) {
+    ENTDAT.NUMENT = 0;
+    add(on_layer(point(0, 0), 4.0f));
+    add(on_layer(point(50, 50), 4.0f));
+    feed(std::string("type 3\ntype 1\nkey space\nkey space\nkey esc\n") + key + "\n");
+    int16_t st = 0;
+    LAYERMEN(st);
+    EXPECT_GT(st, 13) << key;
+    EXPECT_EQ(EV(rec(1), 8), 4.0f) << key;
+    EXPECT_EQ(EV(rec(2), 8), 4.0f) << key;
+    script::queue().clear();
+  }
+}
+
 TEST_F(Layers, PickAndMatchBlanksTheRoundedLayer) {
   float x = 0, y = 0;
   cursor_point(x, y);
@@ -108,6 +123,20 @@ TEST_F(Colours, PaletteAnswers) {
       EXPECT_EQ(colour, c.colour) << c.row;
     }
   }
+}
+
+TEST_F(Colours, DigitZeroOnThePaletteBeepsAndWaitsForARow) {
+  CURMODE.ICURCLR = 7;
+  const int before = testsupport::beeps_logged();
+  feed("type 1\ntype 0\nkey esc\n");
+  int16_t st = 0;
+  COLORMEN(st);
+  EXPECT_EQ(st, 27);
+  EXPECT_EQ(CURMODE.ICURCLR, 7);
+  EXPECT_EQ(testsupport::beeps_logged(), before + 1);
+  feed("type 1\ntype 0\ntype 3\nkey esc\n");
+  COLORMEN(st);
+  EXPECT_EQ(CURMODE.ICURCLR, 13);
 }
 
 TEST_F(Colours, ColourEightIsStoredAsZeroForTheActiveColour) {

@@ -37,6 +37,8 @@ TEST(HoleGrid, CentresRowByRowFromTheSmallestCorner) {
       {"no Y count under the column rule", {5, 0, 0}, {5, 10, 0}, 1, 0, true, {}},
       {"no Y count otherwise: one row", {0, 0, 0}, {20, 10, 0}, 3, 0, true, {{0, 0}, {10, 0}, {20, 0}}},
       {"one hole each way", {0, 0, 0}, {20, 10, 0}, 1, 1, true, {{0, 0}}},
+      {"one column on a flat Y extent: one hole", {0, 0, 0}, {20, 0.0005f, 0}, 1, 4, true, {{0, 0}}},
+      {"one column on a flat Y extent, no Y count", {0, 0, 0}, {20, 0.0005f, 0}, 1, 0, true, {}},
   };
   for (const auto& c : cases) {
     std::vector<Centre> out;

@@ -226,14 +226,16 @@ TEST_F(SplineMenu, ResolutionBelowATenthBeepsAndKeepsTheSetting) {
   SPLINMEN(st);
 }
 
-TEST_F(SplineMenu, HundredAndFirstPointIsRefusedWithAMessage) {
+TEST_F(SplineMenu, HundredAndFirstPointBeepsAndIsNotTaken) {
   std::vector<std::pair<float, float>> pts;
   for (int i = 0; i < 101; ++i) pts.push_back({1.0f + 0.5f * static_cast<float>(i), 0.05f * static_cast<float>(i)});
   add_points(pts);
-  feed("type 1\n" + picks(101) + "key enter\nkey esc\nkey esc\n");
+  feed("type 1\n" + picks(101) + "key esc\nkey esc\n");
+  const int before = testsupport::beeps_logged();
   int16_t st = 0;
   SPLINMEN(st);
   EXPECT_EQ(st, 27);
+  EXPECT_EQ(testsupport::beeps_logged(), before + 1);
   ASSERT_GT(ENTDAT.NUMENT, 101);
   // The curve ends on the hundredth point.
   const Eva last = get(ENTDAT.NUMENT), p100 = get(100);

@@ -74,8 +74,11 @@ TEST(PlaneZ, ThreePointsAndTheModes) {
   double z = 0;
   ASSERT_TRUE(threed::plane_z(plane, 5, 2, z));
   EXPECT_NEAR(z, 3.0, 1e-9);
-  const double vertical[4] = {1, 0, 0, 5};
-  EXPECT_FALSE(threed::plane_z(vertical, 0, 0, z));
+  // Vertical, nearly vertical and the zero normal of collinear points give no Z.
+  const double refused[][4] = {{1, 0, 0, 5}, {1, 0, 1e-7, 5}, {0, -3e5, 0.2, 1}, {0, 0, 0, 0}};
+  for (const auto& p : refused) EXPECT_FALSE(threed::plane_z(p, 0, 0, z)) << p[0] << " " << p[1] << " " << p[2];
+  const double steep[4] = {1, 0, 2e-6, 0};
+  EXPECT_TRUE(threed::plane_z(steep, 0, 0, z));
 
   const double at5[4] = {0, 0, 1, 5};
   Eva l = line(0, 0, 0, 10, 0, 2);
@@ -225,6 +228,22 @@ TEST_F(Drawing, RuledSurfaceOfUnequalCurvesUsesTheShorter) {
 }  // namespace
 
 namespace {
+
+TEST_F(Drawing, AutomaticInterpolationKeepsALineOfOneDivisionInItsRow) {
+  // One division per entity: the line is not divided, yet it goes onto layer 100 and comes back
+  // as one new line, so that the curve's new entities are all at the end in chain order.
+  add(line(0, 0, 0, 10, 0, 0));
+  SLCTPTR.NUMPTR = 0;
+  testsupport::feed("type 1\nkey enter\ntype 5\nkey space\ntype 66\nkey space\ntype ]\ntype 1\n");
+  int16_t st = 0;
+  INTCURV("AUTO1", st);
+  EXPECT_TRUE(script::queue().empty());
+  ASSERT_EQ(ENTDAT.NUMENT, 2);
+  EXPECT_EQ(EV(rec(1), 8), 100.0f);
+  EXPECT_EQ(EV(rec(2), 7), 2.0f);
+  EXPECT_FLOAT_EQ(EV(rec(2), 1), 0.0f);
+  EXPECT_FLOAT_EQ(EV(rec(2), 4), 10.0f);
+}
 
 TEST_F(Drawing, InterpolationWithoutRoomLeavesTheCurveAlone) {
   CONFIG.MAXENT = 5;

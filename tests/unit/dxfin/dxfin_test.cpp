@@ -1,5 +1,6 @@
 // DXF import: what the reader takes from small files (lines, circles, arcs, polylines, layers,
-// extrusion), what it passes over, and the damaged or hostile files that it refuses whole.
+// extrusion), what it passes over and counts, and the damaged or hostile files, of which it keeps
+// what came before the fault.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "core/store.h"
 #include "drafting/dxfin.h"
 #include "../../support/headless.h"
+#include "../../support/workfolder.h"
 
 namespace {
 constexpr float PI = 3.14159265f;
@@ -24,9 +26,8 @@ std::string dxf(const std::vector<std::pair<int, std::string>>& groups, bool clo
   return s;
 }
 
-dxfin::Result parse(const std::string& text, int16_t base = 7, int32_t room = 1000) {
-  std::istringstream in(text);
-  return dxfin::parse(in, base, room);
+dxfin::Collected parse(const std::string& text, int16_t base = 7, int32_t room = 1000) {
+  return dxfin::parse(text, base, room);
 }
 
 using G = std::vector<std::pair<int, std::string>>;
@@ -56,7 +57,7 @@ class DxfIn : public ::testing::Test {
 
 TEST_F(DxfIn, LineOnTheFirstLayerNamed) {
   const auto r = parse(dxf(kLine));
-  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), 1u);
   const Eva& e = r.items[0].rec;
   EXPECT_EQ(EV(e, 7), ENT_LINE);
@@ -68,7 +69,7 @@ TEST_F(DxfIn, LineOnTheFirstLayerNamed) {
 TEST_F(DxfIn, CirclesAndArcs) {
   const auto r = parse(dxf({{0, "CIRCLE"}, {10, "5.0"}, {20, "6.0"}, {40, "2.5"},
                             {0, "ARC"}, {10, "0.0"}, {20, "0.0"}, {40, "3.0"}, {50, "350.0"}, {51, "10.0"}}));
-  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), 2u);
   const Eva& c = r.items[0].rec;
   EXPECT_EQ(EV(c, 7), ENT_ARC);
@@ -90,7 +91,7 @@ TEST_F(DxfIn, CirclesAndArcs) {
 TEST_F(DxfIn, ClosedPolylineClosesUnlessItsVerticesResetTheFlag) {
   for (bool flags : {false, true}) {
     const auto r = parse(dxf(polyline(flags)));
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_FALSE(r.error);
     ASSERT_EQ(r.items.size(), flags ? 3u : 4u);
     const Eva& last = r.items.back().rec;
     EXPECT_EQ(EV(last, 7), ENT_LINE);
@@ -113,7 +114,7 @@ TEST_F(DxfIn, AnEntityWithFifteenGroupsIsDropped) {
     g.push_back({10, "3.0"});
     g.push_back({20, "4.0"});
     const auto r = parse(dxf(g));
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_FALSE(r.error);
     ASSERT_EQ(r.items.size(), groups == 14 ? 2u : 1u) << groups;
     EXPECT_EQ(EV(r.items.back().rec, 1), 3.0f);
   }
@@ -122,7 +123,7 @@ TEST_F(DxfIn, AnEntityWithFifteenGroupsIsDropped) {
 TEST_F(DxfIn, ArcWithDownwardExtrusionHasItsCentreTurned) {
   const auto r = parse(dxf({{0, "ARC"}, {10, "5.0"}, {20, "6.0"}, {30, "2.0"}, {40, "1.0"}, {50, "0.0"},
                             {51, "90.0"}, {210, "0.0"}, {220, "0.0"}, {230, "-1.0"}}));
-  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), 1u);
   const Eva& e = r.items[0].rec;
   EXPECT_NEAR(EV(e, 1), -5.0f, 1e-5);
@@ -134,7 +135,7 @@ TEST_F(DxfIn, ValuesOfOtherGroupsAreNeverTakenForNames) {
   // A text that says LINE, and a layer called ARC on an entity that is not read.
   const auto r = parse(dxf({{0, "TEXT"}, {8, "ARC"}, {10, "0.0"}, {20, "0.0"}, {1, "LINE"},
                             {0, "POINT"}, {10, "1.0"}, {20, "1.0"}}));
-  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), 1u);
   EXPECT_EQ(EV(r.items[0].rec, 7), ENT_POINT);
 }
@@ -151,7 +152,7 @@ TEST_F(DxfIn, LayerNamesBeyondFiftyShareTheLast) {
   g.push_back({8, "L3"});
   g.push_back({20, "0.0"});
   const auto r = parse(dxf(g));
-  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), 53u);
   EXPECT_EQ(r.items[49].layer, 49);
   EXPECT_EQ(r.items[50].layer, 49);
@@ -168,47 +169,155 @@ TEST_F(DxfIn, WhatIsPassedOverImportsNothing) {
       {"no ENTITIES section", "  0\nSECTION\n  2\nHEADER\n  0\nLINE\n 10\n1.0\n 21\n2.0\n  0\nENDSEC\n  0\nEOF\n"},
       {"entity without its defining group", dxf({{0, "LINE"}, {8, "0"}, {10, "1.0"}, {20, "2.0"}})},
       {"a polyline end without vertices after a closed flag", dxf({{0, "POLYLINE"}, {70, "1"}, {0, "SEQEND"}})},
-      {"empty file", ""},
   };
   for (const Case& c : cases) {
     const auto r = parse(c.text);
-    EXPECT_TRUE(r.ok) << c.name << ": " << r.message;
+    EXPECT_FALSE(r.error) << c.name;
     EXPECT_TRUE(r.items.empty()) << c.name;
   }
 }
 
-TEST_F(DxfIn, DamagedFilesAreRefusedWhole) {
-  std::string crlf = dxf(kLine);
+TEST_F(DxfIn, DamagedFilesKeepWhatCameBefore) {
+  // Each file holds a complete LINE first; the fault comes after it.
+  const std::string line = dxf(kLine, false);
   struct Case {
     const char* name;
     std::string text;
     int32_t room;
-    const char* message;
+    std::size_t kept;
   } cases[] = {
-      {"exponent without a period", dxf({{0, "POINT"}, {10, "1.0"}, {20, "1E+01"}}), 1000,
-       "DXF FILE UNREADABLE AT LINE 10, NOTHING READ"},
-      {"a group code that is no number", dxf({{0, "POINT"}, {10, "1.0"}}, false) + "X1\n2.0\n  0\nEOF\n", 1000,
-       "DXF FILE UNREADABLE AT LINE 9, NOTHING READ"},
-      {"a value beyond a stored float", dxf({{0, "POINT"}, {10, "1.0E+99"}, {20, "1.0"}}), 1000,
-       "DXF FILE UNREADABLE AT LINE 8, NOTHING READ"},
-      {"an extrusion of no length", dxf({{0, "ARC"}, {40, "1.0"}, {51, "9.0"}, {230, "0.0"}}), 1000,
-       "DXF FILE UNREADABLE AT LINE 14, NOTHING READ"},
+      {"exponent without a period", line + "  0\nPOINT\n 10\n1.0\n 20\n1E+01\n  0\nEOF\n", 1000, 1},
+      {"a group code that is no number", line + "  0\nPOINT\nX1\n2.0\n  0\nEOF\n", 1000, 1},
+      {"a value beyond a stored float", line + "  0\nPOINT\n 10\n1.0E+99\n 20\n1.0\n  0\nEOF\n", 1000, 1},
       {"an elevation that carries the centre beyond a stored float",
-       dxf({{0, "CIRCLE"}, {30, "3.0E+38"}, {40, "1.0"}, {38, "3.0E+38"}}), 1000,
-       "DXF FILE UNREADABLE AT LINE 14, NOTHING READ"},
-      {"cut off inside an entity", dxf(kLine, false).substr(0, 60), 1000,
-       "DXF FILE ENDS EARLY (NO EOF), NOTHING READ"},
-      {"cut off before EOF", dxf(kLine, false), 1000, "DXF FILE ENDS EARLY (NO EOF), NOTHING READ"},
-      {"more entities than the drawing has room for", dxf(polyline(false)), 3,
-       "DXF FILE TOO BIG FOR THE DRAWING, NOTHING READ"},
+       line + "  0\nCIRCLE\n 30\n3.0E+38\n 40\n1.0\n 38\n3.0E+38\n  0\nEOF\n", 1000, 1},
+      {"cut off inside the next entity", line + "  0\nPOINT\n 10\n1.0\n 20\n", 1000, 1},
+      {"cut off before EOF", line + "  0\nENDSEC\n", 1000, 1},
+      {"cut off before ENDSEC", line + "  0\nSEQEND\n", 1000, 1},
+      {"more entities than the drawing has room for", dxf(polyline(false)), 3, 3},
+      {"an empty file", "", 1000, 0},
   };
   for (const Case& c : cases) {
     const auto r = parse(c.text, 0, c.room);
-    EXPECT_FALSE(r.ok) << c.name;
-    EXPECT_TRUE(r.items.empty()) << c.name;
-    EXPECT_EQ(r.message, c.message) << c.name;
-    EXPECT_LE(r.message.size(), 60u);
+    EXPECT_TRUE(r.error) << c.name;
+    ASSERT_EQ(r.items.size(), c.kept) << c.name;
+    if (c.kept == 1) {
+      EXPECT_EQ(EV(r.items[0].rec, 5), 6.0f) << c.name;
+    }
   }
+  // Exactly as many entities as there is room for: no fault.
+  EXPECT_FALSE(parse(dxf(polyline(false)), 0, 4).error);
+}
+
+TEST_F(DxfIn, NumbersFollowTheFixedFormatRulesOnly) {
+  struct Case {
+    const char* text;
+    bool readable;
+    double value;
+  } cases[] = {
+      {"1.5", true, 1.5},         {"  -2.25  ", true, -2.25}, {"+.5", true, 0.5},
+      {"3.", true, 3.0},          {"1.0E+01", true, 10.0},    {"1.5e-3", true, 0.0015},
+      {"1 2.5", true, 12.5},      {"2.5D2", true, 250.0},     {"12", true, 12.0},
+      {"-7", true, -7.0},         {"", true, 0.0},            {"inf", false, 0},
+      {"nan", false, 0},          {"inf.", false, 0},         {"nan.0", false, 0},
+      {"0x1.8p3", false, 0},      {"1.5f", false, 0},         {"1E+01", false, 0},
+      {"1..2", false, 0},         {"-", false, 0},            {"1.0E", false, 0},
+  };
+  for (const Case& c : cases) {
+    const auto r = parse(dxf({{0, "POINT"}, {10, c.text}, {20, "1.0"}}));
+    EXPECT_EQ(r.error, !c.readable) << c.text;
+    ASSERT_EQ(r.items.size(), c.readable ? 1u : 0u) << c.text;
+    if (c.readable) {
+      EXPECT_FLOAT_EQ(EV(r.items[0].rec, 1), static_cast<float>(c.value)) << c.text;
+    }
+  }
+}
+
+TEST_F(DxfIn, NamesAreOnlyValuesOfGroupZero) {
+  // Before ENTITIES a layer table entry and a block text both called EOF, and a header variable
+  // holding ENTITIES; inside it a text that says LINE and a layer that says SEQEND.
+  const std::string text =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$NAME\n  1\nENTITIES\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nTABLES\n  0\nLAYER\n  2\nEOF\n 70\n0\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nBLOCKS\n  0\nTEXT\n  1\nEOF\n  0\nLINE\n 10\n9.0\n 21\n9.0\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  1\nLINE\n 10\n0.0\n 20\n0.0\n"
+      "  0\nPOINT\n  8\nSEQEND\n 10\n1.0\n 20\n2.0\n  0\nENDSEC\n  0\nEOF\n";
+  const auto r = parse(text);
+  EXPECT_FALSE(r.error);
+  ASSERT_EQ(r.items.size(), 1u);
+  EXPECT_EQ(EV(r.items[0].rec, 7), ENT_POINT);
+  EXPECT_EQ(EV(r.items[0].rec, 2), 2.0f);
+  EXPECT_EQ(r.skipped, 1);  // the TEXT of the ENTITIES section; the block's entities are no part of it
+}
+
+TEST_F(DxfIn, EntitiesOfOtherTypesAreCounted) {
+  const auto r = parse(dxf({{0, "TEXT"}, {1, "A"}, {0, "INSERT"}, {2, "B"}, {0, "LWPOLYLINE"}, {90, "2"},
+                            {0, "POINT"}, {10, "1.0"}, {20, "1.0"}, {0, "3DFACE"}, {10, "0.0"}}) +
+                       "  0\nSECTION\n  2\nOBJECTS\n  0\nDICTIONARY\n  0\nENDSEC\n  0\nEOF\n");
+  EXPECT_FALSE(r.error);
+  EXPECT_EQ(r.items.size(), 1u);
+  EXPECT_EQ(r.skipped, 4);
+  EXPECT_EQ(dxfin::skipped_message(12), "12 DXF ENTITIES OF OTHER TYPES SKIPPED");
+  EXPECT_EQ(parse(dxf(kLine)).skipped, 0);
+}
+
+TEST_F(DxfIn, APolylineAfterAnArcStartsAtTheOrigin) {
+  // Vertices without 30: their Z comes from the previous vertex only, never from the arc's fields.
+  G g = {{0, "ARC"}, {10, "0.0"}, {20, "0.0"}, {40, "2.0"}, {50, "0.0"}, {51, "90.0"}};
+  const G p = polyline(false);
+  g.insert(g.end(), p.begin(), p.end());
+  const auto r = parse(dxf(g));
+  ASSERT_FALSE(r.error);
+  ASSERT_EQ(r.items.size(), 5u);
+  for (std::size_t k = 1; k < r.items.size(); ++k) {
+    EXPECT_EQ(EV(r.items[k].rec, 3), 0.0f) << k;
+    EXPECT_EQ(EV(r.items[k].rec, 6), 0.0f) << k;
+  }
+  // A second polyline does not join the first one's last vertex.
+  G two = polyline(false);
+  two.insert(two.end(), p.begin(), p.end());
+  const auto r2 = parse(dxf(two));
+  ASSERT_EQ(r2.items.size(), 8u);
+  EXPECT_EQ(EV(r2.items[4].rec, 1), 0.0f);
+  EXPECT_EQ(EV(r2.items[4].rec, 4), 10.0f);
+}
+
+TEST_F(DxfIn, TheExtrusionIsADirection) {
+  struct Case {
+    const char* name;
+    const char* nx;
+    const char* nz;
+    float x, z;  // centre as stored
+  } cases[] = {
+      {"unit downward", "0.0", "-1.0", -5.0f, -2.0f},
+      {"downward of length 3", "0.0", "-3.0", -5.0f, -2.0f},
+      {"upward of length 2", "0.0", "2.0", 5.0f, 2.0f},
+      {"no length: the drawing's Z axis", "0.0", "0.0", 5.0f, 2.0f},
+  };
+  for (const Case& c : cases) {
+    const auto r = parse(dxf({{0, "ARC"}, {10, "5.0"}, {20, "6.0"}, {30, "2.0"}, {40, "1.0"}, {50, "0.0"},
+                              {51, "90.0"}, {210, c.nx}, {220, "0.0"}, {230, c.nz}}));
+    ASSERT_FALSE(r.error) << c.name;
+    ASSERT_EQ(r.items.size(), 1u) << c.name;
+    const Eva& e = r.items[0].rec;
+    EXPECT_NEAR(EV(e, 1), c.x, 1e-5) << c.name;
+    EXPECT_NEAR(EV(e, 2), 6.0f, 1e-5) << c.name;
+    EXPECT_NEAR(EV(e, 3), c.z, 1e-5) << c.name;
+    for (float v : e) EXPECT_TRUE(std::isfinite(v)) << c.name;
+  }
+}
+
+TEST_F(DxfIn, AnArcWithEqualAnglesIsDroppedByTheAppend) {
+  testsupport::start_up_view();
+  const auto r = parse(dxf({{0, "ARC"}, {10, "0.0"}, {20, "0.0"}, {40, "3.0"}, {50, "30.0"}, {51, "30.0"},
+                            {0, "ARC"}, {10, "0.0"}, {20, "0.0"}, {40, "3.0"}, {50, "0.0"}, {51, "360.0"}}));
+  ASSERT_EQ(r.items.size(), 2u);
+  Eva same = r.items[0].rec, full = r.items[1].rec;
+  EXPECT_FALSE(ADDENT(same));
+  ASSERT_TRUE(ADDENT(full));
+  EXPECT_EQ(ENTDAT.NUMENT, 1);
+  EXPECT_NEAR(EV(full, 6) - EV(full, 5), 2 * PI, 1e-5);
+  ENTDAT.NUMENT = 0;
 }
 
 TEST_F(DxfIn, DosLineEndsAndLongLinesAreRead) {
@@ -220,7 +329,7 @@ TEST_F(DxfIn, DosLineEndsAndLongLinesAreRead) {
   const std::size_t at = text.find("WALLS");
   text.insert(at + 5, std::string(5000, ' '));
   const auto r = parse(text);
-  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), 1u);
   EXPECT_EQ(EV(r.items[0].rec, 5), 6.0f);
 }
@@ -228,6 +337,8 @@ TEST_F(DxfIn, DosLineEndsAndLongLinesAreRead) {
 TEST_F(DxfIn, DrawingNameFromTheFileName) {
   EXPECT_EQ(dxfin::drawing_name("PLATE.DXF"), "PLATE.DGN");
   EXPECT_EQ(dxfin::drawing_name("C:\\JOBS.OLD\\PLATE.DXF    "), "C:\\JOBS.OLD\\PLATE.DGN");
+  EXPECT_EQ(dxfin::drawing_name("C:\\JOBS.OLD\\PLATE"), "C:\\JOBS.OLD\\PLATE.DGN");
+  EXPECT_EQ(dxfin::drawing_name("../A.B/PART.V2.DXF"), "../A.B/PART.V2.DGN");
 }
 
 TEST_F(DxfIn, ReadsBackWhatTheExportProgramWrites) {
@@ -245,9 +356,71 @@ TEST_F(DxfIn, ReadsBackWhatTheExportProgramWrites) {
     if (l == "LINE") types.push_back(ENT_LINE);
     if (l == "CIRCLE" || l == "ARC") types.push_back(ENT_ARC);
   }
-  std::istringstream in(whole.str());
-  const auto r = dxfin::parse(in, 0, 1000);
-  ASSERT_TRUE(r.ok) << r.message;
+  const auto r = dxfin::parse(whole.str(), 0, 1000);
+  ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), types.size());
   for (std::size_t k = 0; k < types.size(); ++k) EXPECT_EQ(EV(r.items[k].rec, 7), types[k]) << k;
+}
+
+namespace {
+// READ DXF run as the operator runs it: the help key, the file window's pick, and a key for each
+// message shown.
+class DxfRead : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testsupport::start_headless("unit_dxfin"); }
+  void SetUp() override {
+    folder_.enter("dxr");
+    testsupport::start_up_view();
+    script::queue().clear();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(script::queue().empty()) << "input left over";
+    ENTDAT.NUMENT = 0;
+    folder_.leave();
+  }
+  void run(const std::string& text, int messages) {
+    std::ofstream("PART.DXF", std::ios::binary) << text;
+    std::string keys = "key space\next right\nkey enter\n";
+    for (int k = 0; k < messages; ++k) keys += "key enter\n";
+    testsupport::feed(keys);
+    int16_t iret = -1;
+    DXFREAD(iret);
+    EXPECT_EQ(iret, 0);
+  }
+  testsupport::WorkFolder folder_;
+};
+}  // namespace
+
+TEST_F(DxfRead, TheOperatorsLayerIsCurrentAgainOnEveryPath) {
+  // Whole file; a file cut short inside an entity on another layer; the table filling up.
+  struct Case {
+    const char* name;
+    std::string text;
+    int16_t maxent;
+    int messages;
+    int16_t stored;
+  } cases[] = {
+      {"whole", dxf(kLine), 1000, 0, 1},
+      {"cut short", dxf(kLine, false) + "  0\nPOINT\n  8\nOTHER\n 10\n1.0\n", 1000, 1, 1},
+      {"table full", dxf(polyline(false)), 2, 1, 2},
+  };
+  for (const Case& c : cases) {
+    CONFIG.MAXENT = c.maxent;
+    ENTDAT.NUMENT = 0;
+    CURSTAT.ICURLAY = 12;
+    run(c.text, c.messages);
+    EXPECT_EQ(CURSTAT.ICURLAY, 12) << c.name;
+    EXPECT_EQ(ENTDAT.NUMENT, c.stored) << c.name;
+    if (c.stored > 0 && c.maxent > 2) {
+      Eva e;
+      GETENT(1, e);
+      EXPECT_EQ(EV(e, 8), 0.0f) << c.name;  // the line on its DXF layer
+    }
+  }
+}
+
+TEST_F(DxfRead, SkippedEntitiesAreReportedAfterTheFileError) {
+  ENTDAT.NUMENT = 0;
+  run(dxf({{0, "TEXT"}, {1, "A"}, {0, "POINT"}, {10, "1.0"}, {20, "2.0"}, {0, "SOLID"}, {10, "0.0"}}, false), 2);
+  EXPECT_EQ(ENTDAT.NUMENT, 1);
 }

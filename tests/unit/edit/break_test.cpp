@@ -64,12 +64,39 @@ TEST_F(Break, SplitAtAnEndOrTheCentreChangesNothing) {
       {"arc end", arc(0, 0, 10, 0, static_cast<float>(kPi / 2)), 0, 10},
       {"circle seam", arc(0, 0, 10, 0, static_cast<float>(2 * kPi)), 10, 0},
       {"arc centre", arc(0, 0, 10, 0, 1), 0, 0},
+      // Within the break tolerance (0.01 in millimetres) of an end.
+      {"near the line start", line(0, 0, 60, 0), 0.005f, 0},
+      {"near the line end", line(0, 0, 60, 0), 59.992f, 0},
+      {"near the arc end", arc(0, 0, 10, 0, static_cast<float>(kPi / 2)), 0.004f, 10},
   };
   for (const auto& c : cases) {
     load({c.e});
     EXPECT_FALSE(breakent::split_at(1, c.x, c.y, 0)) << c.what;
     EXPECT_EQ(ENTDAT.NUMENT, 1) << c.what;
     EXPECT_EQ(stored(1), c.e) << c.what;
+  }
+}
+
+TEST_F(Break, SplitNearAnEndBeepsAndJustPastTheToleranceSplits) {
+  load({line(0, 0, 60, 0)});
+  const int before = testsupport::beeps_logged();
+  EXPECT_FALSE(breakent::split_at(1, 0.009f, 0, 0));
+  EXPECT_EQ(testsupport::beeps_logged(), before + 1);
+  EXPECT_EQ(ENTDAT.NUMENT, 1);
+  ASSERT_TRUE(breakent::split_at(1, 0.02f, 0, 0));
+  expect_line(1, 0, 0, 0.02f, 0);
+  expect_line(2, 0.02f, 0, 60, 0);
+}
+
+TEST_F(Break, DivideIntoPiecesTooSmallToKeepBeepsAndChangesNothing) {
+  const Eva cases[] = {arc(0, 0, 10, 0, 0.001f), line(0, 0, 0.0001f, 0)};
+  for (const Eva& e : cases) {
+    load({e});
+    const int before = testsupport::beeps_logged();
+    EXPECT_FALSE(breakent::divide(1, 50));
+    EXPECT_EQ(testsupport::beeps_logged(), before + 1);
+    EXPECT_EQ(ENTDAT.NUMENT, 1);
+    EXPECT_EQ(stored(1), e);
   }
 }
 

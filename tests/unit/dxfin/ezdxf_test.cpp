@@ -1,0 +1,108 @@
+// DXF import checked against an outside writer: ezdxf writes drawings of every entity kind the
+// import takes (and texts it skips), on several layers and with tilted extrusions, and says what
+// it holds in world coordinates; the imported records must give the same numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/matrix.h"
+#include "core/records.h"
+#include "drafting/dxfin.h"
+#include "../../support/headless.h"
+
+namespace {
+constexpr const char* PYTHON = "/usr/bin/python3";  // the interpreter Debian's python3-ezdxf serves
+
+std::vector<std::string> split(const std::string& line) {
+  std::vector<std::string> f;
+  std::stringstream ss(line);
+  for (std::string s; std::getline(ss, s, '\t');) f.push_back(s);
+  return f;
+}
+
+class DxfEzdxf : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testsupport::start_headless("unit_dxfin"); }
+  void SetUp() override {
+    if (std::system((std::string(PYTHON) + " -c 'import ezdxf' 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "ezdxf is not installed (tools/deps.sh installs it)";
+    dir_ = std::filesystem::temp_directory_path() / ("draftmill_ezdxf_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    const std::string cmd = std::string(PYTHON) + " " + DRAFTMILL_SOURCE_DIR +
+                            "/tests/unit/dxfin/ezdxf_write.py " + dir_.string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  void compare(const std::string& name) {
+    std::string text;
+    ASSERT_TRUE(dxfin::load((dir_ / (name + ".dxf")).string(), text));
+    const dxfin::Collected r = dxfin::parse(text, 0, 11000);
+    EXPECT_FALSE(r.error) << name;
+    std::ifstream want(dir_ / (name + ".txt"));
+    std::vector<std::string> layers;  // in the order of first use, as the import numbers them
+    std::size_t k = 0;
+    for (std::string line; std::getline(want, line);) {
+      const auto f = split(line);
+      if (f[0] == "SKIPPED") {
+        EXPECT_EQ(r.skipped, std::stoi(f[1])) << name;
+        continue;
+      }
+      ASSERT_LT(k, r.items.size()) << name << ": fewer entities than ezdxf wrote";
+      const dxfin::Item& it = r.items[k];
+      const Eva& e = it.rec;
+      const std::string where = name + " entity " + std::to_string(k + 1) + ": " + line;
+      std::size_t lay = 0;
+      while (lay < layers.size() && layers[lay] != f[1]) ++lay;
+      if (lay == layers.size()) layers.push_back(f[1]);
+      EXPECT_EQ(it.layer, static_cast<int16_t>(lay)) << where;
+      std::vector<double> v;
+      for (std::size_t i = 2; i < f.size(); ++i) v.push_back(std::stod(f[i]));
+      auto near = [&](double got, double expect) { EXPECT_NEAR(got, expect, 2e-4 * (1.0 + std::fabs(expect))) << where; };
+      auto point = [&](float x, float y, float z, std::size_t at) {
+        near(x, v[at]);
+        near(y, v[at + 1]);
+        near(z, v[at + 2]);
+      };
+      if (f[0] == "POINT" || f[0] == "LINE") {
+        EXPECT_EQ(EV(e, 7), f[0] == "POINT" ? ENT_POINT : ENT_LINE) << where;
+        point(EV(e, 1), EV(e, 2), EV(e, 3), 0);
+        if (f[0] == "LINE") point(EV(e, 4), EV(e, 5), EV(e, 6), 3);
+      } else {
+        EXPECT_EQ(EV(e, 7), ENT_ARC) << where;
+        point(EV(e, 1), EV(e, 2), EV(e, 3), 0);
+        near(EV(e, 4), v[3]);
+        if (f[0] == "CIRCLE") {
+          near(EV(e, 6) - EV(e, 5), 8.0 * std::atan(1.0));
+        } else {
+          // The ends as the record's own plane places them.
+          Eva a = e;
+          PCRTANG(2, EV(a, 5), EV(a, 6));
+          float x, y, z;
+          ARCPT(a, EV(a, 5), x, y, z);
+          point(x, y, z, 4);
+          ARCPT(a, EV(a, 6), x, y, z);
+          point(x, y, z, 7);
+        }
+      }
+      ++k;
+    }
+    EXPECT_EQ(k, r.items.size()) << name << ": more entities than ezdxf wrote";
+    EXPECT_EQ(r.layers, static_cast<int>(layers.size())) << name;
+  }
+
+  std::filesystem::path dir_;
+};
+}  // namespace
+
+TEST_F(DxfEzdxf, MixedDrawingOnFiveLayers) { compare("mixed"); }
+TEST_F(DxfEzdxf, ArcsAndCirclesWithTiltedExtrusions) { compare("extrusions"); }
