@@ -1,5 +1,5 @@
-// Chain selection around a closed contour and region selection over a whole drawing, at 1000 and
-// 11000 entities: the contour takes ten elevenths of the drawing (10000 lines of 11000), the
+// Chain selection around a closed contour and region selection over a whole drawing, at 1000,
+// 5000 and 11000 entities: the contour takes ten elevenths of the drawing (10000 lines of 11000), the
 // rest are short lines away from it. The contour is drawn in order, or in a shuffled order that
 // defeats the walk's stride prediction.
 #include <benchmark/benchmark.h>
@@ -16,14 +16,12 @@
 #include "core/picking.h"
 #include "core/picklist.h"
 #include "core/records.h"
+#include "fixture.h"
 #include "platform/screen.h"
 
 namespace {
-void full_store() {
-  static bool ready = false;
-  if (ready) return;
-  setenv("DRAFTMILL_XMS_KB", "704", 1);
-  NCINIT();
+void set_up() {
+  benchfix::reset();
   QSMODE(16);
   CONFIG.ISCRN = 16;
   CONFIG.IHORRES = 640;
@@ -36,11 +34,11 @@ void full_store() {
   CURSTAT.ASPRAT = 1.0f;
   CURSTAT.SCLPIXX = 0.4f;
   CURSTAT.YSCLPIXX = 0.4f;
-  ready = true;
 }
 
 // Total entities; the contour has total * 10 / 11 lines around a circle of radius 1000.
 void build(int total, bool shuffled) {
+  set_up();
   const int k = total * 10 / 11;
   std::vector<int> order(static_cast<std::size_t>(k));
   std::iota(order.begin(), order.end(), 0);
@@ -51,9 +49,8 @@ void build(int total, bool shuffled) {
     x = static_cast<float>(1000.0 * std::cos(a));
     y = static_cast<float>(1000.0 * std::sin(a));
   };
-  Eva e{};
-  for (int r = 0; r < total; ++r) {
-    e.fill(0.0f);
+  benchfix::drawing(total, [&](int n, Eva& e) {
+    const int r = n - 1;
     EV(e, 7) = ENT_LINE;
     EV(e, 8) = 1; EV(e, 9) = 1; EV(e, 10) = 1; EV(e, 14) = 7;
     if (r < k) {
@@ -66,9 +63,7 @@ void build(int total, bool shuffled) {
       EV(e, 4) = EV(e, 1) + 1.0f;
       EV(e, 5) = EV(e, 2);
     }
-    SETENT(static_cast<int16_t>(r + 1), e);
-  }
-  ENTDAT.NUMENT = static_cast<int16_t>(total);
+  });
 }
 
 void clear_lists() {
@@ -77,7 +72,6 @@ void clear_lists() {
 }
 
 void BM_ChainAroundContour(benchmark::State& state) {
-  full_store();
   const int total = static_cast<int>(state.range(0));
   build(total, state.range(1) != 0);
   for (auto _ : state) {
@@ -100,14 +94,11 @@ void BM_ChainAroundContour(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (total * 10 / 11));
 }
 BENCHMARK(BM_ChainAroundContour)
-    ->Args({1000, 0})
-    ->Args({11000, 0})
-    ->Args({1000, 1})
-    ->Args({11000, 1})
+    ->ArgNames({"entities", "shuffled"})
+    ->ArgsProduct({{1000, 5000, 11000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_RegionOverAll(benchmark::State& state) {
-  full_store();
   const int total = static_cast<int>(state.range(0));
   build(total, false);
   const int16_t pickmode = static_cast<int16_t>(state.range(1));

@@ -16,6 +16,7 @@
 #include "core/records.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
+#include "fixture.h"
 
 namespace {
 struct Seg {
@@ -37,11 +38,8 @@ void set_view() {
 
 // 11000 records: 5000 lines, 4000 arcs, 2000 texts of 8 characters, all in the view.
 void build_drawing() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  setenv("DRAFTMILL_XMS_KB", "704", 1);
-  NCINIT();
+  benchfix::reset();
+  set_view();
   // The shipped font, found beside this source file.
   std::string font = __FILE__;
   font = font.substr(0, font.rfind('/') + 1) + "../data/share/FONT.ASC";
@@ -50,8 +48,7 @@ void build_drawing() {
   std::uniform_real_distribution<float> x(0, 160), y(0, 120), len(-20, 20), r(0.5f, 15), a(0, 6.28f);
   TXTDAT.NUMTXT = 200;
   for (int k = 0; k < 200; ++k) fld::set_text(TXTDAT.TXTSTR[static_cast<std::size_t>(k)], "TEXT" + std::to_string(1000 + k));
-  for (int16_t i = 1; i <= 11000; ++i) {
-    Eva e{};
+  benchfix::drawing(11000, [&](int i, Eva& e) {
     if (i <= 5000) {
       EV(e, 1) = x(rng); EV(e, 2) = y(rng);
       EV(e, 4) = EV(e, 1) + len(rng); EV(e, 5) = EV(e, 2) + len(rng);
@@ -65,9 +62,7 @@ void build_drawing() {
       EV(e, 7) = 7; EV(e, 9) = 0.3f; EV(e, 10) = a(rng);
     }
     EV(e, 14) = static_cast<float>(1 + i % 15);
-    SETENT(i, e);
-  }
-  ENTDAT.NUMENT = 11000;
+  });
 }
 
 void add(std::vector<Seg>& out, float x1, float y1, float x2, float y2) {
@@ -130,17 +125,16 @@ std::vector<Seg> segments() {
 }
 
 void BM_Redraw11000(benchmark::State& state) {
-  set_view();
   build_drawing();
   for (auto _ : state) {
     REDRAW(0);
     benchmark::DoNotOptimize(scr::pixels());
   }
+  state.counters["entities"] = ENTDAT.NUMENT;
   state.SetItemsProcessed(int64_t(state.iterations()) * ENTDAT.NUMENT);
 }
 
 void BM_Redraw11000_SameSegmentsByQLINE(benchmark::State& state) {
-  set_view();
   build_drawing();
   REDRAW(0);  // sets the view scales and the clip window the segments are found with
   const std::vector<Seg> segs = segments();

@@ -2,18 +2,11 @@
 // the extended-memory block.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 #include "core/records.h"
+#include "fixture.h"
 
 namespace {
-void full_store() {
-  static bool ready = false;
-  if (ready) return;
-  setenv("DRAFTMILL_XMS_KB", "704", 1);
-  NCINIT();
-  ready = true;
-}
+void full_store() { benchfix::reset(); }
 
 void BM_SetEntAll(benchmark::State& state) {
   full_store();

@@ -13,33 +13,27 @@
 #include "core/records.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
+#include "fixture.h"
 
 namespace {
-// A plain name in a folder of its own: an absolute host path would be taken as a path on
-// drive C: (the folder the program started in) by the DOS-name layer.
+// A DOS name in a working folder of its own.
 const std::string kFile = "BENCH.DGN";
 
 void fill_tables() {
-  static bool done = false;
-  if (!done) {
-    NCINIT();
-    char dir[] = "/tmp/draftmill_bench.XXXXXX";
-    if (::mkdtemp(dir) == nullptr || ::chdir(dir) != 0) std::abort();
-    done = true;
-  }
+  static bool in_folder = false;
+  if (!in_folder) benchfix::work_folder("dgn");
+  in_folder = true;
+  benchfix::reset();
   CURSTAT.PIXPMM = 2.0f;
   CURSTAT.SCALE = 1.0f;
   TXTDAT.NUMTXT = MAXTXT;
   for (int k = 0; k < MAXTXT; ++k) fld::set_text(TXTDAT.TXTSTR[static_cast<std::size_t>(k)], "TEXT " + std::to_string(k));
-  ENTDAT.NUMENT = CONFIG.MAXENT;
-  for (int i = 1; i <= CONFIG.MAXENT; ++i) {
-    Eva e{};
+  benchfix::drawing(CONFIG.MAXENT, [](int i, Eva& e) {
     for (int n = 1; n <= 15; ++n) EV(e, n) = static_cast<float>(i % 97) + 0.25f * static_cast<float>(n);
     EV(e, 7) = i <= MAXTXT ? 7.0f : 2.0f;
     if (i <= MAXTXT) EV(e, 1) = static_cast<float>(i);
     EV(e, 14) = 3.0f;
-    SETENT(static_cast<int16_t>(i), e);
-  }
+  });
 }
 
 void BM_SaveDrawing(benchmark::State& st) {

@@ -15,12 +15,11 @@
 #include "machining/nc.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
+#include "fixture.h"
 
 extern char** environ;
 
 namespace {
-namespace fs = std::filesystem;
-
 void set_format() {
   NCMOD = NcModRec{};
   NCMOD2 = NcMod2Rec{};
@@ -50,21 +49,6 @@ void set_format() {
   fld::set_text(NCMOD.NCLINE[0], "G21 G90 G94 G17 F500");
   fld::set_text(NCMOD.NCLINE[10], "M02");
 }
-
-// A work folder of its own, left and removed at the end.
-struct BenchFolder {
-  fs::path old = fs::current_path();
-  fs::path dir;
-  BenchFolder() {
-    dir = fs::temp_directory_path() / ("ncbench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::current_path(dir);
-  }
-  ~BenchFolder() {
-    fs::current_path(old);
-    fs::remove_all(dir);
-  }
-};
 
 // One job of the given number of moves, finished into BENCH.TAP; false when any step failed.
 bool run_job(int64_t moves) {
@@ -102,7 +86,8 @@ bool run_job(int64_t moves) {
 }
 
 void BM_NcOutputJob(benchmark::State& state) {
-  BenchFolder folder;
+  benchfix::reset();
+  benchfix::work_folder("nc");
   const int64_t moves = state.range(0);
   for (auto _ : state) {
     if (!run_job(moves)) state.SkipWithError("NC output failed");
@@ -133,12 +118,13 @@ void BM_Rs274ReadsProgram(benchmark::State& state) {
     state.SkipWithError("rs274 not installed");
     return;
   }
-  BenchFolder folder;
+  benchfix::reset();
+  const std::filesystem::path& folder = benchfix::work_folder("rs274");
   if (!run_job(state.range(0))) {
     state.SkipWithError("NC output failed");
     return;
   }
-  const std::string prog = (folder.dir / "BENCH.TAP").string();
+  const std::string prog = (folder / "BENCH.TAP").string();
   std::vector<std::string> args = {rs274, "-g", prog, "/dev/null"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

@@ -15,40 +15,30 @@
 #include "platform/fields.h"
 #include "platform/printer.h"
 #include "print/print.h"
+#include "fixture.h"
 
 namespace {
 namespace fs = std::filesystem;
 
+// The printer kit's data files in a working folder of its own.
 void work_folder() {
   static bool done = false;
   if (done) return;
   done = true;
-  const fs::path dir = fs::temp_directory_path() / ("print_bench_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  fs::current_path(dir);
+  benchfix::work_folder("print");
   std::ofstream("DPRINT.PRT", std::ios::binary) << std::string("\x48\x00\x78\x00", 4);
   std::ofstream("normal.fnt", std::ios::binary) << "font\r\n";
-  static struct Remove {
-    fs::path d;
-    ~Remove() {
-      std::error_code ec;
-      fs::current_path(fs::temp_directory_path(), ec);
-      fs::remove_all(d, ec);
-    }
-  } remove{dir};
-  CHRFNT_FILE("no font: every character the box of code 0");
-  NCINIT();
 }
 
 // n records in a millimetre drawing of about 1000 x 180: lines, arcs and texts in turn.
 void build(int n) {
-  CONFIG.IMMINCH = 0;
-  CURSTAT = CurStatRec{};
+  work_folder();
+  benchfix::reset();
+  CHRFNT_FILE("no font: every character the box of code 0");
   MATINI(CURSTAT.MAT3D);
   TXTDAT.NUMTXT = 1;
   fld::set_text(TXTDAT.TXTSTR[0], "PART 123");
-  for (int i = 1; i <= n; ++i) {
-    Eva e{};
+  benchfix::drawing(n, [](int i, Eva& e) {
     const float x = static_cast<float>((i * 37) % 1000), y = static_cast<float>((i * 11) % 180);
     EV(e, 14) = 1.0f;
     EV(e, 9) = 1.0f;
@@ -75,9 +65,7 @@ void build(int n) {
         EV(e, 9) = 0.3f;
         break;
     }
-    SETENT(static_cast<int16_t>(i), e);
-  }
-  ENTDAT.NUMENT = static_cast<int16_t>(n);
+  });
 }
 
 void print_once(bool write_file) {
@@ -91,15 +79,14 @@ void print_once(bool write_file) {
 }
 
 void BM_PrintDrawing(benchmark::State& state) {
-  work_folder();
   build(static_cast<int>(state.range(0)));
   for (auto _ : state) print_once(false);
   state.counters["records"] = static_cast<double>(prn::pending().size() / 14);
+  state.counters["entities"] = ENTDAT.NUMENT;
 }
 BENCHMARK(BM_PrintDrawing)->Arg(1000)->Arg(11000)->Unit(benchmark::kMillisecond);
 
 void BM_PrintDrawingToFile(benchmark::State& state) {
-  work_folder();
   build(static_cast<int>(state.range(0)));
   for (auto _ : state) print_once(true);
 }

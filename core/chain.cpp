@@ -1,14 +1,17 @@
 // The chain walk, the continuation of chain cutting and the winding of a chain. Which branch a
 // fork takes decides the tool path that is later cut from the chain, so the walk visits its
 // candidates in a fixed order: around the record number it predicts from the strides seen so
-// far, spiralling outward (0, -1, +1, -2, ...).
+// far, spiralling outward (0, -1, +1, -2, ...). The records that can join at all come from the
+// index of entity ends; they are tried in that same order, so the result is the scan's.
 #include "core/chain.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "core/display.h"
+#include "core/endindex.h"
 #include "core/ends.h"
 #include "core/matrix.h"
 #include "core/menu.h"
@@ -114,6 +117,14 @@ int16_t candidate(int32_t c0, int32_t k, int16_t nument) {
   int32_t m = (c - 1) % nument;
   if (m < 0) m += nument;
   return static_cast<int16_t>(m + 1);
+}
+
+int32_t visit_order(int32_t c0, int16_t n, int16_t nument) {
+  // The offsets of K = 1..nument run over -(nument / 2) .. (nument - 1) / 2, one per residue.
+  int32_t r = (static_cast<int32_t>(n) - c0) % nument;
+  if (r < 0) r += nument;
+  if (r <= (nument - 1) / 2) return 2 * r + 1;
+  return 2 * (nument - r);
 }
 
 int16_t side_of(const Eva& eva, float x, float y) {
@@ -237,6 +248,7 @@ void CHAINFND(float GAP, int16_t STOPFLAG, int16_t STOPENT, float XS, float YS, 
   Pt p{XE, YE, ZE};
   Strides hist;
   Eva eva{};
+  std::vector<int16_t> near;
   for (;;) {
     if (SLCTPTR.NUMPTR < 1 || SLCTPTR.NUMPTR > MAXPTRS) break;
     const int32_t last = SLCTPTR.IPTRS[static_cast<std::size_t>(SLCTPTR.NUMPTR - 1)];
@@ -244,8 +256,12 @@ void CHAINFND(float GAP, int16_t STOPFLAG, int16_t STOPENT, float XS, float YS, 
     const int16_t nument = ENTDAT.NUMENT;
     int16_t q = 0;
     Pt next{};
-    for (int32_t k = 1; k <= nument; ++k) {
-      const int16_t c = chain::candidate(last + hist.base, k, nument);
+    endindex::near(p.x, p.y, p.z, GAP, nument, near);
+    const int32_t c0 = last + hist.base;
+    std::sort(near.begin(), near.end(), [&](int16_t a, int16_t b) {
+      return chain::visit_order(c0, a, nument) < chain::visit_order(c0, b, nument);
+    });
+    for (const int16_t c : near) {
       GETENT(c, eva);
       if (fld::trunc16(EV(eva, 15)) == 1 && !(STOPFLAG == 1 && c == STOPENT)) continue;
       const int16_t t = fld::trunc16(EV(eva, 7));
@@ -353,7 +369,10 @@ void CHAINNXT(int16_t IMODE, int16_t ICUR, int16_t& INEXT, int16_t& ISECOND, int
     // The full pass counts afresh; a dashed neighbour found above is met again here.
     count = 0;
     INEXT = 0;
-    for (int16_t j = 1; j <= nument; ++j) {
+    // Only records with an end at the join can match; they come in ascending order.
+    std::vector<int16_t> near;
+    endindex::near(e0.x, e0.y, e0.z, CURMODE.CHAINGAP, nument, near);
+    for (const int16_t j : near) {
       if (j == ICUR) continue;
       GETENT(j, eva);
       if (fld::trunc16(EV(eva, 15)) == 1) continue;

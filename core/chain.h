@@ -38,6 +38,8 @@ bool joins(float ax, float ay, float az, float bx, float by, float bz, float gap
 // The selection candidate visited K-th (1-based) around the predicted number c0 = LAST + BASE:
 // offsets 0, -1, +1, -2, +2, ... wrapped into 1..nument.
 int16_t candidate(int32_t c0, int32_t k, int16_t nument);
+// The inverse: at which K (1..nument) record n (1..nument) is visited around c0.
+int32_t visit_order(int32_t c0, int16_t n, int16_t nument);
 // Side of the direction point (X, Y) against the first entity of a chain, in the view: +1 left of
 // the direction of travel or on it, -1 right. A line is judged against its own line; an arc
 // against its circle at the point nearest the direction point.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/endindex.h"
 #include "core/records.h"
 #include "core/store_slots.h"
 #include "platform/fields.h"
@@ -39,6 +40,7 @@ void GETENT(int16_t i, Eva& eva) {
 
 void SETENT(int16_t i, const Eva& eva) {
   if (!in_range(i)) return;
+  endindex::note(i);
   if (i <= MEMENT) {
     S0COPY(eva.data(), 30, ENTDAT.ENTTY[static_cast<std::size_t>(i - 1)].data());
     return;
@@ -106,6 +108,7 @@ int32_t pick_capacity() {
 }  // namespace store
 
 void NCINIT() {
+  endindex::reset();
   int16_t n = 704;
   int16_t ierr = 0;
   MSXMM(n, 0, nullptr, ierr);
@@ -121,6 +124,7 @@ void NCINIT() {
 }
 
 void NCEND() {
+  endindex::reset();
   int16_t n = 0;
   int16_t ierr = 0;
   MSXMM(n, -1, nullptr, ierr);

@@ -3,6 +3,7 @@
 #include "core/mouse.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "core/records.h"
@@ -23,6 +24,17 @@ bool console_key(int16_t& key) {
 }
 
 bool com1_byte(uint8_t& b) { return serial::receive(b); }
+
+// Motion of the window's pointer (picture pixels, y down) taken by the poll and not yet reported.
+float pointer_dx = 0.0f, pointer_dy = 0.0f;
+
+bool take_pointer_motion() {
+  float dx = 0.0f, dy = 0.0f;
+  mouse::pointer_motion(dx, dy);
+  pointer_dx += dx;
+  pointer_dy += dy;
+  return pointer_dx != 0.0f || pointer_dy != 0.0f;
+}
 
 int16_t first_press_count() {
   for (int16_t b = 0; b < 3; ++b) {
@@ -88,6 +100,7 @@ void MSCOM(int16_t& KEYWORD, int16_t& NPRESS, int16_t& MX, int16_t& MY) {
     if (NPRESS != 0 || KEYWORD != 0) return;
     mouse::motion(MX, MY);
     if (MX != 0 || MY != 0) return;
+    if (take_pointer_motion()) return;
   }
 }
 
@@ -132,9 +145,19 @@ void MOUSKEY(int16_t& IE, int16_t& IBUTKEY, float& DX, float& DY, int16_t& IRETC
     default:
       break;
   }
-  // The driver's counters are 16-bit signed; y grows downward there.
-  DX = static_cast<float>(mx) / 10.0f;
-  DY = -static_cast<float>(my) / 10.0f;
+  // The driver's counters are 16-bit signed; y grows downward there. The window's pointer
+  // comes in picture pixels and is handed on as the motion that moves the cursor as far at the
+  // speed of 100 %.
+  DX = static_cast<float>(mx) / 10.0f + pointer_counts(pointer_dx);
+  DY = -static_cast<float>(my) / 10.0f - pointer_counts(pointer_dy);
+  pointer_dx = pointer_dy = 0.0f;
+}
+
+float pointer_counts(float p) {
+  if (p == 0.0f) return 0.0f;
+  const double f = ONE_TO_ONE_SPEED * 6.0 / 100.0;
+  const double d = std::pow(std::fabs(static_cast<double>(p)) / f, 1.0 / 1.3);
+  return static_cast<float>(p < 0.0f ? -d : d);
 }
 
 void GETLOC(int16_t& IE, int16_t& IBUT, float& X, float& Y, int16_t& IRETCOD) {

@@ -32,6 +32,11 @@ bool TABLETDEV();
 // (scan code in IBUTKEY); IBUTKEY 0 for a motion, DX/DY in tenths of mouse counts, DY upward.
 // IRETCOD -1 on entry suppresses the quick-key hook; 0 on return.
 void MOUSKEY(int16_t& IE, int16_t& IBUTKEY, float& DX, float& DY, int16_t& IRETCOD);
+// The window's pointer moved p pixels of the picture: the motion in tenths of counts that the
+// cursor's step (|d| ^ 1.3 x 6 x MOUSPCTG / 100 pixels) turns into p pixels at the speed of 100 %,
+// so that the crosshair follows the pointer one to one there at any window size.
+constexpr int16_t ONE_TO_ONE_SPEED = 100;
+float pointer_counts(float p);
 // The poll behind MOUSKEY: a key word (character low byte, or scan code high byte), the press
 // count of the first button that has one, and the motion counters.
 void MSCOM(int16_t& KEYWORD, int16_t& NPRESS, int16_t& MX, int16_t& MY);

@@ -297,7 +297,10 @@ void clear_stale_saves(std::string_view directory) {
 std::string temp_prefix() { return std::string(kTempPrefix); }
 
 bool write_file(std::string_view name, const std::vector<uint8_t>& data) {
-  std::string p = host_path(name);
+  return write_host_file(host_path(name), data);
+}
+
+bool write_host_file(std::string p, const std::vector<uint8_t>& data) {
   if (p.empty()) return false;
   struct stat st;
   if (stat_path(p, st)) {

@@ -36,6 +36,8 @@ std::string temp_prefix();
 // Removes the temporary files that saves of ended processes left in a folder (the current one
 // when blank); called at a program's start for its working folder.
 void clear_stale_saves(std::string_view directory);
+// The same for a host path, used as it stands.
+bool write_host_file(std::string path, const std::vector<uint8_t>& data);
 // Text lines with CR LF or LF endings (the ending removed; a final line without an ending counts).
 bool read_lines(std::string_view name, std::vector<std::string>& lines);
 // Splits bytes into text lines the way read_lines does.

@@ -29,6 +29,7 @@ struct MouseState {
   int16_t buttons = 0;
   int32_t press[3] = {0, 0, 0};
   int32_t dx = 0, dy = 0;
+  float pointer_dx = 0.0f, pointer_dy = 0.0f;
 };
 MouseState g_mouse;
 
@@ -59,9 +60,9 @@ void handle_meta() {
   while (!q.empty()) {
     const script::Event& e = q.front();
     if (e.kind == script::Kind::Screen) {
-      if (!scr::write_png(e.text)) std::fprintf(stderr, "script line %d: cannot write %s\n", e.line, e.text.c_str());
+      if (!scr::write_png(plat::host_file(e.text))) std::fprintf(stderr, "script line %d: cannot write %s\n", e.line, e.text.c_str());
     } else if (e.kind == script::Kind::Cells) {
-      if (!scr::write_cells(e.text)) std::fprintf(stderr, "script line %d: cannot write %s\n", e.line, e.text.c_str());
+      if (!scr::write_cells(plat::host_file(e.text))) std::fprintf(stderr, "script line %d: cannot write %s\n", e.line, e.text.c_str());
     } else if (e.kind == script::Kind::Clock) {
       script::set_clock(e.a);
     } else {
@@ -126,7 +127,8 @@ void open_device(int16_t params) {
     g_com.fd = -1;
   }
   if (!path || !*path) return;
-  int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
+  const std::string device = plat::host_file(path);
+  int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     if (!g_com.device_tried) std::fprintf(stderr, "COM1: cannot open %s\n", path);
     g_com.device_tried = true;
@@ -264,6 +266,12 @@ void motion(int16_t& dx, int16_t& dy) {
   g_mouse.dx = g_mouse.dy = 0;
 }
 
+void pointer_motion(float& dx, float& dy) {
+  dx = g_mouse.pointer_dx;
+  dy = g_mouse.pointer_dy;
+  g_mouse.pointer_dx = g_mouse.pointer_dy = 0.0f;
+}
+
 void absolute(int16_t& x, int16_t& y) {
   handle_meta();
   x = y = 0;
@@ -312,6 +320,11 @@ void on_mouse_motion(int dx, int dy) {
   if (!live()) return;
   g_mouse.dx += dx;
   g_mouse.dy += dy;
+}
+void on_pointer_motion(float dx, float dy) {
+  if (!live()) return;
+  g_mouse.pointer_dx += dx;
+  g_mouse.pointer_dy += dy;
 }
 void on_mouse_button(int button, bool down) {
   if (!live() || button < 1 || button > 3) return;

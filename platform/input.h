@@ -23,6 +23,9 @@ int16_t buttons(int16_t* x = nullptr, int16_t* y = nullptr);
 int16_t press_count(int16_t button);
 // Function 0Bh: motion counters in mickeys since the last call (y grows downward).
 void motion(int16_t& dx, int16_t& dy);
+// Motion of the window's captured pointer since the last call, in pixels of the picture as the
+// window shows it (the window's scale taken out), y down. Script lines never come here.
+void pointer_motion(float& dx, float& dy);
 // Function 82h: the absolute position a tablet's mouse-driver reports; (0,0) when none.
 void absolute(int16_t& x, int16_t& y);
 }  // namespace mouse

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "platform/script.h"
 #include "platform/video.h"
@@ -14,6 +15,16 @@ std::unique_ptr<video::Driver> g_driver;
 FILE* g_log = nullptr;
 std::chrono::steady_clock::time_point g_last_present;
 uint64_t g_presented_generation = ~uint64_t(0);
+
+// Taken before main runs, so that no change of directory comes before it.
+const std::string g_start_dir = [] {
+  std::string d;
+  if (char* c = ::getcwd(nullptr, 0)) {
+    d = c;
+    std::free(c);
+  }
+  return d;
+}();
 
 std::string env(const char* name) {
   const char* v = std::getenv(name);
@@ -48,6 +59,7 @@ Driver& current() {
 namespace plat {
 void init(std::string_view program) {
   std::string log = env("DRAFTMILL_LOG");
+  if (!log.empty()) log = plat::host_file(log);
   if (!log.empty() && !g_log) {
     g_log = std::fopen(log.c_str(), "a");
     if (!g_log) std::fprintf(stderr, "cannot open the event log %s\n", log.c_str());
@@ -70,6 +82,7 @@ void init(std::string_view program) {
   if (!g_driver) g_driver = video::make_null();
 
   std::string path = env("DRAFTMILL_SCRIPT");
+  if (!path.empty()) path = host_file(path);
   if (!path.empty() && !script::load(path)) std::fprintf(stderr, "cannot read the input script %s\n", path.c_str());
 }
 
@@ -81,6 +94,11 @@ void exit_program(int code) {
   if (g_log) std::fclose(g_log);
   g_log = nullptr;
   std::exit(code);
+}
+
+std::string host_file(std::string_view path) {
+  if (path.empty() || path.front() == '/' || g_start_dir.empty()) return std::string(path);
+  return g_start_dir + (g_start_dir == "/" ? "" : "/") + std::string(path);
 }
 
 bool headless() { return !video::current().is_window(); }

@@ -8,6 +8,7 @@
 //   DRAFTMILL_XMS_KB  extended memory granted in KB (default 704; 0 none)
 //   DRAFTMILL_COM1, DRAFTMILL_LPT1, DRAFTMILL_MOTOR  device paths
 //   DRAFTMILL_LOG     file that gets one line per observable event: "beep", "mode N", "exit N"
+// Paths in these variables are host paths (see host_file).
 #pragma once
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ void init(std::string_view program);
 bool headless();
 // One line to the event log (nothing without DRAFTMILL_LOG).
 void log_event(std::string_view line);
+// A path that comes from the host (the environment, a script's dump lines, a test's folder): an
+// absolute one as it stands, a relative one from the folder the program started in, wherever the
+// program has gone since. Names the programs make or the operator types are DOS names instead.
+std::string host_file(std::string_view path);
 // Lets the window process its events and shows the frame; called by every input poll.
 void pump();
 }  // namespace plat

@@ -584,7 +584,7 @@ bool write_png(const std::string& path) {
   std::vector<uint32_t> c;
   rgb(c);
   auto bytes = png::encode_rgb(c.data(), W(), H());
-  return !bytes.empty() && dos::write_file(path, bytes);
+  return !bytes.empty() && dos::write_host_file(path, bytes);
 }
 bool write_cells(const std::string& path) {
   std::string text;
@@ -604,7 +604,7 @@ bool write_cells(const std::string& path) {
     }
     text += '\n';
   }
-  return dos::write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
+  return dos::write_host_file(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 void present() {
   video::current().present(video::current_frame());

@@ -73,7 +73,7 @@ uint8_t cell_attr(int column, int row);
 // The current palette entry (0xRRGGBB) and the frame with the palette applied, top row first.
 uint32_t palette(int index);
 void rgb(std::vector<uint32_t>& out);
-// Dumps used by scripted runs and tests.
+// Dumps used by scripted runs and tests, at host paths taken as they stand (never DOS names).
 bool write_png(const std::string& path);
 bool write_cells(const std::string& path);
 // Shows the current frame in the window, when there is one.

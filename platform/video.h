@@ -49,5 +49,6 @@ Driver& current();
 // Live input from the window, implemented by the input layer.
 void on_key(int16_t ch, int16_t scan);      // ch 0: extended key with its scan code
 void on_mouse_motion(int dx, int dy);       // mickeys, y down
+void on_pointer_motion(float dx, float dy); // the window's pointer in picture pixels, y down
 void on_mouse_button(int button, bool down);  // 1 left, 2 right, 3 middle
 }  // namespace video

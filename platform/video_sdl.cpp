@@ -1,5 +1,10 @@
 // The window driver: shows the frame scaled to a 4:3 picture (nearest pixels, letterboxed) and
-// turns SDL keyboard and mouse events into PC keys and mickeys.
+// turns SDL keyboard and mouse events into PC keys and mouse motion.
+//
+// The programs draw their own cursor, so while the window has the focus it holds the mouse
+// (relative motion, the pointer hidden and kept inside): the cursor cannot lag behind a pointer
+// that has left the window. F12 lets the mouse go, as does losing the focus; a click in the
+// window takes it again. Motion is handed on in pixels of the picture, whatever the window's size.
 #include <SDL.h>
 
 #include <algorithm>
@@ -31,8 +36,10 @@ class SdlDriver : public Driver {
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return false;
+    title_ = title;
     SDL_ShowCursor(SDL_DISABLE);  // the programs draw their own cursor
     SDL_StartTextInput();
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) capture(true);
     return true;
   }
 
@@ -110,6 +117,7 @@ class SdlDriver : public Driver {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, &d);
+    picture_ = d;
     return d;
   }
 
@@ -151,6 +159,10 @@ class SdlDriver : public Driver {
       case SDL_KEYDOWN: {
         suppress_text_ = false;
         SDL_Keycode k = e.key.keysym.sym;
+        if (k == RELEASE_KEY) {
+          capture(false);
+          break;
+        }
         Uint16 mod = e.key.keysym.mod;
         bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_LALT;
         if (k == SDLK_RETURN || k == SDLK_KP_ENTER) on_key(13, 0);
@@ -174,15 +186,26 @@ class SdlDriver : public Driver {
         suppress_text_ = false;
         break;
       case SDL_MOUSEMOTION:
-        on_mouse_motion(e.motion.xrel, e.motion.yrel);
+        if (captured_) motion(e.motion.xrel, e.motion.yrel);
         break;
       case SDL_MOUSEBUTTONDOWN:
+        if (!captured_) {
+          // The click that takes the mouse back is not the program's.
+          capture(true);
+          break;
+        }
+        [[fallthrough]];
       case SDL_MOUSEBUTTONUP: {
+        if (!captured_) break;
         int b = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2
                 : e.button.button == SDL_BUTTON_MIDDLE ? 3 : 0;
         if (b) on_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) capture(true);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) capture(false);
+        break;
       default:
         // A close request is not an exit: the programs end through their own menus, so that
         // nothing unsaved is lost.
@@ -215,6 +238,27 @@ class SdlDriver : public Driver {
     }
   }
 
+  void capture(bool on) {
+    if (on == captured_) return;
+    if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0 && on) return;
+    captured_ = on;
+    const std::string t = on ? title_ + " - F12 releases the mouse" : title_ + " - click to use the mouse";
+    SDL_SetWindowTitle(window_, t.c_str());
+  }
+
+  // Host pixels into pixels of the frame as the picture shows it.
+  void motion(int dx, int dy) {
+    if (picture_.w <= 0 || picture_.h <= 0 || tex_w_ <= 0 || tex_h_ <= 0) return;
+    const float fx = float(dx) * float(tex_w_) / float(picture_.w);
+    const float fy = float(dy) * float(tex_h_) / float(picture_.h);
+    if (fx != 0.0f || fy != 0.0f) on_pointer_motion(fx, fy);
+  }
+
+  static constexpr SDL_Keycode RELEASE_KEY = SDLK_F12;
+
+  std::string title_;
+  bool captured_ = false;
+  SDL_Rect picture_{0, 0, 0, 0};
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

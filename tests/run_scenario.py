@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Runs one scenario folder: a program started headless from an input script in a fresh working
 folder that holds the shipped data files and the scenario's fixtures; then every file under
-expected/ must have come out byte for byte, and the exit status must match."""
+expected/ must have come out byte for byte, and the exit status must match.
+
+@WORK@ in script.txt and in the values of the env file stands for the absolute path of the working
+folder, so that a scenario can name host paths as they stand. A script that holds it is run from a
+copy with the path put in, written as script.txt into the working folder."""
 import argparse
 import difflib
 import os
@@ -40,6 +44,13 @@ def main():
             del env[k]
     env["DRAFTMILL_VIDEO"] = "headless"
     env["DRAFTMILL_SCRIPT"] = os.path.join(a.case, "script.txt")
+    work_abs = os.path.abspath(a.work)
+    with open(env["DRAFTMILL_SCRIPT"], "rb") as f:
+        script = f.read()
+    if b"@WORK@" in script:
+        env["DRAFTMILL_SCRIPT"] = os.path.join(work_abs, "script.txt")
+        with open(env["DRAFTMILL_SCRIPT"], "wb") as f:
+            f.write(script.replace(b"@WORK@", work_abs.encode()))
     env["DRAFTMILL_LOG"] = os.path.join(a.work, "events.log")
     env_file = os.path.join(a.case, "env")
     if os.path.exists(env_file):
@@ -48,7 +59,7 @@ def main():
                 line = line.strip()
                 if line and not line.startswith("#") and "=" in line:
                     k, v = line.split("=", 1)
-                    env[k] = v
+                    env[k] = v.replace("@WORK@", work_abs)
     try:
         proc = subprocess.run([a.program], cwd=a.work, env=env, stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=100)

@@ -215,6 +215,35 @@ TEST(ScriptReplay, MixedEventsKeepTheirOrder) {
   std::filesystem::remove(cells);
 }
 
+// Dump lines name host paths: an absolute one as it stands, a relative one from the folder the
+// program started in, wherever the program has gone since.
+TEST(ScriptReplay, DumpLinesTakeHostPaths) {
+  namespace fs = std::filesystem;
+  const std::string rel = "dm_rel_" + std::to_string(::getpid()) + ".txt";
+  const std::string rel_host = plat::host_file(rel);
+  ASSERT_EQ(rel_host.front(), '/');
+  EXPECT_EQ(plat::host_file("/var/x/Shot.PNG"), "/var/x/Shot.PNG");
+  const fs::path start = fs::current_path();
+  const fs::path dir = temp_path("hostdir");
+  fs::create_directories(dir / "elsewhere");
+  fs::current_path(dir / "elsewhere");
+  EXPECT_EQ(plat::host_file(rel), rel_host);
+  QSMODE(16);
+  QCMOV(0, 24);
+  QTYPE('Q', 7);
+  const std::string abs = (dir / "Absolute Dump.txt").string();
+  load_text("cells " + abs + "\ncells " + rel + "\nscreen " + (dir / "shot.png").string() + "\nkey 13\n");
+  int16_t ch, scan;
+  ASSERT_TRUE(dos::read_key_nowait(ch, scan));
+  fs::current_path(start);
+  EXPECT_EQ(read_text(abs).substr(0, 1), "Q");
+  EXPECT_EQ(read_text(rel_host).substr(0, 1), "Q");
+  EXPECT_TRUE(fs::exists(dir / "shot.png"));
+  EXPECT_FALSE(fs::exists(dir / "elsewhere" / rel));
+  fs::remove(rel_host);
+  fs::remove_all(dir);
+}
+
 TEST(ScriptReplay, QinkeySkipsWhatIsNotAKey) {
   int16_t buttons;
   mouse::reset(buttons);

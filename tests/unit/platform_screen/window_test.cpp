@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,9 +12,13 @@
 
 #if __has_include(<SDL.h>)
 #include <SDL.h>
+#include <dlfcn.h>
 #define HAVE_SDL_EVENTS 1
 #endif
 
+#include "core/cursor.h"
+#include "core/mouse.h"
+#include "core/records.h"
 #include "platform/dos.h"
 #include "platform/input.h"
 #include "platform/png.h"
@@ -56,6 +61,8 @@ void push_key(SDL_Keycode sym, Uint16 mod, const char* text = nullptr) {
   }
 }
 
+void capture_mouse();
+
 // Window keys and mouse as the PC keyboard and mouse driver give them.
 void check_live_input() {
   int16_t buttons;
@@ -87,23 +94,114 @@ void check_live_input() {
     EXPECT_EQ(ch, w[0]);
     EXPECT_EQ(scan, w[1]);
   }
-  SDL_Event m{};
-  m.type = SDL_MOUSEMOTION;
-  m.motion.xrel = 5;
-  m.motion.yrel = -3;
-  SDL_PushEvent(&m);
+  // Buttons reach the program while the window holds the mouse; F12 lets it go, and the click
+  // that takes it back is not the program's.
+  capture_mouse();
   SDL_Event b{};
   b.type = SDL_MOUSEBUTTONDOWN;
   b.button.button = SDL_BUTTON_RIGHT;
   SDL_PushEvent(&b);
   int16_t ch, scan;
   EXPECT_FALSE(dos::read_key_nowait(ch, scan));
-  int16_t dx, dy;
-  mouse::motion(dx, dy);
-  EXPECT_EQ(dx, 5);
-  EXPECT_EQ(dy, -3);
   EXPECT_EQ(mouse::buttons(), 2);
   EXPECT_EQ(mouse::press_count(1), 1);
+  EXPECT_TRUE(SDL_GetRelativeMouseMode());
+  push_key(SDLK_F12, 0);
+  EXPECT_FALSE(dos::read_key_nowait(ch, scan));  // not a key of the program's
+  EXPECT_FALSE(SDL_GetRelativeMouseMode());
+  b.button.button = SDL_BUTTON_LEFT;
+  SDL_PushEvent(&b);
+  EXPECT_FALSE(dos::read_key_nowait(ch, scan));
+  EXPECT_TRUE(SDL_GetRelativeMouseMode());
+  EXPECT_EQ(mouse::press_count(0), 0);
+}
+
+SDL_Window* the_window() {
+  for (Uint32 id = 1; id < 16; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
+// As a click in the window does; without a window manager the window may never get the focus.
+void capture_mouse() {
+  if (SDL_GetRelativeMouseMode()) return;
+  SDL_Event b{};
+  b.type = SDL_MOUSEBUTTONDOWN;
+  b.button.button = SDL_BUTTON_LEFT;
+  SDL_PushEvent(&b);
+  for (int i = 0; i < 5; ++i) plat::pump();
+}
+
+// The host pointer moved by (dx, dy) pixels through the X server's test extension, as a hand on
+// the mouse moves it (loaded at run time, so the tests need no X libraries to build).
+struct XTest {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+  void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+  using Open = void* (*)(const char*);
+  using Motion = int (*)(void*, int, int, unsigned long);
+  using Flush = int (*)(void*);
+  Open open = x11 ? reinterpret_cast<Open>(dlsym(x11, "XOpenDisplay")) : nullptr;
+  Flush flush = x11 ? reinterpret_cast<Flush>(dlsym(x11, "XSync")) : nullptr;
+  Motion relative = xtst ? reinterpret_cast<Motion>(dlsym(xtst, "XTestFakeRelativeMotionEvent")) : nullptr;
+  void* display = open && relative && flush ? open(nullptr) : nullptr;
+
+  bool move(int dx, int dy) {
+    if (!display) return false;
+    relative(display, dx, dy, 0);
+    using Sync = int (*)(void*, int);
+    reinterpret_cast<Sync>(reinterpret_cast<void*>(flush))(display, 0);
+    return true;
+  }
+};
+
+// Pumps the window until the pointer's motion has come in: the crosshair's motion in frame
+// pixels, stepped as the cursor steps what MOUSKEY hands on (y up there), at the speed of 100 %.
+void crosshair_motion(XTest& x, int dx, int dy, float& fx, float& fy) {
+  float px = 0.0f, py = 0.0f;
+  // The server's first motion after the window took the mouse may still carry where the pointer
+  // stood before: a small move settles it.
+  ASSERT_TRUE(x.move(3, 3));
+  for (int i = 0; i < 30; ++i) {
+    plat::pump();
+    SDL_Delay(2);
+  }
+  mouse::pointer_motion(px, py);
+  ASSERT_TRUE(x.move(dx, dy));
+  fx = fy = 0.0f;
+  CURSTAT.MOUSPCTG = ONE_TO_ONE_SPEED;
+  for (int i = 0; i < 100; ++i) {
+    plat::pump();
+    SDL_Delay(2);
+    mouse::pointer_motion(px, py);
+    fx += cursor::mouse_step(pointer_counts(px));
+    fy += cursor::mouse_step(-pointer_counts(py));
+  }
+}
+
+void check_pointer_scale() {
+  SDL_Window* w = the_window();
+  ASSERT_NE(w, nullptr);
+  QSMODE(18);
+  capture_mouse();
+  ASSERT_TRUE(SDL_GetRelativeMouseMode()) << SDL_GetError();
+  XTest xtest;
+  if (!xtest.display) GTEST_SKIP() << "the X test extension cannot be loaded";
+  for (const auto& size : {std::pair{1600, 1200}, std::pair{800, 600}, std::pair{1500, 900}, std::pair{800, 600}}) {
+    SDL_SetWindowSize(w, size.first, size.second);
+    for (int i = 0; i < 30; ++i) {
+      plat::pump();
+      SDL_Delay(5);
+    }
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w, &ww, &wh);
+    ASSERT_EQ(ww, size.first);
+    // The picture is the largest 4:3 rectangle in the window; the frame is 640 x 480.
+    const double shown = std::min(ww, wh * 4 / 3) / 640.0;
+    float fx = 0.0f, fy = 0.0f;
+    crosshair_motion(xtest, 240, -120, fx, fy);
+    EXPECT_NEAR(fx * shown, 240.0, 0.5) << ww << "x" << wh;
+    EXPECT_NEAR(fy * shown, 120.0, 0.5) << ww << "x" << wh;
+  }
 }
 #endif
 
@@ -125,9 +223,10 @@ TEST(WindowChild, DumpWhatTheWindowShows) {
   std::vector<uint32_t> rgb;
   ASSERT_TRUE(video::current().read_back(f, rgb));
   auto bytes = png::encode_rgb(rgb.data(), f.width, f.height);
-  ASSERT_TRUE(dos::write_file(out, bytes));
+  ASSERT_TRUE(dos::write_host_file(out, bytes));
 #ifdef HAVE_SDL_EVENTS
   check_live_input();
+  check_pointer_scale();
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 
@@ -24,6 +25,12 @@ std::vector<std::string> rows(const std::string& path) {
   EXPECT_EQ(lines.size(), 25u);
   lines.resize(25);
   return std::vector<std::string>(lines.rbegin(), lines.rend());
+}
+
+// A dump line for a file in the work folder: dump names are host paths, and a relative one would
+// be taken from the folder the test program started in.
+std::string cells(const char* name) {
+  return "cells " + (std::filesystem::current_path() / name).string() + "\n";
 }
 
 std::string cfg(float x, float y) {
@@ -69,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Print, Keys, ::testing::ValuesIn(kKeys),
 
 TEST_F(WorkDir, ScreenAndPaperLine) {
   write_bytes("PRINT.CFG", cfg(1.0f, 1.0f));
-  testsupport::feed("cells first.txt\ntype 1\ncells toggled.txt\ntype q\n");
+  testsupport::feed(cells("first.txt") + "type 1\n" + cells("toggled.txt") + "type q\n");
   int16_t opt = 0, paper = 1, st = 0;
   PRSETUP(opt, paper, st);
   const auto first = rows("first.txt");
@@ -116,7 +123,7 @@ TEST_F(WorkDir, CalibrationAsksAgainForSizesTooSmallOrUnreadable) {
 }
 
 TEST_F(WorkDir, CalibrationScreenAndTooSmallMessage) {
-  testsupport::feed("type c\ncells asked.txt\ntype 6.\nkey enter\ntype 0.01\nkey enter\ncells small.txt\n"
+  testsupport::feed("type c\n" + cells("asked.txt") + "type 6.\nkey enter\ntype 0.01\nkey enter\n" + cells("small.txt") +
                     "type 6.\nkey enter\ntype 6.\nkey enter\ntype q\n");
   int16_t opt = 0, paper = 1, st = -1;
   PRSETUP(opt, paper, st);
@@ -143,7 +150,7 @@ class CfgFile : public WorkDir, public ::testing::WithParamInterface<CfgCase> {}
 
 TEST_P(CfgFile, RatiosOrDefaults) {
   write_bytes("PRINT.CFG", GetParam().bytes);
-  testsupport::feed("cells screen.txt\ntype 2\n");
+  testsupport::feed(cells("screen.txt") + "type 2\n");
   int16_t opt = 0, paper = 1, st = -1;
   PRSETUP(opt, paper, st);
   // The message stands over the toggle line when the file is not taken.
@@ -170,7 +177,7 @@ TEST_F(WorkDir, CalibrationThatCannotBeFiledHoldsForThisRun) {
   fs::create_directory("PRINT.CFG");  // cannot be read or written
   // After the calibration the set-up screen comes back with the file's message; the new ratios
   // stay through a paper toggle, which starts the screen again.
-  testsupport::feed("type c\ntype 5.\nkey enter\ntype 6.\nkey enter\ncells back.txt\ntype 1\ntype 2\n");
+  testsupport::feed("type c\ntype 5.\nkey enter\ntype 6.\nkey enter\n" + cells("back.txt") + "type 1\ntype 2\n");
   int16_t opt = 0, paper = 1, st = -1;
   PRSETUP(opt, paper, st);
   EXPECT_EQ(st, 0);
@@ -228,7 +235,7 @@ TEST_F(WorkDir, TypedRealsTakeFiveImpliedDecimals) {
 
 TEST_F(WorkDir, CalibrationWithoutAPeriodIsTooSmall) {
   // "6" is 0.00006 inch: both sizes are asked again; "600000" is 6 inches.
-  testsupport::feed("type c\ntype 6\nkey enter\ntype 6.\nkey enter\ncells small.txt\n"
+  testsupport::feed("type c\ntype 6\nkey enter\ntype 6.\nkey enter\n" + cells("small.txt") +
                     "type 600000\nkey enter\ntype 3.\nkey enter\ntype 2\n");
   int16_t opt = 0, paper = 1, st = -1;
   PRSETUP(opt, paper, st);
