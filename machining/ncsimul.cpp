@@ -459,6 +459,30 @@ void SIMZERO(int16_t& IRETCOD) {
   DRAWENT(l, 1);
 }
 
+namespace {
+// A change between absolute and incremental words in the middle of a program: incremental words
+// count from zero, absolute ones that a line leaves out stay where the tool is.
+void switch_distance_mode(int mode, std::array<float, 10>& values, float div) {
+  NCMOD.IABINC = static_cast<int16_t>(mode);
+  if (mode == 0) {
+    values.fill(0.0f);
+    return;
+  }
+  const float d = (div != 0.0f && std::isfinite(div)) ? div : 1.0f;
+  const float x = (DISPLAY.XLSTSHW - NCMOD.XABSOR + NCMOD.XTOOLDIS) * d;
+  const float y = (DISPLAY.YLSTSHW - NCMOD.YABSOR + NCMOD.YTOOLDIS) * d;
+  const float z = (DISPLAY.ZLSTSHW - NCMOD.ZABSOR + NCMOD.ZTOOLDIS) * d;
+  if (NCACTION.ILATHE == 1) {
+    values[0] = (NCMOD2.IXIDIAM == 2 || NCMOD2.IXIDIAM == 3) ? 2.0f * y : y;
+    values[1] = x;
+  } else {
+    values[0] = x * (NCMOD.XSCLFACT >= 0.01f ? NCMOD.XSCLFACT : 1.0f);
+    values[1] = y * (NCMOD.YSCLFACT >= 0.01f ? NCMOD.YSCLFACT : 1.0f);
+    values[2] = z * (NCMOD.ZSCLFACT >= 0.01f ? NCMOD.ZSCLFACT : 1.0f);
+  }
+}
+}  // namespace
+
 void NCSIMUL(NcText<79>& LINE, int16_t& IRETCOD) {
   IRETCOD = 0;
   bool open = false;
@@ -476,6 +500,7 @@ void NCSIMUL(NcText<79>& LINE, int16_t& IRETCOD) {
   int16_t code = 0, slot = 0;
   std::array<float, 10> values{};
   bool boxed = false;
+  long not_read = 0;
   auto end = [&] {
     CURSTAT.ICURLAY = layer;
     CURMODE.ICURCLR = colour;
@@ -521,9 +546,17 @@ void NCSIMUL(NcText<79>& LINE, int16_t& IRETCOD) {
     LINE.fill(' ');
     for (std::size_t i = 0; i < raw.size() && i < LINE.size(); ++i) LINE[i] = raw[i];
     bool plot = !nc::agie15();
+    if (plot && ncread::beyond_reading(raw)) {
+      ++not_read;
+      plot = false;
+    }
     if (plot) {
+      // The distance mode of a line holds for its own move too, wherever the word stands.
+      const int mode = ncread::distance_mode(raw);
+      if (mode >= 0 && mode != NCMOD.IABINC) switch_distance_mode(mode, values, div);
       int16_t ir = 0;
       NCPARSE(LINE, code, values, slot, ir);
+      if (ncread::last_unreadable()) ++not_read;
       if (ir == -1 || slot == 0) plot = false;
     }
     if (plot) {
@@ -539,10 +572,6 @@ void NCSIMUL(NcText<79>& LINE, int16_t& IRETCOD) {
           else
             BOXMOVE(static_cast<int16_t>(c + CURMODE.IXMENADD), static_cast<int16_t>(r));
         }
-      } else if (code == 90) {
-        NCMOD.IABINC = 1;
-      } else if (code == 91) {
-        NCMOD.IABINC = 0;
       }
     }
     if (DISPLAY.IDISTYP > 0) {
@@ -552,4 +581,9 @@ void NCSIMUL(NcText<79>& LINE, int16_t& IRETCOD) {
     }
   }
   end();
+  // No part of a program is left out without a word.
+  if (not_read > 0) {
+    int16_t ir = 0;
+    message((std::to_string(not_read) + " LINES NOT READ").c_str(), ir);
+  }
 }

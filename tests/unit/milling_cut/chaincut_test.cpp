@@ -145,7 +145,7 @@ TEST_F(ChainCut, TheForwardRectangleProgram) {
   open_job("CAM-1.CFG");
   EXPECT_EQ(cut_all(10, 0, 18, 0), 0);
   const std::vector<std::string> expected = {
-      "%", "O0001", "N10 G21 G17 G40 G49 G80 G90", "N20 G54",
+      "%", "O0001", "N10 G21 G17 G40 G49 G80 G90", "N20 G54 F200 S1000 M03",
       "N30 G01 X0.000 Y0.000 Z-1.000", "N40 X20.000 Y0.000", "N50 X20.000 Y10.000",
       "N60 X0.000 Y10.000", "N70 X0.000 Y0.000", "N80 M05", "N90 M30", "%"};
   EXPECT_EQ(finish(), expected);
