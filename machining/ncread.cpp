@@ -283,12 +283,12 @@ void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, 
         num = num * 10 + (at(p + 1) - '0');
         ++p;
       }
+      MOVDATA.ICODLST = static_cast<int16_t>(num);
+      // Only a motion word changes the motion in force: G90 X10. after a G01 still feeds.
+      if (!starts_words_after_g(num)) continue;
       g = num;
-      MOVDATA.ICODLST = static_cast<int16_t>(g);
-      if (starts_words_after_g(g)) {
-        start = p + 1;
-        break;
-      }
+      start = p + 1;
+      break;
     }
   }
   // The words.

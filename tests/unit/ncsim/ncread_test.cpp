@@ -47,8 +47,9 @@ TEST_F(Read, ParserCodesSlotsAndNumbers) {
       {"X3. ; Y9.", 1, 1, 1, 0, {3, 0, 0}},               // so is the rest after a semicolon
       {"", 1, 1, 0, -1, {0, 0, 0}},                        // no move on the line
       {"M30", 1, 1, 0, -1, {0, 0, 0}},
-      {"G91 X5.", 1, 91, 1, 0, {5, 0, 0}},                // X starts the words: code 91 out
-      {"G91", 1, 91, 0, -1, {0, 0, 0}},
+      {"G91 X5.", 1, 1, 1, 0, {5, 0, 0}},                 // G91 leaves the motion in force
+      {"G91", 1, 1, 0, -1, {0, 0, 0}},
+      {"G17 G90 X2.", 0, 0, 1, 0, {2, 0, 0}},
       {"X1.2.3", 1, 1, 1, -1, {0, 0, 0}},                 // a number that cannot be read
       {"X", 1, 1, 1, 0, {0, 0, 0}},                       // a letter alone stores nothing
       {"/X4.", 80, 0, 1, 0, {4, 0, 0}},                   // slash format: rapid
