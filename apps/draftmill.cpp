@@ -1,4 +1,4 @@
-#include "core/cadmain.h"
+#include "app/cadmain.h"
 #include "platform/runtime.h"
 
 int main() {

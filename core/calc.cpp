@@ -300,13 +300,13 @@ std::string CALCSHOW(float VALUE) {
 // ---------------------------------------------------------------------------------------------
 // The value field and the calculator on the screen.
 
-#include "core/cadmain.h"
+#include "core/mainmen.h"
 #include "core/menu.h"
 #include "core/mouse.h"
 #include "core/prompt.h"
 #include "core/records.h"
 #include "platform/screen.h"
-#include "machining/ncrecords.h"
+#include "core/ncrecords.h"
 
 namespace {
 

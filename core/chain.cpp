@@ -8,12 +8,13 @@
 #include <array>
 #include <cmath>
 
+#include "core/display.h"
 #include "core/ends.h"
 #include "core/matrix.h"
 #include "core/menu.h"
 #include "core/picklist.h"
 #include "core/prompt.h"
-#include "machining/nc.h"
+#include "core/ncrecords.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 

@@ -12,7 +12,7 @@
 #include "core/picklist.h"
 #include "core/pointin.h"
 #include "core/prompt.h"
-#include "machining/ncrecords.h"
+#include "core/ncrecords.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/cadmain.h"
+#include "core/mainmen.h"
 #include "core/display.h"
 #include "core/matrix.h"
 #include "core/mouse.h"

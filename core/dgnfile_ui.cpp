@@ -4,7 +4,7 @@
 // load drawings never links it.
 #include <cstdio>
 
-#include "core/cadmain.h"
+#include "core/mainmen.h"
 #include "core/dgnfile.h"
 #include "core/display.h"
 #include "core/matrix.h"

@@ -8,10 +8,14 @@
 #include "core/font.h"
 #include "core/geom.h"
 #include "core/matrix.h"
-#include "machining/lathetool.h"
-#include "machining/millmenu.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
+
+namespace {
+RedrawExtra g_redraw_extra = nullptr;
+}  // namespace
+
+void set_redraw_extra(RedrawExtra extra) { g_redraw_extra = extra; }
 
 namespace {
 bool hercules() { return CONFIG.ISCRN == scr::MODE_HERC; }
@@ -324,10 +328,19 @@ void REDRAW(int16_t) {
     if (t < 1 || t > 9) continue;
     DRAWENT(e, EV(e, 15) != 0.0f ? int16_t{2} : int16_t{1});
   }
-  // The milling menus show the tool state in the menu column, and the lathe tool where it stands.
-  if (fld::get_text(NCACTION.NCTYP) == "ML25") {
-    TOOLICON(NCSTATE.TOOLUD);
-    if (CURMODE.ILATHXZ == 1 || NCACTION.ILATHE == 1) TOOLSHAPE(MOVDATA.XLAST, MOVDATA.YLAST, 1);
-  }
+  // What the subsystems above draw over the drawing (the milling menus' tool icon and lathe tool).
+  if (g_redraw_extra != nullptr) g_redraw_extra();
   // TODO(SHOWSTAT): the status box.
+}
+
+void ERRMARK(float X, float Y) {
+  float s = CURSTAT.SCALE;
+  if (CONFIG.IMMINCH == 1) s /= 25.4f;
+  TXTDRW("ERROR", X + 15 * s, Y + 8 * s, 0.0f, 0.4f * s, 12);
+  Eva e{};
+  EV(e, 7) = ENT_LINE;
+  EV(e, 1) = X + 3 * s; EV(e, 2) = Y + 2 * s; EV(e, 4) = X + 13 * s; EV(e, 5) = Y + 7 * s;
+  EV(e, 9) = 1;
+  EV(e, 14) = CONFIG.ISCRN == 20 ? 1 : 12;
+  DRAWENT(e, 1);
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/cadmain.h"
+#include "core/mainmen.h"
 #include "core/menu.h"
 #include "platform/fields.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <string>
 
-#include "core/cadmain.h"
+#include "core/mainmen.h"
 #include "core/calc.h"
 #include "core/dgnfile.h"
 #include "core/display.h"

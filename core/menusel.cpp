@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/cadmain.h"
+#include "core/mainmen.h"
 #include "core/menu.h"
 #include "core/mouse.h"
 #include "core/records.h"

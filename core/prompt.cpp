@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/cadmain.h"
+#include "core/mainmen.h"
 #include "core/records.h"
 #include "platform/fields.h"
 #include "platform/screen.h"

@@ -1,7 +1,7 @@
 // Questions, typed lines and the status read-outs of the main program.
 #include <cstring>
 
-#include "core/cadmain.h"
+#include "core/mainmen.h"
 #include "core/matrix.h"
 #include "core/menu.h"
 #include "core/mouse.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "drafting/txtparm.h"
+#include "core/txtparm.h"
 #include "platform/fields.h"
 
 DelCountRec DELCOUNT;

@@ -12,7 +12,7 @@
 #include "core/pointin.h"
 #include "core/prompt.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "core/xform.h"
 #include "drafting/ellipse.h"
 #include "drafting/fillet.h"

@@ -13,7 +13,7 @@
 #include "core/pointin.h"
 #include "core/prompt.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 

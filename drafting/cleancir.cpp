@@ -7,7 +7,7 @@
 #include "core/picking.h"
 #include "core/records.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 

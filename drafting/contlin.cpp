@@ -9,7 +9,7 @@
 #include "core/pointin.h"
 #include "core/records.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "drafting/points.h"
 #include "platform/screen.h"
 

@@ -12,9 +12,9 @@
 #include "core/picklist.h"
 #include "core/pointin.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "drafting/dimmenu.h"
-#include "drafting/txtparm.h"
+#include "core/txtparm.h"
 #include "platform/fields.h"
 
 namespace {

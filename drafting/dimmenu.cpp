@@ -9,11 +9,11 @@
 #include "core/picklist.h"
 #include "core/pointin.h"
 #include "core/prompt.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "drafting/dimcreate.h"
 #include "drafting/hatch.h"
 #include "drafting/textent.h"
-#include "drafting/txtparm.h"
+#include "core/txtparm.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 

@@ -15,7 +15,7 @@
 #include "core/pathdir.h"
 #include "core/prompt.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
 

@@ -10,7 +10,7 @@
 #include "core/prompt.h"
 #include "core/records.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "drafting/breakent.h"
 #include "drafting/trimext.h"
 #include "platform/fields.h"

@@ -8,7 +8,7 @@
 #include "core/menu.h"
 #include "core/prompt.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 

@@ -12,7 +12,7 @@
 #include "core/picklist.h"
 #include "core/prompt.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "core/xform.h"
 #include "platform/fields.h"
 #include "platform/screen.h"

@@ -7,7 +7,7 @@
 #include "core/prompt.h"
 #include "core/records.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "platform/screen.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/picklist.h"
 #include "core/pointin.h"
 #include "core/records.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "drafting/points.h"
 #include "platform/fields.h"
 #include "platform/screen.h"

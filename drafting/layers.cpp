@@ -10,7 +10,7 @@
 #include "core/picklist.h"
 #include "core/prompt.h"
 #include "core/records.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "platform/fields.h"
 
 namespace {

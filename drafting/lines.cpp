@@ -14,7 +14,7 @@
 #include "core/pointin.h"
 #include "core/store.h"
 #include "core/xform.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "drafting/contlin.h"
 #include "drafting/fillet.h"
 #include "platform/fields.h"

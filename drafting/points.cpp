@@ -9,7 +9,7 @@
 #include "core/picklist.h"
 #include "core/pointin.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "core/xform.h"
 #include "platform/fields.h"
 

@@ -13,12 +13,10 @@
 #include "core/picklist.h"
 #include "core/prompt.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "core/xform.h"
+#include "drafting/offset.h"
 #include "platform/fields.h"
-
-// Contour offsets of the machining subsystem.
-void OFFCHAIN(float DIST, int16_t ISIDE, int16_t& IRETCOD, float ZOFF);
 
 IntSetRec INTSET;
 

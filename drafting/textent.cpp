@@ -11,7 +11,7 @@
 #include "core/picklist.h"
 #include "core/prompt.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "drafting/fntfile.h"
 #include "platform/dos.h"
 #include "platform/fields.h"

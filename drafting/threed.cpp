@@ -14,7 +14,7 @@
 #include "core/pointin.h"
 #include "core/prompt.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "drafting/surface.h"
 #include "platform/fields.h"
 

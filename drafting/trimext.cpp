@@ -12,7 +12,7 @@
 #include "core/picklist.h"
 #include "core/pointin.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 

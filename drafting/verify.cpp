@@ -12,7 +12,7 @@
 #include "core/picking.h"
 #include "core/picklist.h"
 #include "core/prompt.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "core/xform.h"
 #include "platform/fields.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/cadmain.h"
+#include "core/mainmen.h"
 #include "core/pathdir.h"
 #include "core/prompt.h"
 #include "core/records.h"

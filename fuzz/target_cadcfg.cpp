@@ -6,7 +6,7 @@
 
 #include "core/cadcfg.h"
 #include "core/records.h"
-#include "core/startup.h"
+#include "app/startup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cadcfg::Slots slots{};

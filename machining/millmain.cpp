@@ -7,7 +7,7 @@
 #include "core/menu.h"
 #include "core/picklist.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "core/view.h"
 #include "machining/chaincut.h"
 #include "machining/drill.h"
@@ -168,6 +168,16 @@ int16_t tool_items(std::array<std::string, 9>& labels) {
 }
 }  // namespace millmenu
 
+namespace {
+// The redraw's extra for the milling menus: the tool state in the menu column and the lathe tool
+// where it stands.
+void redraw_tool() {
+  if (fld::get_text(NCACTION.NCTYP) != "ML25") return;
+  TOOLICON(NCSTATE.TOOLUD);
+  if (CURMODE.ILATHXZ == 1 || NCACTION.ILATHE == 1) TOOLSHAPE(MOVDATA.XLAST, MOVDATA.YLAST, 1);
+}
+}  // namespace
+
 void MILLENTRY(int16_t& IRETCOD) { MILLMAIN(IRETCOD); }
 
 void MILLMAIN(int16_t& IRETCOD) {
@@ -176,6 +186,7 @@ void MILLMAIN(int16_t& IRETCOD) {
   IRETCOD = 0;
   CURMODE.IML25 = 1;
   nc::set(NCACTION.NCTYP, "ML25");
+  set_redraw_extra(redraw_tool);
   NCFILE.ADDSTR.fill(' ');
   PICKLIST(0, 0, 0.0f, 0.0f);
   DISPLAY.IDISPLAY = 1;
@@ -261,6 +272,7 @@ void MILLMAIN(int16_t& IRETCOD) {
 
 void TOOLICIN(int16_t& IRETCOD) {
   (void)IRETCOD;
+  set_redraw_extra(redraw_tool);
   static const int16_t seg[8][4] = {{8, 173, 8, 163},   {8, 163, 31, 163},  {31, 173, 31, 163},
                                     {26, 133, 26, 163}, {13, 133, 13, 163}, {13, 133, 26, 133},
                                     {26, 142, 16, 133}, {26, 152, 13, 141}};

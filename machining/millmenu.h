@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/records.h"
-#include "machining/ncrecords.h"
+#include "core/ncrecords.h"
 
 // Line table of the tool icon: pixel segments, y counting upward from the bottom of the screen.
 struct ToolPicRec {

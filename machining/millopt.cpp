@@ -7,7 +7,7 @@
 #include "core/menu.h"
 #include "core/picking.h"
 #include "core/picklist.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "machining/millmenu.h"
 #include "machining/nc.h"
 #include "machining/nceditor.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/records.h"
-#include "machining/ncrecords.h"
+#include "core/ncrecords.h"
 
 // Format loading.
 void CAMCFGLD(int16_t& IRETCOD);
@@ -17,6 +17,11 @@ void NCCFGRESET();
 namespace nc {
 // Whether the loaded format's output type can be written (every type can now).
 bool output_type_built();
+// True when the NC program name begins "AGIE15" (that controller takes no text from here).
+bool agie15();
+// Forgets the modal words written so far, so that the next block writes its motion word and
+// every coordinate again (after a literal line whose effect on the controller is unknown).
+void forget_modal();
 }  // namespace nc
 // Derives the working switches from NCMODAL (and the text groups already in NCCFGTXT).
 void NCCFGDERIVE();
@@ -92,7 +97,6 @@ constexpr std::size_t MAXLINE = 70;
 void NCDISP3(int16_t MODE, const NcText<70>& LINE, int16_t& IRETCOD);
 void ENTARROW(const Eva& EVA);
 void DIRARROW(int16_t HEADONLY, float X, float Y, float DX, float DY, float DZ, int16_t MODE);
-void ERRMARK(float X, float Y);
 void DIRMARK(int16_t FIXED, float X, float Y, float Z, int16_t MODE);
 namespace nc {
 // The three window lines (1 oldest .. 3 newest), as kept.

@@ -9,7 +9,7 @@
 #include "core/menu.h"
 #include "core/pathdir.h"
 #include "core/prompt.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "machining/nc.h"
 #include "machining/nceditor.h"
 #include "platform/dos.h"

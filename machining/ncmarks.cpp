@@ -1,5 +1,5 @@
 // Markers of the machining direction on the drawing: arrow heads at the end of the entity
-// being cut, arrows along a direction, the "ERROR" label and the NC editor's direction marker.
+// being cut, arrows along a direction and the NC editor's direction marker.
 #include <cmath>
 
 #include "core/display.h"
@@ -74,13 +74,6 @@ void ENTARROW(const Eva& EVA) {
   ENTDIR(EVA, dx, dy, dz);
   DIRARROW(1, xe, ye, dx, dy, dz, 1);
   g_arrow = {true, xe, ye, dx, dy, dz};
-}
-
-void ERRMARK(float X, float Y) {
-  float s = CURSTAT.SCALE;
-  if (CONFIG.IMMINCH == 1) s /= 25.4f;
-  TXTDRW("ERROR", X + 15 * s, Y + 8 * s, 0.0f, 0.4f * s, 12);
-  draw_line(X + 3 * s, Y + 2 * s, X + 13 * s, Y + 7 * s, CONFIG.ISCRN == 20 ? 1 : 12, 1);
 }
 
 void DIRMARK(int16_t FIXED, float X, float Y, float Z, int16_t MODE) {

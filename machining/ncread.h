@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machining/ncrecords.h"
+#include "core/ncrecords.h"
 
 namespace ncread {
 // What the first lines of a program tell about its format.

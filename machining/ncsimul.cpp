@@ -15,7 +15,7 @@
 #include "core/picking.h"
 #include "core/prompt.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "machining/nc.h"
 #include "machining/ncread.h"
 #include "machining/ncsimul.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include "machining/ncrecords.h"
+#include "core/ncrecords.h"
 void NCPARSE(const NcText<79>& LINE, int16_t& ICODE, std::array<float, 10>& VALUES, int16_t& ISLOT,
              int16_t& IRETCOD);
 void NCPLOT(std::array<float, 10>& VALUES, int16_t ICODE, float DIVISOR, int16_t& IRETCOD);

@@ -1,5 +1,5 @@
 #include "machining/nc.h"
-#include "machining/ncrecords.h"
+#include "core/ncrecords.h"
 
 // Every output type has its writer (word format, conversational, plotter) or its parameters
 // (routing), so every format that loads can open a job.

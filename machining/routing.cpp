@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/menu.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "machining/nc.h"
 #include "machining/nceditor.h"
-#include "machining/ncrecords.h"
+#include "core/ncrecords.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 

@@ -15,7 +15,7 @@
 #include "core/picking.h"
 #include "core/picklist.h"
 #include "core/prompt.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "machining/chaincut.h"
 #include "machining/lathetool.h"
 #include "machining/millmenu.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "machining/ncrecords.h"
+#include "core/ncrecords.h"
 
 // MODE "POINT MOVE" or "TOOLRAMP" (blank-padded to 12); any other text does nothing.
 void PNTMOVE(std::string_view MODE, int16_t& IRETCOD);

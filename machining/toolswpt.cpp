@@ -10,7 +10,7 @@
 #include "core/menu.h"
 #include "core/picklist.h"
 #include "core/prompt.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "machining/nc.h"
 #include "machining/nceditor.h"
 #include "machining/ncsimul.h"

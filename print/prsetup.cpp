@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cadmain.h"
+#include "core/mainmen.h"
 #include "core/pathdir.h"
 #include "print/print.h"
 #include "print/writec.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/cadmain.h"
+#include "core/mainmen.h"
 #include "platform/console.h"
 
 void WRITEC(std::string_view LINE) {

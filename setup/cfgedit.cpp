@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/cadmain.h"
+#include "core/mainmen.h"
 #include "core/cursor.h"
 #include "core/pathdir.h"
 #include "platform/console.h"

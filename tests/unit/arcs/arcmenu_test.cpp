@@ -3,7 +3,6 @@
 // of 0 that asks again, and choices that name nothing.
 #include "core/matrix.h"
 #include "core/store.h"
-#include "core/utilmen.h"
 #include "drafting/arcs.h"
 #include "tests/unit/arcs/command_fixture.h"
 

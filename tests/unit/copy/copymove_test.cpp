@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "drafting/copymove.h"
-#include "drafting/txtparm.h"
+#include "core/txtparm.h"
 #include "edit_fixture.h"
 
 using copytest::EditTest;

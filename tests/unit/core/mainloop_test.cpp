@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "core/cadmain.h"
+#include "app/cadmain.h"
+#include "core/mainmen.h"
 #include "core/menu.h"
 #include "platform/fields.h"
 

@@ -13,8 +13,8 @@
 #include "core/menu.h"
 #include "core/pathdir.h"
 #include "core/records.h"
-#include "core/startup.h"
-#include "drafting/txtparm.h"
+#include "app/startup.h"
+#include "core/txtparm.h"
 #include "platform/fields.h"
 #include "tests/support/workfolder.h"
 

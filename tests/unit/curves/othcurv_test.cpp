@@ -1,6 +1,6 @@
 // The OTHER CURVES menu: which items it offers (lathe mode swaps pocketing for roughing and drops
 // the thread), choices that name nothing, and how the statuses of its commands come back.
-#include "drafting/othcurv.h"
+#include "app/othcurv.h"
 
 #include "platform/screen.h"
 #include "tests/unit/curves/curves_fixture.h"

@@ -14,7 +14,7 @@
 #include "core/store.h"
 #include "drafting/dimmenu.h"
 #include "drafting/textent.h"
-#include "drafting/txtparm.h"
+#include "core/txtparm.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 #include "platform/script.h"

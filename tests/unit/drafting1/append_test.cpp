@@ -5,7 +5,7 @@
 
 #include "core/records.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "drafting/points.h"
 #include "platform/screen.h"
 

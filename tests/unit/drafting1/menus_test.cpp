@@ -13,7 +13,7 @@
 #include "core/menu.h"
 #include "core/pathdir.h"
 #include "core/records.h"
-#include "core/utilmen.h"
+#include "app/utilmen.h"
 #include "drafting/lines.h"
 #include "drafting/points.h"
 #include "platform/dos.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "core/utilmen.h"
+#include "app/utilmen.h"
 #include "platform/fields.h"
 
 namespace {

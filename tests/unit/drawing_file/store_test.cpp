@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <numbers>
 
-#include "drafting/txtparm.h"
+#include "core/txtparm.h"
 #include "fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/cadmain.h"
+#include "core/mainmen.h"
 #include "core/dgnfile.h"
 #include "core/display.h"
 #include "core/matrix.h"
@@ -10,7 +10,7 @@
 #include "core/pathdir.h"
 #include "core/store.h"
 #include "core/zoom.h"
-#include "machining/ncrecords.h"
+#include "core/ncrecords.h"
 #include "platform/fields.h"
 
 

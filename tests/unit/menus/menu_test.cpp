@@ -15,7 +15,7 @@
 #include "core/pathdir.h"
 #include "core/prompt.h"
 #include "core/records.h"
-#include "machining/ncrecords.h"
+#include "core/ncrecords.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 #include "platform/script.h"

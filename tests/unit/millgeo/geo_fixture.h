@@ -17,7 +17,7 @@
 #include "core/picklist.h"
 #include "core/records.h"
 #include "core/view.h"
-#include "machining/ncrecords.h"
+#include "core/ncrecords.h"
 #include "platform/script.h"
 #include "platform/fields.h"
 #include "tests/support/headless.h"

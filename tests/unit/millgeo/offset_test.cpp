@@ -1,7 +1,7 @@
 // Offset rings of chains (outward with corner arcs, inward trimmed, open ends, narrow slots,
 // shapes too small for the distance, degenerate pieces, further rings) and the joining of
 // contours, each checked on the records that come out.
-#include "machining/offset.h"
+#include "drafting/offset.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "core/cursor.h"
 #include "core/picking.h"
 #include "core/picklist.h"
-#include "machining/ncrecords.h"
+#include "core/ncrecords.h"
 #include "platform/fields.h"
 #include "platform/script.h"
 #include "sel_support.h"

@@ -1,7 +1,7 @@
-// The NC records shared by the whole machining subsystem: the loaded NC output format and the
-// switches derived from it, the open NC job and its record buffer, the move being emitted and
-// the NC display state. All records are global, live for the whole run and start as zeros.
-// Fields keep the order of the record layouts; texts are blank-padded character arrays.
+// The NC records, read by the core and worked by the machining subsystem: the loaded NC output
+// format and the switches derived from it, the open NC job and its record buffer, the move being
+// emitted and the NC display state. All records are global, live for the whole run and start as
+// zeros. Fields keep the order of the record layouts; texts are blank-padded character arrays.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -214,9 +214,4 @@ template <std::size_t N>
 void set(NcText<N>& t, std::string_view s) { fld::set_text(t, s); }
 template <std::size_t N>
 bool blank(const NcText<N>& t) { return trimmed(t).empty(); }
-// True when the NC program name begins "AGIE15" (that controller takes no text from here).
-bool agie15();
-// Forgets the modal words written so far, so that the next block writes its motion word and
-// every coordinate again (after a literal line whose effect on the controller is unknown).
-void forget_modal();
 }  // namespace nc

@@ -1,20 +1,7 @@
-#include "machining/ncrecords.h"
-
+// Small rules over the NC records that every part of the output chain asks.
 #include <cctype>
 
-NcModalRec NCMODAL;
-NcActionRec NCACTION;
-NcModRec NCMOD;
-NcMod2Rec NCMOD2;
-SwapAxisRec SWAPAXIS;
-NcCfgTxtRec NCCFGTXT;
-DesignCmRec DESIGNCM;
-NcFileRec NCFILE;
-NcStateRec NCSTATE;
-RdWrtCmnRec RDWRTCMN;
-MovDataRec MOVDATA;
-DisplayRec DISPLAY;
-NcRunRec NCRUN;
+#include "machining/nc.h"
 
 namespace nc {
 bool agie15() {

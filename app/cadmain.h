@@ -1,15 +1,10 @@
 // The main program of draftmill: the start/restart cycle, the main-menu loop with the autosave
-// reminder and the status-code dispatch; the main-menu page filler and the two empty hooks.
+// reminder and the status-code dispatch.
 #pragma once
 #include <cstdint>
 #include <string>
 
 void CADMAIN();
-// Fills the texts of a main-menu page (title 40 characters, ten labels of 12) for the menu routine.
-void MAINMEN(int16_t& itype, int16_t& nitems, char* title, char (*items)[12], int16_t& iretcod);
-void INITSTUB(int16_t& iretcod);
-// Called before a prompt or message is shown; leaves its arguments unchanged.
-void PROMPGET(char* line, int16_t& m);
 
 namespace mainloop {
 using Command = void (*)(int16_t& iretcod);

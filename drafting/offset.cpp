@@ -3,7 +3,7 @@
 // pieces cross each other they are trimmed and the loop between them is thrown away. A piece
 // that still comes closer to the chain than the distance would cut into the part, so it goes
 // too; when nothing is left the shape is too small for the distance.
-#include "machining/offset.h"
+#include "drafting/offset.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@
 #include "core/pointin.h"
 #include "core/prompt.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "core/xform.h"
 #include "platform/fields.h"
 #include "platform/screen.h"

@@ -1,11 +1,12 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "core/cadmain.h"
+#include "app/cadmain.h"
+#include "core/mainmen.h"
 #include "core/cursor.h"
 #include "core/dgnfile.h"
 #include "core/display.h"
@@ -19,7 +20,7 @@
 #include "core/store.h"
 #include "core/view.h"
 #include "drafting/dxfin.h"
-#include "drafting/txtparm.h"
+#include "core/txtparm.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
 #include "platform/screen.h"

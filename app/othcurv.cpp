@@ -1,12 +1,17 @@
-#include "drafting/othcurv.h"
+#include "app/othcurv.h"
 
 #include "core/menu.h"
 #include "core/records.h"
-#include "core/utilmen.h"
+#include "core/cmdmenu.h"
 #include "drafting/cleancir.h"
+#include "drafting/contlin.h"
+#include "drafting/gear.h"
 #include "drafting/holes.h"
 #include "drafting/spline.h"
+#include "drafting/offset.h"
 #include "drafting/textpath.h"
+#include "machining/lathe.h"
+#include "machining/pocket.h"
 
 void OTHMEN(int16_t& IRETCOD) {
   if (IRETCOD > 13) return;

@@ -1,4 +1,4 @@
-#include "core/cadmain.h"
+#include "app/cadmain.h"
 
 #include <cstring>
 
@@ -7,10 +7,10 @@
 #include "core/menu.h"
 #include "core/prompt.h"
 #include "core/records.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/pathdir.h"
 #include "core/store.h"
-#include "core/utilmen.h"
+#include "app/utilmen.h"
 #include "core/zoom.h"
 #include "drafting/arcs.h"
 #include "drafting/colstyle.h"
@@ -19,12 +19,12 @@
 #include "drafting/editmen.h"
 #include "drafting/layers.h"
 #include "drafting/lines.h"
-#include "drafting/othcurv.h"
+#include "app/othcurv.h"
 #include "drafting/points.h"
 #include "drafting/verify.h"
 #include "machining/millmenu.h"
 #include "machining/nc.h"
-#include "machining/ncrecords.h"
+#include "core/ncrecords.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 

@@ -1,6 +1,5 @@
 // The utilities menu (drawing-level commands and the quit question) and the custom functions
-// (axis, standard drawings, grid, tablet scaling); also the small menu steps that the command
-// menus share.
+// (axis, standard drawings, grid, tablet scaling).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -29,21 +28,3 @@ bool ascii_save_name(const std::array<char, 60>& drwname, std::array<char, 60>& 
 // A grid spacing the snap can divide by.
 bool grid_spacing_ok(float d);
 }  // namespace utilmen
-
-// Menu steps shared by the command menus.
-namespace cmdmenu {
-// Shows a choice (or numbered) menu with the given labels and returns its status.
-int16_t choose(int16_t kind, std::string_view title, const char* const* items, int16_t n);
-// Shows a value menu; vals are offered and come back as shown on return.
-int16_t ask_values(int16_t kind, std::string_view title, const char* const* labels, int16_t n, float* vals);
-// A 40-character prompt.
-std::array<char, 40> prompt40(std::string_view text);
-// The help subject.
-void set_help(std::string_view subject);
-// The queued choice at a menu level (index into the pending keys: 2 for character 3, 3 for
-// character 4): its code less 48 ('0' gives 0), blanked once taken; -1 when nothing is queued.
-int16_t take_pending(int index);
-// Appends a kept construction record with its style and pick mark cleared first, so that the
-// current line style is stamped afresh on every record.
-bool append_fresh(Eva& eva);
-}  // namespace cmdmenu

@@ -1,0 +1,26 @@
+// Small menu steps that the command menus share: a choice or value menu from a list of labels,
+// fixed-width prompts, the help subject, queued menu keys and the append of a kept record.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "core/records.h"
+
+// Menu steps shared by the command menus.
+namespace cmdmenu {
+// Shows a choice (or numbered) menu with the given labels and returns its status.
+int16_t choose(int16_t kind, std::string_view title, const char* const* items, int16_t n);
+// Shows a value menu; vals are offered and come back as shown on return.
+int16_t ask_values(int16_t kind, std::string_view title, const char* const* labels, int16_t n, float* vals);
+// A 40-character prompt.
+std::array<char, 40> prompt40(std::string_view text);
+// The help subject.
+void set_help(std::string_view subject);
+// The queued choice at a menu level (index into the pending keys: 2 for character 3, 3 for
+// character 4): its code less 48 ('0' gives 0), blanked once taken; -1 when nothing is queued.
+int16_t take_pending(int index);
+// Appends a kept construction record with its style and pick mark cleared first, so that the
+// current line style is stamped afresh on every record.
+bool append_fresh(Eva& eva);
+}  // namespace cmdmenu

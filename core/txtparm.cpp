@@ -1,0 +1,3 @@
+#include "core/txtparm.h"
+
+TxtParmRec TXTPARM;

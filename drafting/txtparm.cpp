@@ -1,3 +1,0 @@
-#include "drafting/txtparm.h"
-
-TxtParmRec TXTPARM;
