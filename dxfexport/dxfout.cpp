@@ -84,15 +84,17 @@ void GETFILEINI(char ONU, std::string_view KEY, std::string& FILNAME, int16_t IO
   std::string dir;
   std::vector<std::string> lines;
   if (!dos::is_directory("MENU.INI") && dos::read_lines("MENU.INI", lines)) {
+    // The directory is held in full: one cut to its field would name another folder.
     for (const std::string& raw : lines) {
-      const std::string line = fld::fmt_a(raw, 70);
+      const std::string line = raw.size() < kl + 1 ? fld::fmt_a(raw, kl + 1) : raw;
       if (line.compare(0, kl, key) != 0 || line[kl] != '=') continue;
-      dir = std::string(fld::rtrim(line.substr(kl + 1, 50)));
+      dir = std::string(fld::rtrim(std::string_view(line).substr(kl + 1)));
       break;
     }
   }
+  // The whole name is kept, however long the directory and the name together.
   if (FILNAME.find('\\') == std::string::npos && !dir.empty())
-    FILNAME = std::string(fld::rtrim(fld::fmt_a(dir + std::string(fld::rtrim(FILNAME)), 60)));
+    FILNAME = dir + std::string(fld::rtrim(FILNAME));
 
   char message[61];
   std::snprintf(message, sizeof message, "%-60s", "FILE :\"                            \" NOT FOUND !");
@@ -169,7 +171,9 @@ int DXFOUT() {
   dgn::Image img;
   std::vector<std::string> lines;
   const bool read = !dos::is_directory(dgn_name) && dos::read_file(dgn_name, bytes);
-  const bool good = read && dgn::read_binary(bytes.data(), bytes.size(), img) == dgn::Read::ok &&
+  // A drawing that ends inside its header or counts is an empty drawing, as the other readers
+  // of the drawing file take it: its DXF file is whole, with no entities.
+  const bool good = read && dgn::read_binary(bytes.data(), bytes.size(), img) != dgn::Read::error &&
                     dxf::drawing_lines(img, lines) && !dos::is_directory(dxf_name) &&
                     !dgn::same_file(dgn_name, dxf_name) && dos::write_lines(dxf_name, lines);
   if (good) {
@@ -177,6 +181,9 @@ int DXFOUT() {
     WRITEC(fld::pad("FINISHED !", 40));
   } else {
     WRITEC(fld::pad("ERROR ENCOUNTERED READING THIS FILE, CAN NOT CONTINUE", 60));
+    // The message stays until a key shows it has been read; the screen is cleared after it.
+    int16_t flag = 0, key = 0;
+    QINKEY(flag, key);
   }
   end_program();
   return good ? 0 : 1;

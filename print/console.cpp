@@ -12,9 +12,11 @@ namespace prnt {
 bool read_real(double& value) {
   const std::string typed = con::read_line(20);
   if (fld::rtrim(typed).empty()) return false;
+  // As the configuration editors read reals: without a period the last five digits are
+  // decimals (the prompts ask for a period for that reason).
   bool ok = false;
-  const double v = fld::read_f(typed, 0, &ok);
-  if (!ok || !std::isfinite(v)) return false;
+  const double v = fld::read_f(typed, 5, &ok);
+  if (!ok || !std::isfinite(v) || std::fabs(v) > 3.0e38) return false;
   value = v;
   return true;
 }

@@ -24,24 +24,30 @@ bool fits(const std::string& line) { return fld::rtrim(line).size() <= NAMELEN; 
 // SITREX.DAT: the drawing name and the geometry path put in front of it.
 bool read_sitrex() {
   std::vector<std::string> lines;
-  if (!dos::read_lines("SITREX.DAT", lines) || lines.size() < 2) return false;
-  if (!fits(lines[0]) || !fits(lines[1])) {
-    prnt::message(prnt::MSG_SITREX_LONG, 20);
-    return false;
-  }
-  fld::set_text(PATHDIR.DRWNAME, lines[0]);
-  fld::set_text(PATHDIR.GEOPATH, lines[1]);
-  return true;
+  if (!dos::read_lines("SITREX.DAT", lines)) return false;
+  const prnt::Sitrex r = prnt::parse_sitrex(lines, PATHDIR.DRWNAME, PATHDIR.GEOPATH);
+  if (r == prnt::Sitrex::too_long) prnt::message(prnt::MSG_SITREX_LONG, 20);
+  return r == prnt::Sitrex::ok;
+}
+}  // namespace
+
+namespace prnt {
+Sitrex parse_sitrex(const std::vector<std::string>& lines, std::array<char, 60>& drwname,
+                    std::array<char, 60>& geopath) {
+  if (lines.size() < 2) return Sitrex::missing;
+  if (!fits(lines[0]) || !fits(lines[1])) return Sitrex::too_long;
+  fld::set_text(drwname, lines[0]);
+  fld::set_text(geopath, lines[1]);
+  return Sitrex::ok;
 }
 
-// EXITSTAT.REC asks for the last drawing with anything but "XXXX"; it is set back to "XXXX".
 bool exitstat_asks() {
   std::vector<uint8_t> b;
   if (!dos::read_file("EXITSTAT.REC", b) || b.size() < 4) return false;
   if (b[0] == 'X' && b[1] == 'X' && b[2] == 'X' && b[3] == 'X') return false;
   return dos::write_file("EXITSTAT.REC", {'X', 'X', 'X', 'X'});
 }
-}  // namespace
+}  // namespace prnt
 
 namespace {
 // Steps up to the dump file; returns the exit status.
@@ -59,7 +65,7 @@ int print_run() {
     PATHDIR.IGEOPATH = 1;
     FILNAME = PATHDIR.DRWNAME;
   }
-  if (exitstat_asks()) {
+  if (prnt::exitstat_asks()) {
     std::array<char, NAMELEN> last;
     if (dgn::read_last_drawing(last) && !fld::get_text(last).empty()) {
       PATHDIR.DRWNAME = last;

@@ -2,9 +2,11 @@
 // window, set up on a text screen (paper, scale, calibration) and rendered as printer-dot line
 // segments into the printer kit's dump file.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/records.h"
 
@@ -67,10 +69,25 @@ void page_setup(int16_t isclopt, int16_t ipapsiz, float rnewscl);
 // print).
 void reset_page_clip();
 // Reads a real number typed on the console at the cursor, echoed there; Backspace edits, Enter
-// ends. False when what was typed is not a number.
+// ends. Typed without a period its last five digits are decimals. False when what was typed is
+// not a number.
 bool read_real(double& value);
 // The accepted range of a typed print scale.
 constexpr double SCALE_MIN = 0.0001, SCALE_MAX = 10000.0;
+// The calibration ratios PRINT.CFG may hold: finite, above 0 and at most this (a measured size
+// of 0.1 inch for the 6 inches asked for); others count as unreadable.
+constexpr float RATIO_MAX = 60.0f;
+// SITREX.DAT's lines: the drawing name and the geometry path into their 60-character fields.
+// A file of fewer than two lines names nothing; a line too long for its field is not used.
+enum class Sitrex { ok, missing, too_long };
+Sitrex parse_sitrex(const std::vector<std::string>& lines, std::array<char, 60>& drwname,
+                    std::array<char, 60>& geopath);
+// EXITSTAT.REC in the current folder asks for the last drawing with anything but "XXXX"; it is
+// then set back to "XXXX". False when it does not ask (or cannot be set back).
+bool exitstat_asks();
+// PRINT.CFG's ratios into PRINTCFG; false, with PRINTCFG unchanged, when the file is missing,
+// short or holds ratios that cannot be used.
+bool read_print_cfg();
 // Shows a message line and waits for a key.
 void message(std::string_view text, int16_t row);
 }  // namespace prnt

@@ -1,4 +1,5 @@
 // The print page and the entity printer: every segment reaches the printer kit through PRCLIPR.
+#include <algorithm>
 #include <cmath>
 
 #include "core/clip.h"
@@ -61,6 +62,54 @@ void print_arc(const Eva& v) {
     prev = p;
   }
 }
+// A point of arc e at angle a, in its plane and through the 3-D view.
+Vec3 arc_point(const Eva& e, const Mat4& plane, double a) {
+  const double r = EV(e, 4);
+  Vec3 q;
+  MATVEC(q, plane, Vec3{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.0f});
+  TRNS(q[0], q[1], q[2]);
+  return q;
+}
+
+// The extents sample arcs by the view's pixel scale, which this program has none of: a circle
+// would count by a point or two and the page would cut it off. An arc's lowest X and Y lie at
+// its ends or where its direction turns inside the sweep, so those are taken exactly.
+void widen_by_arcs(float& xmin, float& ymin) {
+  for (int32_t i = 1; i <= ENTDAT.NUMENT; ++i) {
+    Eva e;
+    GETENT(static_cast<int16_t>(i), e);
+    if (!(std::fabs(EV(e, 7)) < 10000.0f)) continue;
+    int16_t t = fld::nint16(EV(e, 7));
+    if (t >= 20) t = static_cast<int16_t>(t - 20);
+    if (t != ENT_ARC) continue;
+    bool finite = true;
+    for (float v : e) finite = finite && std::isfinite(v);
+    if (!finite) continue;
+    const double a1 = EV(e, 5), a2 = EV(e, 6);
+    const double lo = std::min(a1, a2), hi = std::max(a1, a2);
+    if (hi - lo > 64.0) continue;  // no arc turns that often: a damaged record
+    const Mat4 plane = arc_plane(e);
+    auto take = [&](double a) {
+      const Vec3 q = arc_point(e, plane, a);
+      xmin = std::min(xmin, q[0]);
+      ymin = std::min(ymin, q[1]);
+    };
+    take(a1);
+    take(a2);
+    // Where the arc turns in X and in Y after its plane and the view: the point at angle a is
+    // C + U cos a + V sin a, and each coordinate turns at atan2(V, U) and half a turn on.
+    const Vec3 c0 = arc_point(e, plane, 0.0), c90 = arc_point(e, plane, PI_D() / 2.0);
+    Vec3 c180 = arc_point(e, plane, PI_D());
+    for (int k = 0; k < 2; ++k) {
+      const double u = (static_cast<double>(c0[k]) - c180[k]) / 2.0;
+      const double cen = (static_cast<double>(c0[k]) + c180[k]) / 2.0;
+      const double v = static_cast<double>(c90[k]) - cen;
+      if (u == 0.0 && v == 0.0) continue;
+      const double turn = std::atan2(v, u);
+      for (double a = turn + std::ceil((lo - turn) / PI_D()) * PI_D(); a <= hi; a += PI_D()) take(a);
+    }
+  }
+}
 }  // namespace
 
 namespace prnt {
@@ -77,13 +126,9 @@ void page_setup(int16_t isclopt, int16_t ipapsiz, float rnewscl) {
   } else {
     float xmin = 0.0f, ymin = 0.0f, xmax = 0.0f, ymax = 0.0f;
     int16_t ir = 0;
-    // The extents sample arcs by the view's pixel scale, which this program has none of: at 0
-    // a circle would count as one point of it. The page's dots per unit at 1 : 1 stand in.
-    const float sclpixx = CURSTAT.SCLPIXX;
-    CURSTAT.SCLPIXX = PRNTSTAT.PSCL * 72.0f / runit;
     FITALL(xmin, ymin, xmax, ymax, ir);
-    CURSTAT.SCLPIXX = sclpixx;
     if (ir != 0) xmin = ymin = 0.0f;
+    else widen_by_arcs(xmin, ymin);
     PRNTSTAT.PXORIG = xmin - rmargin;
     PRNTSTAT.PYORIG = ymin - rmargin;
   }

@@ -30,7 +30,13 @@ void dim_arrow(void* ctx, double x, double y, double b1, double b2, double sign)
   dim_line(ctx, x, y, x + sign * bl * std::cos(b2), y + sign * bl * std::sin(b2));
 }
 
-void dim_arc(void*, const Eva& arc) { PRINTEN(arc, 1); }
+// The dimension arc is always solid: its field 9 is a line style here, never the value text's
+// character size.
+void dim_arc(void*, const Eva& arc) {
+  Eva solid = arc;
+  EV(solid, 9) = 1.0f;
+  PRINTEN(solid, 1);
+}
 
 void dim_text(void*, const char* str, float x, float y, float ang, float size) {
   PRNTREAL(str, x, y, ang, size, 1);

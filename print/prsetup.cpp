@@ -34,14 +34,18 @@ char hook_key(const char* text) {
 
 std::string cfg_name() { return dgn::full_name("CONFIG", "PRINT.CFG"); }
 
-// Ratios that give a usable page: finite, above 0, and an aspect ratio that is finite too.
+// Ratios that give a usable page: finite, above 0, no larger than a calibration can make them,
+// and an aspect ratio that is finite too.
 bool usable(float x, float y) {
   if (!std::isfinite(x) || !std::isfinite(y) || !(x > 0.0f) || !(y > 0.0f)) return false;
+  if (x > prnt::RATIO_MAX || y > prnt::RATIO_MAX) return false;
   const float asp = y / x * 1.66666f;
   return std::isfinite(asp) && asp > 0.0f;
 }
 
-bool read_cfg() {
+}  // namespace
+
+bool prnt::read_print_cfg() {
   std::vector<uint8_t> b;
   if (!dos::read_file(cfg_name(), b) || b.size() < 8) return false;
   le::Reader r(b);
@@ -52,6 +56,7 @@ bool read_cfg() {
   return true;
 }
 
+namespace {
 bool write_cfg() {
   le::Writer w;
   w.f32(PRINTCFG.XRAT);
@@ -98,14 +103,7 @@ bool calibrate() {
   }
   PRINTCFG.XRAT = static_cast<float>(6.0 / xs);
   PRINTCFG.YRAT = static_cast<float>(6.0 / ys);
-  if (write_cfg()) return true;
-  QBEEP();
-  at(10, 5, fld::pad("CONFIGURATION FILE \"PRINT.CFG\" CANNOT BE WRITTEN !", 60));
-  at(10, 4, fld::pad(" ... THE NEW SCALES HOLD FOR THIS PRINT ONLY", 60));
-  at(10, 3, prnt::MSG_HIT);
-  int16_t flag = 0, key = 0;
-  QINKEY(flag, key);
-  return false;
+  return write_cfg();
 }
 }  // namespace
 
@@ -113,7 +111,9 @@ void PRSETUP(int16_t& ISCLOPT, int16_t& IPAPSIZ, int16_t& IRETCOD) {
   const char quit = hook_key("QUIT CFG$");
   const char conf = hook_key("CHANGE CFG$");
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  bool read_file = true;
+  // After a calibration that could not be filed its ratios hold for the rest of the run: the
+  // file is not read again over them.
+  bool unfiled = false;
   for (;;) {
     IRETCOD = 0;
     ISCLOPT = 0;
@@ -121,12 +121,16 @@ void PRSETUP(int16_t& ISCLOPT, int16_t& IPAPSIZ, int16_t& IRETCOD) {
     at(1, 24, " ");
     at(23, 22, "WELCOME TO PRINT A DRAWING");
     at(15, 15, "****             TOGGLE               ****");
-    if (read_file && !read_cfg()) {
+    if (unfiled) {
+      // The new ratios were not filed: they hold for this run, and the message says that the
+      // file is in error.
+      QBEEP();
+      at(2, 15, "CONFIGURATION FILE \"PRINT.CFG\" NOT FOUND OR ERROR !");
+    } else if (!prnt::read_print_cfg()) {
       QBEEP();
       at(2, 15, "CONFIGURATION FILE \"PRINT.CFG\" NOT FOUND OR ERROR !");
       at(2, 14, " ... WILL USE DEFAULT X AND Y SCALES ON PRINTER !!!");
     }
-    read_file = true;
     at(20, 14, IPAPSIZ == 2 ? "1. 11 INCH WIDE PAPER" : "1. 8.5 INCH WIDE PAPER");
     at(15, 12, "****  START PRINT,  SELECT SCALE MODE  ****");
     at(20, 11, "2.SCALE = 1 : 1");
@@ -150,7 +154,7 @@ void PRSETUP(int16_t& ISCLOPT, int16_t& IPAPSIZ, int16_t& IRETCOD) {
         return;
       }
       if (c != '\0' && (c == conf || c == lower(conf))) {
-        read_file = calibrate();
+        unfiled = !calibrate();
         again = true;
       } else if (c == '1') {
         IPAPSIZ = IPAPSIZ == 2 ? 1 : 2;

@@ -6,6 +6,7 @@
 
 #include "core/mainmen.h"
 #include "core/cursor.h"
+#include "core/dgnfile.h"
 #include "core/pathdir.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -178,6 +179,12 @@ char hook_letter(const char* text) {
 
 bool is_letter(int16_t key, char letter) { return key == letter || key == letter + 32; }
 
+// The row below the items, free for a message.
+void put_message(std::string_view text) {
+  QCMOV(10, 1);
+  con::write(text, false);
+}
+
 [[noreturn]] void finish() {
   QCMOV(0, 24);
   QCLEAR(0, 7);
@@ -185,31 +192,10 @@ bool is_letter(int16_t key, char letter) { return key == letter || key == letter
 }
 }  // namespace
 
-void CFGEDIT() {
-  cadcfg::Slots slots;
-  slots.fill(1.0f);
-  int item = 1;
+namespace hw {
+bool edit(cadcfg::Slots& slots, std::string_view name) {
   int16_t status = 0;
-  LOADPROMPT(status);
   const char quit = hook_letter("QUIT CFG$"), save = hook_letter("SAVE CFG$");
-  const char yes = hook_letter("YES$"), no = hook_letter("NO$");
-
-  std::string name = fld::pad("CAD.CFG", 70);
-  GETFILE('X', "CONFIG", name, -1, status);
-  if (dos::exists(name)) {
-    // A file too short to hold every value, or unreadable, is left alone: the program ends.
-    if (dos::is_directory(name) || cadcfg::read(name, slots) < cadcfg::SLOTS) finish();
-  } else {
-    for (;;) {
-      WRITEC(fld::pad("CONFIGURATION FILE \"CAD.CFG\" NOT FOUND", 75));
-      WRITEC(fld::pad(".....CREATE NEW FILE ?    Y/N", 40));
-      const std::string answer = con::read_line();
-      const int16_t c = answer.empty() ? 0 : static_cast<unsigned char>(answer[0]);
-      if (is_letter(c, yes)) break;
-      if (is_letter(c, no)) finish();
-    }
-  }
-
   QSMODE(scr::MODE_TEXT);
   QCLEAR(0, 7);
   LOADPROMPT(status);
@@ -221,40 +207,79 @@ void CFGEDIT() {
   con::write("USE ARROW KEYS TO SELECT AND CHANGE", false);
   QCMOV(53, 0);
   con::write("S = SAVE        Q = QUIT", false);
-  for (int k = 1; k <= hw::NITEMS; ++k) {
-    hw::apply(slots, k, 0);
+  for (int k = 1; k <= NITEMS; ++k) {
+    apply(slots, k, 0);
     QCMOV(10, row_of(k));
-    WRITEC(fld::pad(hw::label(k), 66));
+    WRITEC(fld::pad(label(k), 66));
     show_value(slots, k);
   }
 
+  int item = 1;
+  bool message_shown = false;
   for (;;) {
     QCMOV(8, row_of(item));
     int16_t flag = 0, key = 0;
     QINKEY(flag, key);
+    if (flag != 0 && is_letter(key, quit)) return false;
+    if (message_shown) {
+      put_message(std::string(60, ' '));
+      message_shown = false;
+    }
     if (flag != 0) {
-      if (is_letter(key, quit)) finish();
       if (!is_letter(key, save)) continue;
-      // The device extras (slots 20 to 23) keep the values read from the file.
-      cadcfg::write(name, slots);
-      finish();
+      // The device extras (slots 20 to 23) keep the values read from the file. A save that
+      // cannot be completed leaves the old file and keeps the edits on the screen.
+      if (cadcfg::write(name, slots)) return true;
+      QBEEP();
+      put_message(fld::pad(dgn::MSG_FILE, 60));
+      message_shown = true;
+      continue;
     }
     int16_t digit = 0, sx = 0, sy = 0;
     KEYPAD(key, digit, sx, sy);
     if (sx != 0) {
-      if (hw::is_list(item)) hw::step_list(slots, item, sx);
+      if (is_list(item)) step_list(slots, item, sx);
       if (item == cadcfg::GRAPHICS_CARD) {
-        hw::card_changed(slots);
+        card_changed(slots);
         show_value(slots, cadcfg::SCREEN_COLOUR);
         QCMOV(kValueCol, row_of(cadcfg::ASPECT));
         // F9.4 and a blank: the cell after it would otherwise keep a digit of the old value.
         con::write(fld::fmt_f(slots[cadcfg::ASPECT - 1], 9, 4) + " ", false);
         if (slots[cadcfg::GRAPHICS_CARD - 1] == 2.0f) show_value(slots, cadcfg::MENU_COLOUR);
       }
-      show_item(slots, item, hw::is_list(item) ? 0 : sx);
+      show_item(slots, item, is_list(item) ? 0 : sx);
     } else if (sy != 0) {
-      item = std::clamp(item - sy, 1, hw::NITEMS);
+      item = std::clamp(item - sy, 1, NITEMS);
       show_item(slots, item, 0);
     }
   }
+}
+}  // namespace hw
+
+void CFGEDIT() {
+  cadcfg::Slots slots;
+  slots.fill(1.0f);
+  int16_t status = 0;
+  LOADPROMPT(status);
+  const char yes = hook_letter("YES$"), no = hook_letter("NO$");
+
+  std::string name = fld::pad("CAD.CFG", 70);
+  GETFILE('X', "CONFIG", name, -1, status);
+  // A file too short to hold every value, or unreadable, is offered to be made anew as a
+  // missing one is: ending at once would leave the editor refusing it at every start. The
+  // file itself is only replaced by a save.
+  const bool usable = dos::exists(name) && !dos::is_directory(name) && cadcfg::read(name, slots) >= cadcfg::SLOTS;
+  if (!usable) {
+    slots.fill(1.0f);
+    for (;;) {
+      WRITEC(fld::pad("CONFIGURATION FILE \"CAD.CFG\" NOT FOUND", 75));
+      WRITEC(fld::pad(".....CREATE NEW FILE ?    Y/N", 40));
+      const std::string answer = con::read_line();
+      const int16_t c = answer.empty() ? 0 : static_cast<unsigned char>(answer[0]);
+      if (is_letter(c, yes)) break;
+      if (is_letter(c, no)) finish();
+    }
+  }
+  hw::edit(slots, fld::rtrim(name));
+  finish();
 }

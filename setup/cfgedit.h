@@ -30,6 +30,10 @@ void apply(cadcfg::Slots& slots, int k, int s);
 void step_list(cadcfg::Slots& slots, int k, int s);
 // What a change of the graphics card does to the colours and the aspect ratio.
 void card_changed(cadcfg::Slots& slots);
+// The editing screen and its key loop on the given settings: returns false when the operator
+// quit, true once the settings are saved in NAME. A save that fails is reported on the screen
+// and the editing goes on.
+bool edit(cadcfg::Slots& slots, std::string_view name);
 // Text shown at column 38 for item k.
 std::string value_text(const cadcfg::Slots& slots, int k);
 }  // namespace hw

@@ -195,7 +195,7 @@ void page_start() {
   plat::exit_program(0);
 }
 
-void save(const std::string& name, const ncfmt::FormatFile& f) { ncfmt::write(fld::rtrim(name), f); }
+bool save(const std::string& name, const ncfmt::FormatFile& f) { return ncfmt::write(fld::rtrim(name), f); }
 }  // namespace
 
 void LOADCFG(std::string& NAME, ncfmt::FormatFile& F, int16_t& IRETCOD) {
@@ -223,6 +223,7 @@ void LOADCFG(std::string& NAME, ncfmt::FormatFile& F, int16_t& IRETCOD) {
   if (ncfmt::read(name, F) != ncfmt::ReadResult::ok) {
     QBEEP();
     put(5, 24, "FILE ERROR !");
+    read_key();  // read before the screen is cleared at the end
     IRETCOD = -1;
   }
 }
@@ -340,13 +341,9 @@ int16_t EDITMACRO(ncfmt::FormatFile& F) {
   return run_lines(e, false);
 }
 
-void POSTEDIT() {
-  std::string name = fld::pad("MILL25.CFG", 40);
-  ncfmt::FormatFile f;
-  int16_t status = 0;
-  LOADCFG(name, f, status);
-  if (status != 0) finish();
-
+namespace {
+// Page 1: the format items. Returns the plain key that ended it: Q, S or N in either case.
+int16_t page_one(const std::string& name, ncfmt::FormatFile& f) {
   page_start();
   put(2, 24, "CAM CONFIGURATION : FILE = " + name);
   put(21, 22, "*****      FORMAT      *****");
@@ -361,12 +358,7 @@ void POSTEDIT() {
   for (;;) {
     QCMOV(8, static_cast<int16_t>(postedit::row_of(item)));
     const int16_t key = read_key();
-    if (key > 0 && is(key, 'Q')) finish();
-    if (key > 0 && is(key, 'S')) {
-      save(name, f);
-      finish();
-    }
-    if (key > 0 && is(key, 'N')) break;
+    if (key > 0 && (is(key, 'Q') || is(key, 'S') || is(key, 'N'))) return key;
     int16_t dx = 0, dy = 0;
     steps(key, dx, dy);
     if (dx != 0) {
@@ -377,17 +369,32 @@ void POSTEDIT() {
       item = postedit::next_item(item, dy);
     }
   }
+}
+}  // namespace
 
-  int16_t key = EDITPARAM(f);
-  if (is(key, 'Q')) finish();
-  if (is(key, 'S')) { save(name, f); finish(); }
-  key = EDITHEADTAIL(f);
-  if (is(key, 'Q')) finish();
-  if (is(key, 'S')) { save(name, f); finish(); }
-  key = EDITBLOCKS(f);
-  if (is(key, 'Q')) finish();
-  if (is(key, 'S')) { save(name, f); finish(); }
-  key = EDITMACRO(f);
-  if (is(key, 'S')) save(name, f);
+namespace postedit {
+bool edit(const std::string& name, ncfmt::FormatFile& f) {
+  for (;;) {
+    int16_t key = page_one(name, f);
+    if (is(key, 'N')) key = EDITPARAM(f);
+    if (!is(key, 'Q') && !is(key, 'S')) key = EDITHEADTAIL(f);
+    if (!is(key, 'Q') && !is(key, 'S')) key = EDITBLOCKS(f);
+    if (!is(key, 'Q') && !is(key, 'S')) key = EDITMACRO(f);
+    if (!is(key, 'S')) return false;
+    if (save(name, f)) return true;
+    // Nothing of the edits is lost: the message waits to be read, then page 1 comes back.
+    QBEEP();
+    put(5, 24, "FILE ERROR !");
+    read_key();
+  }
+}
+}  // namespace postedit
+
+void POSTEDIT() {
+  std::string name = fld::pad("MILL25.CFG", 40);
+  ncfmt::FormatFile f;
+  int16_t status = 0;
+  LOADCFG(name, f, status);
+  if (status == 0) postedit::edit(name, f);
   finish();
 }

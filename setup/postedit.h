@@ -21,6 +21,10 @@ int16_t EDITBLOCKS(ncfmt::FormatFile& F);
 int16_t EDITMACRO(ncfmt::FormatFile& F);
 
 namespace postedit {
+// Pages 1 to 5 on the loaded values of the file NAME (40 characters): false when the operator
+// quit, true once saved. A save that fails shows "FILE ERROR !", waits for a key and goes back
+// to page 1 with every edit kept.
+bool edit(const std::string& name, ncfmt::FormatFile& f);
 // Editor text of option n (from 1) of format item k; empty beyond the last option and for the
 // items without texts.
 std::string_view option_text(int k, int n);

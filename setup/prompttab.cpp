@@ -34,7 +34,8 @@ bool parse(const uint8_t* data, std::size_t size, PrmTabRec& tab, PrmLetRec& let
   const int32_t version = head.i32();
   head.i32();
   const int32_t pool = head.i32();
-  if (version != 2) return false;
+  // A pool longer than the table names a damaged file: nothing of it is taken.
+  if (version != 2 || pool > static_cast<int32_t>(tab.PRMTXT.size())) return false;
 
   if (!next_record(in, data, rec) || rec.size() < tab.PRMOFF.size() * 4) return false;
   le::Reader offs(rec);
@@ -43,8 +44,7 @@ bool parse(const uint8_t* data, std::size_t size, PrmTabRec& tab, PrmLetRec& let
   if (!next_record(in, data, rec)) return false;
   if (pool > 0) {
     if (rec.size() < static_cast<std::size_t>(pool)) return false;
-    const std::size_t n = std::min(static_cast<std::size_t>(pool), tab.PRMTXT.size());
-    std::memcpy(tab.PRMTXT.data(), rec.data(), n);
+    std::memcpy(tab.PRMTXT.data(), rec.data(), static_cast<std::size_t>(pool));
   }
 
   if (!next_record(in, data, rec) || rec.size() < let.PRMLETB.size()) return false;

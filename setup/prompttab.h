@@ -5,7 +5,7 @@
 // of the time framed them: a 32-bit little-endian byte count, the record's bytes, the count again.
 //   1  40 bytes: bytes 0-3 version (must be 2), bytes 8-11 N, the length of the text pool
 //   2  2000 32-bit integers into PRMOFF
-//   3  N bytes into PRMTXT (at most its 50000 bytes are taken)
+//   3  N bytes into PRMTXT (N above its 50000 bytes: a damaged file, nothing is taken)
 //   4  40 characters into PRMLETB
 //   5  40 characters into PRMLETA
 #pragma once

@@ -125,6 +125,22 @@ TEST_F(FileOp, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(op("W ", "NODIR\\X.DGN"), 'A');
 }
 
+TEST_F(FileOp, MergePastTwoHundredStringsSaysSoOnce) {
+  // A file of three texts merged into a table of 199 strings: only its first string finds a
+  // slot; the other two texts are dropped with one message.
+  put_table({text(7, 1), text(7, 2), text(7, 3)}, {"A", "B", "C"});
+  ASSERT_EQ(op("W ", "THREE.DGN"), 0);
+  std::vector<Eva> recs{point(0, 0, 0)};
+  put_table(recs, std::vector<std::string>(199, "OLD"));
+  ASSERT_EQ(op("M ", "THREE.DGN"), 0);
+  ASSERT_EQ(seen.messages.size(), 1u);
+  EXPECT_EQ(seen.messages[0], dgn::MSG_TEXTS);
+  EXPECT_EQ(TXTDAT.NUMTXT, 200);
+  ASSERT_EQ(ENTDAT.NUMENT, 2);
+  EXPECT_EQ(EV(get(2), 1), 200.0f);
+  EXPECT_EQ(str(200), "A");
+}
+
 TEST_F(FileOp, AsciiSaveNeverReplacesTheDrawing) {
   ASSERT_EQ(op("W ", "PART.DGN"), 0);
   const std::string binary = slurp(dir / "PART.DGN");

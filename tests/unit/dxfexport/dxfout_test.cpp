@@ -117,9 +117,9 @@ TEST_F(MenuIniDirectories, KeyAtColumnOneNamesTheDirectory) {
       {"ACAD=C:\\OUT\\\nDRAW=C:\\IN\\\n", "ACAD  ", "P.DXF", "C:\\OUT\\P.DXF"},
       {"DRAW=C:\\FIRST\\\nDRAW=C:\\SECOND\\\n", "DRAW", "P.DGN", "C:\\FIRST\\P.DGN"},
       {"DRAW=\n", "DRAW", "P.DGN", "P.DGN"},
-      // The directory is cut to 50 characters, the whole name to 60.
+      // A long directory and name are held in full: a cut one would name another file.
       {"DRAW=C:\\AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\\n", "DRAW",
-       "PART1234.DGN", "C:\\AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAPART1234.D"},
+       "PART1234.DGN", "C:\\AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\PART1234.DGN"},
   };
   for (const Case& c : cases) {
     ini(c.ini);
@@ -153,10 +153,83 @@ TEST_F(MenuIniDirectories, NeverWritesTheExportOverItsDrawing) {
   const std::string bytes(b.begin(), b.end());
   std::ofstream(dir_ / "PART.DGN", std::ios::binary) << bytes;
   // The same file under another case of its name.
-  testsupport::feed("type PART\nkey enter\ntype part.dgn\nkey enter\n");
+  testsupport::feed("type PART\nkey enter\ntype part.dgn\nkey enter\nkey enter\n");
   EXPECT_EQ(DXFOUT(), 1);
+  EXPECT_TRUE(script::queue().empty());  // the message waited for its key
   std::ifstream f(dir_ / "PART.DGN", std::ios::binary);
   const std::string after((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   EXPECT_EQ(after, bytes);
+}
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> dxf_lines(const std::filesystem::path& p) {
+  std::vector<std::string> out;
+  const std::string b = slurp(p);
+  for (std::size_t at = 0; at < b.size();) {
+    const std::size_t end = b.find("\r\n", at);
+    if (end == std::string::npos) break;
+    out.push_back(b.substr(at, end - at));
+    at = end + 2;
+  }
+  return out;
+}
+
+std::string drawing_bytes(float x) {
+  dgn::Image img;
+  Eva p{};
+  EV(p, 1) = x;
+  EV(p, 7) = 1.0f;
+  img.records = {p};
+  MATINI(img.mat3d);
+  const std::vector<uint8_t> b = dgn::write_binary(img);
+  return std::string(b.begin(), b.end());
+}
+
+TEST_F(MenuIniDirectories, AMistypedDrawingLeavesTheExistingExport) {
+  testsupport::start_headless("unit_dxfexport");
+  std::ofstream(dir_ / "PART.DXF", std::ios::binary) << "old export\r\n";
+  testsupport::feed("type PRAT\nkey enter\ntype PART\nkey enter\ncells " + (dir_ / "msg.txt").string() +
+                    "\nkey enter\n");
+  EXPECT_EQ(DXFOUT(), 1);
+  EXPECT_TRUE(script::queue().empty());
+  EXPECT_EQ(slurp(dir_ / "PART.DXF"), "old export\r\n");
+  // The message stood on the screen while the program waited.
+  EXPECT_NE(slurp(dir_ / "msg.txt").find("ERROR ENCOUNTERED READING THIS FILE, CAN NOT CONTINUE"), std::string::npos);
+}
+
+TEST_F(MenuIniDirectories, ADrawingEndingInItsCountsIsExportedEmpty) {
+  testsupport::start_headless("unit_dxfexport");
+  for (std::size_t cut : {std::size_t(0), std::size_t(20), std::size_t(36)}) {
+    std::ofstream(dir_ / "CUT.DGN", std::ios::binary) << drawing_bytes(1.0f).substr(0, cut);
+    testsupport::feed("type CUT\nkey enter\ntype CUT\nkey enter\n");
+    EXPECT_EQ(DXFOUT(), 0) << cut;
+    EXPECT_TRUE(script::queue().empty());
+    const auto lines = dxf_lines(dir_ / "CUT.DXF");
+    EXPECT_EQ(lines.size(), 26u) << cut;
+    if (!lines.empty()) {
+      EXPECT_EQ(lines.back(), "EOF");
+    }
+  }
+}
+
+TEST_F(MenuIniDirectories, ALongDirectoryAndNameOpenTheFileNamed) {
+  testsupport::start_headless("unit_dxfexport");
+  const std::string folder(50, 'D');
+  std::filesystem::create_directory(dir_ / folder);
+  ini("DRAW=" + folder + "\\\n");
+  // The file the full name names, and the one a cut to 60 characters would have named.
+  std::ofstream(dir_ / folder / "PART12345.DGN", std::ios::binary) << drawing_bytes(7.0f);
+  std::ofstream(dir_ / folder / "PART12345", std::ios::binary) << drawing_bytes(3.0f);
+  testsupport::feed("type PART12345\nkey enter\ntype OUT\nkey enter\n");
+  EXPECT_EQ(DXFOUT(), 0);
+  const auto lines = dxf_lines(dir_ / "OUT.DXF");
+  ASSERT_GT(lines.size(), 27u);
+  EXPECT_EQ(lines[22], "0");
+  EXPECT_EQ(lines[23], "POINT");
+  EXPECT_EQ(std::stod(lines[27]), 7.0);
 }
 }  // namespace

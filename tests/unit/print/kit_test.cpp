@@ -1,5 +1,6 @@
 // The printer kit: the records each operation writes, the dot window, the closing records,
 // the whole-file replacement and the data files it cannot start without.
+#include <cstdlib>
 #include <functional>
 
 #include "fixture.h"
@@ -76,16 +77,30 @@ TEST_F(WorkDir, AnUnfinishedDumpLeavesTheOldFile) {
   EXPECT_EQ(dump_records().size(), 4u);
 }
 
+// The death-test child runs the test again from the start in a work folder of its own; as it
+// ends inside the kit, it takes that folder with it.
+std::string g_child_folder;
+void remove_child_folder() {
+  std::error_code ec;
+  fs::current_path(fs::temp_directory_path(), ec);
+  fs::remove_all(g_child_folder, ec);
+}
+void dinit_in_child() {
+  g_child_folder = fs::current_path().string();
+  std::atexit(remove_child_folder);
+  DINIT("DUMPFILE.TMP");
+}
+
 using KitDeath = WorkDir;
 TEST_F(KitDeath, EndsTheProgramWithoutItsDataFiles) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   std::remove("DPRINT.PRT");
-  EXPECT_EXIT(DINIT("DUMPFILE.TMP"), ::testing::ExitedWithCode(1), "DPRINT.PRT");
+  EXPECT_EXIT(dinit_in_child(), ::testing::ExitedWithCode(1), "DPRINT.PRT");
   write_bytes("DPRINT.PRT", "\x48");  // not even one word
-  EXPECT_EXIT(DINIT("DUMPFILE.TMP"), ::testing::ExitedWithCode(1), "DPRINT.PRT");
+  EXPECT_EXIT(dinit_in_child(), ::testing::ExitedWithCode(1), "DPRINT.PRT");
   write_bytes("DPRINT.PRT", std::string("\x48\x00\x78\x00", 4));
   std::remove("normal.fnt");
-  EXPECT_EXIT(DINIT("DUMPFILE.TMP"), ::testing::ExitedWithCode(1), "normal.fnt");
+  EXPECT_EXIT(dinit_in_child(), ::testing::ExitedWithCode(1), "normal.fnt");
   EXPECT_FALSE(fs::exists("DUMPFILE.TMP"));
 }
 }  // namespace

@@ -68,6 +68,85 @@ TEST_F(WorkDir, FullScalePageHoldsAWholeCircle) {
   EXPECT_FLOAT_EQ(CURSTAT.SCLPIXX, 0.0f);
 }
 
+struct ArcPageCase {
+  const char* name;
+  float a1, a2, tilt;  // sweep, and the turn of its plane about X (field 11)
+  bool rotated_view;   // the 3-D view turned a quarter about Z
+  float pxorig, pyorig;
+};
+class ArcPage : public WorkDir, public ::testing::WithParamInterface<ArcPageCase> {};
+
+TEST_P(ArcPage, OriginHoldsTheWholeArc) {
+  // Centre (5, 3), radius 1 inch: the origin lies half an inch below and left of the arc's
+  // lowest X and Y, wherever in the sweep they fall.
+  const ArcPageCase& c = GetParam();
+  CONFIG.IMMINCH = 1;
+  put_table({rec(3, {{1, 5}, {2, 3}, {4, 1}, {5, c.a1}, {6, c.a2}, {9, 1}, {11, c.tilt}})});
+  if (c.rotated_view) {
+    CURSTAT.I3DSW = 1;
+    MATINI(CURSTAT.MAT3D);
+    CURSTAT.MAT3D[0] = 0.0f;   // x' = -y
+    CURSTAT.MAT3D[4] = -1.0f;
+    CURSTAT.MAT3D[1] = 1.0f;   // y' = x
+    CURSTAT.MAT3D[5] = 0.0f;
+  }
+  PRNTSTAT.PSCL = 1.0f;
+  prnt::page_setup(1, 1, 1.0f);
+  EXPECT_NEAR(PRNTSTAT.PXORIG, c.pxorig, 1e-5f);
+  EXPECT_NEAR(PRNTSTAT.PYORIG, c.pyorig, 1e-5f);
+}
+
+const ArcPageCase kArcPages[] = {
+    {"most_of_a_circle", 0.3f, 5.9f, 0.0f, false, 3.5f, 1.5f},
+    {"quarter_from_the_left", 3.1415927f, 4.712389f, 0.0f, false, 3.5f, 1.5f},
+    // From 0 to 1 radian the lowest X and Y are the ends.
+    {"first_radian", 0.0f, 1.0f, 0.0f, false, 4.5f + std::cos(1.0f), 2.5f},
+    // Stood upright about X, the arc shows in plan as a line at Y 3 from X 4 to 6.
+    {"upright", 0.3f, 5.9f, 1.5707964f, false, 3.5f, 2.5f},
+    // Seen turned a quarter: X' = -Y lowest at -4, Y' = X lowest at 4.
+    {"turned_view", 0.3f, 5.9f, 0.0f, true, -4.5f, 3.5f},
+};
+INSTANTIATE_TEST_SUITE_P(Print, ArcPage, ::testing::ValuesIn(kArcPages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkDir, LargestCalibrationKeepsDotsInTheirFields) {
+  // 60 times the dots of an inch drawing: a line 20 inches long runs far past the 32767 a dot
+  // field can hold and is cut at the printer's window instead of wrapping round.
+  CONFIG.IMMINCH = 1;
+  put_table({line(0, 0, 20, 0.01f)});
+  PRNTSTAT.PSCL = 60.0f;
+  PRNTSTAT.PRASPRAT = 1.66666f;
+  DINIT("DUMPFILE.TMP");
+  int16_t st = -1;
+  PRNTSUB(1, 1, st);
+  DFINIS();
+  const Recs r = body(dump_records());
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0], Rec(-2160, 3600));
+  EXPECT_EQ(r[1].first, 32000);
+  EXPECT_GT(r[1].second, 3600);
+  EXPECT_LT(r[1].second, 3600 + 60);
+}
+
+TEST_F(WorkDir, TypedScaleOfZeroOrBelowIsAskedAgain) {
+  CONFIG.IMMINCH = 1;
+  put_table({line(0, 0, 1, 1)});
+  PRNTSTAT.PSCL = 1.0f;
+  PRNTSTAT.PRASPRAT = 1.0f;
+  const int before = testsupport::beeps_logged();
+  // -2. and 0 are refused, "x" is no number; 5 without a period is 0.00005, below the least
+  // scale; 2. is taken.
+  testsupport::feed("type -2.\nkey enter\ntype 0\nkey enter\ntype x\nkey enter\ntype 5\nkey enter\n"
+                    "type 2.\nkey enter\n");
+  DINIT("DUMPFILE.TMP");
+  int16_t st = -1;
+  PRNTSUB(4, 1, st);
+  DFINIS();
+  EXPECT_EQ(testsupport::beeps_logged() - before, 4);
+  EXPECT_TRUE(script::queue().empty());
+  EXPECT_FLOAT_EQ(PRNTSTAT.PSCL, 144.0f);
+}
+
 TEST_F(WorkDir, FiledScaleThatNoViewCanTakePrintsFullScale) {
   CONFIG.IMMINCH = 1;
   put_table({line(0, 0, 1, 1)});

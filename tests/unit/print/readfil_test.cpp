@@ -126,6 +126,57 @@ TEST_F(WorkDir, EndInsideTheHeaderIsAnEmptyDrawing) {
   EXPECT_EQ(ENTDAT.NUMENT, 0);
 }
 
+TEST_F(WorkDir, RecordsBeyondTheTableAreDropped) {
+  CONFIG.MAXENT = 3;
+  save(image({line(0, 0, 1, 1), line(0, 0, 2, 2), line(0, 0, 3, 3), line(0, 0, 4, 4), line(0, 0, 5, 5)}));
+  EXPECT_EQ(read(), 0);
+  EXPECT_EQ(ENTDAT.NUMENT, 3);
+  Eva e;
+  GETENT(3, e);
+  EXPECT_FLOAT_EQ(EV(e, 4), 3.0f);
+}
+
+struct VersionCase {
+  const char* name;
+  int16_t version;
+  std::size_t cut_trailer;  // bytes of the trailer cut off the end
+  int16_t i3dsw;            // as taken
+  float z;                  // the line's start Z as loaded
+};
+class Version : public WorkDir, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(Version, TakesTheTrailerOnlyOfAKnownVersion) {
+  const VersionCase& c = GetParam();
+  Eva l = line(0, 0, 1, 1);
+  EV(l, 3) = 7.0f;
+  dgn::Image img = image({l});
+  img.has_trailer = true;
+  img.i3dsw = 1;
+  std::vector<uint8_t> b = dgn::write_binary(img);
+  const std::size_t vpos = b.size() - dgn::TRAILBYTES;
+  b[vpos] = static_cast<uint8_t>(c.version & 0xff);
+  b[vpos + 1] = static_cast<uint8_t>((c.version >> 8) & 0xff);
+  b.resize(b.size() - c.cut_trailer);
+  write_bytes("D.DGN", std::string(b.begin(), b.end()));
+  CURSTAT.I3DSW = 1;
+  EXPECT_EQ(read(), 0);
+  EXPECT_EQ(CURSTAT.I3DSW, c.i3dsw);
+  Eva e;
+  GETENT(1, e);
+  EXPECT_FLOAT_EQ(EV(e, 3), c.z);
+}
+
+const VersionCase kVersions[] = {
+    {"twelve", 12, 0, 1, 7.0f},
+    {"eleven_with_trailer", 11, 0, 1, 0.0f},
+    {"thirteen_counts_as_eleven", 13, 0, 0, 0.0f},
+    {"zero_counts_as_eleven", 0, 0, 0, 0.0f},
+    {"negative_counts_as_eleven", -12, 0, 0, 0.0f},
+    {"trailer_cut_short", 12, 10, 0, 0.0f},
+};
+INSTANTIATE_TEST_SUITE_P(Print, Version, ::testing::ValuesIn(kVersions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct BadCase {
   const char* name;
   std::size_t cut;  // 0: no file at all

@@ -1,5 +1,9 @@
 // The set-up screen: the keys and what they return, the paper toggle, the calibration and
 // PRINT.CFG.
+#include <sys/resource.h>
+
+#include <cmath>
+#include <csignal>
 #include <cstring>
 #include <limits>
 #include <sstream>
@@ -97,9 +101,9 @@ TEST_F(WorkDir, CalibrationFromMeasuredSizes) {
 TEST_F(WorkDir, CalibrationAsksAgainForSizesTooSmallOrUnreadable) {
   testsupport::feed(
       "type c\n"
-      "type 0.05\nkey enter\ntype 6\nkey enter\n"    // too small: both asked again
+      "type 0.05\nkey enter\ntype 6.\nkey enter\n"   // too small: both asked again
       "type 6,0\nkey enter\n"                         // not a number: asked again
-      "type 4.x\nkey bs\nkey bs\nkey enter\n"         // edited down to "4"
+      "type 4.x\nkey bs\nkey enter\n"                 // edited down to "4."
       "type 3.\nkey enter\n"
       "type 2\n");
   const int before = testsupport::beeps_logged();
@@ -112,8 +116,8 @@ TEST_F(WorkDir, CalibrationAsksAgainForSizesTooSmallOrUnreadable) {
 }
 
 TEST_F(WorkDir, CalibrationScreenAndTooSmallMessage) {
-  testsupport::feed("type c\ncells asked.txt\ntype 6\nkey enter\ntype 0.01\nkey enter\ncells small.txt\n"
-                    "type 6\nkey enter\ntype 6\nkey enter\ntype q\n");
+  testsupport::feed("type c\ncells asked.txt\ntype 6.\nkey enter\ntype 0.01\nkey enter\ncells small.txt\n"
+                    "type 6.\nkey enter\ntype 6.\nkey enter\ntype q\n");
   int16_t opt = 0, paper = 1, st = -1;
   PRSETUP(opt, paper, st);
   EXPECT_EQ(st, 13);
@@ -154,18 +158,81 @@ const CfgCase kCfg[] = {
     {"zero", cfg(0.0f, 1.0f), false},
     {"negative", cfg(2.0f, -1.0f), false},
     {"not_a_number", cfg(2.0f, std::numeric_limits<float>::quiet_NaN()), false},
+    {"largest_a_calibration_makes", cfg(2.0f, 60.0f), true},
+    // Above 60 the dots of a page would not fit the printer's fields.
+    {"x_too_large", cfg(61.0f, 1.0f), false},
+    {"y_too_large", cfg(2.0f, 1000.0f), false},
 };
 INSTANTIATE_TEST_SUITE_P(Print, CfgFile, ::testing::ValuesIn(kCfg),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkDir, CalibrationThatCannotBeFiledHoldsForThisRun) {
   fs::create_directory("PRINT.CFG");  // cannot be read or written
-  testsupport::feed("type c\ntype 5\nkey enter\ntype 6\nkey enter\nkey enter\ntype 2\n");
+  // After the calibration the set-up screen comes back with the file's message; the new ratios
+  // stay through a paper toggle, which starts the screen again.
+  testsupport::feed("type c\ntype 5.\nkey enter\ntype 6.\nkey enter\ncells back.txt\ntype 1\ntype 2\n");
   int16_t opt = 0, paper = 1, st = -1;
   PRSETUP(opt, paper, st);
   EXPECT_EQ(st, 0);
   EXPECT_EQ(opt, 1);
+  EXPECT_EQ(paper, 2);
   EXPECT_FLOAT_EQ(PRNTSTAT.PSCL, 1.2f);
+  EXPECT_FLOAT_EQ(PRNTSTAT.PRASPRAT, 1.0f / 1.2f * 1.66666f);
   EXPECT_TRUE(fs::is_directory("PRINT.CFG"));
+  const auto back = rows("back.txt");
+  EXPECT_EQ(back[15].substr(0, 53), "  CONFIGURATION FILE \"PRINT.CFG\" NOT FOUND OR ERROR !");
+  EXPECT_EQ(back[14].find("DEFAULT"), std::string::npos);  // the new ratios are used, not 1.0
+  EXPECT_EQ(back[14], "                    1. 8.5 INCH WIDE PAPER");
+}
+
+TEST_F(WorkDir, RatiosOfAnUnwritableFileHoldOverTheOldOnes) {
+  // The old file can still be read but the new one cannot be put in its place (the disk is
+  // full): the calibration holds for the run, the old file stays.
+  write_bytes("PRINT.CFG", cfg(2.0f, 2.0f));
+  struct rlimit old_lim;
+  getrlimit(RLIMIT_FSIZE, &old_lim);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit lim = old_lim;
+  lim.rlim_cur = 4;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+  testsupport::feed("type c\ntype 5.\nkey enter\ntype 6.\nkey enter\ntype 1\ntype 2\n");
+  int16_t opt = 0, paper = 1, st = -1;
+  PRSETUP(opt, paper, st);
+  setrlimit(RLIMIT_FSIZE, &old_lim);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(opt, 1);
+  EXPECT_FLOAT_EQ(PRNTSTAT.PSCL, 1.2f);
+  EXPECT_EQ(read_bytes("PRINT.CFG"), cfg(2.0f, 2.0f));
+}
+
+struct RealCase {
+  const char* typed;
+  bool ok;
+  double value;
+};
+
+TEST_F(WorkDir, TypedRealsTakeFiveImpliedDecimals) {
+  const RealCase cases[] = {{"6.", true, 6.0},      {"6", true, 0.00006},     {"600000", true, 6.0},
+                            {"5.25", true, 5.25},   {"-0.5", true, -0.5},     {"1.E2", true, 100.0},
+                            {"6,0", false, 0.0},    {"", false, 0.0},         {"1.2.3", false, 0.0},
+                            {"1.E39", false, 0.0}};
+  for (const RealCase& c : cases) {
+    testsupport::feed(std::string(*c.typed ? "type " : "") + c.typed + (*c.typed ? "\n" : "") + "key enter\n");
+    double v = -1.0;
+    EXPECT_EQ(prnt::read_real(v), c.ok) << c.typed;
+    if (c.ok) {
+      EXPECT_NEAR(v, c.value, 1e-12 + 1e-7 * std::fabs(c.value)) << c.typed;
+    }
+  }
+}
+
+TEST_F(WorkDir, CalibrationWithoutAPeriodIsTooSmall) {
+  // "6" is 0.00006 inch: both sizes are asked again; "600000" is 6 inches.
+  testsupport::feed("type c\ntype 6\nkey enter\ntype 6.\nkey enter\ncells small.txt\n"
+                    "type 600000\nkey enter\ntype 3.\nkey enter\ntype 2\n");
+  int16_t opt = 0, paper = 1, st = -1;
+  PRSETUP(opt, paper, st);
+  EXPECT_EQ(rows("small.txt")[5], "          ONE OF THE DIMENSIONS IS TOOL SMALL,");
+  EXPECT_EQ(read_bytes("PRINT.CFG"), cfg(1.0f, 2.0f));
 }
 }  // namespace

@@ -95,6 +95,21 @@ TEST_F(WorkDir, AngleDimensionArcIsPrintedAsChords) {
   EXPECT_EQ(r[26], Rec(-171, 100)); // then the arrowheads
 }
 
+TEST_F(WorkDir, AngleDimensionArcIsSolidWhateverTheCharacterSize) {
+  tiny_font();
+  page(-10, -10, 10);
+  // A character size of 2.0 in field 9 would read as the dashed style.
+  const Eva d = rec(5, {{1, 10}, {2, 0}, {3, 0}, {4, 10}, {5, 5}, {6, 5}, {9, 2.0f}, {10, 0}, {13, 0}, {11, 90}});
+  const Recs r = print_records({d});
+  ASSERT_GE(r.size(), 26u);
+  for (std::size_t k = 4; k < 26; k += 2) {
+    EXPECT_LT(r[k].first, 0) << k;  // each chord a solid line of two records
+    EXPECT_GT(r[k].second, 0) << k;
+    EXPECT_GT(r[k + 1].first, 0) << k;
+  }
+  EXPECT_EQ(r[25], Rec(100, 171));
+}
+
 TEST_F(WorkDir, DimensionPartlyOffThePageKeepsItsClippedParts) {
   tiny_font();
   page(-10, -10, 10);

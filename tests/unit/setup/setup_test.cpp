@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machining/ncformat.h"
+#include "platform/fields.h"
 #include "platform/le.h"
 #include "setup/cfgedit.h"
 #include "setup/postedit.h"
@@ -75,6 +76,20 @@ TEST(HardwareEditor, ListItemsStopAtTheirEnds) {
   EXPECT_EQ(hw::option(3, 16), "BRITE WHITE");
 }
 
+TEST(HardwareEditor, CardOutsideItsOptionsLimitsTheAspectAsTheNearestCard) {
+  struct Case { float card, aspect, after; };
+  const Case cases[] = {{9.0f, 3.0f, 1.5f}, {0.0f, 3.0f, 1.875f}, {-4.0f, 0.1f, 0.75f}, {6.0f, 0.1f, 0.6f}};
+  for (const Case& c : cases) {
+    cadcfg::Slots s = ones();
+    s[0] = c.card;
+    s[1] = c.aspect;
+    hw::apply(s, 2, 0);
+    EXPECT_NEAR(s[1], c.after, 1e-6) << c.card;
+    hw::apply(s, 1, 0);
+    EXPECT_EQ(hw::value_text(s, 1), fld::fmt_a(hw::option(1, c.card > 5 ? 5 : 1), 40)) << c.card;
+  }
+}
+
 TEST(HardwareEditor, ChangingTheCardResetsColoursAndAspect) {
   cadcfg::Slots s = ones();
   s[2] = 5.0f;
@@ -116,6 +131,15 @@ TEST(FormatEditor, OptionStepsStopAtTheEndsAndMatchTheReader) {
   EXPECT_EQ(postedit::step_option(7, 3, 1), 3);
   EXPECT_EQ(postedit::step_option(23, 16, 1), 16);
   EXPECT_EQ(postedit::step_option(23, 40, -1), 16);
+  // A value from the file outside the options shows blank and comes into range at the first
+  // sideways step, whichever way.
+  struct Outside { int item; int16_t value; int dx; int16_t after; };
+  const Outside outside[] = {{2, 40, 1, 8}, {2, 40, -1, 8}, {2, 0, -1, 1}, {2, 0, 1, 1},
+                             {2, -7, 1, 1}, {24, 3, 1, 2}, {24, 32767, -1, 2}};
+  for (const Outside& o : outside) {
+    EXPECT_TRUE(postedit::option_text(o.item, o.value).empty()) << o.item << " " << o.value;
+    EXPECT_EQ(postedit::step_option(o.item, o.value, o.dx), o.after) << o.item << " " << o.value;
+  }
   for (int k = 1; k <= 24; ++k) {
     if (k == 7) continue;  // the unit factor has options but no texts
     int n = 0;
@@ -190,10 +214,17 @@ TEST(PromptTables, ReadsTheFiveRecordsAndStopsAtTheFirstBadOne) {
   EXPECT_EQ(tab3->PRMOFF[0], 7);
   EXPECT_EQ(let3.PRMLETA[0], '\0');
 
-  // A pool longer than the table fills the table and no more; one shorter than it claims fails.
+  // A pool longer than the table marks a damaged file: nothing is taken, not even the offsets
+  // before it; one exactly the table's size is whole. One shorter than it claims fails.
   auto tab4 = std::make_unique<PrmTabRec>();
-  f = prompt_file(2, 60000, 60000, true);
-  EXPECT_TRUE(prompttab::parse(f.data(), f.size(), *tab4, let));
+  PrmLetRec let4{};
+  f = prompt_file(2, 50001, 50001, true);
+  EXPECT_FALSE(prompttab::parse(f.data(), f.size(), *tab4, let4));
+  EXPECT_EQ(tab4->PRMOFF[0], 0);
+  EXPECT_EQ(tab4->PRMTXT[49999], '\0');
+  EXPECT_EQ(let4.PRMLETA[0], '\0');
+  f = prompt_file(2, 50000, 50000, true);
+  EXPECT_TRUE(prompttab::parse(f.data(), f.size(), *tab4, let4));
   EXPECT_EQ(tab4->PRMTXT[49999], 'p');
   f = prompt_file(2, 100, 50, true);
   EXPECT_FALSE(prompttab::parse(f.data(), f.size(), *tab4, let));
