@@ -27,8 +27,13 @@ def run_rs274(path, work):
     with open(tbl, "w") as f:
         for k in list(range(1, 100)) + [101]:
             f.write("T%d P%d Z0 D0 ;\n" % (k, k))
-    out = subprocess.run(["rs274", "-t", tbl, "-g", path], cwd=work, stdin=subprocess.DEVNULL,
-                         capture_output=True, text=True, timeout=60)
+    # The interpreter now and then dies of a signal when several run at once; such a run says
+    # nothing about the program and is tried again.
+    for _ in range(5):
+        out = subprocess.run(["rs274", "-t", tbl, "-g", path], cwd=work, stdin=subprocess.DEVNULL,
+                             capture_output=True, text=True, timeout=60)
+        if out.returncode >= 0:
+            break
     errors, points = [], []
     for line in (out.stdout + out.stderr).splitlines():
         if not line.strip() or line.strip() == "executing":

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
 namespace rs274 {
 struct Move {
   int motion = 0;  // 0 rapid, 1 feed line, 2 clockwise arc, 3 counter-clockwise arc
@@ -53,12 +55,19 @@ inline Result run(const std::filesystem::path& file) {
   }
   const std::string cmd = "cd '" + dir.string() + "' && rs274 -t '" + tbl.string() + "' -g '" +
                           std::filesystem::absolute(file).string() + "' </dev/null 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
+  // The interpreter now and then dies of a signal when several run at once (the tests run in
+  // parallel); such a run says nothing about the program and is tried again.
   std::string out;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  pclose(p);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    out.clear();
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int st = pclose(p);
+    const bool killed = st == -1 || (WIFEXITED(st) && WEXITSTATUS(st) > 128) || WIFSIGNALED(st);
+    if (!killed) break;
+  }
   r.ran = true;
   // The plane decides which canonical axes are the arc's: XY by default.
   bool xz = false;
