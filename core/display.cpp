@@ -8,6 +8,7 @@
 #include "core/font.h"
 #include "core/geom.h"
 #include "core/matrix.h"
+#include "core/prompt.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 
@@ -19,6 +20,12 @@ void set_redraw_extra(RedrawExtra extra) { g_redraw_extra = extra; }
 
 namespace {
 bool hercules() { return CONFIG.ISCRN == scr::MODE_HERC; }
+
+// The letter that names one arrow of the 3-D tripod, in the menu colour at a text cell.
+void write_tripod_label(int16_t column, int16_t row, char label) {
+  const char text[1] = {label};
+  QQSTR(column, row, std::string_view(text, 1), 1, CURMODE.IMENCLR);
+}
 
 void put_line(const float* line, int16_t colour, bool dashed) {
   int16_t c1 = 0, r1 = 0, c2 = 0, r2 = 0, spare = 0;
@@ -229,10 +236,7 @@ void AXARROW(float x0, float y0, float z0, float x1, float y1, float z1, float x
   const int width = CONFIG.IHORRES + CURMODE.IXMENADD;
   const int16_t tcol = width > 0 ? fld::trunc16(static_cast<double>(lc) * 80.0 / width) : int16_t{0};
   const int16_t trow = CONFIG.IVERRES > 0 ? static_cast<int16_t>(((top + 1) * lr) / CONFIG.IVERRES) : int16_t{0};
-  // TODO(QQSTR): write the label character at text column tcol, row trow in IMENCLR.
-  (void)tcol;
-  (void)trow;
-  (void)label;
+  write_tripod_label(tcol, trow, label);
 }
 
 void REDRAW(int16_t) {
@@ -330,7 +334,9 @@ void REDRAW(int16_t) {
   }
   // What the subsystems above draw over the drawing (the milling menus' tool icon and lathe tool).
   if (g_redraw_extra != nullptr) g_redraw_extra();
-  // TODO(SHOWSTAT): the status box.
+  // The view, scale and layer read-out at the foot of the menu column, cleared with the rest of
+  // the screen above.
+  SHOWSTAT();
 }
 
 void ERRMARK(float X, float Y) {

@@ -103,7 +103,16 @@ void create_font() {
   std::string name;
   int16_t length = 0, st = 0;
   GETSTRG(prompt, name, length, st);
-  if (st == 0 && length > 0) fld::set_text(CURSTAT.FONTFILE, fld::rtrim(name));
+  // A cancel or an empty name saves nothing: the current font may be a supplied one.
+  if (st != 0 || length <= 0) return;
+  std::string_view typed = fld::rtrim(name);
+  while (!typed.empty() && typed.front() == ' ') typed.remove_prefix(1);
+  // The supplied fonts are read in their own form; the name is held in full or not at all.
+  if (typed.empty() || textent::indexed_font(textent::font_name(typed)) || typed.size() > CURSTAT.FONTFILE.size()) {
+    QBEEP();
+    return;
+  }
+  fld::set_text(CURSTAT.FONTFILE, typed);
   FNTSAVE("W ", st);
 }
 

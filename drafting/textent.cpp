@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/menu.h"
+#include "core/pathdir.h"
 #include "core/picking.h"
 #include "core/picklist.h"
 #include "core/prompt.h"
@@ -15,6 +16,7 @@
 #include "drafting/fntfile.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
+#include "platform/screen.h"
 
 float FNTHGT = 0.0f;
 
@@ -28,16 +30,19 @@ std::string font_name(std::string_view fontfile) {
     if (slash == std::string::npos) break;
     name = name.substr(slash + 1);
   }
-  return fld::pad(name, 12).substr(0, 12);
+  return name;
 }
 
-bool indexed_font(std::string_view name12) {
-  // DOS names know no case; the file window lists names in lower case.
-  std::string up(name12);
+std::string shown_name(std::string_view fontfile) { return fld::pad(font_name(fontfile), 12).substr(0, 12); }
+
+bool indexed_font(std::string_view name) {
+  // DOS names know no case; the file window lists names in lower case. The name is compared
+  // whole: one that merely starts like a supplied font is a font drawing of its own.
+  std::string up(fld::rtrim(name));
   for (char& ch : up) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   static const char* const kIndexed[] = {"ENGLISH.FNT", "ROMAN.FNT", "GOTHIC.FNT", "HELV.FNT", "SCRIPT.FNT", "SPEC.FNT"};
   for (const char* n : kIndexed)
-    if (fld::pad(up, 12) == fld::pad(n, 12)) return true;
+    if (up == n) return true;
   return false;
 }
 
@@ -80,8 +85,8 @@ void TXTENTER(int16_t& IRETCOD) {
   if (FNTHGT < 0.001f) FNTHGT = CONFIG.IMMINCH == 0 ? 10.0f : 1.0f;
   IRETCOD = 0;
   const std::string fontfile(fld::rtrim(fld::get_text(CURSTAT.FONTFILE)));
-  const std::string name = textent::font_name(fontfile);
-  const bool indexed = textent::indexed_font(name);
+  const std::string name = textent::shown_name(fontfile);
+  const bool indexed = textent::indexed_font(textent::font_name(fontfile));
 
   PICKLIST(10, 0, 0.0f, 0.0f);
   std::string prompt = fld::pad("ENTER TEXT (FONT =", 33);
@@ -119,10 +124,21 @@ void TXTENTER(int16_t& IRETCOD) {
   set.y0 = EV(start, 2);
   float px = EV(start, 1), py = EV(start, 2), pz = EV(start, 3);
 
+  // The file is read once for the whole text; one that cannot be opened is reported once and
+  // nothing is written.
   std::vector<uint8_t> file;
+  if (!dos::read_file(fontfile, file)) {
+    std::string missing = fontfile;
+    GETFILE('O', "FONT", missing, 0, st);
+    if (st == 0) ERRMSG("ERROR ENCOUNTERED READING/WRITING THIS FILE", st);
+    if (st > 13) IRETCOD = st;
+    return;
+  }
+  std::vector<fnt::DrawRec> recs;
+  const bool whole = !indexed && fnt::draw_records(file, recs);
+  // Trailing blanks are no part of the text: a font drawing may give the blank a glyph.
   for (int16_t k = 0; k < length && k < static_cast<int16_t>(text.size()); ++k) {
     const int c = static_cast<unsigned char>(text[static_cast<std::size_t>(k)]);
-    if (!dos::read_file(fontfile, file)) continue;
     if (indexed) {
       fnt::IndexGlyph g;
       fnt::index_glyph(file, c, g);
@@ -134,13 +150,12 @@ void TXTENTER(int16_t& IRETCOD) {
       }
       if (g.complete) set.a += static_cast<double>(g.width) * set.q * set.h;
     } else {
-      std::vector<fnt::DrawRec> recs;
-      const bool whole = fnt::draw_records(file, recs);
       double w = 0.0;
       for (const auto& r : recs) {
         if (fld::nint16(r.f[7]) != c) continue;
-        // A record deleted in the font drawing is no part of the glyph.
-        if (fld::nint16(r.f[6]) < 0) continue;
+        // Only lines make strokes: deleted records, arcs and the rest of the drawing are no
+        // part of the glyph.
+        if (fld::nint16(r.f[6]) != ENT_LINE) continue;
         w = std::max({w, static_cast<double>(r.f[0]), static_cast<double>(r.f[3])});
         float sx = 0.0f, sy = 0.0f, ex = 0.0f, ey = 0.0f;
         fnt::place(set, 1e-4, r.f[0], r.f[1], sx, sy);
@@ -155,8 +170,14 @@ void TXTENTER(int16_t& IRETCOD) {
 void FNTSAVE(std::string_view /*MODE*/, int16_t& IRETCOD) {
   IRETCOD = 0;
   const std::string fontfile(fld::rtrim(fld::get_text(CURSTAT.FONTFILE)));
+  // A supplied font is read in the indexed form: a font drawing saved over it would be read
+  // back as nonsense, and the font would be lost.
+  if (textent::indexed_font(textent::font_name(fontfile))) {
+    QBEEP();
+    return;
+  }
   std::string line = fld::pad("SAVING :", 60);
-  line.replace(10, 12, fld::pad(textent::font_name(fontfile), 12));
+  line.replace(10, 12, textent::shown_name(fontfile));
   QQSTR(13, 0, line, 40, CURMODE.IMENCLR);
   cmdmenu::choose(MK_SHOW, "FILING !", nullptr, 0);
 

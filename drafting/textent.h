@@ -19,8 +19,9 @@ void TXTENTER(int16_t& IRETCOD);
 void FNTSAVE(std::string_view MODE, int16_t& IRETCOD);
 
 namespace textent {
-// The font's name as the file name holds it (directories dropped, 12 characters) and whether it
-// names one of the indexed fonts.
+// The font's name as the file name holds it (directories dropped, held in full), the first 12
+// characters of it that prompts show, and whether a name is one of the indexed fonts.
 std::string font_name(std::string_view fontfile);
-bool indexed_font(std::string_view name12);
+std::string shown_name(std::string_view fontfile);
+bool indexed_font(std::string_view name);
 }  // namespace textent

@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "core/cadcfg.h"
+#include "core/dgnfile.h"
 #include "core/menu.h"
 #include "core/pathdir.h"
 #include "core/records.h"
 #include "app/startup.h"
 #include "core/txtparm.h"
 #include "platform/fields.h"
+#include "platform/screen.h"
+#include "platform/script.h"
+#include "tests/support/headless.h"
 #include "tests/support/workfolder.h"
 
 namespace {
@@ -127,6 +131,50 @@ TEST_F(StartupTest, MenuIniNamesTheFirstDrawing) {
   EXPECT_EQ(st, 0);
   EXPECT_EQ(CONFIG.ISTRTOPT, 0);
   EXPECT_EQ(fld::get_text(PATHDIR.DRWNAME), "C:\\PARTS\\BRACKET.DGN");
+}
+
+// "3.CONTINUE LAST DRAWING": a last-drawing record shorter than its 60 bytes (as an editor
+// leaves it) is padded into the name and the drawing loaded; only a missing or empty record is
+// reported.
+TEST_F(StartupTest, ShortLastDrawingRecordIsPaddedAndLoaded) {
+  testsupport::start_headless("unit_core");
+  testsupport::start_up_view();
+  QSMODE(CONFIG.ISCRN);
+  Eva e{};
+  EV(e, 4) = 10, EV(e, 5) = 5, EV(e, 7) = 2, EV(e, 8) = 1, EV(e, 9) = 1, EV(e, 14) = 7;
+  SETENT(1, e);
+  ENTDAT.NUMENT = 1;
+  int16_t st = 0;
+  DGNFILE("W ", "DRAW", fld::pad("PLATE.DGN", 60), st);
+  ASSERT_EQ(st, 0);
+  struct Case {
+    std::string record;  // the bytes of LSTDGN.REC; "-" for no file
+    int16_t status;
+    int16_t entities;
+  } cases[] = {
+      {"PLATE.DGN", 0, 1},
+      {"PLATE.DGN\r\n", 0, 1},
+      {fld::pad("PLATE.DGN", 60), 0, 1},
+      {"", 13, 0},
+      {"-", 13, 0},
+  };
+  for (const auto& c : cases) {
+    fs::remove("LSTDGN.REC");
+    if (c.record != "-") std::ofstream("LSTDGN.REC", std::ios::binary) << c.record;
+    ENTDAT.NUMENT = 0;
+    fld::set_text(PATHDIR.DRWNAME, "");
+    CONFIG.ISTRTOPT = 3;
+    script::queue().clear();
+    testsupport::feed("key enter\n");  // the message's key, when there is one
+    STARTDWG(st);
+    EXPECT_EQ(st, c.status) << c.record;
+    EXPECT_EQ(ENTDAT.NUMENT, c.entities) << c.record;
+    EXPECT_EQ(script::queue().empty(), c.status != 0) << c.record;
+    if (c.status == 0) {
+      EXPECT_EQ(fld::get_text(PATHDIR.DRWNAME), "PLATE.DGN") << c.record;
+    }
+  }
+  script::queue().clear();
 }
 
 // The name MENU.INI gives, line by line: only "DGN=" in column 1 counts, only the first 60

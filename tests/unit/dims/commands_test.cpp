@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/menu.h"
@@ -229,13 +230,137 @@ TEST_F(Commands, IndexedFontStartsWithADashedMove) {
   EXPECT_LT(xmax, 20.0f);
 }
 
-TEST_F(Commands, MissingFontWritesNothing) {
+// Every supplied font: each character of a sample text gives a dashed move from where the pen
+// stands and strokes, none outside the character's cell (half a height left of its start to two
+// heights right, 0.6 below the baseline to 1.5 above).
+TEST_F(Commands, EverySuppliedFontWritesEachCharacterInsideItsCell) {
+  for (const char* font : {"ENGLISH", "ROMAN", "GOTHIC", "HELV", "SCRIPT", "SPEC"}) {
+    const std::string file = std::string(font) + ".FNT";
+    fs::copy_file(std::string(DRAFTMILL_DATA_DIR "/FONTS/") + file, dir_ / "FONTS" / file,
+                  fs::copy_options::overwrite_existing);
+    fld::set_text(CURSTAT.FONTFILE, "FONTS\\" + file);
+    for (const char ch : std::string("Hg5&")) {
+      ENTDAT.NUMENT = 0;
+      add(point(100, 50));
+      feed(std::string("type ") + ch + "\nkey enter\ntype 10\nkey enter\nkey enter\nkey enter\nkey enter\n"
+           "type 5\nkey space\n");
+      int16_t st = 0;
+      TXTENTER(st);
+      EXPECT_TRUE(script::queue().empty()) << font << ' ' << ch;
+      script::queue().clear();
+      ASSERT_GE(ENTDAT.NUMENT, 3) << font << ' ' << ch;
+      const Eva move = rec(2);
+      EXPECT_EQ(EV(move, 9), 2.0f) << font << ' ' << ch;
+      EXPECT_FLOAT_EQ(EV(move, 1), 100.0f) << font << ' ' << ch;
+      EXPECT_FLOAT_EQ(EV(move, 2), 50.0f) << font << ' ' << ch;
+      int strokes = 0;
+      for (int16_t n = 2; n <= ENTDAT.NUMENT; ++n) {
+        const Eva e = rec(n);
+        EXPECT_EQ(EV(e, 7), 2.0f) << font << ' ' << ch;
+        strokes += EV(e, 9) == 1.0f;
+        for (const int k : {4, 1}) {
+          if (n == 2 && k == 1) continue;  // the start point of the first move
+          EXPECT_TRUE(EV(e, k) >= 95.0f && EV(e, k) <= 120.0f && EV(e, k + 1) >= 44.0f && EV(e, k + 1) <= 65.0f)
+              << font << ' ' << ch << ' ' << n << ": " << EV(e, k) << ", " << EV(e, k + 1);
+        }
+      }
+      EXPECT_GT(strokes, 0) << font << ' ' << ch;
+    }
+  }
+}
+
+TEST_F(Commands, MissingFontIsReportedOnceAndWritesNothing) {
   fld::set_text(CURSTAT.FONTFILE, "FONTS\\NOSUCH.FNT");
   add(point(0, 0));
-  feed("type AB\nkey enter\nkey enter\nkey enter\nkey enter\nkey enter\ntype 5\nkey space\n");
+  const std::string dump = (dir_ / "message.txt").string();
+  feed("type AB\nkey enter\nkey enter\nkey enter\nkey enter\nkey enter\ntype 5\nkey space\n"
+       "cells " + dump + "\nkey enter\n");
+  const int beeps = testsupport::beeps_logged();
   int16_t st = 0;
   TXTENTER(st);
+  EXPECT_TRUE(script::queue().empty());
   EXPECT_EQ(ENTDAT.NUMENT, 1);
+  EXPECT_EQ(testsupport::beeps_logged(), beeps + 1);
+  std::ifstream f(dump);
+  std::string top;
+  std::getline(f, top);
+  EXPECT_NE(top.find("FILE :\"   FONTS\\NOSUCH.FNT"), std::string::npos) << top;
+  EXPECT_NE(top.find("\" NOT FOUND !"), std::string::npos) << top;
+}
+
+TEST_F(Commands, FontDrawingGivesOnlyItsLines) {
+  // 'A' on layer 65: one line, and an arc, a deleted line and a blanked line that are no strokes.
+  Eva l{};
+  EV(l, 7) = 2, EV(l, 8) = 65, EV(l, 9) = 1, EV(l, 14) = 7;
+  EV(l, 4) = 1, EV(l, 5) = 1;
+  add(l);
+  Eva arc = l;
+  EV(arc, 7) = 3, EV(arc, 1) = 0.5f, EV(arc, 2) = 0.5f, EV(arc, 4) = 0.4f, EV(arc, 5) = 0, EV(arc, 6) = 3;
+  add(arc);
+  for (const float type : {-2.0f, 12.0f, 2.4f}) {
+    Eva other = l;
+    EV(other, 7) = type, EV(other, 1) = 0, EV(other, 2) = 1, EV(other, 4) = 3, EV(other, 5) = 0;
+    add(other);
+  }
+  // The blank's glyph (layer 32) is drawn between words but never after the last one.
+  Eva blank = l;
+  EV(blank, 8) = 32, EV(blank, 1) = 0, EV(blank, 2) = 0, EV(blank, 4) = 0.5f, EV(blank, 5) = 0;
+  add(blank);
+  fld::set_text(CURSTAT.FONTFILE, "FONTS\\STROKES.FNT");
+  int16_t st = 0;
+  FNTSAVE("W ", st);
+  ASSERT_EQ(st, 0);
+
+  ENTDAT.NUMENT = 0;
+  add(point(0, 0));
+  feed("type A A   \nkey enter\ntype 10\nkey enter\nkey enter\nkey enter\nkey enter\ntype 5\nkey space\n");
+  TXTENTER(st);
+  EXPECT_TRUE(script::queue().empty());
+  // A, blank, A: two lines of 'A' (one counting the type 2.4 that rounds to a line) each, one of
+  // the blank; the trailing blanks give nothing.
+  ASSERT_EQ(ENTDAT.NUMENT, 1 + 2 + 1 + 2);
+  for (int16_t n = 2; n <= ENTDAT.NUMENT; ++n) EXPECT_EQ(EV(rec(n), 7), 2.0f) << n;
+  // The advance counts the lines only: 'A' is 3 wide by its type-2.4 line, the blank 0.5.
+  EXPECT_NEAR(EV(rec(4), 1), 30.0f, 1e-4);
+  EXPECT_NEAR(EV(rec(5), 1), 35.0f, 1e-4);
+}
+
+TEST_F(Commands, CreateFontSavesOnlyUnderANameOfItsOwn) {
+  struct Case {
+    const char* answer;   // script lines after "4.CREATE FNT"
+    const char* fontfile; // the current font afterwards
+    bool saved;
+    int beeps;
+  } cases[] = {
+      {"key enter\n", "FONTS\\ROMAN.FNT", false, 0},                      // nothing typed
+      {"key space\nkey space\nkey enter\n", "FONTS\\ROMAN.FNT", false, 0},  // blanks only
+      {"type FONTS\\ROMAN.FNT\nkey enter\n", "FONTS\\ROMAN.FNT", false, 1},
+      {"type C:\\CAM\\FONTS\\helv.fnt\nkey enter\n", "FONTS\\ROMAN.FNT", false, 1},
+      {"type SPEC.FNT\nkey enter\n", "FONTS\\ROMAN.FNT", false, 1},
+      {"key space\ntype FONTS\\MINE.FNT\nkey enter\n", "FONTS\\MINE.FNT", true, 0},
+  };
+  const auto roman = dir_ / "FONTS" / "ROMAN.FNT";
+  add(point(1, 1));
+  for (const auto& c : cases) {
+    fs::copy_file(DRAFTMILL_DATA_DIR "/FONTS/ROMAN.FNT", roman, fs::copy_options::overwrite_existing);
+    fs::remove(dir_ / "FONTS" / "MINE.FNT");
+    fld::set_text(CURSTAT.FONTFILE, "FONTS\\ROMAN.FNT");
+    feed(std::string("type 6\ntype 4\n") + c.answer + "key esc\n");
+    const int beeps = testsupport::beeps_logged();
+    int16_t st = 0;
+    DIMENMENU(st);
+    EXPECT_TRUE(script::queue().empty()) << c.answer;
+    script::queue().clear();
+    EXPECT_EQ(fld::get_text(CURSTAT.FONTFILE), c.fontfile) << c.answer;
+    EXPECT_EQ(fs::file_size(roman), fs::file_size(DRAFTMILL_DATA_DIR "/FONTS/ROMAN.FNT")) << c.answer;
+    EXPECT_EQ(fs::exists(dir_ / "FONTS" / "MINE.FNT"), c.saved) << c.answer;
+    EXPECT_EQ(testsupport::beeps_logged(), beeps + c.beeps) << c.answer;
+  }
+  // Nor does a save reach a supplied font that is current.
+  int16_t st = 0;
+  fld::set_text(CURSTAT.FONTFILE, "FONTS\\ROMAN.FNT");
+  FNTSAVE("W ", st);
+  EXPECT_EQ(fs::file_size(roman), fs::file_size(DRAFTMILL_DATA_DIR "/FONTS/ROMAN.FNT"));
 }
 
 }  // namespace

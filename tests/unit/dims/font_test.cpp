@@ -110,10 +110,15 @@ TEST(FontNames, IndexedFontsAreKnownByTheirOwnName) {
       {"FONTS\\MYLETTER.FNT", "MYLETTER.FNT", false},
       {"SPEC.FNT", "SPEC.FNT", true},
       {"D:\\A_VERY_LONG_DIRECTORY_NAME_THAT_GOES_ON\\AND_ON_AND_ON\\SCRIPT.FNT", "SCRIPT.FNT", true},
+      // Names are held in full: only the first 12 characters of these match a supplied font.
+      {"FONTS\\ROMAN.FNT    2", "ROMAN.FNT    2", false},
+      {"FONTS\\GOTHIC.FNT  OLD", "GOTHIC.FNT  OLD", false},
+      {"FONTS\\MYLETTERS12.FNT", "MYLETTERS12.FNT", false},
   };
   for (const auto& c : cases) {
     const std::string name = textent::font_name(c.file);
-    EXPECT_EQ(name, (std::string(c.name) + std::string(12, ' ')).substr(0, 12)) << c.file;
+    EXPECT_EQ(name, c.name) << c.file;
+    EXPECT_EQ(textent::shown_name(c.file), (std::string(c.name) + std::string(12, ' ')).substr(0, 12)) << c.file;
     EXPECT_EQ(textent::indexed_font(name), c.indexed) << c.file;
   }
 }
@@ -131,6 +136,34 @@ TEST(ShippedFont, EveryPrintableCodeHasAGlyphStartingWithAMove) {
       EXPECT_EQ(g.steps[0].pen, 1.0f) << c;
     }
     for (const auto& s : g.steps) EXPECT_TRUE(s.y >= -0.5f && s.y <= 1.5f && s.x >= 0.0f && s.x <= 2.0f) << c;
+  }
+}
+
+// The supplied fonts, each glyph inside its cell: from half a height left of the start point to
+// two heights right of it, from 0.6 below the baseline to 1.5 above.
+TEST(ShippedFont, EverySuppliedFontHasAGlyphInItsCellForEveryPrintableCode) {
+  for (const char* font : {"ENGLISH", "ROMAN", "GOTHIC", "HELV", "SCRIPT", "SPEC"}) {
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(dos::read_file(std::string(DRAFTMILL_DATA_DIR "/FONTS/") + font + ".FNT", file)) << font;
+    fnt::IndexGlyph blank;
+    fnt::index_glyph(file, 32, blank);
+    EXPECT_TRUE(blank.complete && blank.steps.empty() && blank.width > 0.0f) << font;
+    int drawn = 0;
+    for (int c = 33; c <= 126; ++c) {
+      fnt::IndexGlyph g;
+      fnt::index_glyph(file, c, g);
+      EXPECT_TRUE(g.complete) << font << ' ' << c;
+      EXPECT_GT(g.width, 0.0f) << font << ' ' << c;
+      if (g.steps.empty()) continue;
+      ++drawn;
+      EXPECT_EQ(g.steps[0].pen, 1.0f) << font << ' ' << c;
+      for (const auto& st : g.steps) {
+        EXPECT_TRUE(st.pen == 1.0f || st.pen == 2.0f) << font << ' ' << c;
+        EXPECT_TRUE(st.x >= -0.5f && st.x <= 2.0f && st.y >= -0.6f && st.y <= 1.5f)
+            << font << ' ' << c << ": " << st.x << ", " << st.y;
+      }
+    }
+    EXPECT_EQ(drawn, 126 - 33 + 1) << font;
   }
 }
 

@@ -238,13 +238,15 @@ TEST_F(Display, RedrawSkipsDeletedAndBlankedAndLimitsTheGrid) {
   const auto t0 = std::chrono::steady_clock::now();
   REDRAW(0);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
-  EXPECT_EQ(lit(), 0);
+  // The status box stands in the lowest five text rows of the first 12 columns.
+  const auto beside_status_box = [] { return lit() - lit_in(0, 0, 95, 79); };
+  EXPECT_EQ(beside_status_box(), 0);
   CURMODE.GRIDDIST = 10;
   REDRAW(0);
-  EXPECT_EQ(scr::get_pixel(40, 40), 9);
+  EXPECT_EQ(scr::get_pixel(40, 40), 9);   // on the status box's blank third row
   EXPECT_EQ(scr::get_pixel(80, 40), 9);
   EXPECT_EQ(scr::get_pixel(41, 40), 0);
-  EXPECT_EQ(lit(), 16 * 12);
+  EXPECT_EQ(beside_status_box(), 16 * 12 - 3 * 2);
   // A huge view with axes on ends too.
   CURMODE.IGRID = 0;
   CURMODE.IXYAXIS = 1;
@@ -303,4 +305,81 @@ TEST_F(Display, DrawsInEveryScreenMode) {
       EXPECT_EQ(lit(), 0) << m.mode;
     }
   }
+}
+
+namespace {
+// The text of one row of screen cells, columns first to first + count - 1.
+std::string cells(int first, int row, int count) {
+  std::string s;
+  for (int c = first; c < first + count; ++c) {
+    const uint8_t ch = scr::cell_char(c, row);
+    s += ch == 0 ? ' ' : static_cast<char>(ch);
+  }
+  return s;
+}
+
+// Where a character stands among the text cells right of the menu column; false when it is
+// nowhere or more than once.
+bool find_cell(char ch, int& column, int& row) {
+  int found = 0;
+  for (int r = 0; r < scr::text_rows(); ++r)
+    for (int c = 12; c < 80; ++c)
+      if (scr::cell_char(c, r) == static_cast<uint8_t>(ch)) {
+        column = c;
+        row = r;
+        ++found;
+      }
+  return found == 1;
+}
+}  // namespace
+
+TEST_F(Display, RedrawShowsTheStatusBoxAndTheTripodLettersInEveryScreenMode) {
+  struct Mode { int16_t mode, w, h, menu; };
+  for (const Mode m : {Mode{6, 640, 200, 100}, Mode{14, 640, 200, 100}, Mode{16, 640, 350, 100},
+                       Mode{18, 640, 480, 100}, Mode{20, 720, 348, 112}}) {
+    use_mode(m.mode, m.w, m.h);
+    CURMODE.IMENU = 1;
+    CURMODE.IXMENADD = m.menu;
+    CONFIG.IHORRES = static_cast<int16_t>(m.w - m.menu);
+    CURSTAT.XORIG = -20;
+    CURSTAT.YORIG = -12.5f;
+    CURSTAT.SCALE = 1;
+    CURSTAT.ICURLAY = 7;
+    REDRAW(0);
+    EXPECT_EQ(cells(0, 4, 12), "LAYER=     7") << m.mode;
+    EXPECT_EQ(cells(0, 3, 12), "SCALE= 1.000") << m.mode;
+    EXPECT_EQ(cells(0, 1, 12), "XC=  -20.000") << m.mode;
+    EXPECT_EQ(cells(0, 0, 12), "YC=  -12.500") << m.mode;
+    EXPECT_EQ(cells(0, 2, 12), std::string(12, ' ')) << m.mode;
+    int c = 0, r = 0;
+    EXPECT_FALSE(find_cell('Z', c, r)) << m.mode;  // no tripod in plan view
+
+    CURSTAT.I3DSW = 1;
+    MAT2VEC(Vec3{3, 1, -1}, Vec3{-1, 1, -2}, CURSTAT.MAT3D);
+    CURSTAT.SCALE = 0.5f;
+    REDRAW(0);
+    EXPECT_EQ(cells(0, 3, 12), "SCALE=0.5000") << m.mode;
+    EXPECT_EQ(cells(0, 2, 3), "XC=") << m.mode;
+    EXPECT_EQ(cells(0, 1, 3), "YC=") << m.mode;
+    EXPECT_EQ(cells(0, 0, 3), "ZC=") << m.mode;
+    // Each arrow's letter in the upper right corner of the drawing area, where the tripod stands.
+    const int top = scr::text_rows() - 1;
+    for (const char axis : {'X', 'Y', 'Z'}) {
+      ASSERT_TRUE(find_cell(axis, c, r)) << m.mode << ' ' << axis;
+      EXPECT_GE(c, 55) << m.mode << ' ' << axis;
+      EXPECT_GE(r, top / 2) << m.mode << ' ' << axis;
+      EXPECT_EQ(scr::cell_attr(c, r), 9) << m.mode << ' ' << axis;
+    }
+  }
+}
+
+TEST_F(Display, StatusBoxOfTheLatheShowsDiameterAndZ) {
+  CURMODE.ILATHXZ = 1;
+  CURSTAT.XORIG = -30;
+  CURSTAT.YORIG = 4;
+  CURSTAT.SCALE = 120.5f;
+  REDRAW(0);
+  EXPECT_EQ(cells(0, 3, 12), "SCALE=120.50");
+  EXPECT_EQ(cells(0, 1, 12), "XC=    8.000");
+  EXPECT_EQ(cells(0, 0, 12), "ZC=  -30.000");
 }

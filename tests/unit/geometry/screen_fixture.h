@@ -35,6 +35,7 @@ class ScreenTest : public ::testing::Test {
     CURSTAT.XUR = w / 4.0f;
     CURSTAT.YUR = h / 4.0f;
     CURSTAT.I3DSW = 0;
+    CURSTAT.ICURLAY = 0;  // shown by the redraw's status box
     MATINI(CURSTAT.MAT3D);
     float a = 0, b = 0, c = CURSTAT.XUR, d = CURSTAT.YUR;
     int16_t iret = 0;
