@@ -44,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int16_t code = 0, slot = 0, status = 0;
   std::array<float, 10> values{};
   for (const std::string& l : lines) {
+    if (ncread::beyond_reading(l)) continue;
+    const int mode = ncread::distance_mode(l);
+    if (mode >= 0) NCMOD.IABINC = static_cast<int16_t>(mode);
     ncread::parse(l, code, values, slot, status);
     if (status != 0 || slot == 0) continue;
     ncread::PlotOut out;

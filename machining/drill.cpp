@@ -86,6 +86,47 @@ void remember(int16_t n) {
   }
 }
 
+// Writes the parameter words of a cycle (R, F and Q or P) into ADDSTR, so that the next hole
+// block carries them; false when the block could not be formatted.
+bool params_block(const Cycle& cy, float r, float f, float third) {
+  const int16_t nval = cy.third ? 3 : 2;
+  MOVDATA.ICODLST = -1;
+  MOVDATA.MOVVAL.fill(0.0f);
+  MOVDATA.MOVVAL[0] = r;
+  MOVDATA.MOVVAL[1] = f;
+  MOVDATA.MOVVAL[2] = nval == 3 ? third : 0.0f;
+  MOVDATA.NUMVAL = nval;
+  MOVDATA.ICODE = cy.pcode;
+  const float xl = MOVDATA.XLAST, yl = MOVDATA.YLAST, zl = MOVDATA.ZLAST;
+  int16_t st = 0;
+  NCBLOCK(st);
+  MOVDATA.XLAST = xl;
+  MOVDATA.YLAST = yl;
+  MOVDATA.ZLAST = zl;
+  // The words R, F and Q or P went into the memory of the words last written; the next hole
+  // must write its own coordinates whatever their values.
+  nc::forget_modal();
+  if (st != 0) return false;
+  const int16_t blknum = NCMOD.IBLKNUM;
+  NCMOD.IBLKNUM = 0;
+  NCFILE.ADDSTR.fill(' ');
+  NCOUTBLK(st);
+  NCMOD.IBLKNUM = blknum;
+  if (st != 0) return false;
+  nc::set(NCFILE.ADDSTR, nc::full(NCFILE.STRING).substr(0, 70));
+  return true;
+}
+
+// A controller keeps the clearance plane, feed and peck of a canned cycle only while that cycle
+// stays in force: a block that starts another cycle (or follows a plain move or a cancel) must
+// state them again, from the values last given.
+void restate_params(const Cycle& cy) {
+  const drill::Params& p = drill::params();
+  if (cy.code == 0 || MOVDATA.ICODLST == cy.code || p.f <= 0.0f) return;
+  if (!fld::rtrim(nc::full(NCFILE.ADDSTR)).empty()) return;  // fresh parameter words come anyway
+  params_block(cy, p.r, p.f, cy.pcode == 114 ? p.p : p.q);
+}
+
 // The parameter menu and block; false when the operator left it.
 void parameters(Call& c) {
   if (routing_output()) {
@@ -117,33 +158,10 @@ void parameters(Call& c) {
     ERRMSG(kBadParams, st);
     return;
   }
-  MOVDATA.ICODLST = -1;
-  MOVDATA.MOVVAL.fill(0.0f);
-  MOVDATA.MOVVAL[0] = r;
-  MOVDATA.MOVVAL[1] = f;
-  MOVDATA.MOVVAL[2] = nval == 3 ? third : 0.0f;
-  MOVDATA.NUMVAL = nval;
-  MOVDATA.ICODE = cy.pcode;
-  const float xl = MOVDATA.XLAST, yl = MOVDATA.YLAST, zl = MOVDATA.ZLAST;
-  int16_t st = 0;
-  NCBLOCK(st);
-  MOVDATA.XLAST = xl;
-  MOVDATA.YLAST = yl;
-  MOVDATA.ZLAST = zl;
-  // The words R, F and Q or P went into the memory of the words last written; the next hole
-  // must write its own coordinates whatever their values.
-  nc::forget_modal();
-  if (st != 0) return;
+  if (!params_block(cy, r, f, third)) return;
   p.r = r;
   p.f = f;
   if (nval == 3) (cy.pcode == 114 ? p.p : p.q) = third;
-  const int16_t blknum = NCMOD.IBLKNUM;
-  NCMOD.IBLKNUM = 0;
-  NCFILE.ADDSTR.fill(' ');
-  NCOUTBLK(st);
-  NCMOD.IBLKNUM = blknum;
-  if (st != 0) return;
-  nc::set(NCFILE.ADDSTR, nc::full(NCFILE.STRING).substr(0, 70));
   c.routing_set = false;
 }
 
@@ -171,6 +189,7 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
     SLCTPTR.IPTRS[static_cast<std::size_t>(best)] = 0;
     Eva eva{};
     if (!drill::hole_at(ent, eva)) continue;
+    if (!routing_output()) restate_params(*c.cycle);
     NCSTATE.ISRCENT = ent;
     EV(eva, 7) = static_cast<float>(ENT_POINT);
     TOOLICON(up);

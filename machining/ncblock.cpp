@@ -168,6 +168,11 @@ void format_block(bool text, int16_t& IRETCOD) {
         std::string w = "G" + num;
         if (!(NCACTION.IMORBID == 1 && code < 10)) w.erase(std::remove(w.begin(), w.end(), ' '), w.end());
         out += w;
+        // A G-code controller moves in machine coordinates only with a rapid or feed in force,
+        // and a cancelled cycle or a start line may have left none: the block names its rapid.
+        const bool plain_gcode = NCMOD2.INOG <= 1 && NCACTION.IHEIDENH == 0 && NCACTION.IHANSVED == 0 &&
+                                 NCACTION.IAGIE == 0 && NCACTION.ICHARMIL == 0 && NCACTION.IMORBID == 0;
+        if (code == 53 && plain_gcode) out += "G00";
       } else {
         out += "G0" + std::to_string(code);
       }

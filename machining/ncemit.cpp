@@ -53,6 +53,12 @@ void NCMOVE(int16_t& IRETCOD) {
     NCRDBLK(IRETCOD);
     std::string finished = nc::current_line();
     while (!finished.empty() && finished.back() == ' ') finished.pop_back();
+    // A plotter move that goes nowhere writes no command, and an empty record would become an
+    // empty line of the program.
+    if (IRETCOD == 0 && NCACTION.IHPGL == 1 && finished.empty()) {
+      NCFILE.ICURLN = icurln_before;
+      return;
+    }
     if (IRETCOD != 0 || finished.size() > nc::MAXLINE) {
       // A rewrite for the output type made the line longer than a record holds.
       MOVDATA = move_before;

@@ -2,6 +2,10 @@
 #include "machining/ncread.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "machining/ncsimul.h"
@@ -103,23 +107,110 @@ bool convert(const std::string& field, float& value) {
     }
   }
   if (!digit) return false;
-  bool ok = true;
   if (NCMOD.IRLINT < 10) {
-    value = static_cast<float>(fld::read_f(s, 6, &ok));
-  } else {
-    if (point) return false;
-    value = static_cast<float>(fld::read_i(s, &ok));
+    // A word without a point in a program with points is a whole number, as every controller
+    // reads it.
+    const double d = std::strtod(s.c_str(), nullptr);
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    value = static_cast<float>(d);
+    return true;
   }
-  return ok;
+  if (point) return false;
+  // Implied decimals: the digits are a count that must fit 32 bits.
+  std::size_t i = (s[0] == '+' || s[0] == '-') ? 1 : 0;
+  while (i + 1 < s.size() && s[i] == '0') ++i;  // leading zeros carry nothing
+  if (s.size() - i > 10) return false;
+  const long long n = std::stoll(s);
+  if (n > std::numeric_limits<int32_t>::max() || n < std::numeric_limits<int32_t>::min()) return false;
+  value = static_cast<float>(n);
+  return true;
 }
+
+bool g_unreadable = false;
 }  // namespace
+
+namespace ncread {
+std::string words_only(std::string_view text) {
+  std::string l(text);
+  bool in_paren = false;
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    char& c = l[i];
+    if (in_paren) {
+      if (c == ')') in_paren = false;
+      c = ' ';
+    } else if (c == '(') {
+      in_paren = true;
+      c = ' ';
+    } else if (c == ';') {
+      std::fill(l.begin() + static_cast<std::ptrdiff_t>(i), l.end(), ' ');
+      break;
+    } else {
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+  }
+  return l;
+}
+
+int distance_mode(std::string_view text) {
+  const std::string l = words_only(text);
+  int mode = -1;
+  for (std::size_t p = 0; p < l.size(); ++p) {
+    if (l[p] != 'G') continue;
+    std::size_t q = p + 1;
+    while (q < l.size() && l[q] == ' ') ++q;
+    std::size_t e = q;
+    while (e < l.size() && std::isdigit(static_cast<unsigned char>(l[e]))) ++e;
+    if (e == q) continue;
+    if (e < l.size() && l[e] == '.') continue;  // G90.1 and G91.1 are about arc centres
+    const long g = std::strtol(l.substr(q, e - q).c_str(), nullptr, 10);
+    if (g == 90) mode = 1;
+    if (g == 91) mode = 0;
+  }
+  return mode;
+}
+
+bool beyond_reading(std::string_view text) {
+  const std::string l = words_only(text);
+  if (l.find_first_of("#[") != std::string::npos) return true;  // parameters and expressions
+  for (std::size_t p = 0; p < l.size(); ++p) {
+    const char c = l[p];
+    if (c == 'O') {
+      // A program number (O1234) is understood; a named or numbered subroutine, call or
+      // loop (O100 SUB, O<NAME> CALL, O101 WHILE ...) is not.
+      std::size_t q = p + 1;
+      if (q < l.size() && l[q] == '<') return true;
+      while (q < l.size() && std::isdigit(static_cast<unsigned char>(l[q]))) ++q;
+      while (q < l.size() && l[q] == ' ') ++q;
+      if (q < l.size() && std::isalpha(static_cast<unsigned char>(l[q]))) {
+        static const char* const kFlow[] = {"SUB", "ENDSUB", "CALL", "RETURN", "IF", "ELSE", "ENDIF",
+                                            "WHILE", "ENDWHILE", "DO", "REPEAT", "ENDREPEAT",
+                                            "BREAK", "CONTINUE"};
+        for (const char* k : kFlow)
+          if (l.compare(q, std::strlen(k), k) == 0) return true;
+      }
+    }
+    if (c == 'M') {
+      std::size_t q = p + 1;
+      while (q < l.size() && l[q] == ' ') ++q;
+      std::size_t e = q;
+      while (e < l.size() && std::isdigit(static_cast<unsigned char>(l[e]))) ++e;
+      if (e > q && std::strtol(l.substr(q, e - q).c_str(), nullptr, 10) == 98) return true;  // subprogram call
+    }
+  }
+  return false;
+}
+
+bool last_unreadable() { return g_unreadable; }
+}  // namespace ncread
 
 namespace ncread {
 FormatGuess scan_format(const std::vector<std::string>& lines) {
   FormatGuess g;
   bool g9seen = false;
   for (std::size_t n = 0; n < lines.size() && n < 10; ++n) {
-    const std::string l = lines[n].substr(0, std::min<std::size_t>(lines[n].size(), kCols));
+    // Comments say nothing about the format, and words are read whatever their letter case.
+    const std::string l =
+        words_only(std::string_view(lines[n]).substr(0, std::min<std::size_t>(lines[n].size(), kCols)));
     bool marked = false;
     for (std::size_t p = 0; p < l.size(); ++p) {
       const char c = l[p];
@@ -152,9 +243,11 @@ float divisor(int16_t irlint, int16_t inchtomm) {
 
 void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, int16_t& slot,
            int16_t& status) {
-  std::string line(text.substr(0, std::min<std::size_t>(text.size(), kCols)));
+  // Letters in either case are words; comments are blanked whole.
+  std::string line = words_only(text.substr(0, std::min<std::size_t>(text.size(), kCols)));
   line.resize(kCols, ' ');
   status = 0;
+  g_unreadable = false;
   slot = 0;
   int cin = NCMOD2.INOG > 1 ? MOVDATA.ICODE : code;
   int g = cin;
@@ -190,12 +283,12 @@ void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, 
         num = num * 10 + (at(p + 1) - '0');
         ++p;
       }
+      MOVDATA.ICODLST = static_cast<int16_t>(num);
+      // Only a motion word changes the motion in force: G90 X10. after a G01 still feeds.
+      if (!starts_words_after_g(num)) continue;
       g = num;
-      MOVDATA.ICODLST = static_cast<int16_t>(g);
-      if (starts_words_after_g(g)) {
-        start = p + 1;
-        break;
-      }
+      start = p + 1;
+      break;
     }
   }
   // The words.
@@ -214,22 +307,26 @@ void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, 
       cur = s;
     }
     slot = static_cast<int16_t>(cur);
-    std::string field(10, ' ');
-    if (NCMOD.ILEAD0 >= 1 && NCMOD.ILEAD0 <= 3)
-      std::fill(field.begin(), field.begin() + 5 + NCMOD.ILEAD0, '0');
+    // Every character of the number counts: a number cut short would be read as another.
+    // With leading zeros the field starts as a row of zeros that the number's characters
+    // replace from the left.
+    std::string field;
     int n = 0;
     int q = p + 1;
     while (q <= kCols && number_char(at(q))) {
-      if (n < 10) field[static_cast<std::size_t>(n)] = at(q);
+      field += at(q);
       ++n;
       ++q;
     }
+    if (NCMOD.ILEAD0 >= 1 && NCMOD.ILEAD0 <= 3 && field.size() < static_cast<std::size_t>(5 + NCMOD.ILEAD0))
+      field.resize(static_cast<std::size_t>(5 + NCMOD.ILEAD0), '0');
     p = q - 1;
     if (n == 0) continue;
     // A number that runs to the end of the line may have lost its tail.
     if (q > kCols) break;
     float v = 0.0f;
     if (!convert(field, v)) {
+      g_unreadable = true;
       status = -1;
       code = static_cast<int16_t>(g);
       return;

@@ -42,6 +42,18 @@ struct PlotOut {
 // arc whose centre falls on its start or end, or a code that is not a move).
 bool plot_geometry(std::array<float, 10>& values, int code, float divisor, PlotOut& out);
 
+// The line with comments (from "(" to ")", and from ";" to the end) blanked and every letter
+// in upper case: what the parser and the format guess look at.
+std::string words_only(std::string_view text);
+// 1 when the line sets absolute coordinates (G90), 0 incremental (G91), -1 neither; the last one
+// counts.
+int distance_mode(std::string_view text);
+// True for a line the reading does not understand: parameters, expressions, subroutines and
+// their calls. Such lines are skipped and counted.
+bool beyond_reading(std::string_view text);
+// True when the last parse met a number it could not read.
+bool last_unreadable();
+
 // The listing window of a reading: buffer line k (1 to 40) and the top index.
 std::string listing_line(int k);
 int listing_top();

@@ -459,6 +459,52 @@ void SIMZERO(int16_t& IRETCOD) {
   DRAWENT(l, 1);
 }
 
+namespace {
+// A change between absolute and incremental words in the middle of a program: incremental words
+// count from zero, absolute ones that a line leaves out stay where the tool is.
+void switch_distance_mode(int mode, std::array<float, 10>& values, float div) {
+  NCMOD.IABINC = static_cast<int16_t>(mode);
+  if (mode == 0) {
+    values.fill(0.0f);
+    return;
+  }
+  const float d = (div != 0.0f && std::isfinite(div)) ? div : 1.0f;
+  const float x = (DISPLAY.XLSTSHW - NCMOD.XABSOR + NCMOD.XTOOLDIS) * d;
+  const float y = (DISPLAY.YLSTSHW - NCMOD.YABSOR + NCMOD.YTOOLDIS) * d;
+  const float z = (DISPLAY.ZLSTSHW - NCMOD.ZABSOR + NCMOD.ZTOOLDIS) * d;
+  if (NCACTION.ILATHE == 1) {
+    values[0] = (NCMOD2.IXIDIAM == 2 || NCMOD2.IXIDIAM == 3) ? 2.0f * y : y;
+    values[1] = x;
+  } else {
+    values[0] = x * (NCMOD.XSCLFACT >= 0.01f ? NCMOD.XSCLFACT : 1.0f);
+    values[1] = y * (NCMOD.YSCLFACT >= 0.01f ? NCMOD.YSCLFACT : 1.0f);
+    values[2] = z * (NCMOD.ZSCLFACT >= 0.01f ? NCMOD.ZSCLFACT : 1.0f);
+  }
+}
+}  // namespace
+
+namespace ncsimul {
+bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
+  LINE.fill(' ');
+  for (std::size_t i = 0; i < raw.size() && i < LINE.size(); ++i) LINE[i] = raw[i];
+  if (nc::agie15()) return false;
+  if (ncread::beyond_reading(raw)) {
+    ++rd.not_read;
+    return false;
+  }
+  // The distance mode of a line holds for its own move too, wherever the word stands.
+  const int mode = ncread::distance_mode(raw);
+  if (mode >= 0 && mode != NCMOD.IABINC) switch_distance_mode(mode, rd.values, rd.div);
+  int16_t ir = 0;
+  NCPARSE(LINE, rd.code, rd.values, rd.slot, ir);
+  if (ncread::last_unreadable()) ++rd.not_read;
+  if (ir == -1 || rd.slot == 0 || !plotted_code(rd.code)) return false;
+  NCPLOT(rd.values, rd.code, rd.div, ir);
+  if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
+  return true;
+}
+}  // namespace ncsimul
+
 void NCSIMUL(NcText<79>& LINE, int16_t& IRETCOD) {
   IRETCOD = 0;
   bool open = false;
@@ -473,8 +519,6 @@ void NCSIMUL(NcText<79>& LINE, int16_t& IRETCOD) {
   NCACTION.I4AXIS = 0;
   DISPLAY.NUMSTR = 0;
   NCMOD.XABSOR = NCMOD.YABSOR = NCMOD.ZABSOR = 0.0f;
-  int16_t code = 0, slot = 0;
-  std::array<float, 10> values{};
   bool boxed = false;
   auto end = [&] {
     CURSTAT.ICURLAY = layer;
@@ -511,7 +555,8 @@ void NCSIMUL(NcText<79>& LINE, int16_t& IRETCOD) {
     BOXCURS(1);
     boxed = true;
   }
-  const float div = ncread::divisor(NCMOD.IRLINT, NCMOD2.INCHTOMM);
+  ncsimul::Reading rd;
+  rd.div = ncread::divisor(NCMOD.IRLINT, NCMOD2.INCHTOMM);
   {
     const char* items[2] = {"- :BACKWARDS", "E :TO END"};
     cmdmenu::choose(MK_KEEP, "HIT NUMBERS 1 - 9  TO STEP THROUGH FILE", items, 2);
@@ -520,30 +565,13 @@ void NCSIMUL(NcText<79>& LINE, int16_t& IRETCOD) {
     const std::string& raw = g_lines[g_next++];
     LINE.fill(' ');
     for (std::size_t i = 0; i < raw.size() && i < LINE.size(); ++i) LINE[i] = raw[i];
-    bool plot = !nc::agie15();
-    if (plot) {
-      int16_t ir = 0;
-      NCPARSE(LINE, code, values, slot, ir);
-      if (ir == -1 || slot == 0) plot = false;
-    }
-    if (plot) {
-      if (plotted_code(code)) {
-        int16_t ir = 0;
-        NCPLOT(values, code, div, ir);
-        if (NCMOD.IABINC == 0) values.fill(0.0f);
-        if (boxed) {
-          const long c = fld::nint32((DISPLAY.XLSTSHW - CURSTAT.XORIG) * px);
-          const long r = fld::nint32((DISPLAY.YLSTSHW - CURSTAT.YORIG) * py);
-          if (c < 0 || r < 0 || c > CONFIG.IHORRES || r > CONFIG.IVERRES)
-            BOXMOVE(-10, -10);
-          else
-            BOXMOVE(static_cast<int16_t>(c + CURMODE.IXMENADD), static_cast<int16_t>(r));
-        }
-      } else if (code == 90) {
-        NCMOD.IABINC = 1;
-      } else if (code == 91) {
-        NCMOD.IABINC = 0;
-      }
+    if (ncsimul::read_line(raw, LINE, rd) && boxed) {
+      const long c = fld::nint32((DISPLAY.XLSTSHW - CURSTAT.XORIG) * px);
+      const long r = fld::nint32((DISPLAY.YLSTSHW - CURSTAT.YORIG) * py);
+      if (c < 0 || r < 0 || c > CONFIG.IHORRES || r > CONFIG.IVERRES)
+        BOXMOVE(-10, -10);
+      else
+        BOXMOVE(static_cast<int16_t>(c + CURMODE.IXMENADD), static_cast<int16_t>(r));
     }
     if (DISPLAY.IDISTYP > 0) {
       DISPLAY.NUMSTR = static_cast<int16_t>(DISPLAY.NUMSTR < 32767 ? DISPLAY.NUMSTR + 1 : 2);
@@ -552,4 +580,9 @@ void NCSIMUL(NcText<79>& LINE, int16_t& IRETCOD) {
     }
   }
   end();
+  // No part of a program is left out without a word.
+  if (rd.not_read > 0) {
+    int16_t ir = 0;
+    message((std::to_string(rd.not_read) + " LINES NOT READ").c_str(), ir);
+  }
 }

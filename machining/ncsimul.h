@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include "core/ncrecords.h"
 void NCPARSE(const NcText<79>& LINE, int16_t& ICODE, std::array<float, 10>& VALUES, int16_t& ISLOT,
              int16_t& IRETCOD);
@@ -16,3 +17,16 @@ void SIMZERO(int16_t& IRETCOD);
 // One line into the three-line listing and the stepping keys; a blank line clears the window,
 // "SCROLL BACK" scrolls back instead of adding a line.
 void NCLIST(const NcText<79>& LINE, int16_t& IRETCOD);
+
+namespace ncsimul {
+// The state of one reading from line to line.
+struct Reading {
+  int16_t code = 0, slot = 0;
+  std::array<float, 10> values{};
+  float div = 1.0f;   // the divisor of the numbers (see ncread::divisor)
+  long not_read = 0;  // lines skipped as not understood
+};
+// One program line of a reading: parsed and, when it is a move, plotted (drawn or stored as
+// IDISPLAY says); LINE gets the text. True when a move was plotted.
+bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd);
+}  // namespace ncsimul

@@ -37,6 +37,14 @@ def main():
     os.makedirs(a.work)
     copy_tree(a.data, a.work)
     copy_tree(os.path.join(a.case, "fixtures"), a.work)
+    # Optional "absent": names of shipped data files (one a line) the case runs without.
+    absent_file = os.path.join(a.case, "absent")
+    if os.path.exists(absent_file):
+        with open(absent_file) as f:
+            for line in f:
+                name = line.strip()
+                if name and not name.startswith("#") and os.path.exists(os.path.join(a.work, name)):
+                    os.remove(os.path.join(a.work, name))
 
     env = dict(os.environ)
     for k in list(env):

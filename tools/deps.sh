@@ -14,8 +14,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
 fi
-# LinuxCNC's G-code interpreter (rs274), the peer of the NC output benchmark, without the rest
-# of LinuxCNC.
+# LinuxCNC's stand-alone G-code interpreter (rs274) judges the NC programs in the tests and is
+# the peer of the NC benchmarks; its recommended packages would pull in a whole desktop.
 if ! dpkg-query -W -f='${Status}' linuxcnc-uspace 2>/dev/null | grep -q "install ok installed"; then
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"

@@ -138,10 +138,13 @@ TEST_F(Drill, FeedsAndPecksThatNeverEndAreRefused) {
     pick(5, 5);
     leave();
     EXPECT_EQ(run(), 27);
-    // No parameter words, the kept values unchanged.
+    // The refused values are written nowhere; the block states the kept ones, which the
+    // controller needs with a new cycle.
     const auto m = moves();
     ASSERT_EQ(m.size(), 1u);
-    EXPECT_EQ(m[0].find('R'), std::string::npos) << m[0];
+    EXPECT_NE(m[0].find("R1.000 F50.000"), std::string::npos) << m[0];
+    EXPECT_EQ(m[0].find("F0.000"), std::string::npos) << m[0];
+    EXPECT_EQ(m[0].find("F100"), std::string::npos) << m[0];
     EXPECT_FLOAT_EQ(drill::params().f, 50.0f);
     EXPECT_FLOAT_EQ(drill::params().q, 0.25f);
   }
@@ -280,4 +283,34 @@ TEST_F(Drill, TheRoutingOutputDrillsWithoutTheCycleMenu) {
   const auto m = moves();
   ASSERT_EQ(m.size(), 1u);
   EXPECT_NE(m[0].find("G81"), std::string::npos) << m[0];
+}
+
+TEST_F(Drill, ANewCycleStatesItsParametersAgain) {
+  // Parameters given once with G73; then G81 and G83 on the same hole, a cancel, G83 again. A
+  // controller forgets R and Q with each change of cycle, so every first block of a cycle
+  // carries them; later holes of the same cycle do not.
+  draw({point(5, 5), point(9, 5)});
+  open_job("CAM-1.CFG");
+  feed("type 1\next f1\ntype 2\nkey enter\ntype 100\nkey enter\ntype 0.5\nkey enter");
+  pick(5, 5);
+  pick(9, 5);
+  feed("key esc\ntype 2");
+  pick(5, 5);
+  feed("key esc\ntype 3");
+  pick(9, 5);
+  feed("key esc\ntype 9\ntype 3");
+  pick(5, 5);
+  feed("key esc\ntype 7");
+  pick(9, 5);
+  leave();
+  EXPECT_EQ(run(), 27);
+  EXPECT_EQ(moves(), (std::vector<std::string>{
+                         "N30 G73 X5.000 Y5.000 Z-1.000 R2.000 F100.000 Q0.500",
+                         "N40 X9.000 Y5.000 Z-1.000",
+                         "N50 G81 X5.000 Y5.000 Z-1.000 R2.000 F100.000",
+                         "N60 G83 X9.000 Y5.000 Z-1.000 R2.000 F100.000 Q0.500",
+                         "N70 G80",
+                         "N80 G83 X5.000 Y5.000 Z-1.000 R2.000 F100.000 Q0.500",
+                         "N90 G88 X9.000 Y5.000 Z-1.000 R2.000 F100.000 P0.000",
+                     }));
 }

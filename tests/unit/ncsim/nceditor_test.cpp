@@ -170,3 +170,15 @@ TEST_F(Editor, ToolSweepShowsArcsOfTheirSourceEntity) {
   TOOLSWPT("CAM   ", ir);
   EXPECT_EQ(scr::get_pixel(col + CURMODE.IXMENADD, row), 0);
 }
+
+TEST_F(Editor, ExtendedKeysAreNeverTypedIntoTheLine) {
+  // Cursor and function keys share their codes with letters (Up with H, Left with K): they move
+  // the pointer or do nothing, and only typed characters go into the line.
+  literal("G01 X10.000");
+  literal("G01 Y10.000");
+  feed("ext up\next left\next down\next right\next home\next f1\ntype Z\nkey enter\n");
+  int16_t ir = 0;
+  NCEDSCRN(ir);
+  EXPECT_EQ(lines().back(), "N20 G01 Y10.000Z");
+  EXPECT_EQ(lines().front(), "N10 G01 X10.000");
+}

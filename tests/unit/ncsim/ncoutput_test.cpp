@@ -109,9 +109,10 @@ TEST_F(Output, PlotterArcsAndRelativeMoves) {
   NCMOD.ISPEED = 1;
   ASSERT_EQ(cut(line(0, 0, 10, 0)), 0);
   EXPECT_EQ(lines().back(), "PR10,0,0;");
-  // A move that goes nowhere writes nothing.
+  // A move that goes nowhere writes nothing and leaves no record behind.
+  const auto before = lines();
   ASSERT_EQ(cut(point(10, 0)), 0);
-  EXPECT_EQ(lines().back(), "");
+  EXPECT_EQ(lines(), before);
   // Half a circle about (15, 0) to (20, 0): centre X, end X, centre Y, end Y, all relative.
   ASSERT_EQ(cut(arc(15, 0, 5, 180, 360, 1)), 0);
   EXPECT_EQ(lines().back(), std::string("arc_to_point:ccw,") + '\0' + ",5,10," + '\0' + ",0,0;");

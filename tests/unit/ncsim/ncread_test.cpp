@@ -38,14 +38,18 @@ TEST_F(Read, ParserCodesSlotsAndNumbers) {
   } cases[] = {
       {"G90 G01 X10. Y5.", 0, 1, 2, 0, {10, 5, 0}},      // the G90 is passed over
       {"N10 G00 X-1.5 Y+2.25 Z3.", 1, 0, 3, 0, {-1.5f, 2.25f, 3}},
-      {"X10", 1, 1, 1, 0, {0.00001f, 0, 0}},              // no point: six implied decimals
+      {"X10", 1, 1, 1, 0, {10, 0, 0}},                    // no point: a whole number
+      {"x2.5 y-1", 1, 1, 2, 0, {2.5f, -1, 0}},            // lower case letters are words
       {"Y5.", 1, 1, 2, 0, {0, 5, 0}},                      // code stays from the last line
       {"X0. W-2.", 1, 1, 3, 0, {0, 0, -2}},               // W is stored like Z
-      {"(COMMENT X10.)", 1, 1, 0, 0, {0, 0, 0}},           // a comment ends the line
+      {"(COMMENT X10.)", 1, 1, 0, -1, {0, 0, 0}},          // a comment holds no words
+      {"X1. (Y9.) Y2.", 1, 1, 2, 0, {1, 2, 0}},           // a comment inside the words is skipped
+      {"X3. ; Y9.", 1, 1, 1, 0, {3, 0, 0}},               // so is the rest after a semicolon
       {"", 1, 1, 0, -1, {0, 0, 0}},                        // no move on the line
       {"M30", 1, 1, 0, -1, {0, 0, 0}},
-      {"G91 X5.", 1, 91, 1, 0, {5, 0, 0}},                // X starts the words: code 91 out
-      {"G91", 1, 91, 0, -1, {0, 0, 0}},
+      {"G91 X5.", 1, 1, 1, 0, {5, 0, 0}},                 // G91 leaves the motion in force
+      {"G91", 1, 1, 0, -1, {0, 0, 0}},
+      {"G17 G90 X2.", 0, 0, 1, 0, {2, 0, 0}},
       {"X1.2.3", 1, 1, 1, -1, {0, 0, 0}},                 // a number that cannot be read
       {"X", 1, 1, 1, 0, {0, 0, 0}},                       // a letter alone stores nothing
       {"/X4.", 80, 0, 1, 0, {4, 0, 0}},                   // slash format: rapid
@@ -121,7 +125,9 @@ TEST(ReadFormat, GuessFromFirstLines) {
       {{"G91 G90 X1"}, 0, false},                 // only the first counts
       {{"X10 Y20", "Z1.5"}, -1, false},           // a point on a line without X or Y
       {{"T1.5 X1"}, -1, false},                   // a point before the X
-      {{"g90 x1.5"}, -1, false},                  // upper case only
+      {{"g90 x1.5"}, 1, true},                    // either letter case
+      {{"(G91 X1.)", "G90 X2"}, 1, false},        // comments are not looked at
+      {{"X1 ; G91 X1."}, -1, false},
       {{"G900 X1."}, 1, true},
       {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "G91 X1.5"}, -1, false},  // ten lines
   };
