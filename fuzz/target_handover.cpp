@@ -95,9 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       put("LSTNCTMP.REC", data, size);
       std::string name = nc::last_job_name();
       if (name.size() > 70) std::abort();
-      // NUL bytes are let through by the reader (as padding); every other control is refused.
-      for (char& c : name)
-        if (c == '\0') c = ' ';
       no_control(name);
       break;
     }

@@ -381,7 +381,14 @@ std::string last_job_name() {
   if (!dos::read_file(nc::kLastJobFile, data)) return {};
   std::string s(data.begin(), data.end());
   if (s.size() > 70) s.resize(70);
-  for (char c : s) if (static_cast<unsigned char>(c) < 32 && c != 0) return {};
+  // NUL bytes only pad the record's end: one inside the name would cut it short on the host,
+  // where it would name another file.
+  const std::size_t nul = s.find('\0');
+  if (nul != std::string::npos) {
+    if (s.find_first_not_of(std::string_view("\0 ", 2), nul) != std::string::npos) return {};
+    s.resize(nul);
+  }
+  for (char c : s) if (static_cast<unsigned char>(c) < 32) return {};
   std::string t(fld::rtrim(s));
   if (nc::program_name_of(t).empty()) return {};
   return t;

@@ -277,6 +277,11 @@ TEST(JobNames, LastJobNameMustBeARecordFile) {
   EXPECT_EQ(nc::last_job_name(), "");
   std::ofstream("LSTNCTMP.REC", std::ios::binary) << fld::fmt_a("C:\\CNC\\JOB.TMP", 70);
   EXPECT_EQ(nc::last_job_name(), "C:\\CNC\\JOB.TMP");
+  // NUL bytes pad the end of the record; inside the name they would cut it to another file.
+  std::ofstream("LSTNCTMP.REC", std::ios::binary) << std::string("C:\\CNC\\JOB.TMP\0\0\0\0", 18);
+  EXPECT_EQ(nc::last_job_name(), "C:\\CNC\\JOB.TMP");
+  std::ofstream("LSTNCTMP.REC", std::ios::binary) << std::string("C:\\CNC\0PART.TMP", 15);
+  EXPECT_EQ(nc::last_job_name(), "");
   fs::remove("LSTNCTMP.REC");
   EXPECT_EQ(nc::last_job_name(), "");
   folder.leave();
