@@ -191,9 +191,10 @@ void section(int16_t view, int16_t m, int16_t& ret) {
   std::vector<Eva> profile;
   threed::profile_of(chain, view, tol, profile);
   if (profile.empty()) return;
+  // The profile store holds 100 lines: a longer profile (after its arcs are split) is refused
+  // whole before anything is appended.
   if (profile.size() > static_cast<std::size_t>(threed::MAXPROF)) {
-    ERRMSG("CROSS-SECTION CHAIN TOO LONG: MORE THAN 100 LINES", st);
-    if (st > 13) ret = st;
+    QBEEP();
     return;
   }
   const int16_t np = static_cast<int16_t>(profile.size());
