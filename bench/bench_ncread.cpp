@@ -18,24 +18,13 @@
 #include "machining/ncsimul.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
+#include "fixture.h"
 
 namespace {
 constexpr int kBlocks = 100000;
 
 void set_format() {
-  NCCFGRESET();
-  NCMODAL.IMDLS.fill(1);
-  NCMODAL.IMDLS[0] = 2;   // absolute
-  NCMODAL.IMDLS[1] = 2;   // 3 decimals
-  NCMODAL.IMDLS[4] = 2;   // N numbers
-  NCMODAL.IMDLS[22] = 2;  // modal G codes
-  NCMODAL.PARAM[0] = 10;
-  NCMODAL.PARAM[1] = 10;
-  NCCFGDERIVE();
-  fld::set_text(NCACTION.NCTYP, "ML25");
-  NCFILE.CAMFILE.fill(' ');
-  fld::set_text(NCFILE.CAMFILE, "BENCH.TAP");
-  NCFILE.ADDSTR.fill(' ');
+  benchfix::gcode_format();
   NCFILE.ICURLN = 0;
   NCMOD.XABSOR = NCMOD.YABSOR = NCMOD.ZABSOR = 0.0f;
   DISPLAY = DisplayRec{};

@@ -19,6 +19,8 @@
 
 #include "core/picklist.h"
 #include "core/records.h"
+#include "machining/nc.h"
+#include "platform/fields.h"
 
 namespace benchfix {
 // The entity store set up afresh with the full extended-memory block (limit 11000), every record
@@ -75,5 +77,23 @@ inline const std::filesystem::path& work_folder(const std::string& prefix) {
   if (!folders.current.empty()) fs::remove_all(folders.current, ec);
   folders.current = dir;
   return folders.current;
+}
+
+// A plain G-code format for the NC benchmarks: absolute, 3 decimals, N numbers, modal G codes,
+// the milling menus' mode, the program BENCH.TAP.
+inline void gcode_format() {
+  NCCFGRESET();
+  NCMODAL.IMDLS.fill(1);
+  NCMODAL.IMDLS[0] = 2;   // absolute
+  NCMODAL.IMDLS[1] = 2;   // 3 decimals
+  NCMODAL.IMDLS[4] = 2;   // N numbers
+  NCMODAL.IMDLS[22] = 2;  // modal G codes
+  NCMODAL.PARAM[0] = 10;
+  NCMODAL.PARAM[1] = 10;
+  NCCFGDERIVE();
+  fld::set_text(NCACTION.NCTYP, "ML25");
+  NCFILE.CAMFILE.fill(' ');
+  fld::set_text(NCFILE.CAMFILE, "BENCH.TAP");
+  NCFILE.ADDSTR.fill(' ');
 }
 }  // namespace benchfix

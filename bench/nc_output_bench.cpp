@@ -28,21 +28,9 @@ void set_format() {
   NCFILE = NcFileRec{};
   NCSTATE = NcStateRec{};
   NCMODAL = NcModalRec{};
-  NCCFGRESET();
-  NCMODAL.IMDLS.fill(1);
-  NCMODAL.IMDLS[0] = 2;   // absolute
-  NCMODAL.IMDLS[1] = 2;   // 3 decimals
-  NCMODAL.IMDLS[4] = 2;   // N numbers
-  NCMODAL.IMDLS[22] = 2;  // modal G codes
-  NCMODAL.PARAM[0] = 10;
-  NCMODAL.PARAM[1] = 10;
-  NCCFGDERIVE();
-  fld::set_text(NCACTION.NCTYP, "ML25");
-  NCFILE.CAMFILE.fill(' ');
-  fld::set_text(NCFILE.CAMFILE, "BENCH.TAP");
+  benchfix::gcode_format();
   NCFILE.NCTMP.fill(' ');
   fld::set_text(NCFILE.NCTMP, "BENCH.TMP");
-  NCFILE.ADDSTR.fill(' ');
   fld::set_text(NCSTATE.TOOLUD, "DN");
   for (auto& l : NCMOD.NCLINE) l.fill(' ');
   // A program the peer accepts: units, absolute moves and a feed before the first cut.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/work_folder.h"
 #include "core/help.h"
 #include "core/menu.h"
 #include "core/pathdir.h"
@@ -33,19 +34,9 @@ void start() {
   static bool done = false;
   if (done) return;
   done = true;
-  const fs::path dir = fs::temp_directory_path() / ("fuzz_handover_" + std::to_string(::getpid()));
+  const fs::path dir = fuzzwork::enter("fuzz_handover_");
   fs::create_directories(dir / "DHELP");
   fs::create_directories(dir / "CAMCFG");
-  fs::current_path(dir);
-  // The folder goes when the run ends.
-  static struct Remove {
-    fs::path d;
-    ~Remove() {
-      std::error_code ec;
-      fs::current_path(fs::temp_directory_path(), ec);
-      fs::remove_all(d, ec);
-    }
-  } remove{dir};
   setenv("DRAFTMILL_VIDEO", "headless", 1);
   unsetenv("DRAFTMILL_SCRIPT");
   unsetenv("DRAFTMILL_LOG");

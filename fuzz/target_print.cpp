@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/work_folder.h"
 #include "core/dgnfile.h"
 #include "core/font.h"
 #include "core/matrix.h"
@@ -21,19 +22,7 @@ void work_folder() {
   static bool done = false;
   if (done) return;
   done = true;
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("fuzz_print_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  fs::current_path(dir);
-  // The folder goes when the run ends.
-  static struct Remove {
-    fs::path d;
-    ~Remove() {
-      std::error_code ec;
-      fs::current_path(fs::temp_directory_path(), ec);
-      fs::remove_all(d, ec);
-    }
-  } remove{dir};
+  fuzzwork::enter("fuzz_print_");
   std::ofstream("DPRINT.PRT", std::ios::binary) << std::string("\x48\x00\x78\x00", 4);
   std::ofstream("normal.fnt", std::ios::binary) << "font\r\n";
   CHRFNT_FILE("no font here");
