@@ -24,6 +24,32 @@ void DELLAST();
 void PACKENT();
 
 namespace store {
+// A command's appends as one step: started before the command appends, committed when it has
+// made what it set out to make. Left uncommitted (an early return, a refusal, an exception),
+// it takes the table back to the count it started at, so nothing half-made stays behind. The
+// removed records are not drawn; a caller that drew them erases them first.
+class Rollback {
+ public:
+  Rollback() : start_(ENTDAT.NUMENT) {}
+  ~Rollback() {
+    if (!committed_) undo();
+  }
+  Rollback(const Rollback&) = delete;
+  Rollback& operator=(const Rollback&) = delete;
+  // The count the table had when the scope began: the new records follow it.
+  int16_t start() const { return start_; }
+  // Keeps what was appended.
+  void commit() { committed_ = true; }
+  // Removes what was appended so far; the scope stays open for further appends.
+  void undo() {
+    if (ENTDAT.NUMENT > start_) ENTDAT.NUMENT = start_;
+  }
+
+ private:
+  int16_t start_;
+  bool committed_ = false;
+};
+
 // Limit warnings: 0 none given, 1 a near-limit warning given (the next refusal for a full table
 // is reported), 2 the full-table message given.
 int16_t warning_state();
