@@ -358,15 +358,10 @@ void RDNCFMT(int16_t& IRETCOD) {
     return;
   }
   dos::split_lines(data.data(), data.size(), g_lines);
-  // A job that is open keeps its records and block numbers: the format loading below starts
-  // its counts afresh, and the next move would overwrite what the job holds.
-  const bool job = NCFILE.INCFILOP == 1;
-  const int32_t numrec = NCSTATE.NUMREC, icurln = NCFILE.ICURLN;
+  // The format loading below starts the record counts afresh: a job still open would have its
+  // records overwritten by its next move, so it is finished first, its program written whole.
+  nc::finish_open_job();
   CAMCFGLD(IRETCOD);
-  if (job) {
-    NCSTATE.NUMREC = numrec;
-    NCFILE.ICURLN = icurln;
-  }
   const int16_t load_status = IRETCOD;
   NCMOD.IABINC = 1;
   const ncread::FormatGuess g = ncread::scan_format(g_lines);
