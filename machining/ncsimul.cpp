@@ -343,7 +343,7 @@ void RDNCFMT(int16_t& IRETCOD) {
   PATHDIR.DIRECTRY.fill(' ');
   std::string chosen;
   int16_t rcode = 0;
-  SELECT_FILE({"*.TAP "}, 0, chosen, rcode);
+  SELECT_FILE({"*.TAP "}, 1, chosen, rcode);
   REDRAW(0);
   if (rcode == 0) {
     IRETCOD = 13;

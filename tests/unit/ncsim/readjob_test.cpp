@@ -32,8 +32,8 @@ TEST_F(ReadDuringJob, TheJobIsFinishedBeforeTheFormatIsLoaded) {
   start_job();
   ASSERT_EQ(cut(point(30, 0)), 0);
   const int32_t numrec = NCSTATE.NUMREC;
-  // The program file beside the directories, then the first format of the list.
-  feed("ext right\nkey enter\ntype 1\n");
+  // The mask, the program file beside the directories, then the first format of the list.
+  feed("key enter\next right\nkey enter\ntype 1\n");
   int16_t ir = -5;
   RDNCFMT(ir);
   EXPECT_EQ(ir, 0);
