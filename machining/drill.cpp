@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/picking.h"
 #include "core/picklist.h"
@@ -38,7 +39,7 @@ namespace {
 bool hole_at(int16_t n, Eva& eva) {
   if (n < 1 || n > ENTDAT.NUMENT) return false;
   GETENT(n, eva);
-  const int16_t t = fld::trunc16(EV(eva, 7));
+  const int16_t t = type_whole(eva);
   return t == ENT_POINT || t == ENT_ARC;
 }
 
@@ -192,8 +193,9 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
       if (e == 0) continue;
       Eva ev{};
       GETENT(e, ev);
-      const double dx = static_cast<double>(EV(ev, 1)) - MOVDATA.XLAST;
-      const double dy = static_cast<double>(EV(ev, 2)) - MOVDATA.YLAST;
+      // A point, or a circle or arc whose centre stands in the same fields.
+      const double dx = static_cast<double>(point_x(ev)) - MOVDATA.XLAST;
+      const double dy = static_cast<double>(point_y(ev)) - MOVDATA.YLAST;
       const double d = dx * dx + dy * dy;
       if (best < 0 || d < 0.9 * bestd) {
         best = k;
@@ -210,9 +212,9 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
       restate_params(c);
     }
     NCSTATE.ISRCENT = ent;
-    EV(eva, 7) = static_cast<float>(ENT_POINT);
+    set_type(eva, ENT_POINT);
     TOOLICON(up);
-    NCMOD.ZCURRENT = NCMOD.ZCUT + EV(eva, 3);
+    NCMOD.ZCURRENT = NCMOD.ZCUT + point_z(eva);
     NCMOD.ITOOLDN = 1;
     if (routing_output()) {
       MOVDATA.ZLAST = 50000.0f;
