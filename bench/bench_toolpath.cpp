@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fixture.h"
 #include "core/picklist.h"
 #include "core/records.h"
 #include "core/store.h"
@@ -23,30 +24,28 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr float kTool = 6.0f;
 constexpr float kStep = 0.4f * kTool;
 
+// The store, view and lists as every run of these benchmarks starts them, whatever an earlier
+// benchmark of the same program left behind (a view without a scale makes every offset fail).
 void ready_store() {
-  static bool ready = false;
-  if (!ready) {
-    setenv("DRAFTMILL_XMS_KB", "704", 1);
-    NCINIT();
+  benchfix::reset();
+  static bool screen = false;
+  if (!screen) {
     QSMODE(16);
-    CONFIG.ISCRN = 16;
-    CONFIG.IHORRES = 640;
-    CONFIG.IVERRES = 480;
-    CURSTAT.XORIG = -200.0f;
-    CURSTAT.YORIG = -200.0f;
-    CURSTAT.SCALE = 1.0f;
-    CURSTAT.PIXPMM = 4.0f;
-    CURSTAT.ASPRAT = 1.0f;
-    CURSTAT.SCLPIXX = 1.0f;
-    CURSTAT.YSCLPIXX = 1.0f;
-    ready = true;
+    screen = true;
   }
+  CONFIG.ISCRN = 16;
+  CONFIG.IHORRES = 640;
+  CONFIG.IVERRES = 480;
+  CURSTAT.XORIG = -200.0f;
+  CURSTAT.YORIG = -200.0f;
+  CURSTAT.SCALE = 1.0f;
+  CURSTAT.PIXPMM = 4.0f;
+  CURSTAT.ASPRAT = 1.0f;
+  CURSTAT.SCLPIXX = 1.0f;
+  CURSTAT.YSCLPIXX = 1.0f;
   CURMODE.CHAINGAP = 0.001f;
   CURSTAT.ICURLAY = 1;
   CURSTAT.ICURFNT = 1;
-  ENTDAT.NUMENT = 0;
-  PICKBLK.NUMPICK = 0;
-  SLCTPTR.NUMPTR = 0;
 }
 
 // Fields 1, 2 and 4 to 6 as given; field 3 (a Z) stays 0.
