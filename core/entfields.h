@@ -49,6 +49,7 @@ DM_ENT_FIELD(dim_y2, 4)        // field 4
 DM_ENT_FIELD(dim_x3, 5)        // field 5
 DM_ENT_FIELD(dim_y3, 6)        // field 6
 DM_ENT_FIELD(dim_line_angle, 10) // field 10: linear dimensions (0 horizontal, pi/2 vertical)
+DM_ENT_FIELD(dim_text_angle, 10) // field 10: linear and radius dimensions: the text's angle
 DM_ENT_FIELD(dim_vertex_x, 10) // field 10: angle dimensions
 DM_ENT_FIELD(dim_vertex_y, 13) // field 13: angle dimensions
 DM_ENT_FIELD(dim_value, 11)    // field 11: already scaled by the dimension scale factor
