@@ -114,7 +114,9 @@ void select(int16_t from, int16_t to) {
 // AUTO pocketing as the command does it once the shapes are picked: the outside ring inwards,
 // the island rings outwards, then the path over the rings.
 void pocket_gear(int segments, benchmark::State& state) {
+  state.PauseTiming();  // the store's set-up is not the pocket's work
   ready_store();
+  state.ResumeTiming();
   const double root = gear_root(segments);
   std::vector<std::vector<Eva>> shapes{gear(segments)};
   for (auto& i : islands(root)) shapes.push_back(i);
@@ -194,7 +196,9 @@ BENCHMARK(BM_ClipperRingsGear)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond
 void BM_ChainOffset(benchmark::State& state) {
   const int segments = static_cast<int>(state.range(0));
   for (auto _ : state) {
+    state.PauseTiming();
     ready_store();
+    state.ResumeTiming();
     const auto r = draw({gear(segments)});
     select(r[0].first, r[0].second);
     int16_t st = 1;
