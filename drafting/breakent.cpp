@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/geom.h"
 #include "core/matrix.h"
 #include "core/menu.h"
@@ -32,7 +33,7 @@ constexpr double kMinLength = 1.0E-5;
 
 void clear_picks() { PICKLIST(0, 0, 0.0f, 0.0f); }
 
-int16_t base_type(const Eva& e) { return fld::trunc16(EV(e, 7)); }
+int16_t base_type(const Eva& e) { return type_whole(e); }
 
 double dist(double x1, double y1, double z1, double x2, double y2, double z2) {
   return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1) + (z2 - z1) * (z2 - z1));
@@ -47,12 +48,15 @@ float plane_angle(const Eva& arc, float x, float y, float z) {
 
 // Whether splitting the arc at angle a leaves two pieces that the store keeps as arcs.
 bool arc_split_ok(const Eva& arc, float a) {
-  float s = EV(arc, 5), t = a;
-  const double sweep = static_cast<double>(EV(arc, 6)) - EV(arc, 5);
+  float s = arc_start(arc), t = a;
+  const double sweep = static_cast<double>(arc_end(arc)) - arc_start(arc);
   PCRTANG(2, s, t);
   const double from_start = static_cast<double>(t) - s;
   return from_start >= kMinSweep && sweep - from_start >= kMinSweep;
 }
+
+void start_line_at(Eva& l, float x, float y, float z) { line_x1(l) = x, line_y1(l) = y, line_z1(l) = z; }
+void end_line_at(Eva& l, float x, float y, float z) { line_x2(l) = x, line_y2(l) = y, line_z2(l) = z; }
 
 bool table_has_room(int32_t pieces) {
   if (static_cast<int32_t>(ENTDAT.NUMENT) + pieces <= CONFIG.MAXENT) return true;
@@ -61,7 +65,7 @@ bool table_has_room(int32_t pieces) {
   return false;
 }
 
-bool cutter(const Eva& c) { return EV(c, 7) >= 2.0f && EV(c, 7) <= 3.0f; }
+bool cutter(const Eva& c) { return type_code(c) >= 2.0f && type_code(c) <= 3.0f; }
 
 // The cutters from j0 to jlast filed by their reach; the selection list's entities help size
 // the cells, since they are what is looked up.
@@ -94,23 +98,25 @@ Reach reach(const Eva& e) {
   const int16_t t = base_type(e);
   if (t == ENT_LINE) {
     double m = 0.0;
-    for (int k = 1; k <= 6; ++k) m = std::max(m, std::fabs(static_cast<double>(EV(e, k))));
+    for (float v : {line_x1(e), line_y1(e), line_z1(e), line_x2(e), line_y2(e), line_z2(e)})
+      m = std::max(m, std::fabs(static_cast<double>(v)));
     // The span test lets a point pass an end by up to 0.0001, the intersection of two lines
-    // lies up to 0.0001 off either and a line may stand 0.001 off an arc's plane.
+    // lies up to 0.0001 off either and a line may stand 0.001 off an arc's plane; a share of
+    // the coordinates covers their rounding.
     const double pad = 0.01 + 1.0E-5 * m;
-    return {std::min(EV(e, 1), EV(e, 4)) - pad, std::min(EV(e, 2), EV(e, 5)) - pad,
-            std::max(EV(e, 1), EV(e, 4)) + pad, std::max(EV(e, 2), EV(e, 5)) + pad};
+    return {std::min(line_x1(e), line_x2(e)) - pad, std::min(line_y1(e), line_y2(e)) - pad,
+            std::max(line_x1(e), line_x2(e)) + pad, std::max(line_y1(e), line_y2(e)) + pad};
   }
-  const double r = std::fabs(static_cast<double>(EV(e, 4)));
-  const double cx = EV(e, 1), cy = EV(e, 2);
+  const double r = std::fabs(static_cast<double>(arc_radius(e)));
+  const double cx = arc_cx(e), cy = arc_cy(e);
   // Planes 0.001 apart in angle and offset count as one, and the span test lets an angle pass
   // an end by up to 0.001: the reach widens with the radius.
-  const double pad = 0.01 + 0.002 * r + 1.0E-5 * (r + std::fabs(cx) + std::fabs(cy) + std::fabs(EV(e, 3)));
+  const double pad = 0.01 + 0.002 * r + 1.0E-5 * (r + std::fabs(cx) + std::fabs(cy) + std::fabs(arc_cz(e)));
   const Reach whole{cx - r - pad, cy - r - pad, cx + r + pad, cy + r + pad};
   // The span test reads the angles as a sweep only when the start is in its normal range;
   // any other arc may be met anywhere on its circle.
   const double twopi = 2.0 * PI_D();
-  const double s = EV(e, 5), f = EV(e, 6);
+  const double s = arc_start(e), f = arc_end(e);
   if (!std::isfinite(s) || !std::isfinite(f) || s < -0.001 || s >= twopi - 0.00001 || !(f > s) ||
       f - s >= twopi - 0.01)
     return whole;
@@ -229,16 +235,17 @@ bool split_at(int16_t n, float x, float y, float z) {
   const int16_t t = base_type(e);
   if (t != ENT_LINE && t != ENT_ARC) return false;
   Eva first = e, second = e;
-  if (t == ENT_ARC && dist(EV(e, 1), EV(e, 2), EV(e, 3), x, y, z) < 0.0001) return false;
+  if (t == ENT_ARC && dist(arc_cx(e), arc_cy(e), arc_cz(e), x, y, z) < 0.0001) return false;
   {
     // A split this near an end would leave a piece too short to keep (or, for an arc, one the
     // angle normaliser turns into a full circle): the entity stays whole.
     float ends[2][3];
     if (t == ENT_LINE) {
-      for (int c = 0; c < 3; ++c) ends[0][c] = EV(e, 1 + c), ends[1][c] = EV(e, 4 + c);
+      ends[0][0] = line_x1(e), ends[0][1] = line_y1(e), ends[0][2] = line_z1(e);
+      ends[1][0] = line_x2(e), ends[1][1] = line_y2(e), ends[1][2] = line_z2(e);
     } else {
-      ARCPT(e, EV(e, 5), ends[0][0], ends[0][1], ends[0][2]);
-      ARCPT(e, EV(e, 6), ends[1][0], ends[1][1], ends[1][2]);
+      ARCPT(e, arc_start(e), ends[0][0], ends[0][1], ends[0][2]);
+      ARCPT(e, arc_end(e), ends[1][0], ends[1][1], ends[1][2]);
     }
     for (const auto& p : ends)
       if (dist(p[0], p[1], p[2], x, y, z) < tolerance()) {
@@ -247,21 +254,21 @@ bool split_at(int16_t n, float x, float y, float z) {
       }
   }
   if (t == ENT_LINE) {
-    EV(first, 4) = x, EV(first, 5) = y, EV(first, 6) = z;
-    EV(second, 1) = x, EV(second, 2) = y, EV(second, 3) = z;
+    end_line_at(first, x, y, z);
+    start_line_at(second, x, y, z);
   } else {
     const float a = plane_angle(e, x, y, z);
     if (!arc_split_ok(e, a)) return false;
-    EV(first, 6) = a;
-    EV(second, 5) = a;
+    arc_end(first) = a;
+    arc_start(second) = a;
   }
   if (!table_has_room(1)) return false;
-  EV(first, 9) = CURSTAT.ICURFNT;
-  EV(first, 14) = CURMODE.ICURCLR;
-  EV(first, 8) = CURSTAT.ICURLAY;
-  EV(first, 15) = 0.0f;
-  EV(second, 9) = CURSTAT.ICURFNT;
-  EV(second, 15) = 0.0f;
+  line_style(first) = CURSTAT.ICURFNT;
+  colour_no(first) = CURMODE.ICURCLR;
+  layer_no(first) = CURSTAT.ICURLAY;
+  pick_mark(first) = 0.0f;
+  line_style(second) = CURSTAT.ICURFNT;
+  pick_mark(second) = 0.0f;
   if (!REPLENT(n, first)) return false;
   ADDENT(second);
   return true;
@@ -273,10 +280,10 @@ bool divide(int16_t n, int32_t ndiv) {
   GETENT(n, e);
   const int16_t t = base_type(e);
   if (t != ENT_LINE && t != ENT_ARC) return false;
-  EV(e, 15) = 0.0f;
+  pick_mark(e) = 0.0f;
   double start[3] = {0, 0, 0}, step[3] = {0, 0, 0};
   if (t == ENT_LINE) {
-    EV(e, 10) = 1.0f;
+    direction(e) = 1.0f;
     float xs, ys, zs, xe, ye, ze;
     ENTEND(e, xs, ys, zs, xe, ye, ze);
     start[0] = xs, start[1] = ys, start[2] = zs;
@@ -288,8 +295,8 @@ bool divide(int16_t n, int32_t ndiv) {
       return false;
     }
   } else {
-    start[0] = EV(e, 5);
-    step[0] = (static_cast<double>(EV(e, 6)) - EV(e, 5)) / ndiv;
+    start[0] = arc_start(e);
+    step[0] = (static_cast<double>(arc_end(e)) - arc_start(e)) / ndiv;
     if (step[0] < kMinSweep) {
       QBEEP();  // pieces the angle normaliser would turn into full circles
       return false;
@@ -298,14 +305,14 @@ bool divide(int16_t n, int32_t ndiv) {
   if (!table_has_room(ndiv - 1)) return false;
   for (int32_t i = 1; i <= ndiv; ++i) {
     Eva p = e;
+    // The coordinate (or angle) c of the division point k.
+    auto at = [&](int c, int32_t k) { return static_cast<float>(start[c] + k * step[c]); };
     if (t == ENT_LINE) {
-      for (int c = 0; c < 3; ++c) {
-        EV(p, 1 + c) = static_cast<float>(start[c] + (i - 1) * step[c]);
-        EV(p, 4 + c) = static_cast<float>(start[c] + i * step[c]);
-      }
+      start_line_at(p, at(0, i - 1), at(1, i - 1), at(2, i - 1));
+      end_line_at(p, at(0, i), at(1, i), at(2, i));
     } else {
-      EV(p, 5) = static_cast<float>(start[0] + (i - 1) * step[0]);
-      EV(p, 6) = static_cast<float>(start[0] + i * step[0]);
+      arc_start(p) = at(0, i - 1);
+      arc_end(p) = at(0, i);
     }
     if (i == 1) {
       if (!REPLENT(n, p)) return false;
@@ -325,7 +332,7 @@ bool break_selected(int16_t j0, int16_t jlast) {
     const int16_t n = SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)];
     Eva e{};
     GETENT(n, e);
-    EV(e, 15) = 0.0f;
+    pick_mark(e) = 0.0f;
     SETENT(n, e);
     Eva copy = e;
     const int16_t t = base_type(e);
@@ -356,14 +363,14 @@ bool break_selected(int16_t j0, int16_t jlast) {
         Eva first = e;
         Eva second = copy;
         if (t == ENT_LINE) {
-          EV(first, 4) = px[q], EV(first, 5) = py[q], EV(first, 6) = pz[q];
-          EV(second, 1) = px[q], EV(second, 2) = py[q], EV(second, 3) = pz[q];
+          end_line_at(first, px[q], py[q], pz[q]);
+          start_line_at(second, px[q], py[q], pz[q]);
         } else {
           float a = 0.0f;
           ARCANG(e, px[q], py[q], pz[q], a);
           if (!arc_split_ok(e, a)) continue;
-          EV(first, 6) = a;
-          EV(second, 5) = a;
+          arc_end(first) = a;
+          arc_start(second) = a;
         }
         // A piece that the table cannot take would be lost with the rest of the entity.
         if (ENTDAT.NUMENT >= CONFIG.MAXENT) {
@@ -475,7 +482,7 @@ void BREAKENT(int16_t& IRETCOD) {
           QBEEP();
           leave = true;
         } else if (ENTTYP(e) == ENT_ARC &&
-                   dist(EV(e, 1), EV(e, 2), EV(e, 3), sx, sy, sz) < 0.0001) {
+                   dist(arc_cx(e), arc_cy(e), arc_cz(e), sx, sy, sz) < 0.0001) {
           leave = true;
         } else {
           breakent::split_at(n, sx, sy, sz);
