@@ -15,6 +15,7 @@
 #include "core/picklist.h"
 #include "core/records.h"
 #include "core/store.h"
+#include "drafting/breakent.h"
 #include "drafting/offset.h"
 #include "machining/pocket.h"
 #include "platform/screen.h"
@@ -148,7 +149,68 @@ void BM_PocketGear(benchmark::State& state) {
   state.counters["entities"] = ENTDAT.NUMENT;
   state.SetComplexityN(segments);
 }
-BENCHMARK(BM_PocketGear)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_PocketGear)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The path alone (parallel lines, breaking, linking, clean-up) over the rings made untimed.
+void BM_PocketPathGear(benchmark::State& state) {
+  const int segments = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    ready_store();
+    const double root = gear_root(segments);
+    std::vector<std::vector<Eva>> shapes{gear(segments)};
+    for (auto& i : islands(root)) shapes.push_back(i);
+    const auto ranges = draw(shapes);
+    std::vector<int16_t> saved;
+    for (std::size_t k = 0; k < ranges.size(); ++k) {
+      select(ranges[k].first, ranges[k].second);
+      const int16_t n0 = ENTDAT.NUMENT;
+      int16_t st = 1;
+      OFFCHAIN(kTool / 2.0f, k == 0 ? int16_t{1} : int16_t{-1}, st, 0.0f);
+      for (int16_t n = static_cast<int16_t>(n0 + 1); n <= ENTDAT.NUMENT; ++n) {
+        Eva e{};
+        GETENT(n, e);
+        if (EV(e, 7) == 2.0f || EV(e, 7) == 3.0f) saved.push_back(n);
+      }
+    }
+    SLCTPTR.NUMPTR = 0;
+    for (int16_t n : saved) SLCTPTR.IPTRS[static_cast<std::size_t>(SLCTPTR.NUMPTR++)] = n;
+    state.ResumeTiming();
+    if (!pocket::cut_path(kStep)) state.SkipWithError("no path");
+  }
+  state.counters["entities"] = ENTDAT.NUMENT;
+  state.SetComplexityN(segments);
+}
+BENCHMARK(BM_PocketPathGear)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The break at every intersection as pocketing calls it: a gear outline of `segments` pieces
+// broken at the parallel lines 2.4 apart across it. The largest size is the largest whose
+// outline, lines and pieces fit the store.
+void BM_BreakAllGear(benchmark::State& state) {
+  const int segments = static_cast<int>(state.range(0));
+  int16_t pieces = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ready_store();
+    const auto r = draw({gear(segments)});
+    const double reach = gear_root(segments) + 5.0;
+    const auto n0 = static_cast<int16_t>(ENTDAT.NUMENT + 1);
+    for (double y = -reach + 0.5; y < reach; y += kStep) {
+      Eva e = line(-reach, y, reach, y);
+      ADDENT(e);
+    }
+    const int16_t before = ENTDAT.NUMENT;
+    select(r[0].first, r[0].second);
+    state.ResumeTiming();
+    int16_t st = n0;
+    BRKALL(1, st);
+    pieces = static_cast<int16_t>(ENTDAT.NUMENT - before);
+  }
+  state.counters["pieces"] = pieces;
+  state.counters["entities"] = ENTDAT.NUMENT;
+  state.SetComplexityN(segments);
+}
+BENCHMARK(BM_BreakAllGear)->Arg(1000)->Arg(3000)->Arg(4500)->Unit(benchmark::kMillisecond)->Complexity();
 
 // The peer: Clipper offsets the same outline (arcs as chords within 0.01) and islands ring
 // after ring, 3 mm and then every 2.4 mm further in, until nothing is left, its round corners
