@@ -107,13 +107,7 @@ class SdlDriver : public Driver {
       }
       SDL_UnlockTexture(texture_);
     }
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    SDL_Rect d;
-    d.w = std::min(ow, oh * 4 / 3);
-    d.h = d.w * 3 / 4;
-    d.x = (ow - d.w) / 2;
-    d.y = (oh - d.h) / 2;
+    const SDL_Rect d = picture_rect();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, &d);
@@ -246,8 +240,23 @@ class SdlDriver : public Driver {
     SDL_SetWindowTitle(window_, t.c_str());
   }
 
-  // Host pixels into pixels of the frame as the picture shows it.
+  // The largest 4:3 rectangle centred in the window as it is now.
+  SDL_Rect picture_rect() const {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_Rect d;
+    d.w = std::min(ow, oh * 4 / 3);
+    d.h = d.w * 3 / 4;
+    d.x = (ow - d.w) / 2;
+    d.y = (oh - d.h) / 2;
+    return d;
+  }
+
+  // Host pixels into pixels of the frame as the picture shows it. The picture is taken from the
+  // window's size now, not from the last redraw: a hand that moves right after the window was
+  // resized moves the crosshair by the new scale.
   void motion(int dx, int dy) {
+    picture_ = picture_rect();
     if (picture_.w <= 0 || picture_.h <= 0 || tex_w_ <= 0 || tex_h_ <= 0) return;
     const float fx = float(dx) * float(tex_w_) / float(picture_.w);
     const float fy = float(dy) * float(tex_h_) / float(picture_.h);
