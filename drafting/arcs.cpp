@@ -78,7 +78,7 @@ void centre_modes(int16_t mode, Eva& eva, int16_t& ret) {
   Eva temp = eva;
   EV(temp, 7) = static_cast<float>(ENT_ARC + ENT_PLACING);
   if (!ADDENT(temp)) {
-    ret = 13;
+    ret = ST_BACK;
     return;
   }
   const int16_t n = ENTDAT.NUMENT;
@@ -99,7 +99,7 @@ void centre_modes(int16_t mode, Eva& eva, int16_t& ret) {
   EV(eva, 7) = static_cast<float>(ENT_ARC);
   if (ret != 0) return;
   EV(eva, 1) = x, EV(eva, 2) = y, EV(eva, 3) = z;
-  PICKLIST(0, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
 }
 
 void typed_centre(Eva& eva, int16_t& ret) {
@@ -154,7 +154,7 @@ void three_entities(Eva& eva, int16_t& ret) {
   int nspots = 0;
   auto give_up = [&](int16_t status) {
     drop_spots(spots, nspots);
-    PICKLIST(10, 0, 0.0f, 0.0f);
+    PICKLIST(PL_CLEARSQUARES, 0, 0.0f, 0.0f);
     ret = status;
   };
   for (int k = 0; k < 3; ++k) {
@@ -181,7 +181,7 @@ void three_entities(Eva& eva, int16_t& ret) {
           EV(p, 7) = static_cast<float>(ENT_POINT + ENT_PLACING);
           // A spot that cannot be stored cannot take part: the step is abandoned.
           if (!ADDENT(p)) {
-            give_up(13);
+            give_up(ST_BACK);
             return;
           }
           ent[k] = ENTDAT.NUMENT;
@@ -227,7 +227,7 @@ void three_entities(Eva& eva, int16_t& ret) {
   }
   if (istat != 0) {
     ERRMSG("CIRCLE NOT POSSIBLE !   ... HIT ANY KEY", ret);
-    PICKLIST(10, 0, 0.0f, 0.0f);
+    PICKLIST(PL_CLEARSQUARES, 0, 0.0f, 0.0f);
     return;
   }
   drop_spots(spots, nspots);
@@ -237,7 +237,7 @@ void three_entities(Eva& eva, int16_t& ret) {
   int16_t code = 0;
   TRNENT(angs, 1.0f, plane, eva, code);
   ret = 0;
-  PICKLIST(10, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEARSQUARES, 0, 0.0f, 0.0f);
 }
 
 }  // namespace
@@ -301,7 +301,7 @@ void CIRTAN(float& XC, float& YC, std::array<Eva, 4>& ENTS, const std::array<flo
 }
 
 void ARCCMD(int16_t MODE, Eva& EVA, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   EV(EVA, 7) = 3.0f;
   EV(EVA, 11) = 0.0f;
   EV(EVA, 12) = 0.0f;
@@ -320,7 +320,7 @@ void ARCCMD(int16_t MODE, Eva& EVA, int16_t& IRETCOD) {
 
 void ARCMEN(int16_t& IRETCOD) {
   static Eva eva{};
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   cmdmenu::set_help("ARC");
   int16_t item = cmdmenu::take_pending(2);
   if (item < 1 || item > 7) item = 0;  // nothing usable queued: the menu
@@ -341,7 +341,7 @@ void ARCMEN(int16_t& IRETCOD) {
     if (item == 6 || item == 7) {
       if (item == 6) AUTOFIL(st);
       else ELLIPSE(st);
-      if (st > 13) {
+      if (st > ST_BACK) {
         IRETCOD = st;
         return;
       }
@@ -349,14 +349,14 @@ void ARCMEN(int16_t& IRETCOD) {
       continue;
     }
     ARCCMD(item, eva, st);
-    PICKLIST(0, 0, 0.0f, 0.0f);
+    PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
     if (st == 0) {
       PCRTANG(2, EV(eva, 5), EV(eva, 6));
       EV(eva, 7) = static_cast<float>(ENT_ARC);
       cmdmenu::append_fresh(eva);
       continue;
     }
-    if (st > 13) {
+    if (st > ST_BACK) {
       IRETCOD = st;
       return;
     }

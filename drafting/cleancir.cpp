@@ -25,7 +25,7 @@ void CLNCIRC(int16_t& IRETCOD) {
     const char* labels[1] = {"DISTANCE ="};
     float v[1] = {0.0f};
     IRETCOD = cmdmenu::ask_values(MK_VALUES, "ENTER DISTANCE BETWEEN CUTS", labels, 1, v);
-    if (IRETCOD != 0) return;
+    if (IRETCOD != ST_DONE) return;
     if (std::isfinite(v[0]) && v[0] >= 0.0001f) {
       step = v[0];
       break;
@@ -36,7 +36,7 @@ void CLNCIRC(int16_t& IRETCOD) {
   int16_t n = 0;
   Eva arc{};
   PICKENT(fld::pad("SELECT CIRCLE TO CLEAN", 40), px, py, "3      ", n, arc, IRETCOD, 0);
-  if (IRETCOD != 0) return;
+  if (IRETCOD != ST_DONE) return;
 
   const float r0 = EV(arc, 4), xc = EV(arc, 1), yc = EV(arc, 2), zc = EV(arc, 3);
   // Counted wide: a fine step over a large circle gives more passes than 16 bits hold.
@@ -78,7 +78,7 @@ void CLNCIRC(int16_t& IRETCOD) {
   EV(point, 3) = zc;
   EV(point, 7) = ENT_POINT;
   ADDENT(point);
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
 }
 
 void SPIRAL(int16_t& IRETCOD) {
@@ -86,7 +86,7 @@ void SPIRAL(int16_t& IRETCOD) {
     const char* labels[5] = {"START RAD =", "END RADIUS=", "Z-DEPTH   =", "# TURNS   =", "LINES/TURN="};
     float v[5] = {SPIRALMEM.STRTRAD, SPIRALMEM.ENDRAD, SPIRALMEM.ZDEPTH, SPIRALMEM.TURNS, SPIRALMEM.LINES};
     IRETCOD = cmdmenu::ask_values(MK_VALSHOWN, "SPIRAL THREAD GENERATOR", labels, 5, v);
-    if (IRETCOD != 0) return;
+    if (IRETCOD != ST_DONE) return;
     SPIRALMEM = {v[0], v[1], v[2], v[3], v[4]};
     bool finite = true;
     for (float x : v) finite = finite && std::isfinite(x);
@@ -99,7 +99,7 @@ void SPIRAL(int16_t& IRETCOD) {
   int16_t n = 0;
   Eva pt{};
   PICKENT(fld::pad("PICK A POINT AS CENTER OF SPIRAL", 40), px, py, "1      ", n, pt, IRETCOD, 0);
-  if (IRETCOD != 0) return;
+  if (IRETCOD != ST_DONE) return;
   const double xc = EV(pt, 1), yc = EV(pt, 2), zc = EV(pt, 3);
   const double astep = 2.0 * kPi / SPIRALMEM.LINES;
   const double nseg = static_cast<double>(SPIRALMEM.LINES) * SPIRALMEM.TURNS;
@@ -125,5 +125,5 @@ void SPIRAL(int16_t& IRETCOD) {
     EV(line, 2) = EV(line, 5);
     EV(line, 3) = EV(line, 6);
   }
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
 }

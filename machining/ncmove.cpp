@@ -2,6 +2,7 @@
 // NC word values of one move, in program coordinates, absolute or incremental, scaled.
 #include <cmath>
 
+#include "core/menu.h"
 #include "machining/nc.h"
 #include "platform/fields.h"
 
@@ -22,7 +23,7 @@ void ENT2MOVE(const Eva& EVA, int16_t IPARLL, int16_t& IRETCOD) {
   (void)IPARLL;
   NcModRec& M = NCMOD;
   MovDataRec& V = MOVDATA;
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   NCMOD2.IDEPTH = 0;
   const int t = fld::nint16(EV(EVA, 7));
   const int d = fld::nint16(EV(EVA, 10));
@@ -53,7 +54,7 @@ void ENT2MOVE(const Eva& EVA, int16_t IPARLL, int16_t& IRETCOD) {
     if (NCACTION.IMILLATH == 1) {
       if ((std::fabs(x) < 0.001 && std::fabs(y) < 0.001) ||
           (std::fabs(V.XLAST) < 0.001f && std::fabs(V.YLAST) < 0.001f)) {
-        IRETCOD = -1;
+        IRETCOD = ST_FAILED;
         return;
       }
       double a0 = std::atan2(static_cast<double>(V.YLAST), static_cast<double>(V.XLAST));
@@ -165,7 +166,7 @@ void ENT2MOVE(const Eva& EVA, int16_t IPARLL, int16_t& IRETCOD) {
 
 void ARCQUAD(const Eva& EVA, int16_t& N, std::array<Eva, 6>& PIECES, int16_t& IRETCOD) {
   const double q = 1.5707963267948966, e = 0.0001;
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   N = 1;
   for (auto& p : PIECES) p = EVA;
   double a0 = EV(EVA, 5), a1 = EV(EVA, 6);
