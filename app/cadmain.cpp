@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/dgnfile.h"
+#include "core/globals.h"
 #include "core/matrix.h"
 #include "core/menu.h"
 #include "core/prompt.h"
@@ -187,6 +188,9 @@ void drawing_loop() {
 }  // namespace
 
 void CADMAIN() {
+  // Every record as the program was loaded, before the store is sized: the cycle below then
+  // clears only what a new drawing needs and keeps the rest across restarts.
+  globals::reset();
   NCINIT();
   for (;;) {
     clear_drawing_state();

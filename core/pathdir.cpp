@@ -7,14 +7,14 @@
 #include "platform/dos.h"
 #include "platform/fields.h"
 
-// Names start blank, as fixed text fields do.
-PathDirRec PATHDIR = [] {
+PathDirRec PATHDIR_START() {
   PathDirRec p;
   p.DRWNAME.fill(' ');
   p.GEOPATH.fill(' ');
   p.DIRECTRY.fill(' ');
   return p;
-}();
+}
+PathDirRec PATHDIR = PATHDIR_START();
 
 namespace dgn {
 std::string full_name(std::string_view filtyp, std::string_view filname) {
