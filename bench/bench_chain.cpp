@@ -13,6 +13,7 @@
 
 #include "core/chain.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/picking.h"
 #include "core/picklist.h"
 #include "core/records.h"
@@ -51,17 +52,17 @@ void build(int total, bool shuffled) {
   };
   benchfix::drawing(total, [&](int n, Eva& e) {
     const int r = n - 1;
-    EV(e, 7) = ENT_LINE;
-    EV(e, 8) = 1; EV(e, 9) = 1; EV(e, 10) = 1; EV(e, 14) = 7;
+    set_type(e, ENT_LINE);
+    layer_no(e) = 1; line_style(e) = 1; direction(e) = 1; colour_no(e) = 7;
     if (r < k) {
       const int i = order[static_cast<std::size_t>(r)];
-      corner(i, EV(e, 1), EV(e, 2));
-      corner(i + 1, EV(e, 4), EV(e, 5));
+      corner(i, line_x1(e), line_y1(e));
+      corner(i + 1, line_x2(e), line_y2(e));
     } else {
-      EV(e, 1) = static_cast<float>(r % 100) * 3.0f - 150.0f;
-      EV(e, 2) = static_cast<float>(r / 100) * 3.0f - 150.0f;
-      EV(e, 4) = EV(e, 1) + 1.0f;
-      EV(e, 5) = EV(e, 2);
+      line_x1(e) = static_cast<float>(r % 100) * 3.0f - 150.0f;
+      line_y1(e) = static_cast<float>(r / 100) * 3.0f - 150.0f;
+      line_x2(e) = line_x1(e) + 1.0f;
+      line_y2(e) = line_y1(e);
     }
   });
 }

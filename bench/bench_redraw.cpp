@@ -10,6 +10,7 @@
 
 #include "core/clip.h"
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/font.h"
 #include "core/geom.h"
 #include "core/matrix.h"
@@ -50,18 +51,18 @@ void build_drawing() {
   for (int k = 0; k < 200; ++k) fld::set_text(TXTDAT.TXTSTR[static_cast<std::size_t>(k)], "TEXT" + std::to_string(1000 + k));
   benchfix::drawing(11000, [&](int i, Eva& e) {
     if (i <= 5000) {
-      EV(e, 1) = x(rng); EV(e, 2) = y(rng);
-      EV(e, 4) = EV(e, 1) + len(rng); EV(e, 5) = EV(e, 2) + len(rng);
-      EV(e, 7) = 2;
+      line_x1(e) = x(rng); line_y1(e) = y(rng);
+      line_x2(e) = line_x1(e) + len(rng); line_y2(e) = line_y1(e) + len(rng);
+      set_type(e, ENT_LINE);
     } else if (i <= 9000) {
-      EV(e, 1) = x(rng); EV(e, 2) = y(rng); EV(e, 4) = r(rng);
-      EV(e, 5) = a(rng); EV(e, 6) = EV(e, 5) + a(rng) + 0.1f;
-      EV(e, 7) = 3;
+      arc_cx(e) = x(rng); arc_cy(e) = y(rng); arc_radius(e) = r(rng);
+      arc_start(e) = a(rng); arc_end(e) = arc_start(e) + a(rng) + 0.1f;
+      set_type(e, ENT_ARC);
     } else {
-      EV(e, 1) = static_cast<float>(1 + i % 200); EV(e, 5) = x(rng); EV(e, 6) = y(rng);
-      EV(e, 7) = 7; EV(e, 9) = 0.3f; EV(e, 10) = a(rng);
+      text_index(e) = static_cast<float>(1 + i % 200); text_x(e) = x(rng); text_y(e) = y(rng);
+      set_type(e, ENT_TEXT); char_size(e) = 0.3f; text_angle(e) = a(rng);
     }
-    EV(e, 14) = static_cast<float>(1 + i % 15);
+    colour_no(e) = static_cast<float>(1 + i % 15);
   });
 }
 
@@ -80,30 +81,30 @@ std::vector<Seg> segments() {
   for (int16_t i = 1; i <= ENTDAT.NUMENT; ++i) {
     Eva e;
     GETENT(i, e);
-    const int16_t t = fld::trunc16(EV(e, 7));
+    const int16_t t = type_whole(e);
     if (t == 2) {
-      add(out, EV(e, 1), EV(e, 2), EV(e, 4), EV(e, 5));
+      add(out, line_x1(e), line_y1(e), line_x2(e), line_y2(e));
     } else if (t == 3) {
-      const double sweep = static_cast<double>(EV(e, 6)) - EV(e, 5);
-      const int n = arc_chord_count(static_cast<double>(CURSTAT.SCLPIXX) * EV(e, 4), sweep, 0.45);
+      const double sweep = static_cast<double>(arc_end(e)) - arc_start(e);
+      const int n = arc_chord_count(static_cast<double>(CURSTAT.SCLPIXX) * arc_radius(e), sweep, 0.45);
       float px = 0, py = 0;
       for (int k = 0; k <= n; ++k) {
-        const double an = EV(e, 5) + k * sweep / n;
-        const float qx = static_cast<float>(EV(e, 1) + EV(e, 4) * std::cos(an));
-        const float qy = static_cast<float>(EV(e, 2) + EV(e, 4) * std::sin(an));
+        const double an = arc_start(e) + k * sweep / n;
+        const float qx = static_cast<float>(arc_cx(e) + arc_radius(e) * std::cos(an));
+        const float qy = static_cast<float>(arc_cy(e) + arc_radius(e) * std::sin(an));
         if (k > 0) add(out, px, py, qx, qy);
         px = qx;
         py = qy;
       }
     } else if (t == 7) {
-      const auto& s = TXTDAT.TXTSTR[static_cast<std::size_t>(fld::nint16(EV(e, 1)) - 1)];
+      const auto& s = TXTDAT.TXTSTR[static_cast<std::size_t>(fld::nint16(text_index(e)) - 1)];
       const std::string_view str(s.data(), s.size());
       std::size_t n = str.size();
       while (n > 0 && str[n - 1] == ' ') --n;
-      const float size = EV(e, 9), ang = EV(e, 10), ca = std::cos(ang), sa = std::sin(ang);
+      const float size = char_size(e), ang = text_angle(e), ca = std::cos(ang), sa = std::sin(ang);
       float w = 0;
       for (std::size_t k = 0; k < n; ++k) w += glyph_of(static_cast<unsigned char>(str[k]))[2] / 100.0f;
-      float x1 = EV(e, 5) - w / 2 * size * ca, y1 = EV(e, 6) - w / 2 * size * sa;
+      float x1 = text_x(e) - w / 2 * size * ca, y1 = text_y(e) - w / 2 * size * sa;
       for (std::size_t k = 0; k < n; ++k) {
         const auto& g = glyph_of(static_cast<unsigned char>(str[k]));
         float px = x1, py = y1;

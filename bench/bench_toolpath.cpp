@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fixture.h"
 #include "core/picklist.h"
 #include "core/records.h"
 #include "core/store.h"
+#include "drafting/breakent.h"
 #include "drafting/offset.h"
 #include "machining/pocket.h"
 #include "platform/screen.h"
@@ -23,30 +25,28 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr float kTool = 6.0f;
 constexpr float kStep = 0.4f * kTool;
 
+// The store, view and lists as every run of these benchmarks starts them, whatever an earlier
+// benchmark of the same program left behind (a view without a scale makes every offset fail).
 void ready_store() {
-  static bool ready = false;
-  if (!ready) {
-    setenv("DRAFTMILL_XMS_KB", "704", 1);
-    NCINIT();
+  benchfix::reset();
+  static bool screen = false;
+  if (!screen) {
     QSMODE(16);
-    CONFIG.ISCRN = 16;
-    CONFIG.IHORRES = 640;
-    CONFIG.IVERRES = 480;
-    CURSTAT.XORIG = -200.0f;
-    CURSTAT.YORIG = -200.0f;
-    CURSTAT.SCALE = 1.0f;
-    CURSTAT.PIXPMM = 4.0f;
-    CURSTAT.ASPRAT = 1.0f;
-    CURSTAT.SCLPIXX = 1.0f;
-    CURSTAT.YSCLPIXX = 1.0f;
-    ready = true;
+    screen = true;
   }
+  CONFIG.ISCRN = 16;
+  CONFIG.IHORRES = 640;
+  CONFIG.IVERRES = 480;
+  CURSTAT.XORIG = -200.0f;
+  CURSTAT.YORIG = -200.0f;
+  CURSTAT.SCALE = 1.0f;
+  CURSTAT.PIXPMM = 4.0f;
+  CURSTAT.ASPRAT = 1.0f;
+  CURSTAT.SCLPIXX = 1.0f;
+  CURSTAT.YSCLPIXX = 1.0f;
   CURMODE.CHAINGAP = 0.001f;
   CURSTAT.ICURLAY = 1;
   CURSTAT.ICURFNT = 1;
-  ENTDAT.NUMENT = 0;
-  PICKBLK.NUMPICK = 0;
-  SLCTPTR.NUMPTR = 0;
 }
 
 // Fields 1, 2 and 4 to 6 as given; field 3 (a Z) stays 0.
@@ -115,7 +115,9 @@ void select(int16_t from, int16_t to) {
 // AUTO pocketing as the command does it once the shapes are picked: the outside ring inwards,
 // the island rings outwards, then the path over the rings.
 void pocket_gear(int segments, benchmark::State& state) {
+  state.PauseTiming();  // the store's set-up is not the pocket's work
   ready_store();
+  state.ResumeTiming();
   const double root = gear_root(segments);
   std::vector<std::vector<Eva>> shapes{gear(segments)};
   for (auto& i : islands(root)) shapes.push_back(i);
@@ -147,7 +149,68 @@ void BM_PocketGear(benchmark::State& state) {
   state.counters["entities"] = ENTDAT.NUMENT;
   state.SetComplexityN(segments);
 }
-BENCHMARK(BM_PocketGear)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_PocketGear)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The path alone (parallel lines, breaking, linking, clean-up) over the rings made untimed.
+void BM_PocketPathGear(benchmark::State& state) {
+  const int segments = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    ready_store();
+    const double root = gear_root(segments);
+    std::vector<std::vector<Eva>> shapes{gear(segments)};
+    for (auto& i : islands(root)) shapes.push_back(i);
+    const auto ranges = draw(shapes);
+    std::vector<int16_t> saved;
+    for (std::size_t k = 0; k < ranges.size(); ++k) {
+      select(ranges[k].first, ranges[k].second);
+      const int16_t n0 = ENTDAT.NUMENT;
+      int16_t st = 1;
+      OFFCHAIN(kTool / 2.0f, k == 0 ? int16_t{1} : int16_t{-1}, st, 0.0f);
+      for (int16_t n = static_cast<int16_t>(n0 + 1); n <= ENTDAT.NUMENT; ++n) {
+        Eva e{};
+        GETENT(n, e);
+        if (EV(e, 7) == 2.0f || EV(e, 7) == 3.0f) saved.push_back(n);
+      }
+    }
+    SLCTPTR.NUMPTR = 0;
+    for (int16_t n : saved) SLCTPTR.IPTRS[static_cast<std::size_t>(SLCTPTR.NUMPTR++)] = n;
+    state.ResumeTiming();
+    if (!pocket::cut_path(kStep)) state.SkipWithError("no path");
+  }
+  state.counters["entities"] = ENTDAT.NUMENT;
+  state.SetComplexityN(segments);
+}
+BENCHMARK(BM_PocketPathGear)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The break at every intersection as pocketing calls it: a gear outline of `segments` pieces
+// broken at the parallel lines 2.4 apart across it. The largest size is the largest whose
+// outline, lines and pieces fit the store.
+void BM_BreakAllGear(benchmark::State& state) {
+  const int segments = static_cast<int>(state.range(0));
+  int16_t pieces = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ready_store();
+    const auto r = draw({gear(segments)});
+    const double reach = gear_root(segments) + 5.0;
+    const auto n0 = static_cast<int16_t>(ENTDAT.NUMENT + 1);
+    for (double y = -reach + 0.5; y < reach; y += kStep) {
+      Eva e = line(-reach, y, reach, y);
+      ADDENT(e);
+    }
+    const int16_t before = ENTDAT.NUMENT;
+    select(r[0].first, r[0].second);
+    state.ResumeTiming();
+    int16_t st = n0;
+    BRKALL(1, st);
+    pieces = static_cast<int16_t>(ENTDAT.NUMENT - before);
+  }
+  state.counters["pieces"] = pieces;
+  state.counters["entities"] = ENTDAT.NUMENT;
+  state.SetComplexityN(segments);
+}
+BENCHMARK(BM_BreakAllGear)->Arg(1000)->Arg(3000)->Arg(4500)->Unit(benchmark::kMillisecond)->Complexity();
 
 // The peer: Clipper offsets the same outline (arcs as chords within 0.01) and islands ring
 // after ring, 3 mm and then every 2.4 mm further in, until nothing is left, its round corners
@@ -195,7 +258,9 @@ BENCHMARK(BM_ClipperRingsGear)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond
 void BM_ChainOffset(benchmark::State& state) {
   const int segments = static_cast<int>(state.range(0));
   for (auto _ : state) {
+    state.PauseTiming();
     ready_store();
+    state.ResumeTiming();
     const auto r = draw({gear(segments)});
     select(r[0].first, r[0].second);
     int16_t st = 1;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/dgnfile.h"
+#include "core/entfields.h"
 #include "core/records.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
@@ -30,9 +31,9 @@ void fill_tables() {
   for (int k = 0; k < MAXTXT; ++k) fld::set_text(TXTDAT.TXTSTR[static_cast<std::size_t>(k)], "TEXT " + std::to_string(k));
   benchfix::drawing(CONFIG.MAXENT, [](int i, Eva& e) {
     for (int n = 1; n <= 15; ++n) EV(e, n) = static_cast<float>(i % 97) + 0.25f * static_cast<float>(n);
-    EV(e, 7) = i <= MAXTXT ? 7.0f : 2.0f;
-    if (i <= MAXTXT) EV(e, 1) = static_cast<float>(i);
-    EV(e, 14) = 3.0f;
+    set_type(e, i <= MAXTXT ? ENT_TEXT : ENT_LINE);
+    if (i <= MAXTXT) text_index(e) = static_cast<float>(i);
+    colour_no(e) = 3.0f;
   });
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/entfields.h"
 #include "core/font.h"
 #include "core/matrix.h"
 #include "core/records.h"
@@ -40,29 +41,29 @@ void build(int n) {
   fld::set_text(TXTDAT.TXTSTR[0], "PART 123");
   benchfix::drawing(n, [](int i, Eva& e) {
     const float x = static_cast<float>((i * 37) % 1000), y = static_cast<float>((i * 11) % 180);
-    EV(e, 14) = 1.0f;
-    EV(e, 9) = 1.0f;
+    colour_no(e) = 1.0f;
+    line_style(e) = 1.0f;
     switch (i % 3) {
       case 0:
-        EV(e, 7) = 2.0f;
-        EV(e, 1) = x;
-        EV(e, 2) = y;
-        EV(e, 4) = x + 20.0f;
-        EV(e, 5) = y + 5.0f;
+        set_type(e, ENT_LINE);
+        line_x1(e) = x;
+        line_y1(e) = y;
+        line_x2(e) = x + 20.0f;
+        line_y2(e) = y + 5.0f;
         break;
       case 1:
-        EV(e, 7) = 3.0f;
-        EV(e, 1) = x;
-        EV(e, 2) = y;
-        EV(e, 4) = 8.0f;
-        EV(e, 6) = 6.2831855f;
+        set_type(e, ENT_ARC);
+        arc_cx(e) = x;
+        arc_cy(e) = y;
+        arc_radius(e) = 8.0f;
+        arc_end(e) = 6.2831855f;
         break;
       default:
-        EV(e, 7) = 7.0f;
-        EV(e, 1) = 1.0f;
-        EV(e, 5) = x;
-        EV(e, 6) = y;
-        EV(e, 9) = 0.3f;
+        set_type(e, ENT_TEXT);
+        text_index(e) = 1.0f;
+        text_x(e) = x;
+        text_y(e) = y;
+        char_size(e) = 0.3f;
         break;
     }
   });

@@ -13,6 +13,7 @@
 #include "core/display.h"
 #include "core/endindex.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "core/menu.h"
 #include "core/picklist.h"
@@ -131,13 +132,11 @@ int16_t side_of(const Eva& eva, float x, float y) {
   // A reference point Q on the entity and a second point Q2 along its travel from Q, both in the
   // view; the side is the turn from Q->Q2 to Q->(x, y).
   float qx, qy, qz, q2x, q2y, q2z;
-  const int16_t t = fld::trunc16(EV(eva, 7));
-  const int16_t base = t > 0 ? static_cast<int16_t>(t % 10) : t;
-  if (base == ENT_ARC) {
+  if (base_kind(eva) == ENT_ARC) {
     // The arc's circle at the point nearest the direction point: inside a counter-clockwise
     // travel is left of it, outside is right, all the way round.
     const Mat4 plane = arc_plane(eva);
-    const double r = EV(eva, 4);
+    const double r = arc_radius(eva);
     auto at = [&](double a, float& px, float& py, float& pz) {
       Vec3 v{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.0f};
       MATVEC(v, plane, v);
@@ -181,14 +180,14 @@ int16_t side_of(const Eva& eva, float x, float y) {
     TRNS(q2x, q2y, q2z);
   }
   Eva first{}, second{};
-  EV(first, 7) = ENT_LINE;
-  EV(first, 1) = qx; EV(first, 2) = qy; EV(first, 3) = qz;
-  EV(first, 4) = q2x; EV(first, 5) = q2y; EV(first, 6) = q2z;
-  EV(first, 10) = 1.0f;
-  EV(second, 7) = ENT_LINE;
-  EV(second, 1) = qx; EV(second, 2) = qy; EV(second, 3) = qz;
-  EV(second, 4) = x; EV(second, 5) = y; EV(second, 6) = 0.0f;
-  EV(second, 10) = 1.0f;
+  set_type(first, ENT_LINE);
+  line_x1(first) = qx; line_y1(first) = qy; line_z1(first) = qz;
+  line_x2(first) = q2x; line_y2(first) = q2y; line_z2(first) = q2z;
+  direction(first) = 1.0f;
+  set_type(second, ENT_LINE);
+  line_x1(second) = qx; line_y1(second) = qy; line_z1(second) = qz;
+  line_x2(second) = x; line_y2(second) = y; line_z2(second) = 0.0f;
+  direction(second) = 1.0f;
   float z = 0.0f;
   TURNDIR(first, second, z);
   return z < 0.0f ? int16_t{-1} : int16_t{1};
@@ -204,7 +203,7 @@ void unpick(int16_t n) {
   }
   Eva e{};
   GETENT(n, e);
-  EV(e, 15) = 0.0f;
+  pick_mark(e) = 0.0f;
   SETENT(n, e);
 }
 
@@ -220,10 +219,10 @@ Hand add_by_hand(int16_t n, Eva& e, float& px, float& py, float& pz, float gap) 
     unpick(n);
     return Hand::full;
   }
-  EV(e, 15) = 1.0f;
-  EV(e, 10) = -EV(e, 10);  // travel starts at the joined end
+  pick_mark(e) = 1.0f;
+  direction(e) = -direction(e);  // travel starts at the joined end
   SETENT(n, e);
-  SETPATR(4, SLCTPTR.NUMPTR, fld::trunc16(EV(e, 10)));
+  SETPATR(4, SLCTPTR.NUMPTR, fld::trunc16(direction(e)));
   px = bx; py = by; pz = bz;
   return Hand::joined;
 }
@@ -263,17 +262,17 @@ void CHAINFND(float GAP, int16_t STOPFLAG, int16_t STOPENT, float XS, float YS, 
     });
     for (const int16_t c : near) {
       GETENT(c, eva);
-      if (fld::trunc16(EV(eva, 15)) == 1 && !(STOPFLAG == 1 && c == STOPENT)) continue;
-      const int16_t t = fld::trunc16(EV(eva, 7));
+      if (fld::trunc16(pick_mark(eva)) == 1 && !(STOPFLAG == 1 && c == STOPENT)) continue;
+      const int16_t t = type_whole(eva);
       if (t != ENT_LINE && t != ENT_ARC) continue;
-      if (EV(eva, 10) != 1.0f && EV(eva, 10) != -1.0f) EV(eva, 10) = 1.0f;
+      if (direction(eva) != 1.0f && direction(eva) != -1.0f) direction(eva) = 1.0f;
       Pt a, b;
       ends_of(eva, a, b);
       if (joins(a, p, GAP)) {
         next = b;
       } else if (joins(b, p, GAP)) {
         next = a;
-        EV(eva, 10) = -EV(eva, 10);
+        direction(eva) = -direction(eva);
       } else {
         continue;
       }
@@ -287,11 +286,11 @@ void CHAINFND(float GAP, int16_t STOPFLAG, int16_t STOPENT, float XS, float YS, 
       break;
     }
     // Without the pick list the stored mark alone keeps the walk from taking it again.
-    if (SHOW != 1) EV(eva, 15) = 1.0f;
+    if (SHOW != 1) pick_mark(eva) = 1.0f;
     SETENT(q, eva);
     p = next;
     pick::append_ptr(q);
-    SETPATR(4, SLCTPTR.NUMPTR, fld::trunc16(EV(eva, 10)));
+    SETPATR(4, SLCTPTR.NUMPTR, fld::trunc16(direction(eva)));
     if (SHOW == 1) PICKLIST(PL_ADD, q, 0.0f, 0.0f);
     hist.step = 1;
     hist.learn(q - last);
@@ -311,9 +310,9 @@ void CHAINFND(float GAP, int16_t STOPFLAG, int16_t STOPENT, float XS, float YS, 
 
 void ENDMATCH(Eva& EVA, float& X, float& Y, float& Z, int16_t& IMATCH) {
   IMATCH = 0;
-  const int16_t t = fld::trunc16(EV(EVA, 7));
+  const int16_t t = type_whole(EVA);
   if (t != ENT_LINE && t != ENT_ARC) return;
-  if (std::fabs(EV(EVA, 10)) != 1.0f) EV(EVA, 10) = 1.0f;
+  if (std::fabs(direction(EVA)) != 1.0f) direction(EVA) = 1.0f;
   Pt s, f;
   ends_of(EVA, s, f);
   const Pt at{X, Y, Z};
@@ -323,7 +322,7 @@ void ENDMATCH(Eva& EVA, float& X, float& Y, float& Z, int16_t& IMATCH) {
     IMATCH = 1;
   } else if (joins(f, at, gap)) {
     X = s.x; Y = s.y; Z = s.z;
-    EV(EVA, 10) = -EV(EVA, 10);
+    direction(EVA) = -direction(EVA);
     IMATCH = 1;
   }
 }
@@ -341,7 +340,7 @@ void CHAINNXT(int16_t IMODE, int16_t ICUR, int16_t& INEXT, int16_t& ISECOND, int
   ends_of(cur, s0, e0);
   const int16_t nument = ENTDAT.NUMENT;
   Eva eva{};
-  auto dashed = [](const Eva& e) { return EV(e, 9) == 2.0f; };
+  auto dashed = [](const Eva& e) { return line_style(e) == 2.0f; };
   auto try_match = [&](int16_t j) {
     GETENT(j, eva);
     Pt e = e0;
@@ -375,7 +374,7 @@ void CHAINNXT(int16_t IMODE, int16_t ICUR, int16_t& INEXT, int16_t& ISECOND, int
     for (const int16_t j : near) {
       if (j == ICUR) continue;
       GETENT(j, eva);
-      if (fld::trunc16(EV(eva, 15)) == 1) continue;
+      if (fld::trunc16(pick_mark(eva)) == 1) continue;
       if (!try_match(j)) continue;
       ++count;
       if (count == 1) INEXT = j;
@@ -399,6 +398,7 @@ void CHAINNXT(int16_t IMODE, int16_t ICUR, int16_t& INEXT, int16_t& ISECOND, int
   Eva next{};
   GETENT(INEXT, next);
   bool same = true;
+  // The same geometry and type code: fields 1 to 7 alike.
   for (int n = 1; n <= 7; ++n) same = same && EV(cur, n) == EV(next, n);
   if (same) {
     ERRMARK(0.0f, 0.0f);
@@ -423,7 +423,7 @@ void CHAINWND(int16_t& IWIND, int16_t& IRETCOD) {
   GETENT(SLCTPTR.IPTRS[0], eva);
   if (count == 1) {
     // One entity winds as it travels: an arc by its direction word, a line counts as +1.
-    if (fld::trunc16(EV(eva, 7)) % 10 == ENT_ARC && travels_backwards(eva)) IWIND = -1;
+    if (base_kind(eva) == ENT_ARC && travels_backwards(eva)) IWIND = -1;
     return;
   }
   float dx, dy, dz;
@@ -432,11 +432,11 @@ void CHAINWND(int16_t& IWIND, int16_t& IRETCOD) {
   double sum = 0.0;
   for (int16_t k = 2; k <= count; ++k) {
     GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)], eva);
-    const bool arc = fld::trunc16(EV(eva, 7)) % 10 == ENT_ARC;
-    const bool forward = EV(eva, 10) == 1.0f;
+    const bool arc = base_kind(eva) == ENT_ARC;
+    const bool forward = direction(eva) == 1.0f;
     double a;
     if (arc) {
-      a = forward ? EV(eva, 5) + half_pi : EV(eva, 6) - half_pi;
+      a = forward ? arc_start(eva) + half_pi : arc_end(eva) - half_pi;
     } else {
       ENTDIR(eva, dx, dy, dz);
       a = std::atan2(static_cast<double>(dy), static_cast<double>(dx));
@@ -450,9 +450,9 @@ void CHAINWND(int16_t& IWIND, int16_t& IRETCOD) {
       a0 = a;
     }
     if (arc) {
-      const double sweep = static_cast<double>(EV(eva, 6)) - EV(eva, 5);
+      const double sweep = static_cast<double>(arc_end(eva)) - arc_start(eva);
       sum += forward ? sweep : -sweep;
-      a0 = norm(forward ? EV(eva, 6) + half_pi : EV(eva, 5) - half_pi);
+      a0 = norm(forward ? arc_end(eva) + half_pi : arc_start(eva) - half_pi);
     }
   }
   IWIND = sum < 0.0 ? int16_t{-1} : int16_t{1};

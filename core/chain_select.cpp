@@ -8,6 +8,7 @@
 #include "core/chain.h"
 #include "core/cursor.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/picking.h"
 #include "core/picklist.h"
@@ -34,7 +35,7 @@ void tool_position(float& x, float& y) {
 }
 
 bool line_or_arc(const Eva& e) {
-  const int16_t t = fld::trunc16(EV(e, 7));
+  const int16_t t = type_whole(e);
   return t == ENT_LINE || t == ENT_ARC;
 }
 }  // namespace
@@ -105,14 +106,14 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
       float tx, ty;
       tool_position(tx, ty);
       ENDSORT(eva, 1, tx, ty, 0.0f, nx, ny, nz, fx, fy, fz);
-      EV(eva, 10) = -EV(eva, 10);
+      direction(eva) = -direction(eva);
     } else {
       ENDSORT(eva, 1, x, y, 0.0f, nx, ny, nz, fx, fy, fz);
     }
     float sx, sy, sz, px, py, pz;
     ENTEND(eva, sx, sy, sz, px, py, pz);
     SETENT(first, eva);
-    SETPATR(4, SLCTPTR.NUMPTR, fld::trunc16(EV(eva, 10)));
+    SETPATR(4, SLCTPTR.NUMPTR, fld::trunc16(direction(eva)));
 
     bool confirm = false;
     if (direction_role) {
@@ -175,7 +176,7 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
         for (int16_t k = static_cast<int16_t>(n0 + 1); k <= std::min(SLCTPTR.NUMPTR, MAXPTRS); ++k) {
           const int16_t ent = SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)];
           GETENT(ent, e);
-          EV(e, 15) = 0.0f;
+          pick_mark(e) = 0.0f;
           SETENT(ent, e);
         }
       }

@@ -1,5 +1,6 @@
 #include "core/cmdmenu.h"
 
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/store.h"
 #include "platform/fields.h"
@@ -43,8 +44,8 @@ int16_t take_pending(int index) {
 }
 
 bool append_fresh(Eva& eva) {
-  EV(eva, 9) = 0.0f;
-  EV(eva, 15) = 0.0f;
+  line_style(eva) = 0.0f;
+  pick_mark(eva) = 0.0f;
   return ADDENT(eva);
 }
 

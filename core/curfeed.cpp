@@ -10,6 +10,7 @@
 #include "core/cursor.h"
 #include "core/display.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "core/picklist.h"
 #include "core/records.h"
@@ -71,16 +72,18 @@ struct RecordFigure {
 
 Eva line_rec(float x1, float y1, float x2, float y2) {
   Eva e{};
-  EV(e, 1) = x1;
-  EV(e, 2) = y1;
-  EV(e, 4) = x2;
-  EV(e, 5) = y2;
-  EV(e, 7) = ENT_LINE;
-  EV(e, 9) = 1.0f;
+  line_x1(e) = x1;
+  line_y1(e) = y1;
+  line_x2(e) = x2;
+  line_y2(e) = y2;
+  set_type(e, ENT_LINE);
+  line_style(e) = 1.0f;
   return e;
 }
 
-int16_t base_type(const Eva& e) { return static_cast<int16_t>(std::abs(fld::nint16(EV(e, 7))) % 10); }
+// The kind of a selected record without its tens, from the nearest integer of its code. Unlike
+// base_kind the sign is dropped: a deleted record's negative code still gives its kind.
+int16_t selected_kind(const Eva& e) { return static_cast<int16_t>(std::abs(type_nearest(e)) % 10); }
 
 // Where the view ray through the view point (x, y) meets the model plane Z = 0.
 void ray_on_ground(float x, float y, float& gx, float& gy) {
@@ -154,31 +157,32 @@ void RUBENT(float X, float Y, int16_t MODE) {
   const int16_t n = SLCTPTR.ICURSLCT;
   Eva e;
   GETENT(n, e);
-  const int16_t t = base_type(e);
+  const int16_t t = selected_kind(e);
   if (t == ENT_ARC) {
     float mx = X, my = Y, mz = 0.0f;
     VIEWBCK(mx, my, mz);
-    EV(e, 1) = mx;
-    EV(e, 2) = my;
-    EV(e, 3) = mz;
+    arc_cx(e) = mx;
+    arc_cy(e) = my;
+    arc_cz(e) = mz;
   } else {
+    // A dimension's third point or a text's position: the same fields 5 and 6.
     float gx, gy;
     ray_on_ground(X, Y, gx, gy);
-    EV(e, 5) = gx;
-    EV(e, 6) = gy;
+    dim_x3(e) = gx;
+    dim_y3(e) = gy;
     if (t == ENT_DIMRAD) {
       // The arrow point turns about the centre to face the text, at the same radius; the text
       // angle follows, turned half a turn where it would read upside down.
-      const double cx = EV(e, 1), cy = EV(e, 2);
-      const double r = std::hypot(EV(e, 3) - cx, EV(e, 4) - cy);
+      const double cx = dim_x1(e), cy = dim_y1(e);
+      const double r = std::hypot(dim_x2(e) - cx, dim_y2(e) - cy);
       double a = std::atan2(gy - cy, gx - cx);
-      EV(e, 3) = static_cast<float>(cx + r * std::cos(a));
-      EV(e, 4) = static_cast<float>(cy + r * std::sin(a));
+      dim_x2(e) = static_cast<float>(cx + r * std::cos(a));
+      dim_y2(e) = static_cast<float>(cy + r * std::sin(a));
       const double two_pi = 8.0 * std::atan(1.0), pi = two_pi / 2.0;
       while (a < 0.0) a += two_pi;
       while (a >= two_pi) a -= two_pi;
       if (a > pi / 2.0 + 0.01 && a < 1.5 * pi) a -= pi;
-      EV(e, 10) = static_cast<float>(a);
+      dim_text_angle(e) = static_cast<float>(a);
     }
   }
   SETENT(n, e);
@@ -208,11 +212,11 @@ void CURDRAG(float X, float Y, int16_t MODE) {
       const int16_t i = SLCTPTR.IPTRS[static_cast<std::size_t>(k)];
       Eva e;
       GETENT(i, e);
-      const int16_t t = base_type(e);
-      EV(e, 7) = t;
+      const int16_t t = selected_kind(e);
+      set_type(e, t);
       int16_t code = 0;
       TRNENT(no_turn, 1.0f, m, e, code);
-      EV(e, 7) = static_cast<float>(t + ENT_HIDDEN);
+      set_type(e, t + ENT_HIDDEN);
       SETENT(i, e);
       drag.recs.push_back(e);
     }
@@ -220,7 +224,7 @@ void CURDRAG(float X, float Y, int16_t MODE) {
     for (int k = 0; k < count; ++k) {
       Eva e;
       GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k)], e);
-      EV(e, 7) = base_type(e);
+      set_type(e, selected_kind(e));
       drag.recs.push_back(e);
     }
   }
@@ -235,25 +239,25 @@ void CURTRACK(float X, float Y, int16_t MODE) {
   const int16_t n = SLCTPTR.ICURSLCT;
   Eva e;
   GETENT(n, e);
-  const int16_t t = base_type(e);
+  const int16_t t = selected_kind(e);
   if (t != ENT_LINE && t != ENT_ARC) return;
   float xn, yn, zn, xf, yf, zf;
   ENDSORT(e, 1, X, Y, 0.0f, xn, yn, zn, xf, yf, zf);
   float dx, dy, dz;
   ENTDIR(e, dx, dy, dz);
   if (t == ENT_ARC && CURSTAT.I3DSW != 1) {
-    const double cx = EV(e, 1), cy = EV(e, 2);
+    const double cx = arc_cx(e), cy = arc_cy(e);
     if (std::hypot(X - cx, Y - cy) <= 0.0002) return;
     const double two_pi = 8.0 * std::atan(1.0);
     const double phi = std::atan2(Y - cy, X - cx);
-    const double mid = (static_cast<double>(EV(e, 5)) + EV(e, 6)) / 2.0;
+    const double mid = (static_cast<double>(arc_start(e)) + arc_end(e)) / 2.0;
     const double off = std::fmod(std::fmod(phi - mid, two_pi) + two_pi, two_pi);
     if (off < two_pi / 2.0) {
-      EV(e, 10) = 1.0f;
+      direction(e) = 1.0f;
       dx = static_cast<float>(-std::sin(phi));
       dy = static_cast<float>(std::cos(phi));
     } else {
-      EV(e, 10) = -1.0f;
+      direction(e) = -1.0f;
       dx = static_cast<float>(std::sin(phi));
       dy = static_cast<float>(-std::cos(phi));
     }

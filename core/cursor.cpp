@@ -7,6 +7,7 @@
 
 #include "core/mainmen.h"
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "core/menu.h"
 #include "core/mouse.h"
@@ -83,13 +84,13 @@ void show_readout(float x, float y) {
   const char* second = "YC=";
   if (CURMODE.ILATHXZ == 1) {
     Eva p{};
-    EV(p, 1) = mx;
-    EV(p, 2) = my;
-    EV(p, 7) = ENT_POINT;
+    point_x(p) = mx;
+    point_y(p) = my;
+    set_type(p, ENT_POINT);
     int16_t ir = 0;
     XZCONV(2, p, ir);
-    mx = EV(p, 1);
-    my = EV(p, 2);
+    mx = point_x(p);
+    my = point_y(p);
     second = "ZC=";
   }
   int16_t column = 0, rows[3] = {0, 0, 0};

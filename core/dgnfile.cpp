@@ -10,6 +10,7 @@
 #include <cstring>
 #include <climits>
 
+#include "core/entfields.h"
 #include "core/pathdir.h"
 #include "core/store.h"
 #include "platform/dos.h"
@@ -387,22 +388,22 @@ LoadReport load_image(Image& img, bool fresh, bool ascii, void (*angles)(int16_t
       ++rep.dropped_damaged;
       continue;
     }
-    if (ascii && fld::nint16(EV(e, 7)) == 3) {
-      if (!(EV(e, 4) > 0.0f) || EV(e, 5) == EV(e, 6)) continue;
-      if (angles) angles(2, EV(e, 5), EV(e, 6));
+    if (ascii && type_nearest(e) == ENT_ARC) {
+      if (!(arc_radius(e) > 0.0f) || arc_start(e) == arc_end(e)) continue;
+      if (angles) angles(2, arc_start(e), arc_end(e));
     }
     if (ENTDAT.NUMENT >= CONFIG.MAXENT) {
       ++rep.dropped_full;
       continue;
     }
     if (ascii) {
-      if (fld::nint16(EV(e, 14)) == 0) EV(e, 14) = 1.0f;
+      if (fld::nint16(colour_no(e)) == 0) colour_no(e) = 1.0f;
     } else {
-      if (std::fabs(EV(e, 14)) > 10000.0f || fld::nint16(EV(e, 14)) == 0) EV(e, 14) = 1.0f;
-      EV(e, 15) = 0.0f;
+      if (std::fabs(colour_no(e)) > 10000.0f || fld::nint16(colour_no(e)) == 0) colour_no(e) = 1.0f;
+      pick_mark(e) = 0.0f;
     }
-    if (is_text_code(EV(e, 7))) {
-      const int32_t idx = fld::trunc32(EV(e, 1));
+    if (is_text_code(type_code(e))) {
+      const int32_t idx = fld::trunc32(text_index(e));
       if (idx < 1 || static_cast<std::size_t>(idx) > nt) {
         ++rep.dropped_damaged;
         continue;
@@ -411,7 +412,7 @@ LoadReport load_image(Image& img, bool fresh, bool ascii, void (*angles)(int16_t
         ++rep.dropped_texts;
         continue;
       }
-      EV(e, 1) = EV(e, 1) + static_cast<float>(oldtxt);
+      text_index(e) = text_index(e) + static_cast<float>(oldtxt);
     }
     upgrade_record(e, vers);
     ++ENTDAT.NUMENT;
@@ -498,7 +499,7 @@ int16_t load(const std::string& file, bool ascii, const FileUi& ui) {
     for (int32_t i = rep.first_new; i <= ENTDAT.NUMENT; ++i) {
       Eva e;
       GETENT(static_cast<int16_t>(i), e);
-      if (EV(e, 7) >= 1.0f && EV(e, 7) < 10.0f) ui.draw(e);
+      if (type_code(e) >= 1.0f && type_code(e) < 10.0f) ui.draw(e);
     }
   }
   int16_t ret = 0;

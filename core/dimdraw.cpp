@@ -5,6 +5,7 @@
 
 #include "core/clip.h"
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/font.h"
 #include "core/geom.h"
 #include "core/matrix.h"
@@ -96,9 +97,9 @@ void dim_construct(const Eva& eva, double u, const DimSink& sink) {
   const double pi = PI_D();
   const int16_t t = display_type(eva);
 
-  const double p1x = EV(eva, 1), p1y = EV(eva, 2), p2x = EV(eva, 3), p2y = EV(eva, 4);
-  const double p3x = EV(eva, 5), p3y = EV(eva, 6);
-  double text_ang = EV(eva, 10);
+  const double p1x = dim_x1(eva), p1y = dim_y1(eva), p2x = dim_x2(eva), p2y = dim_y2(eva);
+  const double p3x = dim_x3(eva), p3y = dim_y3(eva);
+  double text_ang = dim_text_angle(eva);
   auto extension = [&](double px, double py, double fx, double fy) {
     if (px == fx && py == fy) return;
     const double dx = fx - px, dy = fy - py, l = std::hypot(dx, dy);
@@ -119,7 +120,7 @@ void dim_construct(const Eva& eva, double u, const DimSink& sink) {
     double f1x, f1y, f2x, f2y, dir1, dir2;
     double a1 = 0.0, a2 = 0.0;
     if (t == ENT_DIMLIN) {
-      const double a = EV(eva, 10);
+      const double a = dim_line_angle(eva);
       double ex, ey;  // direction of the extension lines
       if (std::fabs(a) < 1.0e-4) {
         ex = 0.0; ey = 1.0;
@@ -130,11 +131,11 @@ void dim_construct(const Eva& eva, double u, const DimSink& sink) {
       }
       auto foot = [&](double px, double py, double& fx, double& fy) {
         Eva l{};
-        EV(l, 1) = static_cast<float>(px);
-        EV(l, 2) = static_cast<float>(py);
-        EV(l, 4) = static_cast<float>(px + 10.0 * ex);
-        EV(l, 5) = static_cast<float>(py + 10.0 * ey);
-        EV(l, 7) = 2.0f;
+        line_x1(l) = static_cast<float>(px);
+        line_y1(l) = static_cast<float>(py);
+        line_x2(l) = static_cast<float>(px + 10.0 * ex);
+        line_y2(l) = static_cast<float>(py + 10.0 * ey);
+        set_type(l, ENT_LINE);
         float x, y;
         PNPNT(l, static_cast<float>(p3x), static_cast<float>(p3y), x, y);
         fx = x;
@@ -151,7 +152,7 @@ void dim_construct(const Eva& eva, double u, const DimSink& sink) {
         dir1 = std::atan2(f2y - f1y, f2x - f1x);
       dir2 = dir1;
     } else {
-      const double vx = EV(eva, 10), vy = EV(eva, 13);
+      const double vx = dim_vertex_x(eva), vy = dim_vertex_y(eva);
       const double r = std::hypot(p3x - vx, p3y - vy);
       a1 = std::atan2(p1y - vy, p1x - vx);
       a2 = std::atan2(p2y - vy, p2x - vx);
@@ -162,13 +163,13 @@ void dim_construct(const Eva& eva, double u, const DimSink& sink) {
       float n1 = static_cast<float>(a1), n2 = static_cast<float>(a2);
       PCRTANG(2, n1, n2);
       Eva arc{};
-      EV(arc, 1) = static_cast<float>(vx);
-      EV(arc, 2) = static_cast<float>(vy);
-      EV(arc, 4) = static_cast<float>(r);
-      EV(arc, 5) = n1;
-      EV(arc, 6) = n2;
-      EV(arc, 7) = 3.0f;
-      EV(arc, 14) = EV(eva, 14);
+      arc_cx(arc) = static_cast<float>(vx);
+      arc_cy(arc) = static_cast<float>(vy);
+      arc_radius(arc) = static_cast<float>(r);
+      arc_start(arc) = n1;
+      arc_end(arc) = n2;
+      set_type(arc, ENT_ARC);
+      colour_no(arc) = colour_no(eva);
       sink.arc(sink.ctx, arc);
       dir1 = n1 + pi / 2;
       dir2 = n2 + pi / 2;
@@ -180,11 +181,11 @@ void dim_construct(const Eva& eva, double u, const DimSink& sink) {
     return;
   }
 
-  const int16_t nd = fld::trunc16(EV(eva, 12));
+  const int16_t nd = fld::trunc16(dim_decimals(eva));
   const int dec = nd >= 0 && nd <= 3 ? nd : 4;
-  const std::string digits = fld::fmt_f(EV(eva, 11), 9, dec) + " ";
+  const std::string digits = fld::fmt_f(dim_value(eva), 9, dec) + " ";
   const double tx = p3x + u * std::cos(text_ang + pi / 2);
   const double ty = p3y + u * std::sin(text_ang + pi / 2);
   sink.text(sink.ctx, digits.c_str(), static_cast<float>(tx), static_cast<float>(ty), static_cast<float>(text_ang),
-            EV(eva, 9));
+            char_size(eva));
 }

@@ -5,6 +5,7 @@
 #include "core/clip.h"
 #include "core/cursor.h"
 #include "core/dimdraw.h"
+#include "core/entfields.h"
 #include "core/font.h"
 #include "core/geom.h"
 #include "core/matrix.h"
@@ -41,7 +42,7 @@ void put_line(const float* line, int16_t colour, bool dashed) {
 }
 
 void draw_point(const Eva& eva, int16_t colour) {
-  float x = EV(eva, 1), y = EV(eva, 2), z = EV(eva, 3);
+  float x = point_x(eva), y = point_y(eva), z = point_z(eva);
   TRNS(x, y, z);
   const float px = (x - CURSTAT.XORIG) * CURSTAT.SCLPIXX;
   const float py = (y - CURSTAT.YORIG) * CURSTAT.YSCLPIXX;
@@ -98,15 +99,15 @@ void draw_line(const Eva& eva, int16_t colour) {
   char flag = 'O';
   LINPIX(eva.data(), c1, r1, c2, r2, flag, spare);
   if (flag == 'O') return;
-  const float style = EV(eva, 9);
+  const float style = line_style(eva);
   if (style == 2.0f)
     QDASH(5, c1, r1, c2, r2, colour);
   else if (style == 3.0f)
     QDASH(2, c1, r1, c2, r2, colour);
   else if (hercules())
     HGCLINE(c1, r1, c2, r2, colour);
-  else if (EV(eva, 13) > 0.0f)
-    draw_wide(c1, r1, c2, r2, EV(eva, 13));
+  else if (line_width(eva) > 0.0f)
+    draw_wide(c1, r1, c2, r2, line_width(eva));
   else
     DRWLIN(c1, r1, c2, r2, colour);
 }
@@ -114,21 +115,21 @@ void draw_line(const Eva& eva, int16_t colour) {
 void draw_arc(const Eva& eva, int16_t colour) {
   Mat4 m;
   MATINI(m);
-  const bool tilted = EV(eva, 11) != 0.0f || EV(eva, 12) != 0.0f;
-  if (tilted) MATROT(m, Vec3{EV(eva, 11), EV(eva, 12), 0.0f});
-  m[12] = EV(eva, 1);
-  m[13] = EV(eva, 2);
-  m[14] = EV(eva, 3);
-  const double cx = EV(eva, 1), cy = EV(eva, 2);
-  const double r = EV(eva, 4);
-  const double sweep = static_cast<double>(EV(eva, 6)) - EV(eva, 5);
+  const bool tilted = arc_rotx(eva) != 0.0f || arc_roty(eva) != 0.0f;
+  if (tilted) MATROT(m, Vec3{arc_rotx(eva), arc_roty(eva), 0.0f});
+  m[12] = arc_cx(eva);
+  m[13] = arc_cy(eva);
+  m[14] = arc_cz(eva);
+  const double cx = arc_cx(eva), cy = arc_cy(eva);
+  const double r = arc_radius(eva);
+  const double sweep = static_cast<double>(arc_end(eva)) - arc_start(eva);
   const int16_t n = arc_chord_count(static_cast<double>(CURSTAT.SCLPIXX) * r, sweep, 0.45);
   const double step = sweep / n;
-  const bool dashed = EV(eva, 9) == 2.0f;
+  const bool dashed = line_style(eva) == 2.0f;
   float seg[6];
-  // cos and sin of field 5 + i step by the angle-sum rule: in doubles over at most 90 steps it
-  // agrees with direct evaluation far below the 32-bit precision of the chord points.
-  const double a0 = EV(eva, 5);
+  // cos and sin of the start angle + i step by the angle-sum rule: in doubles over at most 90
+  // steps it agrees with direct evaluation far below the 32-bit precision of the chord points.
+  const double a0 = arc_start(eva);
   const double cs = std::cos(step), ss = std::sin(step);
   double ca = std::cos(a0), sa = std::sin(a0);
   for (int i = 0; i <= n; ++i) {
@@ -143,7 +144,7 @@ void draw_arc(const Eva& eva, int16_t colour) {
       MATVEC(q, m, local);
     } else {
       // The unit rotation of MATVEC, without its multiplications: the same sums.
-      q = Vec3{static_cast<float>(cx + local[0]), static_cast<float>(cy + local[1]), EV(eva, 3)};
+      q = Vec3{static_cast<float>(cx + local[0]), static_cast<float>(cy + local[1]), arc_cz(eva)};
     }
     seg[3] = q[0];
     seg[4] = q[1];
@@ -157,7 +158,7 @@ void draw_arc(const Eva& eva, int16_t colour) {
 
 void draw_text(const Eva& eva, int16_t colour) {
   // An index outside the table (a damaged or foreign record) draws nothing.
-  const int16_t n = fld::nint16(EV(eva, 1));
+  const int16_t n = fld::nint16(text_index(eva));
   if (n < 1 || n > MAXTXT) return;
   const auto& s = TXTDAT.TXTSTR[static_cast<std::size_t>(n - 1)];
   TXTENT(eva, std::string_view(s.data(), s.size()), colour);
@@ -165,13 +166,13 @@ void draw_text(const Eva& eva, int16_t colour) {
 
 Eva line_record(float x1, float y1, float x2, float y2, float style, int16_t colour) {
   Eva e{};
-  EV(e, 1) = x1;
-  EV(e, 2) = y1;
-  EV(e, 4) = x2;
-  EV(e, 5) = y2;
-  EV(e, 7) = 2.0f;
-  EV(e, 9) = style;
-  EV(e, 14) = colour;
+  line_x1(e) = x1;
+  line_y1(e) = y1;
+  line_x2(e) = x2;
+  line_y2(e) = y2;
+  set_type(e, ENT_LINE);
+  line_style(e) = style;
+  colour_no(e) = colour;
   return e;
 }
 
@@ -179,7 +180,7 @@ int16_t trunc_px(double v) { return fld::trunc16(v); }
 }  // namespace
 
 int16_t display_type(const Eva& eva) {
-  int16_t t = fld::nint16(EV(eva, 7));
+  int16_t t = type_nearest(eva);
   t = static_cast<int16_t>(t < 0 ? -t : t);
   if (t >= 20) t = static_cast<int16_t>(t - 20);
   if (t >= 10) t = static_cast<int16_t>(t - 10);
@@ -192,7 +193,7 @@ int16_t entity_colour(const Eva& eva, int16_t mode) {
   if (mode == 2) {
     colour = CURMODE.IPICKCLR;
   } else if (mode == 1) {
-    colour = fld::nint16(EV(eva, 14));
+    colour = fld::nint16(colour_no(eva));
     if (colour == 0) colour = 7;
   }
   // The two-colour screen draws everything in colour 1; an exclusive-or colour stays one, or a
@@ -328,9 +329,9 @@ void REDRAW(int16_t) {
   for (int16_t i = 1; i <= ENTDAT.NUMENT; ++i) {
     Eva e;
     GETENT(i, e);
-    const int16_t t = fld::trunc16(EV(e, 7));
+    const int16_t t = type_whole(e);
     if (t < 1 || t > 9) continue;
-    DRAWENT(e, EV(e, 15) != 0.0f ? int16_t{2} : int16_t{1});
+    DRAWENT(e, pick_mark(e) != 0.0f ? int16_t{2} : int16_t{1});
   }
   // What the subsystems above draw over the drawing (the milling menus' tool icon and lathe tool).
   if (g_redraw_extra != nullptr) g_redraw_extra();
@@ -344,9 +345,9 @@ void ERRMARK(float X, float Y) {
   if (CONFIG.IMMINCH == 1) s /= 25.4f;
   TXTDRW("ERROR", X + 15 * s, Y + 8 * s, 0.0f, 0.4f * s, 12);
   Eva e{};
-  EV(e, 7) = ENT_LINE;
-  EV(e, 1) = X + 3 * s; EV(e, 2) = Y + 2 * s; EV(e, 4) = X + 13 * s; EV(e, 5) = Y + 7 * s;
-  EV(e, 9) = 1;
-  EV(e, 14) = CONFIG.ISCRN == 20 ? 1 : 12;
+  set_type(e, ENT_LINE);
+  line_x1(e) = X + 3 * s; line_y1(e) = Y + 2 * s; line_x2(e) = X + 13 * s; line_y2(e) = Y + 7 * s;
+  line_style(e) = 1;
+  colour_no(e) = CONFIG.ISCRN == 20 ? 1 : 12;
   DRAWENT(e, 1);
 }

@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/records.h"
-#include "platform/fields.h"
 
 namespace endindex {
 namespace {
@@ -66,7 +66,7 @@ void enter(int16_t i) {
   s.dirty = false;
   Eva e{};
   GETENT(i, e);
-  const int16_t t = fld::trunc16(EV(e, 7));
+  const int16_t t = type_whole(e);
   if (t != ENT_LINE && t != ENT_ARC) return;
   float* a = s.end[0];
   float* b = s.end[1];
@@ -107,7 +107,7 @@ bool unmoved(int16_t i) {
   if (!s.indexed) return false;
   Eva e{};
   GETENT(i, e);
-  const int16_t t = fld::trunc16(EV(e, 7));
+  const int16_t t = type_whole(e);
   if (t != ENT_LINE && t != ENT_ARC) return false;
   float a[3], b[3];
   ENTEND(e, a[0], a[1], a[2], b[0], b[1], b[2]);

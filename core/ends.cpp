@@ -3,22 +3,16 @@
 #include <cmath>
 #include <utility>
 
+#include "core/entfields.h"
 #include "core/matrix.h"
-#include "platform/fields.h"
 
 namespace {
-int16_t base_type(const Eva& e) {
-  int16_t t = fld::trunc16(EV(e, 7));
-  if (t > 0) t = static_cast<int16_t>(t % 10);
-  return t;
-}
-
-void arc_end(const Eva& eva, float a, float& x, float& y, float& z) {
-  if (EV(eva, 11) == 0.0f && EV(eva, 12) == 0.0f) {
-    const double r = EV(eva, 4);
-    x = static_cast<float>(EV(eva, 1) + r * std::cos(static_cast<double>(a)));
-    y = static_cast<float>(EV(eva, 2) + r * std::sin(static_cast<double>(a)));
-    z = EV(eva, 3);
+void point_at_angle(const Eva& eva, float a, float& x, float& y, float& z) {
+  if (arc_rotx(eva) == 0.0f && arc_roty(eva) == 0.0f) {
+    const double r = arc_radius(eva);
+    x = static_cast<float>(arc_cx(eva) + r * std::cos(static_cast<double>(a)));
+    y = static_cast<float>(arc_cy(eva) + r * std::sin(static_cast<double>(a)));
+    z = arc_cz(eva);
   } else {
     ARCPT(eva, a, x, y, z);
   }
@@ -26,19 +20,19 @@ void arc_end(const Eva& eva, float a, float& x, float& y, float& z) {
 }  // namespace
 
 void ENTEND(const Eva& eva, float& xs, float& ys, float& zs, float& xe, float& ye, float& ze) {
-  const int16_t t = base_type(eva);
+  const int16_t t = base_kind(eva);
   if (t == ENT_POINT) {
-    xs = xe = EV(eva, 1);
-    ys = ye = EV(eva, 2);
-    zs = ze = EV(eva, 3);
+    xs = xe = point_x(eva);
+    ys = ye = point_y(eva);
+    zs = ze = point_z(eva);
     return;
   }
   if (t == ENT_LINE) {
-    xs = EV(eva, 1); ys = EV(eva, 2); zs = EV(eva, 3);
-    xe = EV(eva, 4); ye = EV(eva, 5); ze = EV(eva, 6);
+    xs = line_x1(eva); ys = line_y1(eva); zs = line_z1(eva);
+    xe = line_x2(eva); ye = line_y2(eva); ze = line_z2(eva);
   } else if (t == ENT_ARC) {
-    arc_end(eva, EV(eva, 5), xs, ys, zs);
-    arc_end(eva, EV(eva, 6), xe, ye, ze);
+    point_at_angle(eva, arc_start(eva), xs, ys, zs);
+    point_at_angle(eva, arc_end(eva), xe, ye, ze);
   } else {
     return;
   }
@@ -51,23 +45,23 @@ void ENTEND(const Eva& eva, float& xs, float& ys, float& zs, float& xe, float& y
 
 void ENDSORT(Eva& eva, int16_t option, float xr, float yr, float zr, float& xn, float& yn, float& zn,
              float& xf, float& yf, float& zf) {
-  const int16_t t = fld::trunc16(EV(eva, 7));
+  const int16_t t = type_whole(eva);
   if (t == ENT_POINT) {
-    xn = xf = EV(eva, 1);
-    yn = yf = EV(eva, 2);
-    zn = zf = EV(eva, 3);
+    xn = xf = point_x(eva);
+    yn = yf = point_y(eva);
+    zn = zf = point_z(eva);
     return;
   }
   float p[3], q[3];
   if (t == ENT_LINE) {
-    p[0] = EV(eva, 1); p[1] = EV(eva, 2); p[2] = EV(eva, 3);
-    q[0] = EV(eva, 4); q[1] = EV(eva, 5); q[2] = EV(eva, 6);
+    p[0] = line_x1(eva); p[1] = line_y1(eva); p[2] = line_z1(eva);
+    q[0] = line_x2(eva); q[1] = line_y2(eva); q[2] = line_z2(eva);
   } else {
-    const double sweep = static_cast<double>(EV(eva, 6)) - EV(eva, 5);
+    const double sweep = static_cast<double>(arc_end(eva)) - arc_start(eva);
     // A full circle's two ends must differ.
     const double delta = std::fabs(sweep - 8.0 * std::atan(1.0)) <= 0.00005 ? 0.00005 : 0.0;
-    ARCPT(eva, EV(eva, 5), p[0], p[1], p[2]);
-    ARCPT(eva, static_cast<float>(EV(eva, 6) - delta), q[0], q[1], q[2]);
+    ARCPT(eva, arc_start(eva), p[0], p[1], p[2]);
+    ARCPT(eva, static_cast<float>(arc_end(eva) - delta), q[0], q[1], q[2]);
   }
   float a[3] = {p[0], p[1], p[2]}, b[3] = {q[0], q[1], q[2]};
   if (option == 1) {
@@ -85,9 +79,9 @@ void ENDSORT(Eva& eva, int16_t option, float xr, float yr, float zr, float& xn, 
   if (d1 <= d2) {
     n = p;
     f = q;
-    EV(eva, 10) = -1.0f;
+    direction(eva) = -1.0f;
   } else {
-    EV(eva, 10) = 1.0f;
+    direction(eva) = 1.0f;
   }
   xn = n[0]; yn = n[1]; zn = n[2];
   xf = f[0]; yf = f[1]; zf = f[2];
@@ -104,7 +98,7 @@ void NEARPT(Eva& eva, float xr, float yr, float& xn, float& yn, float& xf, float
 }
 
 void ENTDIR(const Eva& eva, float& dx, float& dy, float& dz) {
-  const int16_t t = base_type(eva);
+  const int16_t t = base_kind(eva);
   double d[3] = {0.0, 0.0, 0.0};
   if (t == ENT_LINE) {
     float xs, ys, zs, xe, ye, ze;
@@ -115,11 +109,11 @@ void ENTDIR(const Eva& eva, float& dx, float& dy, float& dz) {
   } else if (t == ENT_ARC) {
     const double hp = 2.0 * std::atan(1.0);
     const bool back = travels_backwards(eva);
-    const double a = back ? EV(eva, 5) - hp : EV(eva, 6) + hp;
-    const double r = EV(eva, 4);
+    const double a = back ? arc_start(eva) - hp : arc_end(eva) + hp;
+    const double r = arc_radius(eva);
     Mat4 rot;
     MATINI(rot);
-    MATROT(rot, Vec3{EV(eva, 11), EV(eva, 12), 0.0f});
+    MATROT(rot, Vec3{arc_rotx(eva), arc_roty(eva), 0.0f});
     Vec3 v;
     MATVEC(v, rot, Vec3{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.0f});
     d[0] = v[0]; d[1] = v[1]; d[2] = v[2];
@@ -141,7 +135,7 @@ void TURNDIR(const Eva& e1, const Eva& e2, float& z) {
   // Direction at entity 2's start: its travel reversed, taken at the other end, then turned
   // round. The reversed word is set explicitly, since any word but -1 means forward.
   Eva rev = e2;
-  EV(rev, 10) = travels_backwards(e2) ? 1.0f : -1.0f;
+  direction(rev) = travels_backwards(e2) ? 1.0f : -1.0f;
   float d2x, d2y, d2z;
   ENTDIR(rev, d2x, d2y, d2z);
   d2x = -d2x;

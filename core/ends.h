@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/entfields.h"
 #include "core/records.h"
 
 void ENTEND(const Eva& eva, float& xs, float& ys, float& zs, float& xe, float& ye, float& ze);
@@ -19,6 +20,6 @@ void TURNDIR(const Eva& e1, const Eva& e2, float& z);
 
 // True when the record's direction word says "travel backwards".
 inline bool travels_backwards(const Eva& eva) {
-  const float w = EV(eva, 10);
+  const float w = direction(eva);
   return w <= -1.0f && w > -2.0f;
 }

@@ -49,6 +49,7 @@ DM_ENT_FIELD(dim_y2, 4)        // field 4
 DM_ENT_FIELD(dim_x3, 5)        // field 5
 DM_ENT_FIELD(dim_y3, 6)        // field 6
 DM_ENT_FIELD(dim_line_angle, 10) // field 10: linear dimensions (0 horizontal, pi/2 vertical)
+DM_ENT_FIELD(dim_text_angle, 10) // field 10: linear and radius dimensions: the text's angle
 DM_ENT_FIELD(dim_vertex_x, 10) // field 10: angle dimensions
 DM_ENT_FIELD(dim_vertex_y, 13) // field 13: angle dimensions
 DM_ENT_FIELD(dim_value, 11)    // field 11: already scaled by the dimension scale factor
@@ -59,6 +60,22 @@ DM_ENT_FIELD(text_index, 1)  // field 1
 DM_ENT_FIELD(text_x, 5)      // field 5
 DM_ENT_FIELD(text_y, 6)      // field 6
 DM_ENT_FIELD(text_angle, 10) // field 10: radians
+
+// The spline parameter record handed to the spline fitter (never stored): how many points,
+// whether each end angle is given, the end angles, the fitting axis and the resolution.
+DM_ENT_FIELD(spline_points, 2)      // field 2
+DM_ENT_FIELD(spline_start_mode, 3)  // field 3: 1 given, 2 automatic
+DM_ENT_FIELD(spline_end_mode, 4)    // field 4: 1 given, 2 automatic
+DM_ENT_FIELD(spline_start, 5)       // field 5: radians, 1.0E30 when automatic
+DM_ENT_FIELD(spline_end, 6)         // field 6: radians, 1.0E30 when automatic
+DM_ENT_FIELD(spline_axis, 11)       // field 11: 1 Y as a function of X, 2 X as a function of Y
+DM_ENT_FIELD(spline_resolution, 12) // field 12: radians
+
+// Points, lines and arcs alike, for code that treats the three kinds the same way: a point's
+// place, a line's start and an arc's centre are the same three fields.
+DM_ENT_FIELD(place_x, 1)  // field 1
+DM_ENT_FIELD(place_y, 2)  // field 2
+DM_ENT_FIELD(place_z, 3)  // field 3
 
 // Every kind.
 DM_ENT_FIELD(type_code, 7)   // field 7: the type code as stored (see the readers below)

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "core/endindex.h"
+#include "core/entfields.h"
 #include "core/records.h"
 #include "core/store_slots.h"
-#include "platform/fields.h"
 #include "platform/xms.h"
 
 namespace {
@@ -16,7 +16,7 @@ static_assert(sizeof(Eva) == RECBYTES, "an entity record is fifteen 32-bit float
 bool in_range(int16_t i) { return i >= 1 && i <= CONFIG.MAXENT; }
 }  // namespace
 
-int16_t ENTTYP(const Eva& eva) { return fld::nint16(EV(eva, 7)); }
+int16_t ENTTYP(const Eva& eva) { return type_nearest(eva); }
 
 void S0COPY(const void* src, int16_t n, void* dst) {
   if (n > 0) std::memmove(dst, src, static_cast<std::size_t>(n) * 2);

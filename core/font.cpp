@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/clip.h"
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
@@ -182,5 +183,5 @@ void TXTSTROKE(std::string_view str, float xc, float yc, float ang, float size,
 }
 
 void TXTENT(const Eva& eva, std::string_view str, int16_t icol) {
-  TXTDRW(str, EV(eva, 5), EV(eva, 6), EV(eva, 10), EV(eva, 9), icol);
+  TXTDRW(str, text_x(eva), text_y(eva), text_angle(eva), char_size(eva), icol);
 }

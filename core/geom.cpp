@@ -3,16 +3,11 @@
 #include <cmath>
 
 #include "core/clip.h"
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "platform/fields.h"
 
 namespace {
-// Type as the intersection and span routines read it: truncated, modulo 10 when positive.
-int16_t base_type(const Eva& e) {
-  int16_t t = fld::trunc16(EV(e, 7));
-  if (t > 0) t = static_cast<int16_t>(t % 10);
-  return t;
-}
 
 // A root of a difference that rounding may push below zero.
 double root0(double v) { return v > 0.0 ? std::sqrt(v) : 0.0; }
@@ -24,8 +19,9 @@ D3 sub(D3 a, D3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 D3 cross(D3 a, D3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 double dot(D3 a, D3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double len(D3 a) { return std::sqrt(dot(a, a)); }
-D3 start_of(const Eva& e) { return {EV(e, 1), EV(e, 2), EV(e, 3)}; }
-D3 end_of(const Eva& e) { return {EV(e, 4), EV(e, 5), EV(e, 6)}; }
+D3 start_of(const Eva& e) { return {line_x1(e), line_y1(e), line_z1(e)}; }
+D3 end_of(const Eva& e) { return {line_x2(e), line_y2(e), line_z2(e)}; }
+D3 centre_of(const Eva& e) { return {arc_cx(e), arc_cy(e), arc_cz(e)}; }
 
 void set_out(float& x, float& y, float& z, double px, double py, double pz) {
   x = static_cast<float>(px);
@@ -62,7 +58,7 @@ void DIST3(float x1, float y1, float z1, float x2, float y2, float z2, float& d)
 }
 
 void PNPNT3(const Eva& eva, float xsrc, float ysrc, float zsrc, float& xnp, float& ynp, float& znp) {
-  const int16_t t = fld::trunc16(EV(eva, 7));
+  const int16_t t = type_whole(eva);
   if (t == ENT_LINE) {
     const D3 s = start_of(eva);
     D3 u = sub(end_of(eva), s);
@@ -72,8 +68,8 @@ void PNPNT3(const Eva& eva, float xsrc, float ysrc, float zsrc, float& xnp, floa
     set_out(xnp, ynp, znp, s.x + k * u.x, s.y + k * u.y, s.z + k * u.z);
   } else if (t == ENT_ARC) {
     float a;
-    if (xsrc == EV(eva, 1) && ysrc == EV(eva, 2)) {
-      a = static_cast<float>((static_cast<double>(EV(eva, 5)) + EV(eva, 6)) / 2.0);
+    if (xsrc == arc_cx(eva) && ysrc == arc_cy(eva)) {
+      a = static_cast<float>((static_cast<double>(arc_start(eva)) + arc_end(eva)) / 2.0);
     } else {
       Vec3 l;
       MATTVEC(l, arc_plane(eva), Vec3{xsrc, ysrc, zsrc});
@@ -90,7 +86,7 @@ void PNPNT(const Eva& eva, float xsrc, float ysrc, float& xnp, float& ynp) {
 
 void ONENT(float x, float y, float z, Eva& eva, int16_t& result) {
   result = -1;
-  if (base_type(eva) == ENT_LINE) {
+  if (base_kind(eva) == ENT_LINE) {
     const D3 s = start_of(eva), e = end_of(eva), p{x, y, z};
     const double l = len(sub(e, s));
     const double limit = l + std::fmin(0.01 * l, 0.0001);
@@ -99,55 +95,56 @@ void ONENT(float x, float y, float z, Eva& eva, int16_t& result) {
   }
   float a;
   ARCANG(eva, x, y, z, a);
-  if (std::fabs(static_cast<double>(a) - EV(eva, 5)) < 0.0001) {
+  if (std::fabs(static_cast<double>(a) - arc_start(eva)) < 0.0001) {
     result = 1;
     return;
   }
-  PCRTANG(2, EV(eva, 5), a);
-  if (static_cast<double>(a) <= static_cast<double>(EV(eva, 6)) + 0.0001) result = 1;
+  PCRTANG(2, arc_start(eva), a);
+  if (static_cast<double>(a) <= static_cast<double>(arc_end(eva)) + 0.0001) result = 1;
 }
 
 void ONENT2(float x, float y, const Eva& eva, int16_t& result) {
   Eva c = eva;
-  EV(c, 3) = 0.0f;
-  if (base_type(c) == ENT_LINE) EV(c, 6) = 0.0f;
+  // Flat on Z = 0: a line's start and an arc's centre are both field 3.
+  line_z1(c) = 0.0f;
+  if (base_kind(c) == ENT_LINE) line_z2(c) = 0.0f;
   ONENT(x, y, 0.0f, c, result);
 }
 
 void INTENT(const Eva& e1, const Eva& e2, float& x1, float& y1, float& x2, float& y2, int16_t& count) {
   constexpr double EPS = 0.000095;
   count = -1;
-  const int16_t t1 = base_type(e1), t2 = base_type(e2);
+  const int16_t t1 = base_kind(e1), t2 = base_kind(e2);
   if (t1 == ENT_LINE && t2 == ENT_LINE) {
     Eva a = e1, b = e2;
-    EV(a, 3) = EV(a, 6) = EV(b, 3) = EV(b, 6) = 0.0f;
+    line_z1(a) = line_z2(a) = line_z1(b) = line_z2(b) = 0.0f;
     float z1, z2, xx, yy;
     INTENT3(a, b, x1, y1, z1, xx, yy, z2, count);
     return;
   }
   if (t1 == ENT_ARC && t2 == ENT_ARC) {
-    const bool swap = EV(e2, 4) > EV(e1, 4);
+    const bool swap = arc_radius(e2) > arc_radius(e1);
     const Eva& c1 = swap ? e2 : e1;
     const Eva& c2 = swap ? e1 : e2;
-    const double r1 = EV(c1, 4), r2 = EV(c2, 4);
-    const double dx = static_cast<double>(EV(c2, 1)) - EV(c1, 1);
-    const double dy = static_cast<double>(EV(c2, 2)) - EV(c1, 2);
+    const double r1 = arc_radius(c1), r2 = arc_radius(c2);
+    const double dx = static_cast<double>(arc_cx(c2)) - arc_cx(c1);
+    const double dy = static_cast<double>(arc_cy(c2)) - arc_cy(c1);
     const double d = std::sqrt(dx * dx + dy * dy);
     if (d < EPS || r1 + r2 + EPS < d || d + r2 + EPS < r1) return;
     if (std::fabs(d - r1 - r2) < EPS || std::fabs(r1 - d - r2) < EPS) {
       count = 1;
-      x1 = static_cast<float>(EV(c1, 1) + r1 * dx / d);
-      y1 = static_cast<float>(EV(c1, 2) + r1 * dy / d);
+      x1 = static_cast<float>(arc_cx(c1) + r1 * dx / d);
+      y1 = static_cast<float>(arc_cy(c1) + r1 * dy / d);
       return;
     }
     if (d <= r1 && d + r2 <= r1) return;
     const double a = (d * d - r2 * r2 + r1 * r1) / (2.0 * d);
     const double h = root0(r1 * r1 - a * a);
     const double ux = dx / d, uy = dy / d, nx = -uy, ny = ux;
-    x1 = static_cast<float>(EV(c1, 1) + a * ux + h * nx);
-    y1 = static_cast<float>(EV(c1, 2) + a * uy + h * ny);
-    x2 = static_cast<float>(EV(c1, 1) + a * ux - h * nx);
-    y2 = static_cast<float>(EV(c1, 2) + a * uy - h * ny);
+    x1 = static_cast<float>(arc_cx(c1) + a * ux + h * nx);
+    y1 = static_cast<float>(arc_cy(c1) + a * uy + h * ny);
+    x2 = static_cast<float>(arc_cx(c1) + a * ux - h * nx);
+    y2 = static_cast<float>(arc_cy(c1) + a * uy - h * ny);
     count = 2;
     return;
   }
@@ -155,10 +152,10 @@ void INTENT(const Eva& e1, const Eva& e2, float& x1, float& y1, float& x2, float
     const Eva& circ = t1 == ENT_ARC ? e1 : e2;
     Eva line = t1 == ENT_ARC ? e2 : e1;
     // The foot is taken in the XY plane: a sloped line must not shift it.
-    EV(line, 3) = EV(line, 6) = 0.0f;
-    const double r = EV(circ, 4), cx = EV(circ, 1), cy = EV(circ, 2);
+    line_z1(line) = line_z2(line) = 0.0f;
+    const double r = arc_radius(circ), cx = arc_cx(circ), cy = arc_cy(circ);
     float fx, fy;
-    PNPNT(line, EV(circ, 1), EV(circ, 2), fx, fy);
+    PNPNT(line, arc_cx(circ), arc_cy(circ), fx, fy);
     const double d = std::hypot(fx - cx, fy - cy);
     if (std::fabs(d - r) < EPS) {
       count = 1;
@@ -170,8 +167,8 @@ void INTENT(const Eva& e1, const Eva& e2, float& x1, float& y1, float& x2, float
     count = 2;
     double pa, pb;
     if (d < EPS) {
-      pa = std::atan2(static_cast<double>(EV(line, 5)) - EV(line, 2),
-                      static_cast<double>(EV(line, 4)) - EV(line, 1));
+      pa = std::atan2(static_cast<double>(line_y2(line)) - line_y1(line),
+                      static_cast<double>(line_x2(line)) - line_x1(line));
       pb = pa + PI_D();
     } else {
       const double p0 = std::atan2(fy - cy, fx - cx);
@@ -190,7 +187,7 @@ void INTENT3(const Eva& e1, const Eva& e2, float& x1, float& y1, float& z1, floa
              float& z2, int16_t& count) {
   constexpr double EPS = 0.0001;
   count = -1;
-  const int16_t t1 = base_type(e1), t2 = base_type(e2);
+  const int16_t t1 = base_kind(e1), t2 = base_kind(e2);
   if (t1 == ENT_LINE && t2 == ENT_LINE) {
     const D3 s1 = start_of(e1), s2 = start_of(e2);
     const D3 u = sub(end_of(e1), s1), v = sub(end_of(e2), s2);
@@ -207,11 +204,11 @@ void INTENT3(const Eva& e1, const Eva& e2, float& x1, float& y1, float& z1, floa
     return;
   }
   if (t1 == ENT_ARC && t2 == ENT_ARC) {
-    const bool swap = EV(e2, 4) > EV(e1, 4);
+    const bool swap = arc_radius(e2) > arc_radius(e1);
     const Eva& a1 = swap ? e2 : e1;
     const Eva& a2 = swap ? e1 : e2;
-    const double r1 = EV(a1, 4), r2 = EV(a2, 4);
-    const D3 dd = sub(start_of(a2), start_of(a1));
+    const double r1 = arc_radius(a1), r2 = arc_radius(a2);
+    const D3 dd = sub(centre_of(a2), centre_of(a1));
     const double d = len(dd);
     if (d < EPS || r1 + r2 + EPS < d || r2 + EPS + d < r1) return;
     const Mat4 p1 = arc_plane(a1), p2 = arc_plane(a2);
@@ -223,8 +220,8 @@ void INTENT3(const Eva& e1, const Eva& e2, float& x1, float& y1, float& z1, floa
     if (!(std::fabs(qz) < 0.001 && std::fabs(ang[1]) < 0.001 && std::fabs(ang[2]) < 0.001)) return;
     if (std::fabs(d - r1 - r2) < EPS || std::fabs(r1 - r2 - d) < EPS) {
       count = 1;
-      set_out(x1, y1, z1, EV(a1, 1) + r1 * dd.x / d, EV(a1, 2) + r1 * dd.y / d,
-              EV(a1, 3) + r1 * dd.z / d);
+      set_out(x1, y1, z1, arc_cx(a1) + r1 * dd.x / d, arc_cy(a1) + r1 * dd.y / d,
+              arc_cz(a1) + r1 * dd.z / d);
       return;
     }
     if (r1 >= d && r2 + d <= r1) return;
@@ -244,15 +241,15 @@ void INTENT3(const Eva& e1, const Eva& e2, float& x1, float& y1, float& z1, floa
     const Eva& line = t1 == ENT_ARC ? e2 : e1;
     const Mat4 p = arc_plane(arc);
     Vec3 ls, le;
-    MATTVEC(ls, p, Vec3{EV(line, 1), EV(line, 2), EV(line, 3)});
-    MATTVEC(le, p, Vec3{EV(line, 4), EV(line, 5), EV(line, 6)});
+    MATTVEC(ls, p, Vec3{line_x1(line), line_y1(line), line_z1(line)});
+    MATTVEC(le, p, Vec3{line_x2(line), line_y2(line), line_z2(line)});
     Eva loc{};
-    EV(loc, 1) = ls[0]; EV(loc, 2) = ls[1]; EV(loc, 3) = ls[2];
-    EV(loc, 4) = le[0]; EV(loc, 5) = le[1]; EV(loc, 6) = le[2];
-    EV(loc, 7) = 2.0f;
+    line_x1(loc) = ls[0]; line_y1(loc) = ls[1]; line_z1(loc) = ls[2];
+    line_x2(loc) = le[0]; line_y2(loc) = le[1]; line_z2(loc) = le[2];
+    set_type(loc, ENT_LINE);
     float fx = 0.0f, fy = 0.0f, fz = 0.0f;
     PNPNT3(loc, 0.0f, 0.0f, 0.0f, fx, fy, fz);
-    const double r = EV(arc, 4);
+    const double r = arc_radius(arc);
     const double d = std::sqrt(static_cast<double>(fx) * fx + static_cast<double>(fy) * fy +
                                static_cast<double>(fz) * fz);
     if (d > r) return;
@@ -318,16 +315,16 @@ void ARC3PT(const float* x, const float* y, const float*, Eva& eva, int16_t& cod
   code = 0;
   float xc, yc;
   CIRC3P(x[0], y[0], x[1], y[1], x[2], y[2], xc, yc);
-  EV(eva, 1) = xc;
-  EV(eva, 2) = yc;
-  DIST3(x[0], y[0], 0.0f, xc, yc, 0.0f, EV(eva, 4));
-  if (!(EV(eva, 4) >= 0.00001f)) {
+  arc_cx(eva) = xc;
+  arc_cy(eva) = yc;
+  DIST3(x[0], y[0], 0.0f, xc, yc, 0.0f, arc_radius(eva));
+  if (!(arc_radius(eva) >= 0.00001f)) {
     code = -1;
     return;
   }
-  EV(eva, 5) = static_cast<float>(std::atan2(static_cast<double>(y[0]) - yc, static_cast<double>(x[0]) - xc));
-  EV(eva, 6) = static_cast<float>(std::atan2(static_cast<double>(y[2]) - yc, static_cast<double>(x[2]) - xc));
-  EV(eva, 7) = 3.0f;
+  arc_start(eva) = static_cast<float>(std::atan2(static_cast<double>(y[0]) - yc, static_cast<double>(x[0]) - xc));
+  arc_end(eva) = static_cast<float>(std::atan2(static_cast<double>(y[2]) - yc, static_cast<double>(x[2]) - xc));
+  set_type(eva, ENT_ARC);
 }
 
 void CENRAD(float x1, float y1, float x2, float y2, float r, float& xc, float& yc, int16_t& code) {
@@ -350,40 +347,41 @@ void CENRAD(float x1, float y1, float x2, float y2, float r, float& xc, float& y
 
 void WINTEST(const Eva& eva, float xmin, float ymin, float xmax, float ymax, char& answer) {
   answer = 'O';
-  int16_t t = fld::nint16(EV(eva, 7));
+  int16_t t = type_nearest(eva);
   if (t >= 20) t = static_cast<int16_t>(t - 20);
   else if (t >= 10) t = static_cast<int16_t>(t - 10);
   auto inside = [&](float x, float y) { return xmin <= x && x <= xmax && ymin <= y && y <= ymax; };
   if (t == ENT_POINT || (t >= ENT_DIMLIN && t <= ENT_TEXT)) {
-    float x = t == ENT_POINT ? EV(eva, 1) : EV(eva, 5);
-    float y = t == ENT_POINT ? EV(eva, 2) : EV(eva, 6);
-    float z = t == ENT_POINT ? EV(eva, 3) : 0.0f;
+    // Dimensions are placed by their third point, which shares fields 5 and 6 with a text's.
+    float x = t == ENT_POINT ? point_x(eva) : text_x(eva);
+    float y = t == ENT_POINT ? point_y(eva) : text_y(eva);
+    float z = t == ENT_POINT ? point_z(eva) : 0.0f;
     TRNS(x, y, z);
     if (inside(x, y)) answer = 'I';
   } else if (t == ENT_LINE) {
-    float xa = EV(eva, 1), ya = EV(eva, 2), za = EV(eva, 3);
-    float xb = EV(eva, 4), yb = EV(eva, 5), zb = EV(eva, 6);
+    float xa = line_x1(eva), ya = line_y1(eva), za = line_z1(eva);
+    float xb = line_x2(eva), yb = line_y2(eva), zb = line_z2(eva);
     TRNS(xa, ya, za);
     TRNS(xb, yb, zb);
     if (segment_touches_box(xa, ya, xb, yb, xmin, ymin, xmax, ymax)) answer = 'I';
   } else if (t == ENT_ARC) {
-    float x = EV(eva, 1), y = EV(eva, 2), z = EV(eva, 3);
+    float x = arc_cx(eva), y = arc_cy(eva), z = arc_cz(eva);
     TRNS(x, y, z);
-    const float r = EV(eva, 4);
+    const float r = arc_radius(eva);
     if (x - xmax > r || xmin - x > r || y - ymax > r || ymin - y > r) return;
     const float m1 = std::fmin(std::fmin(x - xmin, xmax - x), std::fmin(y - ymin, ymax - y));
-    const float m2 = std::fmin(EV(eva, 2) - ymin, ymax - EV(eva, 2));
+    const float m2 = std::fmin(arc_cy(eva) - ymin, ymax - arc_cy(eva));
     if (r < m1 && r < m2) {
       answer = 'I';
       return;
     }
-    const double sweep = static_cast<double>(EV(eva, 6)) - EV(eva, 5);
+    const double sweep = static_cast<double>(arc_end(eva)) - arc_start(eva);
     const int16_t n = arc_chord_count(static_cast<double>(CURSTAT.SCLPIXX) * r, sweep, 1.0);
     const double step = sweep / n;
     const Mat4 p = arc_plane(eva);
     float px = 0.0f, py = 0.0f;
     for (int i = 0; i <= n; ++i) {
-      const double a = EV(eva, 5) + i * step;
+      const double a = arc_start(eva) + i * step;
       Vec3 q{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.0f};
       MATVEC(q, p, q);
       TRNS(q[0], q[1], q[2]);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/entfields.h"
 #include "core/records.h"
 
 namespace {
@@ -66,10 +67,10 @@ void MATSCL(Mat4& a, float s) {
 }
 
 void MATARC(const Eva& eva, Mat4& mat) {
-  MATROT(mat, Vec3{EV(eva, 11), EV(eva, 12), 0.0f});
-  mat[12] = EV(eva, 1);
-  mat[13] = EV(eva, 2);
-  mat[14] = EV(eva, 3);
+  MATROT(mat, Vec3{arc_rotx(eva), arc_roty(eva), 0.0f});
+  mat[12] = arc_cx(eva);
+  mat[13] = arc_cy(eva);
+  mat[14] = arc_cz(eva);
 }
 
 Mat4 arc_plane(const Eva& eva) {
@@ -223,7 +224,7 @@ void PCRTANG(int16_t num, float& ang1, float& ang2) {
 
 void ARCPT(const Eva& eva, float fi, float& xval, float& yval, float& zval) {
   const Mat4 m = arc_plane(eva);
-  const double r = EV(eva, 4);
+  const double r = arc_radius(eva);
   const Vec3 p{static_cast<float>(r * std::cos(static_cast<double>(fi))),
                static_cast<float>(r * std::sin(static_cast<double>(fi))), 0.0f};
   Vec3 q;

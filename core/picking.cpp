@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/geom.h"
 #include "core/matrix.h"
 #include "core/picklist.h"
@@ -41,16 +42,16 @@ void projected(float x, float y, float z, float& px, float& py) {
 
 void try_line(int16_t ent, const Eva& eva, float X, float Y, Nearest& best) {
   float x1, y1, x2, y2;
-  projected(EV(eva, 1), EV(eva, 2), EV(eva, 3), x1, y1);
-  projected(EV(eva, 4), EV(eva, 5), EV(eva, 6), x2, y2);
+  projected(line_x1(eva), line_y1(eva), line_z1(eva), x1, y1);
+  projected(line_x2(eva), line_y2(eva), line_z2(eva), x2, y2);
   const double r = best.r;
   if (X < std::min(x1, x2) - r || X > std::max(x1, x2) + r || Y < std::min(y1, y2) - r ||
       Y > std::max(y1, y2) + r)
     return;
   Eva flat{};
-  EV(flat, 1) = x1; EV(flat, 2) = y1;
-  EV(flat, 4) = x2; EV(flat, 5) = y2;
-  EV(flat, 7) = ENT_LINE;
+  line_x1(flat) = x1; line_y1(flat) = y1;
+  line_x2(flat) = x2; line_y2(flat) = y2;
+  set_type(flat, ENT_LINE);
   float fx = 0.0f, fy = 0.0f;
   PNPNT(flat, X, Y, fx, fy);
   const double fdx = static_cast<double>(fx) - X, fdy = static_cast<double>(fy) - Y;
@@ -68,17 +69,17 @@ void try_line(int16_t ent, const Eva& eva, float X, float Y, Nearest& best) {
 
 void try_arc(int16_t ent, const Eva& eva, float X, float Y, Nearest& best) {
   float cx, cy;
-  projected(EV(eva, 1), EV(eva, 2), EV(eva, 3), cx, cy);
-  const double r = EV(eva, 4);
+  projected(arc_cx(eva), arc_cy(eva), arc_cz(eva), cx, cy);
+  const double r = arc_radius(eva);
   const double dcx = static_cast<double>(cx) - X, dcy = static_cast<double>(cy) - Y;
   if (std::sqrt(dcx * dcx + dcy * dcy) - r > best.r) return;
-  const double sweep = static_cast<double>(EV(eva, 6)) - EV(eva, 5);
+  const double sweep = static_cast<double>(arc_end(eva)) - arc_start(eva);
   const int16_t n = arc_chord_count(static_cast<double>(CURSTAT.SCLPIXX) * r, sweep, 0.5);
   const double step = sweep / n;
   const Mat4 plane = arc_plane(eva);
   float ax = 0.0f, ay = 0.0f;
   for (int i = 0; i <= n; ++i) {
-    const double a = EV(eva, 5) + i * step;
+    const double a = arc_start(eva) + i * step;
     Vec3 q{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.0f};
     MATVEC(q, plane, q);
     float bx, by;
@@ -124,7 +125,7 @@ uint16_t filter_types(std::string_view filter) {
 }
 
 bool eligible(const Eva& eva, int16_t typebase, uint16_t types) {
-  const int t = fld::trunc16(EV(eva, 7)) - typebase;
+  const int t = type_whole(eva) - typebase;
   return t >= 1 && t <= 9 && (types & (1u << t)) != 0;
 }
 
@@ -132,7 +133,7 @@ void select_region(float xmin, float ymin, float xmax, float ymax, int16_t typeb
                    std::string_view filter, int16_t pickmode) {
   const uint16_t types = filter_types(filter);
   append_all([&](const Eva& e) {
-    if (!eligible(e, typebase, types) || fld::trunc16(EV(e, 15)) != 0) return false;
+    if (!eligible(e, typebase, types) || fld::trunc16(pick_mark(e)) != 0) return false;
     char ans = 'O';
     WINTEST(e, xmin, ymin, xmax, ymax, ans);
     return ans == 'I';
@@ -141,8 +142,8 @@ void select_region(float xmin, float ymin, float xmax, float ymax, int16_t typeb
 
 void select_layers(int16_t from, int16_t to, int16_t typebase) {
   append_all([&](const Eva& e) {
-    const int16_t lay = fld::trunc16(EV(e, 8));
-    const int t = fld::trunc16(EV(e, 7));
+    const int16_t lay = fld::trunc16(layer_no(e));
+    const int t = type_whole(e);
     return lay >= from && lay <= to && t >= typebase && t <= typebase + 9;
   }, 0);
 }
@@ -162,9 +163,9 @@ void FINDENT(float X, float Y, std::string_view FILTER, int16_t& N, Eva& EVA, in
   Eva eva{};
   for (int16_t i = 1; i <= ENTDAT.NUMENT; ++i) {
     GETENT(i, eva);
-    const int16_t t = fld::trunc16(EV(eva, 7));
+    const int16_t t = type_whole(eva);
     if (t < 0 || t >= 10) continue;
-    if (fld::trunc16(EV(eva, 15)) == 1 && MODE != 3) continue;
+    if (fld::trunc16(pick_mark(eva)) == 1 && MODE != 3) continue;
     if ((types & (1u << t)) == 0 || t == 0) continue;
     switch (t) {
       case ENT_LINE:
@@ -174,14 +175,15 @@ void FINDENT(float X, float Y, std::string_view FILTER, int16_t& N, Eva& EVA, in
         try_arc(i, eva, X, Y, best);
         break;
       case ENT_DIMLIN: case ENT_DIMANG: case ENT_DIMRAD: case ENT_TEXT: {
+        // A dimension's third point and a text's position share fields 5 and 6.
         float px, py;
-        projected(EV(eva, 5), EV(eva, 6), 0.0f, px, py);
+        projected(text_x(eva), text_y(eva), 0.0f, px, py);
         best.offer(i, X, Y, px, py);
         break;
       }
       default: {
         float px, py;
-        projected(EV(eva, 1), EV(eva, 2), EV(eva, 3), px, py);
+        projected(point_x(eva), point_y(eva), point_z(eva), px, py);
         best.offer(i, X, Y, px, py);
         break;
       }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/records.h"
 #include "core/store_slots.h"
 #include "platform/fields.h"
@@ -62,33 +63,32 @@ void square_marker(int16_t col, int16_t row, int16_t colour) {
 
 void set_mark(int16_t ent, float mark, Eva& eva) {
   GETENT(ent, eva);
-  EV(eva, 15) = mark;
+  pick_mark(eva) = mark;
   SETENT(ent, eva);
 }
 
 // The point a marker sits on when the caller gives none: a point's position, a line's midpoint,
 // an arc's point at its mid angle, the placement point of texts and dimensions.
 void reference_point(const Eva& eva, float& x, float& y) {
-  const int16_t t = fld::trunc16(EV(eva, 7));
-  const int16_t base = t > 0 ? static_cast<int16_t>(t % 10) : t;
-  switch (base) {
+  switch (base_kind(eva)) {
     case ENT_POINT:
-      x = EV(eva, 1);
-      y = EV(eva, 2);
+      x = point_x(eva);
+      y = point_y(eva);
       break;
     case ENT_LINE:
-      x = static_cast<float>((static_cast<double>(EV(eva, 1)) + EV(eva, 4)) / 2.0);
-      y = static_cast<float>((static_cast<double>(EV(eva, 2)) + EV(eva, 5)) / 2.0);
+      x = static_cast<float>((static_cast<double>(line_x1(eva)) + line_x2(eva)) / 2.0);
+      y = static_cast<float>((static_cast<double>(line_y1(eva)) + line_y2(eva)) / 2.0);
       break;
     case ENT_ARC: {
-      const double a = (static_cast<double>(EV(eva, 5)) + EV(eva, 6)) / 2.0;
-      x = static_cast<float>(EV(eva, 1) + EV(eva, 4) * std::cos(a));
-      y = static_cast<float>(EV(eva, 2) + EV(eva, 4) * std::sin(a));
+      const double a = (static_cast<double>(arc_start(eva)) + arc_end(eva)) / 2.0;
+      x = static_cast<float>(arc_cx(eva) + arc_radius(eva) * std::cos(a));
+      y = static_cast<float>(arc_cy(eva) + arc_radius(eva) * std::sin(a));
       break;
     }
     default:
-      x = EV(eva, 5);
-      y = EV(eva, 6);
+      // A text's position and a dimension's third point share fields 5 and 6.
+      x = text_x(eva);
+      y = text_y(eva);
       break;
   }
 }

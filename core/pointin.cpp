@@ -6,6 +6,7 @@
 
 #include "core/cursor.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "core/menu.h"
 #include "core/picking.h"
@@ -32,17 +33,17 @@ void GRIDSNP(float& X, float& Y, int16_t& IRETCOD) {
 }
 
 void XZCONV(int16_t MODE, Eva& EVA, int16_t& /*IRETCOD*/) {
-  const int16_t t = fld::trunc16(EV(EVA, 7));
-  const bool line = t == ENT_LINE;
+  const bool line = type_whole(EVA) == ENT_LINE;
+  // A point's position and a line's start are the same fields.
   if (MODE == 1) {
-    EV(EVA, 1) = EV(EVA, 1) / 2.0f;
-    if (line) EV(EVA, 4) = EV(EVA, 4) / 2.0f;
+    line_x1(EVA) = line_x1(EVA) / 2.0f;
+    if (line) line_x2(EVA) = line_x2(EVA) / 2.0f;
   } else if (MODE == 2) {
-    EV(EVA, 2) = EV(EVA, 2) * 2.0f;
-    if (line) EV(EVA, 5) = EV(EVA, 5) * 2.0f;
+    line_y1(EVA) = line_y1(EVA) * 2.0f;
+    if (line) line_y2(EVA) = line_y2(EVA) * 2.0f;
   }
-  std::swap(EV(EVA, 1), EV(EVA, 2));
-  if (line) std::swap(EV(EVA, 4), EV(EVA, 5));
+  std::swap(line_x1(EVA), line_y1(EVA));
+  if (line) std::swap(line_x2(EVA), line_y2(EVA));
 }
 
 void PICKPNT(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD) {
@@ -110,9 +111,9 @@ void GETPNT(char MODE, std::array<char, 40>& PROMPT, float& X, float& Y, float& 
         return;
       }
       if (MODE == 'P') {
-        X = EV(e, 1);
-        Y = EV(e, 2);
-        Z = EV(e, 3);
+        X = point_x(e);
+        Y = point_y(e);
+        Z = point_z(e);
         return;
       }
       float xn, yn, zn, xf, yf, zf;
@@ -124,7 +125,7 @@ void GETPNT(char MODE, std::array<char, 40>& PROMPT, float& X, float& Y, float& 
         if (MODE == 'F') return;  // the pick stays in the pick list
         break;
       }
-      if (fld::trunc16(EV(e, 7)) == ENT_LINE) {
+      if (type_whole(e) == ENT_LINE) {
         fld::set_text(PROMPT, "POINT ON LINE, ENTER RATIO");
         const char* labels[] = {"VALUE   ="};
         float v[1] = {0.5f};
@@ -151,15 +152,15 @@ void GETPNT(char MODE, std::array<char, 40>& PROMPT, float& X, float& Y, float& 
       if (IRETCOD != ST_DONE) return;
       for (int k = 0; k < 3; ++k) mem.abs[k] = v[k];
       Eva p{};
-      EV(p, 1) = v[0];
-      EV(p, 2) = v[1];
-      EV(p, 7) = ENT_POINT;
+      point_x(p) = v[0];
+      point_y(p) = v[1];
+      set_type(p, ENT_POINT);
       if (lathe) {
         int16_t ir = 0;
         XZCONV(1, p, ir);
       }
-      X = EV(p, 1);
-      Y = EV(p, 2);
+      X = point_x(p);
+      Y = point_y(p);
       Z = v[2];
       break;
     }

@@ -8,7 +8,8 @@
 // A transform matrix: 16 floats in column order, element (i, j) at index (j-1)*4 + (i-1).
 using Mat4 = std::array<float, 16>;
 
-// An entity record: 15 floats, fields numbered 1 to 15 (use EV(eva, n) for field n).
+// An entity record: 15 floats, fields numbered 1 to 15 (core/entfields.h names them; EV(eva, n)
+// is field n, for code that walks a record field by field).
 using Eva = std::array<float, 15>;
 inline float& EV(Eva& e, int n) { return e[static_cast<std::size_t>(n - 1)]; }
 inline float EV(const Eva& e, int n) { return e[static_cast<std::size_t>(n - 1)]; }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/entfields.h"
 #include "core/txtparm.h"
 #include "platform/fields.h"
 
@@ -23,8 +24,9 @@ bool finite_record(const Eva& e) {
 }
 
 double length3(const Eva& e) {
-  const double dx = static_cast<double>(EV(e, 4)) - EV(e, 1), dy = static_cast<double>(EV(e, 5)) - EV(e, 2),
-               dz = static_cast<double>(EV(e, 6)) - EV(e, 3);
+  const double dx = static_cast<double>(line_x2(e)) - line_x1(e);
+  const double dy = static_cast<double>(line_y2(e)) - line_y1(e);
+  const double dz = static_cast<double>(line_z2(e)) - line_z1(e);
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
@@ -35,9 +37,9 @@ bool valid(Eva& e, int16_t k, const Screen& scr) {
   // The limit is the single-precision constant, so that a line of 0.00001 as stored is kept.
   if (k == ENT_LINE) return length3(e) >= static_cast<double>(1.0E-5f);
   if (k == ENT_ARC) {
-    if (EV(e, 5) == EV(e, 6) || !(EV(e, 4) > 0.0f)) return false;
-    if (scr.angles) scr.angles(2, EV(e, 5), EV(e, 6));
-    return EV(e, 6) > EV(e, 5) && std::isfinite(EV(e, 5)) && std::isfinite(EV(e, 6));
+    if (arc_start(e) == arc_end(e) || !(arc_radius(e) > 0.0f)) return false;
+    if (scr.angles) scr.angles(2, arc_start(e), arc_end(e));
+    return arc_end(e) > arc_start(e) && std::isfinite(arc_start(e)) && std::isfinite(arc_end(e));
   }
   return true;
 }
@@ -58,12 +60,12 @@ void forget_held_numbers() {
 }
 
 bool append(Eva& eva, const Screen& scr) {
-  int16_t k = fld::trunc16(EV(eva, 7));
+  int16_t k = type_whole(eva);
   bool nodraw = false;
   if (k > 20) {
     nodraw = true;
     k = static_cast<int16_t>(k - 20);
-    EV(eva, 7) = static_cast<float>(k);
+    set_type(eva, k);
     k = static_cast<int16_t>(k % 10);
   }
   Eva e = eva;
@@ -85,14 +87,14 @@ bool append(Eva& eva, const Screen& scr) {
     if (scr.message) scr.message(MSG_ROOM40);
     warn = 1;
   }
-  EV(eva, 14) = static_cast<float>(CURMODE.ICURCLR);
-  EV(eva, 8) = static_cast<float>(CURSTAT.ICURLAY);
+  colour_no(eva) = static_cast<float>(CURMODE.ICURCLR);
+  layer_no(eva) = static_cast<float>(CURSTAT.ICURLAY);
   if (k < 4 || k == ENT_SPLINE) {
-    if (EV(eva, 9) == 0.0f) EV(eva, 9) = static_cast<float>(CURSTAT.ICURFNT);
+    if (line_style(eva) == 0.0f) line_style(eva) = static_cast<float>(CURSTAT.ICURFNT);
   } else {
-    EV(eva, 9) = TXTPARM.TXTSIZE;
-    if (k == ENT_TEXT) EV(eva, 10) = TXTPARM.TXTANG;
-    else EV(eva, 12) = static_cast<float>(TXTPARM.NDECIM);
+    char_size(eva) = TXTPARM.TXTSIZE;
+    if (k == ENT_TEXT) text_angle(eva) = TXTPARM.TXTANG;
+    else dim_decimals(eva) = static_cast<float>(TXTPARM.NDECIM);
   }
   if (!nodraw && scr.draw) scr.draw(eva, 1);
   SETENT(ENTDAT.NUMENT, eva);
@@ -101,12 +103,12 @@ bool append(Eva& eva, const Screen& scr) {
 
 bool replace(int16_t i, Eva& eva, const Screen& scr) {
   if (i < 1 || i > CONFIG.MAXENT) return false;
-  int16_t k = fld::nint16(EV(eva, 7));
+  int16_t k = type_nearest(eva);
   bool draw = true;
   if (k > 20) {
     draw = false;
     k = static_cast<int16_t>(k - 20);
-    EV(eva, 7) = static_cast<float>(k);
+    set_type(eva, k);
   }
   if (k > 10) k = static_cast<int16_t>(k - 10);
   Eva e = eva;
@@ -117,7 +119,7 @@ bool replace(int16_t i, Eva& eva, const Screen& scr) {
   SETENT(i, eva);
   if (draw && scr.draw) {
     scr.draw(old, 0);
-    if (EV(eva, 7) < 10.0f) scr.draw(eva, 1);
+    if (type_code(eva) < 10.0f) scr.draw(eva, 1);
   }
   return true;
 }
@@ -127,9 +129,9 @@ void delete_last(const Screen& scr) {
   if (ENTDAT.NUMENT <= 0) return;
   Eva e;
   GETENT(ENTDAT.NUMENT, e);
-  const int16_t k = fld::trunc16(EV(e, 7));
+  const int16_t k = type_whole(e);
   if (k < 1 || k > 9) return;
-  EV(e, 7) = static_cast<float>(-k);
+  set_type(e, -k);
   SETENT(ENTDAT.NUMENT, e);
   if (scr.draw) scr.draw(e, 0);
   --ENTDAT.NUMENT;
@@ -145,10 +147,10 @@ void pack_image(std::vector<Eva>& records, std::vector<std::array<char, TXTLEN>>
   for (int16_t i = 1; i <= n; ++i) {
     Eva e;
     GETENT(i, e);
-    const int16_t k = fld::trunc16(EV(e, 7));
+    const int16_t k = type_whole(e);
     if (k <= 0) continue;
     if (k == 7 || k == 17 || k == 27) {
-      const int32_t idx = fld::trunc32(EV(e, 1));
+      const int32_t idx = fld::trunc32(text_index(e));
       text_of.push_back(idx >= 1 && idx <= MAXTXT ? idx : 0);
     }
     records.push_back(e);
@@ -167,23 +169,23 @@ void pack_image(std::vector<Eva>& records, std::vector<std::array<char, TXTLEN>>
   int spare = MAXTXT - distinct;
   std::size_t t = 0;
   for (Eva& e : records) {
-    const int16_t k = fld::trunc16(EV(e, 7));
+    const int16_t k = type_whole(e);
     if (k != 7 && k != 17 && k != 27) continue;
     const int32_t idx = text_of[t++];
     if (idx == 0) {
-      EV(e, 1) = 0.0f;
+      text_index(e) = 0.0f;
       continue;
     }
     auto it = first.find(idx);
     if (it != first.end() && spare <= 0) {
-      EV(e, 1) = static_cast<float>(it->second);
+      text_index(e) = static_cast<float>(it->second);
       continue;
     }
     if (it != first.end()) --spare;
     texts.push_back(TXTDAT.TXTSTR[static_cast<std::size_t>(idx - 1)]);
     const auto slot = static_cast<int16_t>(texts.size());
     if (it == first.end()) first[idx] = slot;
-    EV(e, 1) = static_cast<float>(slot);
+    text_index(e) = static_cast<float>(slot);
   }
 }
 }  // namespace store

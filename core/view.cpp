@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/entfields.h"
 #include "core/font.h"
 #include "core/geom.h"
 #include "core/matrix.h"
@@ -153,25 +154,25 @@ void widen(float x, float y, float z, float& xmin, float& ymin, float& xmax, flo
 }
 
 void widen_record(Eva e, float& xmin, float& ymin, float& xmax, float& ymax) {
-  if (EV(e, 7) >= 20.0f) EV(e, 7) -= 20.0f;
-  const int16_t t = fld::nint16(EV(e, 7));
+  if (type_code(e) >= 20.0f) type_code(e) -= 20.0f;
+  const int16_t t = type_nearest(e);
   if (t <= 0 || t > 10) return;
   switch (t) {
     case ENT_POINT:
-      widen(EV(e, 1), EV(e, 2), EV(e, 3), xmin, ymin, xmax, ymax);
+      widen(point_x(e), point_y(e), point_z(e), xmin, ymin, xmax, ymax);
       break;
     case ENT_LINE:
-      widen(EV(e, 1), EV(e, 2), EV(e, 3), xmin, ymin, xmax, ymax);
-      widen(EV(e, 4), EV(e, 5), EV(e, 6), xmin, ymin, xmax, ymax);
+      widen(line_x1(e), line_y1(e), line_z1(e), xmin, ymin, xmax, ymax);
+      widen(line_x2(e), line_y2(e), line_z2(e), xmin, ymin, xmax, ymax);
       break;
     case ENT_ARC: {
       // Sampled as the display draws it, so the extents hold what is seen.
-      const double r = EV(e, 4);
-      const double sweep = static_cast<double>(EV(e, 6)) - EV(e, 5);
+      const double r = arc_radius(e);
+      const double sweep = static_cast<double>(arc_end(e)) - arc_start(e);
       const int16_t n = arc_chord_count(static_cast<double>(CURSTAT.SCLPIXX) * r, sweep, 0.45);
       const Mat4 p = arc_plane(e);
       for (int i = 0; i <= n; ++i) {
-        const double a = EV(e, 5) + i * sweep / n;
+        const double a = arc_start(e) + i * sweep / n;
         Vec3 q;
         MATVEC(q, p, Vec3{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.0f});
         widen(q[0], q[1], q[2], xmin, ymin, xmax, ymax);
@@ -181,17 +182,17 @@ void widen_record(Eva e, float& xmin, float& ymin, float& xmax, float& ymax) {
     case ENT_DIMLIN:
     case ENT_DIMANG:
     case ENT_DIMRAD:
-      widen(EV(e, 5), EV(e, 6), 0.0f, xmin, ymin, xmax, ymax);
+      widen(dim_x3(e), dim_y3(e), 0.0f, xmin, ymin, xmax, ymax);
       break;
     case ENT_TEXT: {
       // A text whose string index names no string has nothing to measure (it draws nothing).
-      const int16_t k = fld::nint16(EV(e, 1));
+      const int16_t k = fld::nint16(text_index(e));
       if (k < 1 || k > MAXTXT) break;
       const auto& str = TXTDAT.TXTSTR[static_cast<std::size_t>(k - 1)];
       float len = 0.0f;
       TXTDIM(std::string_view(str.data(), str.size()), len);
-      const double w = 10.0 * EV(e, 9) * len, h = 10.0 * EV(e, 9), ang = EV(e, 10);
-      const double xc = EV(e, 5), yc = EV(e, 6), c = std::cos(ang), s = std::sin(ang);
+      const double w = 10.0 * char_size(e) * len, h = 10.0 * char_size(e), ang = text_angle(e);
+      const double xc = text_x(e), yc = text_y(e), c = std::cos(ang), s = std::sin(ang);
       widen(static_cast<float>(xc - w / 2 * c), static_cast<float>(yc - w / 2 * s), 0.0f, xmin, ymin, xmax,
             ymax);
       widen(static_cast<float>(xc + w / 2 * c - h * s), static_cast<float>(yc + w / 2 * s + h * c), 0.0f, xmin,

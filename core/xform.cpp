@@ -5,14 +5,9 @@
 #include <vector>
 
 #include "core/ends.h"
-#include "platform/fields.h"
+#include "core/entfields.h"
 
 namespace {
-int16_t base_type(const Eva& e) {
-  int16_t t = fld::trunc16(EV(e, 7));
-  if (t > 0) t = static_cast<int16_t>(t % 10);
-  return t;
-}
 
 void xf_point(const Mat4& mat, float& x, float& y, float& z) {
   Vec3 v;
@@ -36,7 +31,7 @@ void into_plane(const Mat4& mat, float& x, float& y, float& z) {
 Mat4 arc_rotation(const Eva& eva) {
   Mat4 r;
   MATINI(r);
-  MATROT(r, Vec3{EV(eva, 11), EV(eva, 12), 0.0f});
+  MATROT(r, Vec3{arc_rotx(eva), arc_roty(eva), 0.0f});
   return r;
 }
 
@@ -49,38 +44,39 @@ bool is_pi_multiple(double th, const double* values, int n) {
 
 void TRNENT(const Vec3& angs, float s, const Mat4& mat, Eva& eva, int16_t& code) {
   code = 0;
-  const int16_t t = fld::nint16(EV(eva, 7));
-  if (t <= ENT_ARC) xf_point(mat, EV(eva, 1), EV(eva, 2), EV(eva, 3));
-  if (t == ENT_LINE) xf_point(mat, EV(eva, 4), EV(eva, 5), EV(eva, 6));
+  const int16_t t = type_nearest(eva);
+  // A point's position, a line's start and an arc's centre are the same fields.
+  if (t <= ENT_ARC) xf_point(mat, point_x(eva), point_y(eva), point_z(eva));
+  if (t == ENT_LINE) xf_point(mat, line_x2(eva), line_y2(eva), line_z2(eva));
   if (t == ENT_ARC) {
     Mat4 p = arc_rotation(eva);
     MATMUL(p, mat, p);
     Vec3 ang;
     MATANG(p, ang);
-    EV(eva, 11) = ang[1];
-    EV(eva, 12) = ang[2];
-    EV(eva, 4) = s * EV(eva, 4);
-    EV(eva, 5) = EV(eva, 5) + ang[0];
-    EV(eva, 6) = EV(eva, 6) + ang[0];
-    PCRTANG(2, EV(eva, 5), EV(eva, 6));
+    arc_rotx(eva) = ang[1];
+    arc_roty(eva) = ang[2];
+    arc_radius(eva) = s * arc_radius(eva);
+    arc_start(eva) = arc_start(eva) + ang[0];
+    arc_end(eva) = arc_end(eva) + ang[0];
+    PCRTANG(2, arc_start(eva), arc_end(eva));
   } else if (t >= ENT_DIMLIN && t <= ENT_DIMRAD) {
-    xf_point2(mat, EV(eva, 1), EV(eva, 2));
-    xf_point2(mat, EV(eva, 3), EV(eva, 4));
-    xf_point2(mat, EV(eva, 5), EV(eva, 6));
+    xf_point2(mat, dim_x1(eva), dim_y1(eva));
+    xf_point2(mat, dim_x2(eva), dim_y2(eva));
+    xf_point2(mat, dim_x3(eva), dim_y3(eva));
     if (t == ENT_DIMANG) {
-      xf_point2(mat, EV(eva, 10), EV(eva, 13));
+      xf_point2(mat, dim_vertex_x(eva), dim_vertex_y(eva));
     } else {
-      EV(eva, 10) = EV(eva, 10) + angs[2];
-      EV(eva, 11) = s * EV(eva, 11);
+      dim_text_angle(eva) = dim_text_angle(eva) + angs[2];
+      dim_value(eva) = s * dim_value(eva);
     }
-    EV(eva, 9) = s * EV(eva, 9);
+    char_size(eva) = s * char_size(eva);
   } else if (t == ENT_TEXT) {
-    xf_point2(mat, EV(eva, 5), EV(eva, 6));
-    EV(eva, 7) = 7.0f;
-    EV(eva, 9) = s * EV(eva, 9);
-    EV(eva, 10) = EV(eva, 10) + angs[2];
+    xf_point2(mat, text_x(eva), text_y(eva));
+    set_type(eva, ENT_TEXT);
+    char_size(eva) = s * char_size(eva);
+    text_angle(eva) = text_angle(eva) + angs[2];
     float dummy = 0.0f;
-    PCRTANG(1, EV(eva, 10), dummy);
+    PCRTANG(1, text_angle(eva), dummy);
   }
 }
 
@@ -90,7 +86,7 @@ void TRNLIST(const int16_t* list, int16_t count, const Mat4& mat) {
   for (int16_t k = 0; k < count; ++k) {
     Eva e;
     GETENT(list[k], e);
-    const int16_t t = static_cast<int16_t>(fld::trunc16(EV(e, 7)) % 10);
+    const int16_t t = base_kind(e);
     if (t < 1 || t > 3) continue;
     int16_t code = 0;
     TRNENT(angs, 1.0f, mat, e, code);
@@ -102,27 +98,29 @@ void MIRENT(float x1, float y1, float x2, float y2, Eva& eva, int16_t& code) {
   code = 0;
   const double pi = PI_D();
   const double th = std::atan2(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1);
-  const int16_t t = fld::trunc16(EV(eva, 7));
+  const int16_t t = type_whole(eva);
   const bool line = t == ENT_LINE, arc = t == ENT_ARC;
   // A text's point is its position: field 1 holds its string's index, which must not move.
-  const int fx = t == ENT_TEXT ? 5 : 1, fy = fx + 1;
+  // Every other kind moves its first point (a point's position, a line's start, a centre).
+  float& px = t == ENT_TEXT ? text_x(eva) : point_x(eva);
+  float& py = t == ENT_TEXT ? text_y(eva) : point_y(eva);
   const double horiz[] = {0.0, pi, -pi};
   const double vert[] = {pi / 2.0, -pi / 2.0, 1.5 * pi};
   if (is_pi_multiple(th, horiz, 3)) {
-    EV(eva, fy) = static_cast<float>(2.0 * y1 - EV(eva, fy));
-    if (line) EV(eva, 5) = static_cast<float>(2.0 * y1 - EV(eva, 5));
+    py = static_cast<float>(2.0 * y1 - py);
+    if (line) line_y2(eva) = static_cast<float>(2.0 * y1 - line_y2(eva));
     if (arc) {
-      const float s = EV(eva, 5), e = EV(eva, 6);
-      EV(eva, 5) = -e;
-      EV(eva, 6) = -s;
+      const float s = arc_start(eva), e = arc_end(eva);
+      arc_start(eva) = -e;
+      arc_end(eva) = -s;
     }
   } else if (is_pi_multiple(th, vert, 3)) {
-    EV(eva, fx) = static_cast<float>(2.0 * x1 - EV(eva, fx));
-    if (line) EV(eva, 4) = static_cast<float>(2.0 * x1 - EV(eva, 4));
+    px = static_cast<float>(2.0 * x1 - px);
+    if (line) line_x2(eva) = static_cast<float>(2.0 * x1 - line_x2(eva));
     if (arc) {
-      const double s = EV(eva, 5), e = EV(eva, 6);
-      EV(eva, 5) = static_cast<float>(pi - e);
-      EV(eva, 6) = static_cast<float>(pi - s);
+      const double s = arc_start(eva), e = arc_end(eva);
+      arc_start(eva) = static_cast<float>(pi - e);
+      arc_end(eva) = static_cast<float>(pi - s);
     }
   } else {
     const double c = std::cos(th), s = std::sin(th);
@@ -132,94 +130,95 @@ void MIRENT(float x1, float y1, float x2, float y2, Eva& eva, int16_t& code) {
       x = static_cast<float>(x1 + c * u - s * v);
       y = static_cast<float>(y1 + s * u + c * v);
     };
-    mirror(EV(eva, fx), EV(eva, fy));
-    if (line) mirror(EV(eva, 4), EV(eva, 5));
+    mirror(px, py);
+    if (line) mirror(line_x2(eva), line_y2(eva));
     if (arc) {
-      const double a = EV(eva, 5), b = EV(eva, 6);
-      EV(eva, 5) = static_cast<float>(2.0 * th - b);
-      EV(eva, 6) = static_cast<float>(2.0 * th - a);
+      const double a = arc_start(eva), b = arc_end(eva);
+      arc_start(eva) = static_cast<float>(2.0 * th - b);
+      arc_end(eva) = static_cast<float>(2.0 * th - a);
     }
   }
-  if (arc) PCRTANG(2, EV(eva, 5), EV(eva, 6));
+  if (arc) PCRTANG(2, arc_start(eva), arc_end(eva));
 }
 
 void OFFENT(const Eva& eva, Eva& result, float xs, float ys, float d, int16_t& code) {
   code = 0;
-  const int16_t t = fld::nint16(EV(eva, 7));
+  const int16_t t = type_nearest(eva);
   if (t == ENT_LINE) {
-    const double dx = static_cast<double>(EV(eva, 4)) - EV(eva, 1);
-    const double dy = static_cast<double>(EV(eva, 5)) - EV(eva, 2);
+    const double dx = static_cast<double>(line_x2(eva)) - line_x1(eva);
+    const double dy = static_cast<double>(line_y2(eva)) - line_y1(eva);
     const double l = std::sqrt(dx * dx + dy * dy);
     if (!(l > 0.0)) {
       code = -1;
       return;
     }
     double nx = dy / l, ny = -dx / l;
-    const double sx = EV(eva, 1), sy = EV(eva, 2);
+    const double sx = line_x1(eva), sy = line_y1(eva);
     const double dp = (sx + nx - xs) * (sx + nx - xs) + (sy + ny - ys) * (sy + ny - ys);
     const double dm = (sx - nx - xs) * (sx - nx - xs) + (sy - ny - ys) * (sy - ny - ys);
     if (dm < dp) {
       nx = -nx;
       ny = -ny;
     }
-    EV(result, 1) = static_cast<float>(sx + d * nx);
-    EV(result, 2) = static_cast<float>(sy + d * ny);
-    EV(result, 3) = EV(eva, 3);
-    EV(result, 4) = static_cast<float>(EV(eva, 4) + d * nx);
-    EV(result, 5) = static_cast<float>(EV(eva, 5) + d * ny);
-    EV(result, 6) = EV(eva, 6);
-    EV(result, 7) = 2.0f;
+    line_x1(result) = static_cast<float>(sx + d * nx);
+    line_y1(result) = static_cast<float>(sy + d * ny);
+    line_z1(result) = line_z1(eva);
+    line_x2(result) = static_cast<float>(line_x2(eva) + d * nx);
+    line_y2(result) = static_cast<float>(line_y2(eva) + d * ny);
+    line_z2(result) = line_z2(eva);
+    set_type(result, ENT_LINE);
   } else if (t == ENT_ARC) {
+    // Centre, radius, angles and type (fields 1 to 7) copied; the rest stays as the caller gave it.
     for (int n = 1; n <= 7; ++n) EV(result, n) = EV(eva, n);
-    const double r = EV(eva, 4);
-    const double ds = std::hypot(static_cast<double>(xs) - EV(eva, 1), static_cast<double>(ys) - EV(eva, 2));
+    const double r = arc_radius(eva);
+    const double ds = std::hypot(static_cast<double>(xs) - arc_cx(eva), static_cast<double>(ys) - arc_cy(eva));
     double nr = ds < r ? r - d : r + d;
     if (nr < 0.0) {
       code = -2;
       nr = -nr;
       const double pi = PI_D();
-      double a = EV(eva, 5) + pi, b = EV(eva, 6) + pi;
+      double a = arc_start(eva) + pi, b = arc_end(eva) + pi;
       if (b > 2.0 * pi) {
         a -= 2.0 * pi;
         b -= 2.0 * pi;
       }
-      EV(result, 5) = static_cast<float>(a);
-      EV(result, 6) = static_cast<float>(b);
+      arc_start(result) = static_cast<float>(a);
+      arc_end(result) = static_cast<float>(b);
     }
-    EV(result, 4) = static_cast<float>(nr);
+    arc_radius(result) = static_cast<float>(nr);
     if (std::fabs(nr) < 0.0001) code = -1;
   }
 }
 
 void ARCPLN(Eva& eva, const Mat4& mat) {
-  const int16_t t = base_type(eva);
+  const int16_t t = base_kind(eva);
   if (t == ENT_POINT) {
-    into_plane(mat, EV(eva, 1), EV(eva, 2), EV(eva, 3));
+    into_plane(mat, point_x(eva), point_y(eva), point_z(eva));
   } else if (t == ENT_LINE) {
-    into_plane(mat, EV(eva, 1), EV(eva, 2), EV(eva, 3));
-    into_plane(mat, EV(eva, 4), EV(eva, 5), EV(eva, 6));
+    into_plane(mat, line_x1(eva), line_y1(eva), line_z1(eva));
+    into_plane(mat, line_x2(eva), line_y2(eva), line_z2(eva));
   } else if (t == ENT_ARC) {
     Mat4 l;
     MATINV(l, mat, arc_plane(eva));
     Vec3 ang;
     MATANG(l, ang);
-    EV(eva, 11) = ang[1];
-    EV(eva, 12) = ang[2];
-    EV(eva, 5) = EV(eva, 5) + ang[0];
-    EV(eva, 6) = EV(eva, 6) + ang[0];
+    arc_rotx(eva) = ang[1];
+    arc_roty(eva) = ang[2];
+    arc_start(eva) = arc_start(eva) + ang[0];
+    arc_end(eva) = arc_end(eva) + ang[0];
     if (MEL(l, 3, 3) < -0.999f) {
       const double pi = PI_D();
-      EV(eva, 5) = static_cast<float>(pi - EV(eva, 5));
-      EV(eva, 6) = static_cast<float>(pi - EV(eva, 6));
-      EV(eva, 12) = 0.0f;
+      arc_start(eva) = static_cast<float>(pi - arc_start(eva));
+      arc_end(eva) = static_cast<float>(pi - arc_end(eva));
+      arc_roty(eva) = 0.0f;
     }
-    if (EV(eva, 6) < EV(eva, 5)) {
-      std::swap(EV(eva, 5), EV(eva, 6));
+    if (arc_end(eva) < arc_start(eva)) {
+      std::swap(arc_start(eva), arc_end(eva));
       // Reversed travel: any word but -1 means forward, so the new word is set, not negated.
-      EV(eva, 10) = travels_backwards(eva) ? 1.0f : -1.0f;
+      direction(eva) = travels_backwards(eva) ? 1.0f : -1.0f;
     }
-    PCRTANG(2, EV(eva, 5), EV(eva, 6));
-    into_plane(mat, EV(eva, 1), EV(eva, 2), EV(eva, 3));
+    PCRTANG(2, arc_start(eva), arc_end(eva));
+    into_plane(mat, arc_cx(eva), arc_cy(eva), arc_cz(eva));
   }
 }
 
@@ -259,11 +258,11 @@ void ENTPLN(const int16_t* list, int16_t count, Mat4& mat, int16_t& flag) {
     if (found) break;
     Eva e;
     GETENT(list[pos - 1], e);
-    const int16_t t = base_type(e);
+    const int16_t t = base_kind(e);
     Vec3 cand[3];
     int nc = 0;
     if (t == ENT_POINT) {
-      cand[nc++] = Vec3{EV(e, 1), EV(e, 2), EV(e, 3)};
+      cand[nc++] = Vec3{point_x(e), point_y(e), point_z(e)};
     } else if (t == ENT_LINE) {
       Vec3 s, f;
       ENTEND(e, s[0], s[1], s[2], f[0], f[1], f[2]);
@@ -275,7 +274,7 @@ void ENTPLN(const int16_t* list, int16_t count, Mat4& mat, int16_t& flag) {
       ARCPT(e, 1.5f, b[0], b[1], b[2]);
       cand[nc++] = a;
       cand[nc++] = b;
-      cand[nc++] = Vec3{EV(e, 1), EV(e, 2), EV(e, 3)};
+      cand[nc++] = Vec3{arc_cx(e), arc_cy(e), arc_cz(e)};
     }
     for (int c = 0; c < nc && !found; ++c) {
       bool fresh = true;
@@ -316,21 +315,22 @@ void ENTPLN(const int16_t* list, int16_t count, Mat4& mat, int16_t& flag) {
   for (int16_t k = 0; k < count; ++k) {
     Eva e;
     GETENT(list[k], e);
-    const int16_t t = base_type(e);
+    const int16_t t = base_kind(e);
     bool ok = true;
     if (t == ENT_POINT || t == ENT_LINE) {
+      // A point's position and a line's start are the same fields.
       Vec3 v;
-      MATTVEC(v, plane, Vec3{EV(e, 1), EV(e, 2), EV(e, 3)});
+      MATTVEC(v, plane, Vec3{line_x1(e), line_y1(e), line_z1(e)});
       ok = std::fabs(v[2]) <= 0.001f;
       if (ok && t == ENT_LINE) {
-        MATTVEC(v, plane, Vec3{EV(e, 4), EV(e, 5), EV(e, 6)});
+        MATTVEC(v, plane, Vec3{line_x2(e), line_y2(e), line_z2(e)});
         ok = std::fabs(v[2]) <= 0.001f;
       }
     } else if (t == ENT_ARC) {
       Mat4 l;
       MATINV(l, plane, arc_plane(e));
       Vec3 v;
-      MATTVEC(v, plane, Vec3{EV(e, 1), EV(e, 2), EV(e, 3)});
+      MATTVEC(v, plane, Vec3{arc_cx(e), arc_cy(e), arc_cz(e)});
       ok = std::fabs(std::fabs(MEL(l, 3, 3)) - 1.0f) <= 0.0001f && std::fabs(v[2]) <= 0.001f;
     }
     if (!ok) return;

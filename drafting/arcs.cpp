@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/cursor.h"
+#include "core/entfields.h"
 #include "core/geom.h"
 #include "core/matrix.h"
 #include "core/menu.h"
@@ -16,7 +17,6 @@
 #include "core/xform.h"
 #include "drafting/ellipse.h"
 #include "drafting/fillet.h"
-#include "platform/fields.h"
 #include "platform/screen.h"
 
 namespace {
@@ -29,12 +29,6 @@ using cmdmenu::prompt40;
 constexpr float kDegPerRad = 57.295776f;
 
 bool three_d() { return CURSTAT.I3DSW == 1; }
-
-int16_t kind_of(const Eva& e) {
-  int16_t t = fld::trunc16(EV(e, 7));
-  if (t > 0) t = static_cast<int16_t>(t % 10);
-  return t;
-}
 
 double sq(double v) { return v * v; }
 
@@ -55,7 +49,7 @@ ArcMem& mem() {
 // The record turned into the plane of the current view (its centre stays where it is).
 void into_view_plane(Eva& eva) {
   if (!three_d()) return;
-  VIEWFWD(EV(eva, 1), EV(eva, 2), EV(eva, 3));
+  VIEWFWD(arc_cx(eva), arc_cy(eva), arc_cz(eva));
   ARCPLN(eva, CURSTAT.MAT3D);
 }
 
@@ -69,14 +63,14 @@ void centre_modes(int16_t mode, Eva& eva, int16_t& ret) {
   if (!(v[0] > 0.0f)) return;
   m.radius_set = true;
   for (int i = 0; i < 3; ++i) m.radius[i] = v[i];
-  EV(eva, 4) = v[0];
-  EV(eva, 5) = v[1] / kDegPerRad;
-  EV(eva, 6) = v[2] / kDegPerRad;
-  PCRTANG(2, EV(eva, 5), EV(eva, 6));
+  arc_radius(eva) = v[0];
+  arc_start(eva) = v[1] / kDegPerRad;
+  arc_end(eva) = v[2] / kDegPerRad;
+  PCRTANG(2, arc_start(eva), arc_end(eva));
   into_view_plane(eva);
   // A blanked copy for the cursor to drag; without it stored there is nothing to drag.
   Eva temp = eva;
-  EV(temp, 7) = static_cast<float>(ENT_ARC + ENT_PLACING);
+  set_type(temp, ENT_ARC + ENT_PLACING);
   if (!ADDENT(temp)) {
     ret = ST_BACK;
     return;
@@ -94,11 +88,11 @@ void centre_modes(int16_t mode, Eva& eva, int16_t& ret) {
     GETPNT('P', pr, x, y, z, ret);
   }
   Eva gone = eva;
-  EV(gone, 7) = -static_cast<float>(ENT_ARC);
+  set_type(gone, -ENT_ARC);
   SETENT(n, gone);
-  EV(eva, 7) = static_cast<float>(ENT_ARC);
+  set_type(eva, ENT_ARC);
   if (ret != 0) return;
-  EV(eva, 1) = x, EV(eva, 2) = y, EV(eva, 3) = z;
+  arc_cx(eva) = x, arc_cy(eva) = y, arc_cz(eva) = z;
   PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
 }
 
@@ -119,10 +113,10 @@ void typed_centre(Eva& eva, int16_t& ret) {
     if (ret != 0) return;
     t[0] = v[0], t[1] = v[1], t[3] = v[2], t[4] = v[3], t[5] = v[4];
   }
-  EV(eva, 1) = t[0], EV(eva, 2) = t[1], EV(eva, 3) = three_d() ? t[2] : 0.0f;
-  EV(eva, 4) = t[3];
-  EV(eva, 5) = t[4] / kDegPerRad;
-  EV(eva, 6) = t[5] / kDegPerRad;
+  arc_cx(eva) = t[0], arc_cy(eva) = t[1], arc_cz(eva) = three_d() ? t[2] : 0.0f;
+  arc_radius(eva) = t[3];
+  arc_start(eva) = t[4] / kDegPerRad;
+  arc_end(eva) = t[5] / kDegPerRad;
   if (CURMODE.ILATHXZ == 1) {
     int16_t unused = 0;
     XZCONV(1, eva, unused);
@@ -135,7 +129,7 @@ void drop_spots(const int16_t* spots, int count) {
   for (int k = 0; k < count; ++k) {
     Eva e{};
     GETENT(spots[k], e);
-    EV(e, 7) = -static_cast<float>(ENT_POINT);
+    set_type(e, -ENT_POINT);
     SETENT(spots[k], e);
   }
 }
@@ -177,8 +171,8 @@ void three_entities(Eva& eva, int16_t& ret) {
           float mx = x, my = y, mz = 0.0f;
           VIEWBCK(mx, my, mz);
           Eva p{};
-          EV(p, 1) = mx, EV(p, 2) = my, EV(p, 3) = mz;
-          EV(p, 7) = static_cast<float>(ENT_POINT + ENT_PLACING);
+          point_x(p) = mx, point_y(p) = my, point_z(p) = mz;
+          set_type(p, ENT_POINT + ENT_PLACING);
           // A spot that cannot be stored cannot take part: the step is abandoned.
           if (!ADDENT(p)) {
             give_up(ST_BACK);
@@ -186,7 +180,7 @@ void three_entities(Eva& eva, int16_t& ret) {
           }
           ent[k] = ENTDAT.NUMENT;
           GETENT(ent[k], p);
-          EV(p, 7) = static_cast<float>(ENT_POINT);
+          set_type(p, ENT_POINT);
           SETENT(ent[k], p);
           spots[nspots++] = ent[k];
           QSPNT(CURSDAT.IPIXX, CURSDAT.IPIXY, CURMODE.IMENCLR);
@@ -218,8 +212,8 @@ void three_entities(Eva& eva, int16_t& ret) {
     std::array<float, 3> flags{1.0f, 1.0f, 1.0f};
     for (int k = 0; k < 3; ++k) {
       const Eva& e = rows[static_cast<std::size_t>(k)];
-      if (kind_of(e) != ENT_ARC) continue;
-      const double dc = sq(xc - EV(e, 1)) + sq(yc - EV(e, 2));
+      if (base_kind(e) != ENT_ARC) continue;
+      const double dc = sq(xc - arc_cx(e)) + sq(yc - arc_cy(e));
       const double dp = sq(xc - ix[k]) + sq(yc - iy[k]);
       flags[static_cast<std::size_t>(k)] = dc < dp ? 1.0f : -1.0f;
     }
@@ -246,10 +240,10 @@ void CIRTAN(float& XC, float& YC, std::array<Eva, 4>& ENTS, const std::array<flo
   ISTAT = 2;
   for (int k = 0; k < 3; ++k) {
     const Eva& e = ENTS[static_cast<std::size_t>(k)];
-    const int16_t t = kind_of(e);
-    if (std::fabs(EV(e, 3)) > 0.001f) return;
-    if (t == ENT_LINE && std::fabs(EV(e, 6)) > 0.001f) return;
-    if (t == ENT_ARC && (std::fabs(EV(e, 11)) > 0.001f || std::fabs(EV(e, 12)) > 0.001f)) return;
+    const int16_t t = base_kind(e);
+    if (std::fabs(place_z(e)) > 0.001f) return;
+    if (t == ENT_LINE && std::fabs(line_z2(e)) > 0.001f) return;
+    if (t == ENT_ARC && (std::fabs(arc_rotx(e)) > 0.001f || std::fabs(arc_roty(e)) > 0.001f)) return;
   }
   ISTAT = 0;
   int stalled = 0;
@@ -261,20 +255,20 @@ void CIRTAN(float& XC, float& YC, std::array<Eva, 4>& ENTS, const std::array<flo
     double d[3] = {0, 0, 0};
     for (int k = 0; k < 3; ++k) {
       const Eva& e = ENTS[static_cast<std::size_t>(k)];
-      const int16_t t = kind_of(e);
+      const int16_t t = base_kind(e);
       if (t == ENT_LINE) {
         PNPNT(e, XC, YC, tx[k], ty[k]);
       } else if (t == ENT_ARC) {
-        if (XC == EV(e, 1) && YC == EV(e, 2)) {
+        if (XC == arc_cx(e) && YC == arc_cy(e)) {
           tx[k] = XC, ty[k] = YC;
         } else {
-          const double a = std::atan2(static_cast<double>(EV(e, 2)) - YC, static_cast<double>(EV(e, 1)) - XC);
-          const double r = static_cast<double>(FLAGS[static_cast<std::size_t>(k)]) * EV(e, 4);
-          tx[k] = static_cast<float>(EV(e, 1) + r * std::cos(a));
-          ty[k] = static_cast<float>(EV(e, 2) + r * std::sin(a));
+          const double a = std::atan2(static_cast<double>(arc_cy(e)) - YC, static_cast<double>(arc_cx(e)) - XC);
+          const double r = static_cast<double>(FLAGS[static_cast<std::size_t>(k)]) * arc_radius(e);
+          tx[k] = static_cast<float>(arc_cx(e) + r * std::cos(a));
+          ty[k] = static_cast<float>(arc_cy(e) + r * std::sin(a));
         }
       } else {
-        tx[k] = EV(e, 1), ty[k] = EV(e, 2);
+        tx[k] = point_x(e), ty[k] = point_y(e);
       }
       d[k] = std::sqrt(sq(static_cast<double>(tx[k]) - XC) + sq(static_cast<double>(ty[k]) - YC));
     }
@@ -283,11 +277,11 @@ void CIRTAN(float& XC, float& YC, std::array<Eva, 4>& ENTS, const std::array<flo
     if (error < 1e-4) {
       Eva& out = ENTS[3];
       out = Eva{};
-      EV(out, 1) = XC, EV(out, 2) = YC, EV(out, 3) = 0.0f;
-      EV(out, 4) = static_cast<float>(d[0]);
-      EV(out, 5) = static_cast<float>(std::atan2(static_cast<double>(ty[0]) - YC, static_cast<double>(tx[0]) - XC));
-      EV(out, 6) = static_cast<float>(std::atan2(static_cast<double>(ty[2]) - YC, static_cast<double>(tx[2]) - XC));
-      EV(out, 7) = 3.0f;
+      arc_cx(out) = XC, arc_cy(out) = YC, arc_cz(out) = 0.0f;
+      arc_radius(out) = static_cast<float>(d[0]);
+      arc_start(out) = static_cast<float>(std::atan2(static_cast<double>(ty[0]) - YC, static_cast<double>(tx[0]) - XC));
+      arc_end(out) = static_cast<float>(std::atan2(static_cast<double>(ty[2]) - YC, static_cast<double>(tx[2]) - XC));
+      set_type(out, ENT_ARC);
       return;
     }
     if (stalled >= 10 || round >= 1000) {
@@ -302,9 +296,9 @@ void CIRTAN(float& XC, float& YC, std::array<Eva, 4>& ENTS, const std::array<flo
 
 void ARCCMD(int16_t MODE, Eva& EVA, int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
-  EV(EVA, 7) = 3.0f;
-  EV(EVA, 11) = 0.0f;
-  EV(EVA, 12) = 0.0f;
+  set_type(EVA, ENT_ARC);
+  arc_rotx(EVA) = 0.0f;
+  arc_roty(EVA) = 0.0f;
   switch (MODE) {
     case 1: case 3: centre_modes(MODE, EVA, IRETCOD); break;
     case 2: typed_centre(EVA, IRETCOD); break;
@@ -351,8 +345,8 @@ void ARCMEN(int16_t& IRETCOD) {
     ARCCMD(item, eva, st);
     PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
     if (st == 0) {
-      PCRTANG(2, EV(eva, 5), EV(eva, 6));
-      EV(eva, 7) = static_cast<float>(ENT_ARC);
+      PCRTANG(2, arc_start(eva), arc_end(eva));
+      set_type(eva, ENT_ARC);
       cmdmenu::append_fresh(eva);
       continue;
     }

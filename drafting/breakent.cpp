@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/geom.h"
 #include "core/matrix.h"
 #include "core/menu.h"
@@ -28,7 +33,7 @@ constexpr double kMinLength = 1.0E-5;
 
 void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
 
-int16_t base_type(const Eva& e) { return fld::trunc16(EV(e, 7)); }
+int16_t base_type(const Eva& e) { return type_whole(e); }
 
 double dist(double x1, double y1, double z1, double x2, double y2, double z2) {
   return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1) + (z2 - z1) * (z2 - z1));
@@ -43,12 +48,15 @@ float plane_angle(const Eva& arc, float x, float y, float z) {
 
 // Whether splitting the arc at angle a leaves two pieces that the store keeps as arcs.
 bool arc_split_ok(const Eva& arc, float a) {
-  float s = EV(arc, 5), t = a;
-  const double sweep = static_cast<double>(EV(arc, 6)) - EV(arc, 5);
+  float s = arc_start(arc), t = a;
+  const double sweep = static_cast<double>(arc_end(arc)) - arc_start(arc);
   PCRTANG(2, s, t);
   const double from_start = static_cast<double>(t) - s;
   return from_start >= kMinSweep && sweep - from_start >= kMinSweep;
 }
+
+void start_line_at(Eva& l, float x, float y, float z) { line_x1(l) = x, line_y1(l) = y, line_z1(l) = z; }
+void end_line_at(Eva& l, float x, float y, float z) { line_x2(l) = x, line_y2(l) = y, line_z2(l) = z; }
 
 bool table_has_room(int32_t pieces) {
   if (static_cast<int32_t>(ENTDAT.NUMENT) + pieces <= CONFIG.MAXENT) return true;
@@ -57,9 +65,167 @@ bool table_has_room(int32_t pieces) {
   return false;
 }
 
+bool cutter(const Eva& c) { return type_code(c) >= 2.0f && type_code(c) <= 3.0f; }
+
+// The cutters from j0 to jlast filed by their reach; the selection list's entities help size
+// the cells, since they are what is looked up.
+breakent::ReachGrid file_cutters(int16_t j0, int16_t jlast) {
+  std::vector<std::pair<int16_t, breakent::Reach>> filed;
+  std::vector<breakent::Reach> sample;
+  for (int16_t j = j0; j >= 1 && j <= jlast; ++j) {
+    Eva c{};
+    GETENT(j, c);
+    if (!cutter(c)) continue;
+    filed.emplace_back(j, breakent::reach(c));
+    sample.push_back(filed.back().second);
+  }
+  for (int32_t k = 0; k < std::min(SLCTPTR.NUMPTR, MAXPTRS); ++k) {
+    Eva e{};
+    GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k)], e);
+    const int16_t t = base_type(e);
+    if (t == ENT_LINE || t == ENT_ARC) sample.push_back(breakent::reach(e));
+  }
+  breakent::ReachGrid grid(sample);
+  for (const auto& [j, r] : filed) grid.insert(j, r);
+  return grid;
+}
+
 }  // namespace
 
 namespace breakent {
+
+Reach reach(const Eva& e) {
+  const int16_t t = base_type(e);
+  if (t == ENT_LINE) {
+    double m = 0.0;
+    for (float v : {line_x1(e), line_y1(e), line_z1(e), line_x2(e), line_y2(e), line_z2(e)})
+      m = std::max(m, std::fabs(static_cast<double>(v)));
+    // The span test lets a point pass an end by up to 0.0001, the intersection of two lines
+    // lies up to 0.0001 off either and a line may stand 0.001 off an arc's plane; a share of
+    // the coordinates covers their rounding.
+    const double pad = 0.01 + 1.0E-5 * m;
+    return {std::min(line_x1(e), line_x2(e)) - pad, std::min(line_y1(e), line_y2(e)) - pad,
+            std::max(line_x1(e), line_x2(e)) + pad, std::max(line_y1(e), line_y2(e)) + pad};
+  }
+  const double r = std::fabs(static_cast<double>(arc_radius(e)));
+  const double cx = arc_cx(e), cy = arc_cy(e);
+  // Planes 0.001 apart in angle and offset count as one, and the span test lets an angle pass
+  // an end by up to 0.001: the reach widens with the radius.
+  const double pad = 0.01 + 0.002 * r + 1.0E-5 * (r + std::fabs(cx) + std::fabs(cy) + std::fabs(arc_cz(e)));
+  const Reach whole{cx - r - pad, cy - r - pad, cx + r + pad, cy + r + pad};
+  // The span test reads the angles as a sweep only when the start is in its normal range;
+  // any other arc may be met anywhere on its circle.
+  const double twopi = 2.0 * PI_D();
+  const double s = arc_start(e), f = arc_end(e);
+  if (!std::isfinite(s) || !std::isfinite(f) || s < -0.001 || s >= twopi - 0.00001 || !(f > s) ||
+      f - s >= twopi - 0.01)
+    return whole;
+  // Points along the sweep (a little past each end), widened by the most the arc bulges
+  // between two of them.
+  const double a0 = s - 0.002, a1 = f + 0.002;
+  const int n = static_cast<int>(std::ceil((a1 - a0) / (PI_D() / 8.0)));
+  const double step = (a1 - a0) / n;
+  Reach b{1e300, 1e300, -1e300, -1e300};
+  for (int k = 0; k <= n; ++k) {
+    float x, y, z;
+    ARCPT(e, static_cast<float>(a0 + k * step), x, y, z);
+    b = {std::min(b.x0, static_cast<double>(x)), std::min(b.y0, static_cast<double>(y)),
+         std::max(b.x1, static_cast<double>(x)), std::max(b.y1, static_cast<double>(y))};
+  }
+  const double bulge = r * (1.0 - std::cos(step / 2.0)) + pad;
+  return {b.x0 - bulge, b.y0 - bulge, b.x1 + bulge, b.y1 + bulge};
+}
+
+ReachGrid::ReachGrid(const std::vector<Reach>& sample) {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  std::size_t n = 0;
+  for (const Reach& r : sample) {
+    if (!finite(r)) continue;
+    x0 = std::min(x0, r.x0), y0 = std::min(y0, r.y0);
+    x1 = std::max(x1, r.x1), y1 = std::max(y1, r.y1);
+    ++n;
+  }
+  if (n > 0) {
+    // About one cell per reach over their common extent, and never more along a side than
+    // there are reaches, so that the table stays about their number.
+    const double w = x1 - x0, h = y1 - y0, count = static_cast<double>(n);
+    double cell = w > 0.0 && h > 0.0 ? std::sqrt(w * h / count) : std::max(w, h) / count;
+    cell = std::max({cell, w / count, h / count});
+    if (cell > 0.0 && std::isfinite(cell)) {
+      x0_ = x0, y0_ = y0, cell_ = cell;
+      nx_ = static_cast<int64_t>(std::min(w / cell, count)) + 1;
+      ny_ = static_cast<int64_t>(std::min(h / cell, count)) + 1;
+    }
+  }
+  cells_.assign(static_cast<std::size_t>(nx_ * ny_), {});
+}
+
+bool ReachGrid::finite(const Reach& r) {
+  return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1);
+}
+
+void ReachGrid::span(const Reach& r, int64_t& i0, int64_t& i1, int64_t& k0, int64_t& k1) const {
+  // Reaches past the extent go to the border cells: the order of the cells stays that of the
+  // coordinates, so two reaches that overlap always share a cell.
+  auto index = [&](double v, double origin, int64_t count) {
+    const double c = (v - origin) / cell_;
+    if (!(c > 0.0)) return int64_t{0};
+    if (c >= static_cast<double>(count - 1)) return count - 1;
+    return static_cast<int64_t>(c);
+  };
+  i0 = index(r.x0, x0_, nx_), i1 = index(r.x1, x0_, nx_);
+  k0 = index(r.y0, y0_, ny_), k1 = index(r.y1, y0_, ny_);
+}
+
+void ReachGrid::insert(int16_t id, const Reach& r) {
+  const auto u = static_cast<std::size_t>(std::max<int16_t>(id, 0));
+  if (u >= reach_.size()) {
+    reach_.resize(u + 1);
+    seen_.resize(u + 1, 0);
+  }
+  reach_[u] = r;
+  if (!finite(r)) {
+    wide_.push_back(id);
+    return;
+  }
+  int64_t i0, i1, k0, k1;
+  span(r, i0, i1, k0, k1);
+  // A reach over a large share of the grid is tried by every look-up instead.
+  const int64_t covered = (i1 - i0 + 1) * (k1 - k0 + 1);
+  if (covered > 64 && covered * 8 > nx_ * ny_) {
+    wide_.push_back(id);
+    return;
+  }
+  for (int64_t k = k0; k <= k1; ++k)
+    for (int64_t i = i0; i <= i1; ++i) cells_[static_cast<std::size_t>(k * nx_ + i)].push_back(id);
+}
+
+std::vector<int16_t> ReachGrid::overlapping(const Reach& r) {
+  std::vector<int16_t> out;
+  ++stamp_;
+  auto take = [&](int16_t id) {
+    const auto u = static_cast<std::size_t>(std::max<int16_t>(id, 0));
+    if (seen_[u] == stamp_) return;
+    seen_[u] = stamp_;
+    const Reach& c = reach_[u];
+    // Reaches that are not finite are never left out.
+    if (finite(r) && finite(c) && (c.x1 < r.x0 || r.x1 < c.x0 || c.y1 < r.y0 || r.y1 < c.y0)) return;
+    out.push_back(id);
+  };
+  for (const int16_t id : wide_) take(id);
+  if (!finite(r)) {
+    for (const auto& cell : cells_)
+      for (const int16_t id : cell) take(id);
+  } else {
+    int64_t i0, i1, k0, k1;
+    span(r, i0, i1, k0, k1);
+    for (int64_t k = k0; k <= k1; ++k)
+      for (int64_t i = i0; i <= i1; ++i)
+        for (const int16_t id : cells_[static_cast<std::size_t>(k * nx_ + i)]) take(id);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 float tolerance() { return CONFIG.IMMINCH != 0 ? 0.001f : 0.01f; }
 
@@ -69,16 +235,17 @@ bool split_at(int16_t n, float x, float y, float z) {
   const int16_t t = base_type(e);
   if (t != ENT_LINE && t != ENT_ARC) return false;
   Eva first = e, second = e;
-  if (t == ENT_ARC && dist(EV(e, 1), EV(e, 2), EV(e, 3), x, y, z) < 0.0001) return false;
+  if (t == ENT_ARC && dist(arc_cx(e), arc_cy(e), arc_cz(e), x, y, z) < 0.0001) return false;
   {
     // A split this near an end would leave a piece too short to keep (or, for an arc, one the
     // angle normaliser turns into a full circle): the entity stays whole.
     float ends[2][3];
     if (t == ENT_LINE) {
-      for (int c = 0; c < 3; ++c) ends[0][c] = EV(e, 1 + c), ends[1][c] = EV(e, 4 + c);
+      ends[0][0] = line_x1(e), ends[0][1] = line_y1(e), ends[0][2] = line_z1(e);
+      ends[1][0] = line_x2(e), ends[1][1] = line_y2(e), ends[1][2] = line_z2(e);
     } else {
-      ARCPT(e, EV(e, 5), ends[0][0], ends[0][1], ends[0][2]);
-      ARCPT(e, EV(e, 6), ends[1][0], ends[1][1], ends[1][2]);
+      ARCPT(e, arc_start(e), ends[0][0], ends[0][1], ends[0][2]);
+      ARCPT(e, arc_end(e), ends[1][0], ends[1][1], ends[1][2]);
     }
     for (const auto& p : ends)
       if (dist(p[0], p[1], p[2], x, y, z) < tolerance()) {
@@ -87,21 +254,21 @@ bool split_at(int16_t n, float x, float y, float z) {
       }
   }
   if (t == ENT_LINE) {
-    EV(first, 4) = x, EV(first, 5) = y, EV(first, 6) = z;
-    EV(second, 1) = x, EV(second, 2) = y, EV(second, 3) = z;
+    end_line_at(first, x, y, z);
+    start_line_at(second, x, y, z);
   } else {
     const float a = plane_angle(e, x, y, z);
     if (!arc_split_ok(e, a)) return false;
-    EV(first, 6) = a;
-    EV(second, 5) = a;
+    arc_end(first) = a;
+    arc_start(second) = a;
   }
   if (!table_has_room(1)) return false;
-  EV(first, 9) = CURSTAT.ICURFNT;
-  EV(first, 14) = CURMODE.ICURCLR;
-  EV(first, 8) = CURSTAT.ICURLAY;
-  EV(first, 15) = 0.0f;
-  EV(second, 9) = CURSTAT.ICURFNT;
-  EV(second, 15) = 0.0f;
+  line_style(first) = CURSTAT.ICURFNT;
+  colour_no(first) = CURMODE.ICURCLR;
+  layer_no(first) = CURSTAT.ICURLAY;
+  pick_mark(first) = 0.0f;
+  line_style(second) = CURSTAT.ICURFNT;
+  pick_mark(second) = 0.0f;
   if (!REPLENT(n, first)) return false;
   ADDENT(second);
   return true;
@@ -113,10 +280,10 @@ bool divide(int16_t n, int32_t ndiv) {
   GETENT(n, e);
   const int16_t t = base_type(e);
   if (t != ENT_LINE && t != ENT_ARC) return false;
-  EV(e, 15) = 0.0f;
+  pick_mark(e) = 0.0f;
   double start[3] = {0, 0, 0}, step[3] = {0, 0, 0};
   if (t == ENT_LINE) {
-    EV(e, 10) = 1.0f;
+    direction(e) = 1.0f;
     float xs, ys, zs, xe, ye, ze;
     ENTEND(e, xs, ys, zs, xe, ye, ze);
     start[0] = xs, start[1] = ys, start[2] = zs;
@@ -128,8 +295,8 @@ bool divide(int16_t n, int32_t ndiv) {
       return false;
     }
   } else {
-    start[0] = EV(e, 5);
-    step[0] = (static_cast<double>(EV(e, 6)) - EV(e, 5)) / ndiv;
+    start[0] = arc_start(e);
+    step[0] = (static_cast<double>(arc_end(e)) - arc_start(e)) / ndiv;
     if (step[0] < kMinSweep) {
       QBEEP();  // pieces the angle normaliser would turn into full circles
       return false;
@@ -138,14 +305,14 @@ bool divide(int16_t n, int32_t ndiv) {
   if (!table_has_room(ndiv - 1)) return false;
   for (int32_t i = 1; i <= ndiv; ++i) {
     Eva p = e;
+    // The coordinate (or angle) c of the division point k.
+    auto at = [&](int c, int32_t k) { return static_cast<float>(start[c] + k * step[c]); };
     if (t == ENT_LINE) {
-      for (int c = 0; c < 3; ++c) {
-        EV(p, 1 + c) = static_cast<float>(start[c] + (i - 1) * step[c]);
-        EV(p, 4 + c) = static_cast<float>(start[c] + i * step[c]);
-      }
+      start_line_at(p, at(0, i - 1), at(1, i - 1), at(2, i - 1));
+      end_line_at(p, at(0, i), at(1, i), at(2, i));
     } else {
-      EV(p, 5) = static_cast<float>(start[0] + (i - 1) * step[0]);
-      EV(p, 6) = static_cast<float>(start[0] + i * step[0]);
+      arc_start(p) = at(0, i - 1);
+      arc_end(p) = at(0, i);
     }
     if (i == 1) {
       if (!REPLENT(n, p)) return false;
@@ -158,21 +325,26 @@ bool divide(int16_t n, int32_t ndiv) {
 
 bool break_selected(int16_t j0, int16_t jlast) {
   const float tol = tolerance();
+  // Pieces appended from here on cut the later entities only when no range is given.
+  const int16_t last_cutter = jlast > 0 ? jlast : INT16_MAX;
+  ReachGrid cutters = file_cutters(j0, jlast > 0 ? jlast : ENTDAT.NUMENT);
   for (int32_t k = 1; k <= SLCTPTR.NUMPTR; ++k) {
     const int16_t n = SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)];
     Eva e{};
     GETENT(n, e);
-    EV(e, 15) = 0.0f;
+    pick_mark(e) = 0.0f;
     SETENT(n, e);
     Eva copy = e;
     const int16_t t = base_type(e);
     if (t != ENT_LINE && t != ENT_ARC) continue;
     const int16_t last = jlast > 0 ? jlast : ENTDAT.NUMENT;
-    for (int16_t j = j0; j >= 1 && j <= last; ++j) {
-      if (j == n) continue;
+    // Every split leaves this entity a part of what it was: what its reach does not meet now,
+    // no piece of it meets later.
+    for (const int16_t j : cutters.overlapping(reach(e))) {
+      if (j < j0 || j > last || j == n) continue;
       Eva c{};
       GETENT(j, c);
-      if (!(EV(c, 7) >= 2.0f && EV(c, 7) <= 3.0f)) continue;
+      if (!cutter(c)) continue;
       float px[2], py[2], pz[2];
       int16_t count = -1;
       INTENT3(e, c, px[0], py[0], pz[0], px[1], py[1], pz[1], count);
@@ -191,14 +363,14 @@ bool break_selected(int16_t j0, int16_t jlast) {
         Eva first = e;
         Eva second = copy;
         if (t == ENT_LINE) {
-          EV(first, 4) = px[q], EV(first, 5) = py[q], EV(first, 6) = pz[q];
-          EV(second, 1) = px[q], EV(second, 2) = py[q], EV(second, 3) = pz[q];
+          end_line_at(first, px[q], py[q], pz[q]);
+          start_line_at(second, px[q], py[q], pz[q]);
         } else {
           float a = 0.0f;
           ARCANG(e, px[q], py[q], pz[q], a);
           if (!arc_split_ok(e, a)) continue;
-          EV(first, 6) = a;
-          EV(second, 5) = a;
+          arc_end(first) = a;
+          arc_start(second) = a;
         }
         // A piece that the table cannot take would be lost with the rest of the entity.
         if (ENTDAT.NUMENT >= CONFIG.MAXENT) {
@@ -206,7 +378,10 @@ bool break_selected(int16_t j0, int16_t jlast) {
           return false;
         }
         if (!REPLENT(n, first)) continue;
-        if (ADDENT(second)) pick::append_ptr(ENTDAT.NUMENT);
+        if (ADDENT(second)) {
+          pick::append_ptr(ENTDAT.NUMENT);
+          if (ENTDAT.NUMENT <= last_cutter) cutters.insert(ENTDAT.NUMENT, reach(second));
+        }
         if (ENTDAT.NUMENT >= CONFIG.MAXENT) {
           clear_picks();
           return false;
@@ -307,7 +482,7 @@ void BREAKENT(int16_t& IRETCOD) {
           QBEEP();
           leave = true;
         } else if (ENTTYP(e) == ENT_ARC &&
-                   dist(EV(e, 1), EV(e, 2), EV(e, 3), sx, sy, sz) < 0.0001) {
+                   dist(arc_cx(e), arc_cy(e), arc_cz(e), sx, sy, sz) < 0.0001) {
           leave = true;
         } else {
           breakent::split_at(n, sx, sy, sz);

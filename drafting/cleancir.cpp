@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/picking.h"
 #include "core/records.h"
@@ -38,16 +39,16 @@ void CLNCIRC(int16_t& IRETCOD) {
   PICKENT(fld::pad("SELECT CIRCLE TO CLEAN", 40), px, py, "3      ", n, arc, IRETCOD, 0);
   if (IRETCOD != ST_DONE) return;
 
-  const float r0 = EV(arc, 4), xc = EV(arc, 1), yc = EV(arc, 2), zc = EV(arc, 3);
+  const float r0 = arc_radius(arc), xc = arc_cx(arc), yc = arc_cy(arc), zc = arc_cz(arc);
   // Counted wide: a fine step over a large circle gives more passes than 16 bits hold.
   const double passes = std::floor(2.0 * r0 / step);
   Eva work = arc;
   float r = r0 - step;
-  EV(work, 4) = r;
-  EV(work, 5) = static_cast<float>(1.5 * kPi);
-  EV(work, 6) = static_cast<float>(3.49 * kPi);
-  EV(work, 7) = ENT_ARC;
-  EV(work, 10) = 1.0f;
+  arc_radius(work) = r;
+  arc_start(work) = static_cast<float>(1.5 * kPi);
+  arc_end(work) = static_cast<float>(3.49 * kPi);
+  set_type(work, ENT_ARC);
+  direction(work) = 1.0f;
   ADDENT(work);
   for (double pass = 1; pass <= passes && !table_full(); ++pass) {
     if (r - step < 0.001f) break;
@@ -55,28 +56,28 @@ void CLNCIRC(int16_t& IRETCOD) {
     // A step too fine for the radius's precision makes no smaller arc: the spiral ends there.
     if (!(smaller < r)) break;
     r = smaller;
-    EV(work, 4) = r;
-    EV(work, 1) = xc;
+    arc_radius(work) = r;
+    arc_cx(work) = xc;
     if (static_cast<long long>(pass) % 2 == 1) {
-      EV(work, 2) = yc - step / 2.0f;
-      EV(work, 5) = static_cast<float>(0.5 * kPi);
-      EV(work, 6) = static_cast<float>(1.5 * kPi);
+      arc_cy(work) = yc - step / 2.0f;
+      arc_start(work) = static_cast<float>(0.5 * kPi);
+      arc_end(work) = static_cast<float>(1.5 * kPi);
     } else {
-      EV(work, 2) = yc;
-      EV(work, 5) = static_cast<float>(1.5 * kPi);
-      EV(work, 6) = static_cast<float>(2.5 * kPi);
+      arc_cy(work) = yc;
+      arc_start(work) = static_cast<float>(1.5 * kPi);
+      arc_end(work) = static_cast<float>(2.5 * kPi);
     }
-    EV(work, 3) = zc;
-    EV(work, 7) = ENT_ARC;
+    arc_cz(work) = zc;
+    set_type(work, ENT_ARC);
     ADDENT(work);
   }
   float xs, ys, zs, xe, ye, ze;
   ENTEND(work, xs, ys, zs, xe, ye, ze);
   Eva point{};
-  EV(point, 1) = xs;
-  EV(point, 2) = ys;
-  EV(point, 3) = zc;
-  EV(point, 7) = ENT_POINT;
+  point_x(point) = xs;
+  point_y(point) = ys;
+  point_z(point) = zc;
+  set_type(point, ENT_POINT);
   ADDENT(point);
   IRETCOD = ST_DONE;
 }
@@ -100,30 +101,30 @@ void SPIRAL(int16_t& IRETCOD) {
   Eva pt{};
   PICKENT(fld::pad("PICK A POINT AS CENTER OF SPIRAL", 40), px, py, "1      ", n, pt, IRETCOD, 0);
   if (IRETCOD != ST_DONE) return;
-  const double xc = EV(pt, 1), yc = EV(pt, 2), zc = EV(pt, 3);
+  const double xc = point_x(pt), yc = point_y(pt), zc = point_z(pt);
   const double astep = 2.0 * kPi / SPIRALMEM.LINES;
   const double nseg = static_cast<double>(SPIRALMEM.LINES) * SPIRALMEM.TURNS;
   const double rstep = (static_cast<double>(SPIRALMEM.ENDRAD) - SPIRALMEM.STRTRAD) / nseg;
   const double zstep = SPIRALMEM.ZDEPTH / nseg;
   Eva line = pt;
   double a = 0.0, r = SPIRALMEM.STRTRAD, z = zc;
-  EV(line, 1) = static_cast<float>(xc + r);
-  EV(line, 2) = static_cast<float>(yc);
-  EV(line, 3) = static_cast<float>(z);
+  line_x1(line) = static_cast<float>(xc + r);
+  line_y1(line) = static_cast<float>(yc);
+  line_z1(line) = static_cast<float>(z);
   const double count = std::floor(nseg);
   for (double i = 1; i <= count; ++i) {
     a += astep;
     r += rstep;
     z -= zstep;
-    EV(line, 4) = static_cast<float>(xc + r * std::cos(a));
-    EV(line, 5) = static_cast<float>(yc + r * std::sin(a));
-    EV(line, 6) = static_cast<float>(z);
-    EV(line, 7) = ENT_LINE;
+    line_x2(line) = static_cast<float>(xc + r * std::cos(a));
+    line_y2(line) = static_cast<float>(yc + r * std::sin(a));
+    line_z2(line) = static_cast<float>(z);
+    set_type(line, ENT_LINE);
     // A refused line (a full table, or no length left) ends the spiral.
     if (!ADDENT(line)) break;
-    EV(line, 1) = EV(line, 4);
-    EV(line, 2) = EV(line, 5);
-    EV(line, 3) = EV(line, 6);
+    line_x1(line) = line_x2(line);
+    line_y1(line) = line_y2(line);
+    line_z1(line) = line_z2(line);
   }
   IRETCOD = ST_DONE;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/picking.h"
 #include "core/picklist.h"
@@ -119,7 +120,7 @@ void recolour(int16_t colour) {
     const int16_t i = SLCTPTR.IPTRS[static_cast<std::size_t>(k)];
     Eva e;
     GETENT(i, e);
-    EV(e, 14) = static_cast<float>(colour);
+    colour_no(e) = static_cast<float>(colour);
     DRAWENT(e, 1);
     SETENT(i, e);
   }
@@ -131,7 +132,7 @@ void restyle(int16_t style) {
     const int16_t i = SLCTPTR.IPTRS[static_cast<std::size_t>(k)];
     Eva e;
     GETENT(i, e);
-    EV(e, 9) = static_cast<float>(style);
+    line_style(e) = static_cast<float>(style);
     REPLENT(i, e);
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/cursor.h"
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "core/menu.h"
 #include "core/picklist.h"
@@ -21,9 +22,9 @@ using cmdmenu::prompt40;
 
 void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
 
-// The current point (fields 1-3) becomes the anchor of the rubber band.
+// The current point (the start of rec) becomes the anchor of the rubber band.
 void anchor(const Eva& rec) {
-  float x = EV(rec, 1), y = EV(rec, 2), z = EV(rec, 3);
+  float x = line_x1(rec), y = line_y1(rec), z = line_z1(rec);
   TRNS(x, y, z);
   CURSDAT.XLSTPNT = x;
   CURSDAT.YLSTPNT = y;
@@ -40,29 +41,29 @@ bool pick_item(const char* title, const char* const* items, int16_t n, int16_t& 
 
 Eva side(double x1, double y1, double x2, double y2, double z) {
   Eva e{};
-  EV(e, 1) = static_cast<float>(x1), EV(e, 2) = static_cast<float>(y1), EV(e, 3) = static_cast<float>(z);
-  EV(e, 4) = static_cast<float>(x2), EV(e, 5) = static_cast<float>(y2), EV(e, 6) = static_cast<float>(z);
-  EV(e, 7) = 2.0f;
+  line_x1(e) = static_cast<float>(x1), line_y1(e) = static_cast<float>(y1), line_z1(e) = static_cast<float>(z);
+  line_x2(e) = static_cast<float>(x2), line_y2(e) = static_cast<float>(y2), line_z2(e) = static_cast<float>(z);
+  set_type(e, ENT_LINE);
   return e;
 }
 
 Eva corner(double cx, double cy, double z, double r, double from_deg) {
   const double rad = 4.0 * std::atan(1.0) / 180.0;
   Eva e{};
-  EV(e, 1) = static_cast<float>(cx), EV(e, 2) = static_cast<float>(cy), EV(e, 3) = static_cast<float>(z);
-  EV(e, 4) = static_cast<float>(r);
-  EV(e, 5) = static_cast<float>(from_deg * rad);
-  EV(e, 6) = static_cast<float>((from_deg + 90.0) * rad);
-  EV(e, 7) = 3.0f;
+  arc_cx(e) = static_cast<float>(cx), arc_cy(e) = static_cast<float>(cy), arc_cz(e) = static_cast<float>(z);
+  arc_radius(e) = static_cast<float>(r);
+  arc_start(e) = static_cast<float>(from_deg * rad);
+  arc_end(e) = static_cast<float>((from_deg + 90.0) * rad);
+  set_type(e, ENT_ARC);
   return e;
 }
 
 enum class Rect { again, made, leave };
 
-// The rectangle between the corners in fields 1-3 and 4-6 of rec.
+// The rectangle between the corners held as the start and the end of rec.
 Rect rectangle(const Eva& rec, float& radius, int16_t& ret) {
-  float x1 = EV(rec, 1), y1 = EV(rec, 2), z1 = EV(rec, 3);
-  float x2 = EV(rec, 4), y2 = EV(rec, 5), z2 = EV(rec, 6);
+  float x1 = line_x1(rec), y1 = line_y1(rec), z1 = line_z1(rec);
+  float x2 = line_x2(rec), y2 = line_y2(rec), z2 = line_z2(rec);
   VIEWFWD(x1, y1, z1);
   VIEWFWD(x2, y2, z2);
   const double w = std::fabs(static_cast<double>(x2) - x1) / 2.0;
@@ -136,7 +137,7 @@ void CONTLIN(std::string_view MODE, int16_t& IRETCOD) {
     {
       auto pr = prompt40((rect ? rect_prompts : line_prompts)[option - 1]);
       int16_t st = 0;
-      GETPNT(modes[option - 1], pr, EV(rec, 1), EV(rec, 2), EV(rec, 3), st);
+      GETPNT(modes[option - 1], pr, line_x1(rec), line_y1(rec), line_z1(rec), st);
       if (st != 0) {
         clear_picks();
         if (st <= ST_BACK) continue;
@@ -175,11 +176,11 @@ void CONTLIN(std::string_view MODE, int16_t& IRETCOD) {
           auto pr = prompt40(rect ? "RECTANGLE: ENTER OPPOSITE CORNER" : "CONTINUOUS LINES: ABSOLUTE MODE");
           GETPNT('A', pr, x, y, z, st);
           letter = ' ';
-          if (st == 0 && x == EV(rec, 1) && y == EV(rec, 2) && z == EV(rec, 3)) break;
+          if (st == 0 && x == line_x1(rec) && y == line_y1(rec) && z == line_z1(rec)) break;
         } else if (mode == 3) {
           auto pr = prompt40(rect ? "RECTANGLE: ENTER OPPOSITE CORNER" : "CONTINUOUS LINES: INCREMENTAL MODE");
           GETPNT('I', pr, x, y, z, st);
-          x += EV(rec, 1), y += EV(rec, 2), z += EV(rec, 3);
+          x += line_x1(rec), y += line_y1(rec), z += line_z1(rec);
           letter = ' ';
         } else if (mode == 4) {
           CURMODE.IBOX = BOX_LINE;
@@ -191,7 +192,7 @@ void CONTLIN(std::string_view MODE, int16_t& IRETCOD) {
           auto pr = prompt40("CONTIN. LINES: INDICATE LOCATION HOR/VER");
           GETPNT('S', pr, x, y, z, st);
           if (st == 0) {
-            float cx = EV(rec, 1), cy = EV(rec, 2), cz = EV(rec, 3);
+            float cx = line_x1(rec), cy = line_y1(rec), cz = line_z1(rec);
             VIEWFWD(cx, cy, cz);
             float ix = x, iy = y, iz = z;
             VIEWFWD(ix, iy, iz);
@@ -209,7 +210,7 @@ void CONTLIN(std::string_view MODE, int16_t& IRETCOD) {
           IRETCOD = st;
           return;
         }
-        EV(rec, 4) = x, EV(rec, 5) = y, EV(rec, 6) = z;
+        line_x2(rec) = x, line_y2(rec) = y, line_z2(rec) = z;
         if (rect) {
           const Rect r = rectangle(rec, radius, IRETCOD);
           if (r == Rect::leave) return;
@@ -217,22 +218,22 @@ void CONTLIN(std::string_view MODE, int16_t& IRETCOD) {
           break;
         }
         clear_picks();
-        EV(rec, 7) = 2.0f;
+        set_type(rec, ENT_LINE);
         // Only a segment this string stored may be lengthened: a refused one left nothing to
         // merge with, and record NUMENT may then be another entity.
         if (merge && merge_with != 0 && merge_with == ENTDAT.NUMENT) {
           Eva line{};
           GETENT(merge_with, line);
-          EV(line, 1) = prev[0], EV(line, 2) = prev[1], EV(line, 3) = prev[2];
-          EV(line, 4) = x, EV(line, 5) = y, EV(line, 6) = z;
+          line_x1(line) = prev[0], line_y1(line) = prev[1], line_z1(line) = prev[2];
+          line_x2(line) = x, line_y2(line) = y, line_z2(line) = z;
           REPLENT(merge_with, line);
         } else if (cmdmenu::append_fresh(rec)) {
           merge_with = ENTDAT.NUMENT;
-          prev[0] = EV(rec, 1), prev[1] = EV(rec, 2), prev[2] = EV(rec, 3);
+          prev[0] = line_x1(rec), prev[1] = line_y1(rec), prev[2] = line_z1(rec);
         } else {
           merge_with = 0;
         }
-        EV(rec, 1) = x, EV(rec, 2) = y, EV(rec, 3) = z;
+        line_x1(rec) = x, line_y1(rec) = y, line_z1(rec) = z;
         anchor(rec);
       }
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/cursor.h"
 #include "core/menu.h"
 #include "core/picking.h"
@@ -63,7 +64,7 @@ void transform(const Pass& op) {
       if (op.mirror) MIRENT(op.from[0], op.from[1], op.to[0], op.to[1], e, code);
       else TRNENT(angs, s, m, e, code);
       if (op.copy) {
-        EV(e, 15) = 0.0f;
+        pick_mark(e) = 0.0f;
         // A full table refuses every further copy: the append reports it once and the copies end.
         if (ENTDAT.NUMENT >= CONFIG.MAXENT) {
           ADDENT(e);
@@ -108,8 +109,10 @@ struct Op {
 
 std::string word(const Op& op) { return op.copy ? "COPY" : "MOVE"; }
 
-int16_t base_type(const Eva& e) {
-  int16_t t = fld::trunc16(EV(e, 7));
+// The kind without its offsets and without the sign of a deleted record (where base_kind keeps
+// a deleted code as it is).
+int16_t kind_any_sign(const Eva& e) {
+  int16_t t = type_whole(e);
   if (t < 0) t = static_cast<int16_t>(-t);
   return static_cast<int16_t>(t % 10);
 }
@@ -311,15 +314,15 @@ int16_t drag(const Op& op) {
       for (std::size_t k = 0; k < sel.size(); ++k) {
         Eva e;
         GETENT(sel[k], e);
-        EV(e, 7) = static_cast<float>(base_type(e) + ENT_PLACING);
-        EV(e, 15) = 0.0f;
+        set_type(e, kind_any_sign(e) + ENT_PLACING);
+        pick_mark(e) = 0.0f;
         if (!ADDENT(e)) {
           // No room for the whole copy: the part already made goes again.
           for (std::size_t j = 0; j < k; ++j) {
             const int16_t i = SLCTPTR.IPTRS[j];
             Eva c;
             GETENT(i, c);
-            EV(c, 7) = static_cast<float>(-base_type(c));
+            set_type(c, -kind_any_sign(c));
             SETENT(i, c);
             SLCTPTR.IPTRS[j] = sel[j];
           }
@@ -332,7 +335,7 @@ int16_t drag(const Op& op) {
         Eva e;
         GETENT(i, e);
         DRAWENT(e, 0);
-        EV(e, 7) = static_cast<float>(base_type(e) + ENT_HIDDEN);
+        set_type(e, kind_any_sign(e) + ENT_HIDDEN);
         SETENT(i, e);
       }
     }
@@ -346,12 +349,12 @@ int16_t drag(const Op& op) {
       const int16_t i = SLCTPTR.IPTRS[k];
       Eva e;
       GETENT(i, e);
-      const int16_t t = base_type(e);
+      const int16_t t = kind_any_sign(e);
       if (st == 0 || !op.copy) {
-        EV(e, 7) = static_cast<float>(t);
+        set_type(e, t);
         DRAWENT(e, 1);
       } else {
-        EV(e, 7) = static_cast<float>(-t);
+        set_type(e, -t);
       }
       SETENT(i, e);
     }
@@ -369,8 +372,8 @@ int16_t operation(Op& op) {
     Eva line{};
     PICKENT("SELECT MIRRORING LINE", x, y, "2", n, line, key, 3);
     if (key != 0) return key;
-    op.p1 = {EV(line, 1), EV(line, 2), EV(line, 3)};
-    op.p2 = {EV(line, 4), EV(line, 5), EV(line, 6)};
+    op.p1 = {line_x1(line), line_y1(line), line_z1(line)};
+    op.p2 = {line_x2(line), line_y2(line), line_z2(line)};
   } else {
     const int16_t st = vector_option(op, v);
     if (st != 0) return st;

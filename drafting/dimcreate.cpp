@@ -5,6 +5,7 @@
 
 #include "core/display.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/geom.h"
 #include "core/matrix.h"
 #include "core/menu.h"
@@ -21,16 +22,14 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-int16_t type_of(const Eva& e) { return fld::nint16(EV(e, 7)); }
-
-double line_dir(const Eva& e) { return std::atan2(EV(e, 5) - EV(e, 2), EV(e, 4) - EV(e, 1)); }
+double line_dir(const Eva& e) { return std::atan2(line_y2(e) - line_y1(e), line_x2(e) - line_x1(e)); }
 
 // The reference point of a picked entity: a point itself, else the end nearest the pick; the
 // other end is kept for an angle.
 void reference(const Eva& ent, float px, float py, float& x, float& y, float& ox, float& oy) {
-  if (type_of(ent) == ENT_POINT) {
-    x = ox = EV(ent, 1);
-    y = oy = EV(ent, 2);
+  if (type_nearest(ent) == ENT_POINT) {
+    x = ox = point_x(ent);
+    y = oy = point_y(ent);
     return;
   }
   Eva e = ent;
@@ -39,7 +38,7 @@ void reference(const Eva& ent, float px, float py, float& x, float& y, float& ox
 
 // An arc's point on its diameter along the dimension line, when it lies on the arc.
 void arc_extreme(const Eva& arc, double ang, float px, float py, float& x, float& y) {
-  const double cx = EV(arc, 1), cy = EV(arc, 2), r = EV(arc, 4);
+  const double cx = arc_cx(arc), cy = arc_cy(arc), r = arc_radius(arc);
   const double ax = cx + r * std::cos(ang), ay = cy + r * std::sin(ang);
   const double bx = cx - r * std::cos(ang), by = cy - r * std::sin(ang);
   const double da = (ax - px) * (ax - px) + (ay - py) * (ay - py);
@@ -82,7 +81,7 @@ void DIMCALC(char DIMKIND, float X1, float Y1, float X2, float Y2, const Eva& E1
   float o1x = 0, o1y = 0, o2x = 0, o2y = 0;
   reference(E1, X1, Y1, XD[0], YD[0], o1x, o1y);
   reference(E2, X2, Y2, XD[1], YD[1], o2x, o2y);
-  const int16_t t1 = type_of(E1), t2 = type_of(E2);
+  const int16_t t1 = type_nearest(E1), t2 = type_nearest(E2);
 
   double ang = 0.0;
   switch (DIMKIND) {
@@ -93,9 +92,9 @@ void DIMCALC(char DIMKIND, float X1, float Y1, float X2, float Y2, const Eva& E1
       } else if (t2 == ENT_LINE) {
         ang = line_dir(E2) - kPi / 2.0;
       } else {
-        const double dx = EV(E2, 1) - EV(E1, 1), dy = EV(E2, 2) - EV(E1, 2);
+        const double dx = place_x(E2) - place_x(E1), dy = place_y(E2) - place_y(E1);
         if (dx * dx + dy * dy >= 0.001) ang = std::atan2(dy, dx);
-        else ang = std::atan2(YD[2] - EV(E1, 2), XD[2] - EV(E1, 1));
+        else ang = std::atan2(YD[2] - place_y(E1), XD[2] - place_x(E1));
       }
       break;
     }
@@ -154,11 +153,11 @@ void DIMITEM(int16_t ITEM, int16_t& IRETCOD) {
         if (key > ST_BACK) IRETCOD = key;
         return;
       }
-      EV(eva, 1) = EV(arc, 1);
-      EV(eva, 2) = EV(arc, 2);
-      EV(eva, 3) = EV(arc, 1) + EV(arc, 4);
-      EV(eva, 4) = EV(arc, 2);
-      value = EV(arc, 4) * TXTPARM.DIMSCL;
+      dim_x1(eva) = arc_cx(arc);
+      dim_y1(eva) = arc_cy(arc);
+      dim_x2(eva) = arc_cx(arc) + arc_radius(arc);
+      dim_y2(eva) = arc_cy(arc);
+      value = arc_radius(arc) * TXTPARM.DIMSCL;
     } else {
       Eva e1{}, e2{};
       float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -173,8 +172,10 @@ void DIMITEM(int16_t ITEM, int16_t& IRETCOD) {
       int16_t st = 0;
       DIMCALC(kind, x1, y1, x2, y2, e1, e2, xd, yd, ang, value, st);
       if (st != 0) return;
-      for (int k = 0; k < 3; ++k) EV(eva, 2 * k + 1) = xd[k], EV(eva, 2 * k + 2) = yd[k];
-      EV(eva, 10) = ang;
+      dim_x1(eva) = xd[0], dim_y1(eva) = yd[0];
+      dim_x2(eva) = xd[1], dim_y2(eva) = yd[1];
+      dim_x3(eva) = xd[2], dim_y3(eva) = yd[2];
+      dim_line_angle(eva) = ang;
       if (type == ENT_DIMLIN) value *= TXTPARM.DIMSCL;
       if (type == ENT_DIMANG) {
         float vx = 0, vy = 0, wx = 0, wy = 0;
@@ -182,8 +183,8 @@ void DIMITEM(int16_t ITEM, int16_t& IRETCOD) {
         INTENT(e1, e2, vx, vy, wx, wy, count);
         auto at_vertex = [&](float x, float y) { return std::fabs(x - vx) < 0.001f && std::fabs(y - vy) < 0.001f; };
         if (count != 1 || at_vertex(xd[0], yd[0]) || at_vertex(xd[1], yd[1])) return;
-        EV(eva, 10) = vx;
-        EV(eva, 13) = vy;
+        dim_vertex_x(eva) = vx;
+        dim_vertex_y(eva) = vy;
       }
     }
     if (IDIMENT == -1) {
@@ -198,8 +199,8 @@ void DIMITEM(int16_t ITEM, int16_t& IRETCOD) {
       if (st != 0) continue;
       value = MENUBLK.MENVAL[0];
     }
-    EV(eva, 7) = static_cast<float>(type + ENT_PLACING);
-    EV(eva, 11) = value;
+    set_type(eva, type + ENT_PLACING);
+    dim_value(eva) = value;
     // A refused record leaves nothing to place: record NUMENT is another entity then.
     if (!ADDENT(eva)) return;
     PICKLIST(PL_CLEARSQUARES, 0, 0.0f, 0.0f);
@@ -207,11 +208,11 @@ void DIMITEM(int16_t ITEM, int16_t& IRETCOD) {
     const int16_t st = drag(n, "INDICATE DIMENSION CENTER");
     GETENT(n, eva);
     if (st == 0) {
-      EV(eva, 7) = type;
+      set_type(eva, type);
       DRAWENT(eva, 1);
       SETENT(n, eva);
     } else {
-      EV(eva, 7) = -type;
+      set_type(eva, -type);
       SETENT(n, eva);
       if (st > ST_BACK) {
         IRETCOD = st;
@@ -240,17 +241,17 @@ void DIMMOVE(int16_t& IRETCOD) {
         PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
         if (key != 0) break;
         Eva old = e;
-        const int16_t t = static_cast<int16_t>(fld::trunc16(EV(e, 7)) % 10);
+        const int16_t t = base_kind(e);
         DRAWENT(e, 0);
-        EV(e, 7) = static_cast<float>(t + ENT_HIDDEN);
+        set_type(e, t + ENT_HIDDEN);
         SETENT(n, e);
         const int16_t st = drag(n, "POSITION THE DIMENSION");
         if (st == 0) {
           GETENT(n, e);
-          EV(e, 7) = t;
+          set_type(e, t);
         } else {
           e = old;
-          EV(e, 7) = t;
+          set_type(e, t);
         }
         SETENT(n, e);
         DRAWENT(e, 1);
@@ -258,18 +259,20 @@ void DIMMOVE(int16_t& IRETCOD) {
         if (key > ST_BACK) break;
       }
     } else if (r == 2 || r == 3) {
-      const int field = r == 2 ? 6 : 5;
+      // Horizontal alignment shares the Y, vertical the X of the text's place (a dimension's
+      // third point, where its text stands, is in the same fields).
+      auto place = [r](Eva& e) -> float& { return r == 2 ? text_y(e) : text_x(e); };
       Eva anchor{};
       pick_n("SELECT ANCHOR DIMENSION/TEXT", "4567", anchor, key);
       PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
-      const float target = EV(anchor, field);
+      const float target = place(anchor);
       while (key == 0) {
         Eva e{};
         const int16_t n = pick_n(r == 2 ? "SELECT DIMENSION/TEXT TO MOVE VERTICAL" : "SELECT DIMENSION/TEXT TO MOVE HORIZONTAL",
                                  "4567", e, key);
         PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
         if (key != 0) break;
-        EV(e, field) = target;
+        place(e) = target;
         REPLENT(n, e);
       }
     }

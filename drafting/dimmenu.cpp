@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/filesel.h"
 #include "core/menu.h"
 #include "core/pathdir.h"
@@ -64,9 +65,9 @@ bool cad_text(int16_t& IRETCOD) {
   GETSTRG(prompt, text, length, st);
   if (st != 0) return false;
   Eva eva{};
-  EV(eva, 5) = 0.0f;
-  EV(eva, 6) = 0.0f;
-  EV(eva, 7) = ENT_TEXT + ENT_PLACING;
+  text_x(eva) = 0.0f;
+  text_y(eva) = 0.0f;
+  set_type(eva, ENT_TEXT + ENT_PLACING);
   if (!TXTADD(text, eva)) return true;
   const int16_t n = ENTDAT.NUMENT;
   SLCTPTR.ICURSLCT = n;
@@ -77,12 +78,12 @@ bool cad_text(int16_t& IRETCOD) {
   CURMODE.IARROW = 0;
   GETENT(n, eva);
   if (st != 0) {
-    EV(eva, 7) = -ENT_TEXT;
+    set_type(eva, -ENT_TEXT);
     SETENT(n, eva);
     if (st > ST_BACK) IRETCOD = st;
     return false;
   }
-  EV(eva, 7) = ENT_TEXT;
+  set_type(eva, ENT_TEXT);
   SETENT(n, eva);
   DRAWENT(eva, 1);
   return true;

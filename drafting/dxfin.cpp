@@ -9,6 +9,7 @@
 
 #include "core/dgnfile.h"
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/filesel.h"
 #include "core/help.h"
 #include "core/matrix.h"
@@ -221,11 +222,9 @@ class Reader {
         vcount_ = 0;
         if (last70_ == 1 && count >= 2) {
           Eva rec{};
-          EV(rec, 7) = ENT_LINE;
-          for (int k = 0; k < 3; ++k) {
-            EV(rec, k + 1) = prev_[static_cast<std::size_t>(k)];
-            EV(rec, k + 4) = first_[static_cast<std::size_t>(k)];
-          }
+          set_type(rec, ENT_LINE);
+          line_x1(rec) = prev_[0], line_y1(rec) = prev_[1], line_z1(rec) = prev_[2];
+          line_x2(rec) = first_[0], line_y2(rec) = first_[1], line_z2(rec) = first_[2];
           if (!append(rec, base_)) return false;
         }
         if (last70_ == 1) last70_ = 0;
@@ -253,8 +252,7 @@ class Reader {
     std::array<double, 3> n{0.0, 0.0, 1.0};
     double elevation = 0.0;
     int16_t layer = base_;
-    if (kind == Kind::vertex)
-      for (int k = 0; k < 3; ++k) EV(rec, k + 1) = prev_[static_cast<std::size_t>(k)];
+    if (kind == Kind::vertex) line_x1(rec) = prev_[0], line_y1(rec) = prev_[1], line_z1(rec) = prev_[2];
     bool taken = false;
     for (int k = 0; k < 15; ++k) {
       int32_t c = 0;
@@ -278,32 +276,34 @@ class Reader {
       double x = 0.0;
       if (!number(v, x)) return false;
       taken = true;
+      // Groups 10, 20, 30: a point, a line's start (a vertex is held there) or an arc's centre;
+      // 11, 21, 31: a line's end; 40, 50, 51: an arc's radius and angles.
       switch (c) {
-        case 10: EV(rec, 1) = static_cast<float>(x); break;
+        case 10: place_x(rec) = static_cast<float>(x); break;
         case 20:
-          EV(rec, 2) = static_cast<float>(x);
-          if (kind == Kind::point) EV(rec, 7) = ENT_POINT;
-          if (kind == Kind::vertex) EV(rec, 7) = ENT_LINE;
+          place_y(rec) = static_cast<float>(x);
+          if (kind == Kind::point) set_type(rec, ENT_POINT);
+          if (kind == Kind::vertex) set_type(rec, ENT_LINE);
           break;
-        case 30: EV(rec, 3) = static_cast<float>(x); break;
-        case 11: EV(rec, 4) = static_cast<float>(x); break;
+        case 30: place_z(rec) = static_cast<float>(x); break;
+        case 11: line_x2(rec) = static_cast<float>(x); break;
         case 21:
-          EV(rec, 5) = static_cast<float>(x);
-          if (kind == Kind::line) EV(rec, 7) = ENT_LINE;
+          line_y2(rec) = static_cast<float>(x);
+          if (kind == Kind::line) set_type(rec, ENT_LINE);
           break;
-        case 31: EV(rec, 6) = static_cast<float>(x); break;
+        case 31: line_z2(rec) = static_cast<float>(x); break;
         case 40:
-          EV(rec, 4) = static_cast<float>(x);
+          arc_radius(rec) = static_cast<float>(x);
           if (kind == Kind::circle) {
-            EV(rec, 7) = ENT_ARC;
-            EV(rec, 5) = 0.0f;
-            EV(rec, 6) = static_cast<float>(8.0 * std::atan(1.0));
+            set_type(rec, ENT_ARC);
+            arc_start(rec) = 0.0f;
+            arc_end(rec) = static_cast<float>(8.0 * std::atan(1.0));
           }
           break;
-        case 50: EV(rec, 5) = static_cast<float>(x / 57.29578); break;
+        case 50: arc_start(rec) = static_cast<float>(x / 57.29578); break;
         case 51:
-          EV(rec, 6) = static_cast<float>(x / 57.29578);
-          if (kind == Kind::arc) EV(rec, 7) = ENT_ARC;
+          arc_end(rec) = static_cast<float>(x / 57.29578);
+          if (kind == Kind::arc) set_type(rec, ENT_ARC);
           break;
         case 38: elevation = x; break;
         case 70: last70_ = fld::trunc16(x); break;
@@ -318,29 +318,27 @@ class Reader {
   // False on a fault (no room, or a transformed arc beyond a stored float).
   bool complete(Kind kind, Eva& rec, std::array<double, 3> n, double elevation, int16_t layer) {
     if (kind == Kind::vertex) {
-      const Vec3 p{EV(rec, 1), EV(rec, 2), EV(rec, 3)};
+      const Vec3 p{line_x1(rec), line_y1(rec), line_z1(rec)};
       if (vcount_ == 0) {
         prev_ = first_ = p;
         vcount_ = 1;
         return true;
       }
       ++vcount_;
-      for (int k = 0; k < 3; ++k) {
-        EV(rec, k + 4) = p[static_cast<std::size_t>(k)];
-        EV(rec, k + 1) = prev_[static_cast<std::size_t>(k)];
-      }
+      line_x2(rec) = p[0], line_y2(rec) = p[1], line_z2(rec) = p[2];
+      line_x1(rec) = prev_[0], line_y1(rec) = prev_[1], line_z1(rec) = prev_[2];
       // Only vertices carry the chain on: other entities between them do not move it.
       prev_ = p;
     }
     if (kind == Kind::polyline) return true;
     // A record whose defining group never came has no type: there is nothing to append.
-    if (fld::trunc16(EV(rec, 7)) == 0) return true;
+    if (type_whole(rec) == 0) return true;
     // The extrusion is a direction: made of unit length, and one of (near) no length is the
     // drawing's Z axis.
     const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (len < 1e-9) n = {0.0, 0.0, 1.0};
     else n = {n[0] / len, n[1] / len, n[2] / len};
-    if (!(elevation == 0.0 && n[2] == 1.0) && fld::trunc16(EV(rec, 7)) == ENT_ARC && !to_world(rec, n, elevation))
+    if (!(elevation == 0.0 && n[2] == 1.0) && type_whole(rec) == ENT_ARC && !to_world(rec, n, elevation))
       return fail();
     return append(rec, layer);
   }
@@ -366,17 +364,15 @@ class Reader {
     }
     Vec3 angs;
     MATANG(m, angs);
-    EV(rec, 5) += angs[0];
-    EV(rec, 6) += angs[0];
-    PCRTANG(2, EV(rec, 5), EV(rec, 6));
-    EV(rec, 11) = angs[1];
-    EV(rec, 12) = angs[2];
-    Vec3 c{EV(rec, 1), EV(rec, 2), EV(rec, 3)}, wc;
+    arc_start(rec) += angs[0];
+    arc_end(rec) += angs[0];
+    PCRTANG(2, arc_start(rec), arc_end(rec));
+    arc_rotx(rec) = angs[1];
+    arc_roty(rec) = angs[2];
+    Vec3 c{arc_cx(rec), arc_cy(rec), arc_cz(rec)}, wc;
     MATVEC(wc, m, c);
-    for (int k = 0; k < 3; ++k) {
-      const auto i = static_cast<std::size_t>(k);
-      EV(rec, k + 1) = static_cast<float>(wc[i] + static_cast<double>(nv[i]) * elevation);
-    }
+    auto raised = [&](std::size_t i) { return static_cast<float>(wc[i] + static_cast<double>(nv[i]) * elevation); };
+    arc_cx(rec) = raised(0), arc_cy(rec) = raised(1), arc_cz(rec) = raised(2);
     for (float v : rec)
       if (!std::isfinite(v)) return false;
     return true;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/picking.h"
 #include "core/picklist.h"
@@ -41,8 +42,8 @@ void undo_deletes() {
   Eva e{};
   for (int16_t i = 1; i <= n; ++i) {
     GETENT(i, e);
-    if (fld::trunc16(EV(e, 7)) >= 0) continue;
-    EV(e, 7) = -EV(e, 7);
+    if (type_whole(e) >= 0) continue;
+    type_code(e) = -type_code(e);
     SETENT(i, e);
     DRAWENT(e, 1);
   }
@@ -145,9 +146,9 @@ int16_t delete_or_blank(int16_t item) {
         Eva e{};
         GETENT(n, e);
         int16_t t = 0;
-        if (!editmen::changed_type(fld::trunc16(EV(e, 7)), del ? Change::remove : Change::blank, t)) continue;
+        if (!editmen::changed_type(type_whole(e), del ? Change::remove : Change::blank, t)) continue;
         const Eva before = e;
-        EV(e, 7) = t;
+        set_type(e, t);
         SETENT(n, e);
         if (del) ++ENTDAT.IDLTNUM;
         if (mode != 'A') DRAWENT(before, 0);
@@ -185,8 +186,8 @@ int16_t unblank() {
       Eva e{};
       GETENT(n, e);
       int16_t t = 0;
-      if (!editmen::changed_type(fld::trunc16(EV(e, 7)), Change::unblank, t)) continue;
-      EV(e, 7) = t;
+      if (!editmen::changed_type(type_whole(e), Change::unblank, t)) continue;
+      set_type(e, t);
       SETENT(n, e);
       DRAWENT(e, 1);
     }

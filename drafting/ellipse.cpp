@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/entfields.h"
 #include "core/geom.h"
 #include "core/menu.h"
 #include "core/prompt.h"
@@ -80,7 +81,7 @@ void ELLIPSE(int16_t& IRETCOD) {
       if (code != 0) {
         QBEEP();
       } else {
-        EV(eva, 3) = 0.0f;
+        arc_cz(eva) = 0.0f;
         cmdmenu::append_fresh(eva);
       }
       px[0] = px[2], py[0] = py[2];

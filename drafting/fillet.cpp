@@ -5,6 +5,7 @@
 
 #include "core/chain.h"
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/geom.h"
 #include "core/matrix.h"
 #include "core/menu.h"
@@ -14,7 +15,6 @@
 #include "core/store.h"
 #include "core/cmdmenu.h"
 #include "core/xform.h"
-#include "platform/fields.h"
 #include "platform/screen.h"
 
 namespace {
@@ -26,29 +26,29 @@ double sq(double v) { return v * v; }
 double d2(double ax, double ay, double bx, double by) { return sq(ax - bx) + sq(ay - by); }
 double angle_to(double fx, double fy, double tx, double ty) { return std::atan2(ty - fy, tx - fx); }
 
-int16_t kind_of(const Eva& e) {
-  int16_t t = fld::trunc16(EV(e, 7));
-  if (t > 0) t = static_cast<int16_t>(t % 10);
-  return t;
-}
-
 void clear_picks() { PICKLIST(PL_CLEARSQUARES, 0, 0.0f, 0.0f); }
 
 // A line through two plane points, for the intersections of the kernel.
 Eva line_of(double x1, double y1, double x2, double y2) {
   Eva l{};
-  EV(l, 1) = static_cast<float>(x1), EV(l, 2) = static_cast<float>(y1);
-  EV(l, 4) = static_cast<float>(x2), EV(l, 5) = static_cast<float>(y2);
-  EV(l, 7) = 2.0f;
+  line_x1(l) = static_cast<float>(x1), line_y1(l) = static_cast<float>(y1);
+  line_x2(l) = static_cast<float>(x2), line_y2(l) = static_cast<float>(y2);
+  set_type(l, ENT_LINE);
   return l;
+}
+
+// Moves the start (or else the end) of a line to a plane point.
+void move_end(Eva& line, bool start, double x, double y) {
+  (start ? line_x1(line) : line_x2(line)) = static_cast<float>(x);
+  (start ? line_y1(line) : line_y2(line)) = static_cast<float>(y);
 }
 
 Eva full_circle(double cx, double cy, double r) {
   Eva c{};
-  EV(c, 1) = static_cast<float>(cx), EV(c, 2) = static_cast<float>(cy);
-  EV(c, 4) = static_cast<float>(r);
-  EV(c, 6) = static_cast<float>(2.0 * PI_D());
-  EV(c, 7) = 3.0f;
+  arc_cx(c) = static_cast<float>(cx), arc_cy(c) = static_cast<float>(cy);
+  arc_radius(c) = static_cast<float>(r);
+  arc_end(c) = static_cast<float>(2.0 * PI_D());
+  set_type(c, ENT_ARC);
   return c;
 }
 
@@ -139,10 +139,13 @@ bool full_turn(float start, float end) {
 void CHMGEOM(int16_t MODE, Eva& L1, Eva& L2, float PX1, float PY1, float PX2, float PY2,
              const std::array<float, 2>& CH, Eva& EVA, int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
-  EV(EVA, 7) = MODE > FIL_FILLET ? 2.0f : 3.0f;
-  EV(EVA, 3) = 0.0f, EV(EVA, 11) = 0.0f, EV(EVA, 12) = 0.0f;
-  const double dx1 = static_cast<double>(EV(L1, 4)) - EV(L1, 1), dy1 = static_cast<double>(EV(L1, 5)) - EV(L1, 2);
-  const double dx2 = static_cast<double>(EV(L2, 4)) - EV(L2, 1), dy2 = static_cast<double>(EV(L2, 5)) - EV(L2, 2);
+  set_type(EVA, MODE > FIL_FILLET ? ENT_LINE : ENT_ARC);
+  // Made in the working plane: no height and no plane angles (fields a chamfer line leaves unused).
+  arc_cz(EVA) = 0.0f, arc_rotx(EVA) = 0.0f, arc_roty(EVA) = 0.0f;
+  const double dx1 = static_cast<double>(line_x2(L1)) - line_x1(L1);
+  const double dy1 = static_cast<double>(line_y2(L1)) - line_y1(L1);
+  const double dx2 = static_cast<double>(line_x2(L2)) - line_x1(L2);
+  const double dy2 = static_cast<double>(line_y2(L2)) - line_y1(L2);
   // Directions within a thousandth of a radian count as parallel: the halves of a broken line
   // meet at no corner worth rounding, and their fillet would sweep a full circle.
   if (std::fabs(dy2 * dx1 - dy1 * dx2) <= std::sin(0.001) * std::hypot(dx1, dy1) * std::hypot(dx2, dy2)) {
@@ -239,24 +242,24 @@ void CHMGEOM(int16_t MODE, Eva& L1, Eva& L2, float PX1, float PY1, float PX2, fl
         IRETCOD = ST_FAILED;
         return;
       }
-      EV(EVA, 1) = cx, EV(EVA, 2) = cy;
-      EV(EVA, 4) = static_cast<float>(v);
-      EV(EVA, 5) = sa, EV(EVA, 6) = ea;
+      arc_cx(EVA) = cx, arc_cy(EVA) = cy;
+      arc_radius(EVA) = static_cast<float>(v);
+      arc_start(EVA) = sa, arc_end(EVA) = ea;
     }
   }
   if (MODE != FIL_FILLET) {
-    EV(EVA, 1) = static_cast<float>(ax), EV(EVA, 2) = static_cast<float>(ay), EV(EVA, 3) = 0.0f;
-    EV(EVA, 4) = static_cast<float>(bx), EV(EVA, 5) = static_cast<float>(by), EV(EVA, 6) = 0.0f;
+    line_x1(EVA) = static_cast<float>(ax), line_y1(EVA) = static_cast<float>(ay), line_z1(EVA) = 0.0f;
+    line_x2(EVA) = static_cast<float>(bx), line_y2(EVA) = static_cast<float>(by), line_z2(EVA) = 0.0f;
   }
   // Which end of each line gives way to the contact: judged by the side of the reference point.
-  const bool right1 = d2(refx, refy, EV(L1, 1) + dy1, EV(L1, 2) - dx1) < d2(refx, refy, EV(L1, 1) - dy1, EV(L1, 2) + dx1);
+  const bool right1 =
+      d2(refx, refy, line_x1(L1) + dy1, line_y1(L1) - dx1) < d2(refx, refy, line_x1(L1) - dy1, line_y1(L1) + dx1);
   const bool start1 = right1 == (s == 1);
-  const int f1 = start1 ? 1 : 4;
-  EV(L1, f1) = static_cast<float>(ax), EV(L1, f1 + 1) = static_cast<float>(ay);
-  const bool right2 = d2(refx, refy, EV(L2, 1) + dy2, EV(L2, 2) - dx2) < d2(refx, refy, EV(L2, 1) - dy2, EV(L2, 2) + dx2);
+  move_end(L1, start1, ax, ay);
+  const bool right2 =
+      d2(refx, refy, line_x1(L2) + dy2, line_y1(L2) - dx2) < d2(refx, refy, line_x1(L2) - dy2, line_y1(L2) + dx2);
   const bool end2 = right2 == (s == 1);
-  const int f2 = end2 ? 4 : 1;
-  EV(L2, f2) = static_cast<float>(bx), EV(L2, f2 + 1) = static_cast<float>(by);
+  move_end(L2, !end2, bx, by);
 }
 
 void FILGEOM(float& XC, float& YC, float R, std::array<Eva, 4>& ENTS, const std::array<float, 2>& SIDES,
@@ -265,7 +268,7 @@ void FILGEOM(float& XC, float& YC, float R, std::array<Eva, 4>& ENTS, const std:
   Eva off[2]{};
   for (int k = 0; k < 2; ++k) {
     const Eva& e = ENTS[static_cast<std::size_t>(k)];
-    const int16_t t = kind_of(e);
+    const int16_t t = base_kind(e);
     if (t == ENT_LINE) {
       int16_t code = 0;
       OFFENT(e, off[k], XC, YC, R, code);
@@ -274,9 +277,10 @@ void FILGEOM(float& XC, float& YC, float R, std::array<Eva, 4>& ENTS, const std:
         return;
       }
     } else if (t == ENT_ARC) {
-      off[k] = full_circle(EV(e, 1), EV(e, 2), std::fabs(static_cast<double>(SIDES[static_cast<std::size_t>(k)]) * EV(e, 4) + R));
+      const double side = SIDES[static_cast<std::size_t>(k)];
+      off[k] = full_circle(arc_cx(e), arc_cy(e), std::fabs(side * arc_radius(e) + R));
     } else {
-      off[k] = full_circle(EV(e, 1), EV(e, 2), R);
+      off[k] = full_circle(point_x(e), point_y(e), R);
     }
   }
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -292,8 +296,8 @@ void FILGEOM(float& XC, float& YC, float R, std::array<Eva, 4>& ENTS, const std:
   double contact[2][2] = {};
   for (int k = 0; k < 2; ++k) {
     const Eva& e = ENTS[static_cast<std::size_t>(k)];
-    const int16_t t = kind_of(e);
-    double cx = EV(e, 1), cy = EV(e, 2);
+    const int16_t t = base_kind(e);
+    double cx = place_x(e), cy = place_y(e);
     if (t == ENT_LINE) {
       float fx = 0, fy = 0;
       PNPNT(e, XC, YC, fx, fy);
@@ -305,7 +309,7 @@ void FILGEOM(float& XC, float& YC, float R, std::array<Eva, 4>& ENTS, const std:
     }
     contact[k][0] = cx, contact[k][1] = cy;
     double ak = angle_to(XC, YC, cx, cy);
-    if (t == ENT_ARC && SIDES[static_cast<std::size_t>(k)] == -1.0f && R <= EV(e, 4)) ak -= PI_D();
+    if (t == ENT_ARC && SIDES[static_cast<std::size_t>(k)] == -1.0f && R <= arc_radius(e)) ak -= PI_D();
     a[k] = static_cast<float>(ak);
   }
   PCRTANG(2, a[0], a[1]);
@@ -315,27 +319,26 @@ void FILGEOM(float& XC, float& YC, float R, std::array<Eva, 4>& ENTS, const std:
   }
   Eva& arc = ENTS[3];
   arc = Eva{};
-  EV(arc, 1) = XC, EV(arc, 2) = YC, EV(arc, 4) = R;
-  EV(arc, 5) = a[0], EV(arc, 6) = a[1], EV(arc, 7) = 3.0f;
+  arc_cx(arc) = XC, arc_cy(arc) = YC, arc_radius(arc) = R;
+  arc_start(arc) = a[0], arc_end(arc) = a[1], set_type(arc, ENT_ARC);
   for (int k = 0; k < 2; ++k) {
     Eva& e = ENTS[static_cast<std::size_t>(k)];
-    const int16_t t = kind_of(e);
+    const int16_t t = base_kind(e);
     const double ak = a[k];
     if (t == ENT_LINE) {
-      const double dx = static_cast<double>(EV(e, 4)) - EV(e, 1), dy = static_cast<double>(EV(e, 5)) - EV(e, 2);
+      const double dx = static_cast<double>(line_x2(e)) - line_x1(e), dy = static_cast<double>(line_y2(e)) - line_y1(e);
       const double w = std::sin(ak) * dx - std::cos(ak) * dy;
       const bool end = k == 0 ? w < 0.0 : !(w < 0.0);
-      const int f = end ? 4 : 1;
-      EV(e, f) = static_cast<float>(contact[k][0]), EV(e, f + 1) = static_cast<float>(contact[k][1]);
+      move_end(e, !end, contact[k][0], contact[k][1]);
     } else if (t == ENT_ARC) {
       const bool outside = SIDES[static_cast<std::size_t>(k)] == 1.0f;
       const float across = static_cast<float>(ak + PI_D());
       if (k == 0) {
-        if (outside) EV(e, 5) = across;
-        else EV(e, 6) = static_cast<float>(ak);
+        if (outside) arc_start(e) = across;
+        else arc_end(e) = static_cast<float>(ak);
       } else {
-        if (outside) EV(e, 6) = across;
-        else EV(e, 5) = static_cast<float>(ak);
+        if (outside) arc_end(e) = across;
+        else arc_start(e) = static_cast<float>(ak);
       }
     }
   }
@@ -376,12 +379,12 @@ void FILLET(int16_t& MODE, Eva& EVA, int16_t& IRETCOD) {
 
   GETENT(n[0], picked[0]);
   GETENT(n[1], picked[1]);
-  const bool points = kind_of(picked[0]) == ENT_POINT && kind_of(picked[1]) == ENT_POINT;
+  const bool points = base_kind(picked[0]) == ENT_POINT && base_kind(picked[1]) == ENT_POINT;
   Mat4 plane{};
   MATINI(plane);
   bool shared = true;
   if (points) {
-    shared = std::fabs(static_cast<double>(EV(picked[0], 3)) - EV(picked[1], 3)) <= 0.001;
+    shared = std::fabs(static_cast<double>(point_z(picked[0])) - point_z(picked[1])) <= 0.001;
   } else {
     int16_t flag = 0;
     ENTPLN(n, 2, plane, flag);
@@ -397,7 +400,7 @@ void FILLET(int16_t& MODE, Eva& EVA, int16_t& IRETCOD) {
   std::array<Eva, 4> rows{};
   for (int k = 0; k < 2; ++k) {
     rows[static_cast<std::size_t>(k)] = picked[k];
-    EV(rows[static_cast<std::size_t>(k)], 15) = 0.0f;
+    pick_mark(rows[static_cast<std::size_t>(k)]) = 0.0f;
     if (!points) {
       ARCPLN(rows[static_cast<std::size_t>(k)], plane);
       SCRMODL(px[k], py[k], plane);
@@ -425,16 +428,16 @@ void FILLET(int16_t& MODE, Eva& EVA, int16_t& IRETCOD) {
     float gx = 0, gy = 0;
     int16_t code = 0;
     CENRAD(px[0], py[0], px[1], py[1], m.work[0], gx, gy, code);
-    if (kind_of(rows[0]) == ENT_LINE && kind_of(rows[1]) == ENT_LINE) {
+    if (base_kind(rows[0]) == ENT_LINE && base_kind(rows[1]) == ENT_LINE) {
       CHMGEOM(MODE, rows[0], rows[1], px[0], py[0], px[1], py[1], m.work, EVA, st);
       made = st == 0;
     } else {
       std::array<float, 2> sides{1.0f, 1.0f};
       for (int k = 0; k < 2; ++k) {
         const Eva& e = rows[static_cast<std::size_t>(k)];
-        if (kind_of(e) != ENT_ARC) continue;
-        const double cross = (static_cast<double>(px[1]) - px[0]) * (EV(e, 2) - py[1]) -
-                             (static_cast<double>(py[1]) - py[0]) * (EV(e, 1) - px[1]);
+        if (base_kind(e) != ENT_ARC) continue;
+        const double cross = (static_cast<double>(px[1]) - px[0]) * (arc_cy(e) - py[1]) -
+                             (static_cast<double>(py[1]) - py[0]) * (arc_cx(e) - px[1]);
         sides[static_cast<std::size_t>(k)] = cross > 0.0 ? -1.0f : 1.0f;
       }
       FILGEOM(gx, gy, m.work[0], rows, sides, st);
@@ -451,15 +454,15 @@ void FILLET(int16_t& MODE, Eva& EVA, int16_t& IRETCOD) {
   MATANG(plane, angs);
   if (made) {
     for (int k = 0; k < 2; ++k) {
-      if (!m.trim[k] || kind_of(rows[static_cast<std::size_t>(k)]) == ENT_POINT) continue;
+      if (!m.trim[k] || base_kind(rows[static_cast<std::size_t>(k)]) == ENT_POINT) continue;
       Eva back = rows[static_cast<std::size_t>(k)];
       int16_t code = 0;
       if (!points) TRNENT(angs, 1.0f, plane, back, code);
-      EV(back, 7) = static_cast<float>(kind_of(back) + ENT_NODRAW);
+      set_type(back, base_kind(back) + ENT_NODRAW);
       trimmed[k] = REPLENT(n[k], back);
     }
     if (points) {
-      EV(EVA, 3) = EV(picked[0], 3);
+      arc_cz(EVA) = point_z(picked[0]);
     } else {
       int16_t code = 0;
       TRNENT(angs, 1.0f, plane, EVA, code);
@@ -513,7 +516,7 @@ void AUTOFIL(int16_t& IRETCOD) {
     Eva l[2]{};
     GETENT(pair[0], l[0]);
     GETENT(pair[1], l[1]);
-    if (kind_of(l[0]) != ENT_LINE || kind_of(l[1]) != ENT_LINE) continue;
+    if (base_kind(l[0]) != ENT_LINE || base_kind(l[1]) != ENT_LINE) continue;
     Mat4 plane{};
     int16_t flag = 0;
     ENTPLN(pair, 2, plane, flag);
@@ -521,8 +524,8 @@ void AUTOFIL(int16_t& IRETCOD) {
     Eva w[2] = {l[0], l[1]};
     ARCPLN(w[0], plane);
     ARCPLN(w[1], plane);
-    const float p1x = (EV(w[0], 1) + EV(w[0], 4)) / 2.0f, p1y = (EV(w[0], 2) + EV(w[0], 5)) / 2.0f;
-    const float p2x = (EV(w[1], 1) + EV(w[1], 4)) / 2.0f, p2y = (EV(w[1], 2) + EV(w[1], 5)) / 2.0f;
+    const float p1x = (line_x1(w[0]) + line_x2(w[0])) / 2.0f, p1y = (line_y1(w[0]) + line_y2(w[0])) / 2.0f;
+    const float p2x = (line_x1(w[1]) + line_x2(w[1])) / 2.0f, p2y = (line_y1(w[1]) + line_y2(w[1])) / 2.0f;
     Eva arc{};
     int16_t st = 0;
     CHMGEOM(FIL_FILLET, w[0], w[1], p1x, p1y, p2x, p2y, ch, arc, st);
@@ -532,7 +535,7 @@ void AUTOFIL(int16_t& IRETCOD) {
     MATANG(plane, angs);
     int16_t code = 0;
     TRNENT(angs, 1.0f, plane, arc, code);
-    EV(arc, 7) = static_cast<float>(ENT_ARC + ENT_NODRAW);
+    set_type(arc, ENT_ARC + ENT_NODRAW);
     // Without the arc the trimmed lines would leave a gap in the chain.
     if (!ADDENT(arc)) continue;
     {
@@ -542,7 +545,7 @@ void AUTOFIL(int16_t& IRETCOD) {
     }
     for (int j = 0; j < 2; ++j) {
       TRNENT(angs, 1.0f, plane, w[j], code);
-      EV(w[j], 7) = static_cast<float>(ENT_LINE + ENT_NODRAW);
+      set_type(w[j], ENT_LINE + ENT_NODRAW);
       REPLENT(pair[j], w[j]);
     }
   }

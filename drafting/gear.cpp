@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/entfields.h"
 #include "core/geom.h"
 #include "core/menu.h"
 #include "core/prompt.h"
@@ -25,17 +26,17 @@ GearMem& mem() {
 
 // Appends the kept record as the given entity with its own line style.
 void append(Eva& eva, float style) {
-  EV(eva, 9) = style;
-  EV(eva, 15) = 0.0f;
+  line_style(eva) = style;
+  pick_mark(eva) = 0.0f;
   ADDENT(eva);
 }
 
 void arc(Eva& eva, double r, double from, double to, float style) {
   eva.fill(0.0f);
-  EV(eva, 4) = static_cast<float>(r);
-  EV(eva, 5) = static_cast<float>(from);
-  EV(eva, 6) = static_cast<float>(to);
-  EV(eva, 7) = 3.0f;
+  arc_radius(eva) = static_cast<float>(r);
+  arc_start(eva) = static_cast<float>(from);
+  arc_end(eva) = static_cast<float>(to);
+  set_type(eva, ENT_ARC);
   append(eva, style);
 }
 
@@ -87,7 +88,7 @@ void GEAR(int16_t& IRETCOD) {
   arc(eva, rr, kPi / 2.0 - g / 2.0, kPi / 2.0 - g / 4.0, 1.0f);
   arc(eva, rr, kPi / 2.0 + g / 4.0, kPi / 2.0 + g / 2.0, 1.0f);
   eva.fill(0.0f);
-  EV(eva, 7) = 1.0f;
+  set_type(eva, ENT_POINT);
   append(eva, 1.0f);
 
   IRETCOD = ST_DONE;

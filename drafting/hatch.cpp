@@ -11,6 +11,7 @@
 #include "core/prompt.h"
 #include "core/store.h"
 #include "core/cmdmenu.h"
+#include "core/entfields.h"
 #include "core/xform.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
@@ -24,7 +25,7 @@ constexpr int kMaxCross = 49;
 constexpr double kPi = 3.141592653589793;
 
 int16_t base(const Eva& e) {
-  int16_t t = fld::nint16(EV(e, 7));
+  int16_t t = type_nearest(e);
   if (t > 20) t = static_cast<int16_t>(t - 20);
   if (t > 10) t = static_cast<int16_t>(t - 10);
   return t;
@@ -50,13 +51,13 @@ int leaves_to(const Eva& e, float x, float y, double nx, double ny) {
   constexpr double near = 0.001;
   double ox = 0.0, oy = 0.0;
   if (base(e) == ENT_LINE) {
-    const bool at_start = std::hypot(x - EV(e, 1), y - EV(e, 2)) <= near;
-    const bool at_end = std::hypot(x - EV(e, 4), y - EV(e, 5)) <= near;
+    const bool at_start = std::hypot(x - line_x1(e), y - line_y1(e)) <= near;
+    const bool at_end = std::hypot(x - line_x2(e), y - line_y2(e)) <= near;
     if (at_start == at_end) return 0;
-    ox = at_start ? EV(e, 4) : EV(e, 1);
-    oy = at_start ? EV(e, 5) : EV(e, 2);
+    ox = at_start ? line_x2(e) : line_x1(e);
+    oy = at_start ? line_y2(e) : line_y1(e);
   } else if (base(e) == ENT_ARC) {
-    float a1 = EV(e, 5), a2 = EV(e, 6);
+    float a1 = arc_start(e), a2 = arc_end(e);
     PCRTANG(2, a1, a2);
     float sx, sy, sz, fx, fy, fz;
     ARCPT(e, a1, sx, sy, sz);
@@ -85,14 +86,14 @@ bool extents(const std::vector<Eva>& boundary, float& xmin, float& ymin, float& 
   for (const Eva& e : boundary) {
     const int16_t t = base(e);
     if (t == ENT_POINT) {
-      widen(EV(e, 1), EV(e, 2), x0, y0, x1, y1);
+      widen(point_x(e), point_y(e), x0, y0, x1, y1);
     } else if (t == ENT_LINE) {
-      widen(EV(e, 1), EV(e, 2), x0, y0, x1, y1);
-      widen(EV(e, 4), EV(e, 5), x0, y0, x1, y1);
+      widen(line_x1(e), line_y1(e), x0, y0, x1, y1);
+      widen(line_x2(e), line_y2(e), x0, y0, x1, y1);
     } else if (t == ENT_ARC) {
       // The ends, and every quarter of the circle the sweep passes: the arc's plane is the
       // drawing plane (possibly turned over), so its own axes lie along the drawing's.
-      float a1 = EV(e, 5), a2 = EV(e, 6);
+      float a1 = arc_start(e), a2 = arc_end(e);
       PCRTANG(2, a1, a2);
       float x, y, z;
       ARCPT(e, a1, x, y, z);
@@ -137,9 +138,9 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
     const double off = smin + (k - 1) * static_cast<double>(dist);
     const float px = static_cast<float>(off * nx), py = static_cast<float>(off * ny);
     Eva scan{};
-    EV(scan, 1) = px, EV(scan, 2) = py;
-    EV(scan, 4) = static_cast<float>(px - 100.0 * c), EV(scan, 5) = static_cast<float>(py - 100.0 * s);
-    EV(scan, 7) = ENT_LINE;
+    line_x1(scan) = px, line_y1(scan) = py;
+    line_x2(scan) = static_cast<float>(px - 100.0 * c), line_y2(scan) = static_cast<float>(py - 100.0 * s);
+    set_type(scan, ENT_LINE);
     int np = 0;
     int src = 0;
     auto add = [&](float x, float y, int side) {
@@ -258,10 +259,10 @@ void HATCH(int16_t& IRETCOD) {
     const int32_t room = std::max<int32_t>(0, CONFIG.MAXENT - ENTDAT.NUMENT) + 1;
     for (const auto& s : hatch::lines(boundary, HATCHMEM.HATDIST, HATCHMEM.HATANG, room)) {
       Eva e{};
-      EV(e, 1) = s.x1, EV(e, 2) = s.y1, EV(e, 4) = s.x2, EV(e, 5) = s.y2;
-      EV(e, 7) = ENT_LINE;
-      EV(e, 9) = 1.0f;
-      EV(e, 10) = 1.0f;
+      line_x1(e) = s.x1, line_y1(e) = s.y1, line_x2(e) = s.x2, line_y2(e) = s.y2;
+      set_type(e, ENT_LINE);
+      line_style(e) = 1.0f;
+      direction(e) = 1.0f;
       ADDENT(e);
       if (ENTDAT.NUMENT >= CONFIG.MAXENT) break;
     }

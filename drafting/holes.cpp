@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "core/menu.h"
 #include "core/picklist.h"
@@ -121,12 +122,12 @@ Eva& hole_record() {
 void store_holes(const std::vector<holes::Centre>& centres) {
   Eva& hole = hole_record();
   const float r = HOLEMEM.HOLEDIA / 2.0f;
-  EV(hole, 4) = r;
-  EV(hole, 5) = 0.0f;
-  EV(hole, 6) = 360.0f / 57.295776f;
-  EV(hole, 7) = r == 0.0f ? ENT_POINT : ENT_ARC;
+  arc_radius(hole) = r;
+  arc_start(hole) = 0.0f;
+  arc_end(hole) = 360.0f / 57.295776f;
+  set_type(hole, r == 0.0f ? ENT_POINT : ENT_ARC);
   for (const auto& c : centres) {
-    EV(hole, 1) = c.x, EV(hole, 2) = c.y, EV(hole, 3) = c.z;
+    place_x(hole) = c.x, place_y(hole) = c.y, place_z(hole) = c.z;
     ADDENTV(hole);
     if (ENTDAT.NUMENT >= CONFIG.MAXENT) return;
   }

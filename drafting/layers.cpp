@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/picking.h"
 #include "core/picklist.h"
@@ -38,7 +39,7 @@ void show_entity(int16_t& st) {
     Eva e{};
     PICKENT(prompt, x, y, "1234567", n, e, st, 5);
     if (st != 0) return;
-    float v[1] = {EV(e, 8)};
+    float v[1] = {layer_no(e)};
     const char* labels[1] = {"LAYER ="};
     ask_values(MK_SHOW, "ENTITY         ......  PICK NEXT", labels, 1, v);
     prompt = "KEEP MENU";
@@ -88,7 +89,7 @@ void modify(int16_t& st) {
       const int16_t i = SLCTPTR.IPTRS[static_cast<std::size_t>(k)];
       Eva e;
       GETENT(i, e);
-      EV(e, 8) = v[0];
+      layer_no(e) = v[0];
       SETENT(i, e);
     }
   }
@@ -116,7 +117,7 @@ void blank(int16_t& st) {
     PICKENT("BLANK: PICK ENTITY  ... + MATCHING ONES", x, y, "1234567", n, e, st, 5);
     clear_picks();
     if (st != 0) return;
-    base = fld::nint16(EV(e, 8));
+    base = fld::nint16(layer_no(e));
     mode = 's';
   }
   SLCTSET(pr, mode, "1234567", base, st, 0);
@@ -127,7 +128,7 @@ void blank(int16_t& st) {
     Eva e;
     GETENT(i, e);
     DRAWENT(e, 0);
-    EV(e, 7) = EV(e, 7) + static_cast<float>(ENT_HIDDEN);
+    type_code(e) = type_code(e) + static_cast<float>(ENT_HIDDEN);
     SETENT(i, e);
   }
 }
@@ -143,8 +144,8 @@ void unblank(int16_t& st) {
     const int16_t i = SLCTPTR.IPTRS[static_cast<std::size_t>(k)];
     Eva e;
     GETENT(i, e);
-    if (!(EV(e, 7) > 9.0f)) continue;
-    EV(e, 7) = EV(e, 7) - static_cast<float>(ENT_HIDDEN);
+    if (!(type_code(e) > 9.0f)) continue;
+    type_code(e) = type_code(e) - static_cast<float>(ENT_HIDDEN);
     DRAWENT(e, 1);
     SETENT(i, e);
   }

@@ -7,6 +7,7 @@
 #include "core/cursor.h"
 #include "core/display.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "core/menu.h"
 #include "core/picking.h"
@@ -114,34 +115,42 @@ bool lathe() { return CURMODE.ILATHXZ == 1; }
 
 void flatten(Eva& eva) {
   if (!three_d()) {
-    EV(eva, 3) = 0.0f;
-    EV(eva, 6) = 0.0f;
+    line_z1(eva) = 0.0f;
+    line_z2(eva) = 0.0f;
   }
 }
 
 void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
 
+// The coordinate on `axis` (1 X, 2 Y, 3 Z) of a line's start and of its end.
+float& start_coord(Eva& line, int16_t axis) {
+  return axis == 1 ? line_x1(line) : axis == 2 ? line_y1(line) : line_z1(line);
+}
+float& end_coord(Eva& line, int16_t axis) {
+  return axis == 1 ? line_x2(line) : axis == 2 ? line_y2(line) : line_z2(line);
+}
+
 // Sketch: two cursor points, then the offer to straighten the line.
 void sketch(Eva& eva, int16_t& ret) {
   auto pr = prompt40("DRAW LINE: INDICATE START POSITION");
-  GETPNT('S', pr, EV(eva, 1), EV(eva, 2), EV(eva, 3), ret);
+  GETPNT('S', pr, line_x1(eva), line_y1(eva), line_z1(eva), ret);
   if (ret != 0) return;
   CURMODE.IBOX = BOX_LINE;
   pr = prompt40("INDICATE END POSITION");
-  GETPNT('S', pr, EV(eva, 4), EV(eva, 5), EV(eva, 6), ret);
+  GETPNT('S', pr, line_x2(eva), line_y2(eva), line_z2(eva), ret);
   if (ret != 0) return;
   flatten(eva);
   if (CURMODE.IGRID == 1) return;
 
-  EV(eva, 7) = 2.0f;
-  EV(eva, 14) = CURMODE.ICURCLR;
-  EV(eva, 9) = CURSTAT.ICURFNT;
+  set_type(eva, ENT_LINE);
+  colour_no(eva) = CURMODE.ICURCLR;
+  line_style(eva) = CURSTAT.ICURFNT;
   DRAWENT(eva, 1);
-  const float dx = std::fabs(EV(eva, 4) - EV(eva, 1));
-  const float dy = std::fabs(EV(eva, 5) - EV(eva, 2));
-  const float dz = std::fabs(EV(eva, 6) - EV(eva, 3));
+  const float dx = std::fabs(line_x2(eva) - line_x1(eva));
+  const float dy = std::fabs(line_y2(eva) - line_y1(eva));
+  const float dz = std::fabs(line_z2(eva) - line_z1(eva));
   const int16_t axis = lines::held_axis(dx, dy, dz, three_d());
-  const float mid = (EV(eva, axis) + EV(eva, axis + 3)) / 2.0f;
+  const float mid = (start_coord(eva, axis) + end_coord(eva, axis)) / 2.0f;
   float value = lines::held_default(mid, axis, CONFIG.IMMINCH == 0);
   const char* title = "VERTICAL LINE      (OR HIT Esc)";
   const char* label = lathe() ? "Z COORD. =" : "X COORD. =";
@@ -164,8 +173,8 @@ void sketch(Eva& eva, int16_t& ret) {
   }
   if (ret != 0) return;
   value = diameter ? vals[0] / 2.0f : vals[0];
-  EV(eva, axis) = value;
-  EV(eva, axis + 3) = value;
+  start_coord(eva, axis) = value;
+  end_coord(eva, axis) = value;
 }
 
 void coordinates(Eva& eva, int16_t& ret) {
@@ -186,10 +195,12 @@ void coordinates(Eva& eva, int16_t& ret) {
   }
   if (ret > 10) return;
   ret = 0;
-  for (int i = 1; i <= 6; ++i) EV(eva, i) = LINEMEM.VAL[static_cast<std::size_t>(i - 1)];
+  const auto& v = LINEMEM.VAL;
+  line_x1(eva) = v[0], line_y1(eva) = v[1], line_z1(eva) = v[2];
+  line_x2(eva) = v[3], line_y2(eva) = v[4], line_z2(eva) = v[5];
   flatten(eva);
   if (lathe()) {
-    EV(eva, 7) = 2.0f;
+    set_type(eva, ENT_LINE);
     int16_t unused = 0;
     XZCONV(1, eva, unused);
   }
@@ -197,15 +208,15 @@ void coordinates(Eva& eva, int16_t& ret) {
 
 void join(Eva& eva, int16_t& ret) {
   auto pr = prompt40("LINE JOIN: PICK FIRST ENTITY");
-  GETPNT('E', pr, EV(eva, 1), EV(eva, 2), EV(eva, 3), ret);
+  GETPNT('E', pr, line_x1(eva), line_y1(eva), line_z1(eva), ret);
   if (ret == 0) {
-    float x = EV(eva, 1), y = EV(eva, 2), z = EV(eva, 3);
+    float x = line_x1(eva), y = line_y1(eva), z = line_z1(eva);
     TRNS(x, y, z);
     CURSDAT.XLSTPNT = x;
     CURSDAT.YLSTPNT = y;
     CURMODE.IBOX = BOX_LINE;
     pr = prompt40("LINE JOIN: PICK SECOND ENTITY");
-    GETPNT('E', pr, EV(eva, 4), EV(eva, 5), EV(eva, 6), ret);
+    GETPNT('E', pr, line_x2(eva), line_y2(eva), line_z2(eva), ret);
     flatten(eva);
   }
   clear_picks();
@@ -245,7 +256,7 @@ void angle(Eva& eva, int16_t& ret) {
     return;
   }
   const int16_t type = ENTTYP(ent) % 10;
-  for (int i = 1; i <= 3; ++i) EV(eva, i) = EV(ent, i);
+  line_x1(eva) = place_x(ent), line_y1(eva) = place_y(ent), line_z1(eva) = place_z(ent);
   flatten(eva);
   int16_t option = 1;
   const char* title = "ENTER ANGLE TO X-AXIS";
@@ -276,18 +287,18 @@ void angle(Eva& eva, int16_t& ret) {
   if (type == ENT_LINE) {
     float xn, yn, zn, xf, yf, zf;
     ENDSRT2(ent, px, py, xn, yn, zn, xf, yf, zf);
-    EV(eva, 1) = xn, EV(eva, 2) = yn, EV(eva, 3) = zn;
+    line_x1(eva) = xn, line_y1(eva) = yn, line_z1(eva) = zn;
     if (option == 2) a += std::atan2(static_cast<double>(yf) - yn, static_cast<double>(xf) - xn);
   } else if (type == ENT_ARC) {
     double sx = 0, sy = 0;
-    lines::arc_angle_start(EV(ent, 1), EV(ent, 2), EV(ent, 4), a, px, py, sx, sy);
-    EV(eva, 1) = static_cast<float>(sx), EV(eva, 2) = static_cast<float>(sy), EV(eva, 3) = EV(ent, 3);
+    lines::arc_angle_start(arc_cx(ent), arc_cy(ent), arc_radius(ent), a, px, py, sx, sy);
+    line_x1(eva) = static_cast<float>(sx), line_y1(eva) = static_cast<float>(sy), line_z1(eva) = arc_cz(ent);
   }
   flatten(eva);
   const double len = vals[1];
-  EV(eva, 4) = static_cast<float>(EV(eva, 1) + len * std::cos(a));
-  EV(eva, 5) = static_cast<float>(EV(eva, 2) + len * std::sin(a));
-  EV(eva, 6) = EV(eva, 3);
+  line_x2(eva) = static_cast<float>(line_x1(eva) + len * std::cos(a));
+  line_y2(eva) = static_cast<float>(line_y1(eva) + len * std::sin(a));
+  line_z2(eva) = line_z1(eva);
   clear_picks();
 }
 
@@ -306,7 +317,7 @@ void LINEDRW(int16_t MODE, Eva& EVA, int16_t& IRETCOD) {
 }
 
 void LINTAN(Eva& EVA, int16_t& IRETCOD) {
-  EV(EVA, 7) = 2.0f;
+  set_type(EVA, ENT_LINE);
   int16_t n[2] = {0, 0};
   Eva ent[2]{};
   float px[2] = {0, 0}, py[2] = {0, 0};
@@ -332,12 +343,13 @@ void LINTAN(Eva& EVA, int16_t& IRETCOD) {
     float x = px[i], y = py[i];
     SCRMODL(x, y, plane);
     const bool arc = ENTTYP(ent[i]) % 10 == ENT_ARC;
-    pk[i] = {EV(ent[i], 1), EV(ent[i], 2), arc ? EV(ent[i], 4) : 0.0, x, y};
+    // A point is taken as a circle of no radius about its place.
+    pk[i] = {place_x(ent[i]), place_y(ent[i]), arc ? arc_radius(ent[i]) : 0.0, x, y};
   }
   Eva line{};
   if (made) {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    float z1 = EV(ent[0], 3), z2 = EV(ent[1], 3);
+    float z1 = place_z(ent[0]), z2 = place_z(ent[1]);
     if (ENTTYP(ent[0]) % 10 == ENT_POINT) {
       x1 = pk[0].cx, y1 = pk[0].cy;
       made = lines::tangent_from_point(pk[0], pk[1], x2, y2);
@@ -346,9 +358,9 @@ void LINTAN(Eva& EVA, int16_t& IRETCOD) {
       made = lines::tangent_two_circles(pk[0], pk[1], x1, y1, x2, y2, swapped);
       if (swapped) std::swap(z1, z2);
     }
-    EV(line, 1) = static_cast<float>(x1), EV(line, 2) = static_cast<float>(y1), EV(line, 3) = z1;
-    EV(line, 4) = static_cast<float>(x2), EV(line, 5) = static_cast<float>(y2), EV(line, 6) = z2;
-    EV(line, 7) = 2.0f;
+    line_x1(line) = static_cast<float>(x1), line_y1(line) = static_cast<float>(y1), line_z1(line) = z1;
+    line_x2(line) = static_cast<float>(x2), line_y2(line) = static_cast<float>(y2), line_z2(line) = z2;
+    set_type(line, ENT_LINE);
   }
   if (made) {
     Vec3 angs{};
@@ -397,7 +409,7 @@ void LINEMEN(int16_t& IRETCOD) {
         break;
     }
     if (st == 0) {
-      EV(eva, 7) = 2.0f;
+      set_type(eva, ENT_LINE);
       cmdmenu::append_fresh(eva);
       continue;
     }

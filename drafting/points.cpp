@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/entfields.h"
 #include "core/geom.h"
 #include "core/matrix.h"
 #include "core/menu.h"
@@ -32,7 +33,7 @@ void input(char mode, std::string_view prompt, Eva& eva, int16_t& ret) {
   auto pr = prompt40(prompt);
   float x = 0, y = 0, z = 0;
   GETPNT(mode, pr, x, y, z, ret);
-  if (ret == 0) EV(eva, 1) = x, EV(eva, 2) = y, EV(eva, 3) = z;
+  if (ret == 0) point_x(eva) = x, point_y(eva) = y, point_z(eva) = z;
 }
 
 void pick(std::string_view prompt, const char* filter, int16_t mode, float& x, float& y, Eva& ent, int16_t& ret) {
@@ -48,9 +49,9 @@ void increment(Eva& eva, int16_t& ret) {
   float dx = 0, dy = 0, dz = 0;
   GETPNT('I', pr, dx, dy, dz, ret);
   if (ret != 0) return;
-  EV(eva, 1) = EV(base, 1) + dx;
-  EV(eva, 2) = EV(base, 2) + dy;
-  EV(eva, 3) = EV(base, 3) + dz;
+  point_x(eva) = point_x(base) + dx;
+  point_y(eva) = point_y(base) + dy;
+  point_z(eva) = point_z(base) + dz;
 }
 
 void intersection(Eva& eva, int16_t& ret) {
@@ -73,14 +74,14 @@ void intersection(Eva& eva, int16_t& ret) {
     TRNS(bx, by, bz);
     if (points::nearer_candidate(ax, ay, bx, by, p1x, p1y, p2x, p2y) == 2) x1 = x2, y1 = y2, z1 = z2;
   }
-  EV(eva, 1) = x1, EV(eva, 2) = y1, EV(eva, 3) = z1;
+  point_x(eva) = x1, point_y(eva) = y1, point_z(eva) = z1;
 }
 
 void arc_centre(Eva& eva, int16_t& ret) {
   Eva arc{};
   float x = 0, y = 0;
   pick("DRAW POINT: INDICATE AN ARC", "3      ", 0, x, y, arc, ret);
-  if (ret == 0) EV(eva, 1) = EV(arc, 1), EV(eva, 2) = EV(arc, 2), EV(eva, 3) = EV(arc, 3);
+  if (ret == 0) point_x(eva) = arc_cx(arc), point_y(eva) = arc_cy(arc), point_z(eva) = arc_cz(arc);
 }
 
 void perpendicular(Eva& eva, int16_t& ret) {
@@ -90,7 +91,7 @@ void perpendicular(Eva& eva, int16_t& ret) {
   if (ret != 0) return;
   pick("DRAW NORMAL POINT: INDICATE LINE OR ARC", "23     ", 0, x, y, ent, ret);
   if (ret != 0) return;
-  PNPNT3(ent, EV(pt, 1), EV(pt, 2), EV(pt, 3), EV(eva, 1), EV(eva, 2), EV(eva, 3));
+  PNPNT3(ent, point_x(pt), point_y(pt), point_z(pt), point_x(eva), point_y(eva), point_z(eva));
 }
 
 }  // namespace
@@ -135,7 +136,7 @@ void POINTMEN(int16_t& IRETCOD) {
     int16_t st = 0;
     POINTDRW(mode, eva, st);
     if (st == 0) {
-      EV(eva, 7) = 1.0f;
+      set_type(eva, ENT_POINT);
       cmdmenu::append_fresh(eva);
       run = true;
       continue;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/chain.h"
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/picking.h"
 #include "core/picklist.h"
@@ -58,13 +59,13 @@ void second_derivatives(int n, const float* x, const float* y, double start, dou
 std::vector<Seg> lines(int n, const float* x, const float* y, const Eva& eva) {
   std::vector<Seg> out;
   if (n < 2) return out;
-  const double a1 = EV(eva, 5), a2 = EV(eva, 6);
+  const double a1 = spline_start(eva), a2 = spline_end(eva);
   // A given end angle is a direction; the fit wants the slope of that direction.
   const double s1 = automatic(a1) ? AUTOMATIC : std::tan(a1);
   const double s2 = automatic(a2) ? AUTOMATIC : std::tan(a2);
   std::vector<float> m(static_cast<std::size_t>(n));
   second_derivatives(n, x, y, s1, s2, m.data());
-  const double res = EV(eva, 12);
+  const double res = spline_resolution(eva);
 
   auto eval = [&](double at) {
     float v = 0.0f;
@@ -149,7 +150,7 @@ void SPLEVAL(const float* XA, const float* YA, const float* Y2A, int16_t N, floa
 
 void SPLFIT(int16_t N, float* X, float* Y, const Eva& EVA) {
   const int n = std::min<int>(N, spline::MAXPTS);
-  const bool along_y = fld::nint16(EV(EVA, 11)) == 2;
+  const bool along_y = fld::nint16(spline_axis(EVA)) == 2;
   if (along_y) {
     for (int i = 0; i < n; ++i) {
       const float x = X[i];
@@ -159,11 +160,11 @@ void SPLFIT(int16_t N, float* X, float* Y, const Eva& EVA) {
   }
   for (const auto& s : spline::lines(n, X, Y, EVA)) {
     Eva e{};
-    EV(e, 1) = along_y ? -s.y1 : s.x1;
-    EV(e, 2) = along_y ? s.x1 : s.y1;
-    EV(e, 4) = along_y ? -s.y2 : s.x2;
-    EV(e, 5) = along_y ? s.x2 : s.y2;
-    EV(e, 7) = ENT_LINE;
+    line_x1(e) = along_y ? -s.y1 : s.x1;
+    line_y1(e) = along_y ? s.x1 : s.y1;
+    line_x2(e) = along_y ? -s.y2 : s.x2;
+    line_y2(e) = along_y ? s.x2 : s.y2;
+    set_type(e, ENT_LINE);
     ADDENT(e);
     // A full table takes no more lines: the rest of the curve is not tried.
     if (ENTDAT.NUMENT >= CONFIG.MAXENT) return;
@@ -207,8 +208,8 @@ int16_t pick_points() {
         QBEEP();
         continue;
       }
-      xs[n] = EV(e, 1);
-      ys[n] = EV(e, 2);
+      xs[n] = point_x(e);
+      ys[n] = point_y(e);
       ++n;
       if (spline::axis_of(xs, ys, n) < 0) {
         const int16_t st = message("ALL X OR ALL Y COORDINATES OF POINTS MUST INCREASE");
@@ -223,14 +224,14 @@ int16_t pick_points() {
     const bool along_y = spline::axis_of(xs, ys, n) == 1;
     const double shift = along_y ? 1.5707963267948966 : 0.0;
     const bool given1 = g_set.start < 9.9e29f, given2 = g_set.end < 9.9e29f;
-    EV(rec, 2) = static_cast<float>(n);
-    EV(rec, 3) = given1 ? 1.0f : 2.0f;
-    EV(rec, 4) = given2 ? 1.0f : 2.0f;
-    EV(rec, 5) = given1 ? static_cast<float>(g_set.start - shift) : g_set.start;
-    EV(rec, 6) = given2 ? static_cast<float>(g_set.end - shift) : g_set.end;
-    EV(rec, 7) = ENT_SPLINE;
-    EV(rec, 11) = along_y ? 2.0f : 1.0f;
-    EV(rec, 12) = static_cast<float>(g_set.resolution / kDegPerRad);
+    spline_points(rec) = static_cast<float>(n);
+    spline_start_mode(rec) = given1 ? 1.0f : 2.0f;
+    spline_end_mode(rec) = given2 ? 1.0f : 2.0f;
+    spline_start(rec) = given1 ? static_cast<float>(g_set.start - shift) : g_set.start;
+    spline_end(rec) = given2 ? static_cast<float>(g_set.end - shift) : g_set.end;
+    set_type(rec, ENT_SPLINE);
+    spline_axis(rec) = along_y ? 2.0f : 1.0f;
+    spline_resolution(rec) = static_cast<float>(g_set.resolution / kDegPerRad);
     SPLFIT(static_cast<int16_t>(n), xs, ys, rec);
     return 0;
   }

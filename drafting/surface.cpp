@@ -7,6 +7,7 @@
 #include "core/chain.h"
 #include "core/display.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "core/menu.h"
 #include "core/picking.h"
@@ -42,13 +43,13 @@ int32_t line_pieces(double length, const IntSetRec& set) {
 float reversed(float dirword) { return dirword <= -1.0f && dirword > -2.0f ? 1.0f : -1.0f; }
 
 void divide(const Eva& e, const IntSetRec& set, std::vector<Eva>& out) {
-  const int16_t t = fld::nint16(EV(e, 7));
+  const int16_t t = type_nearest(e);
   const bool back = travels_backwards(e);
   Eva piece{};
-  EV(piece, 7) = ENT_LINE;
-  EV(piece, 10) = back ? 1.0f : 0.0f;
+  set_type(piece, ENT_LINE);
+  direction(piece) = back ? 1.0f : 0.0f;
   if (t == ENT_ARC) {
-    const double r = EV(e, 4), a0 = EV(e, 5), a1 = EV(e, 6);
+    const double r = arc_radius(e), a0 = arc_start(e), a1 = arc_end(e);
     const int32_t n = arc_pieces(r, a1 - a0, set);
     const Mat4 m = arc_plane(e);
     auto at = [&](double a, float& x, float& y, float& z) {
@@ -58,11 +59,11 @@ void divide(const Eva& e, const IntSetRec& set, std::vector<Eva>& out) {
     };
     const double step = (back ? -1.0 : 1.0) * (a1 - a0) / n;
     double a = back ? a1 : a0;
-    at(a, EV(piece, 4), EV(piece, 5), EV(piece, 6));
+    at(a, line_x2(piece), line_y2(piece), line_z2(piece));
     for (int32_t k = 1; k <= n; ++k) {
-      EV(piece, 1) = EV(piece, 4), EV(piece, 2) = EV(piece, 5), EV(piece, 3) = EV(piece, 6);
+      line_x1(piece) = line_x2(piece), line_y1(piece) = line_y2(piece), line_z1(piece) = line_z2(piece);
       a = (back ? a1 : a0) + step * k;
-      at(a, EV(piece, 4), EV(piece, 5), EV(piece, 6));
+      at(a, line_x2(piece), line_y2(piece), line_z2(piece));
       out.push_back(piece);
     }
   } else if (t == ENT_LINE) {
@@ -73,10 +74,10 @@ void divide(const Eva& e, const IntSetRec& set, std::vector<Eva>& out) {
     if (n <= 1) return;
     for (int32_t k = 0; k < n; ++k) {
       const double f0 = static_cast<double>(k) / n, f1 = static_cast<double>(k + 1) / n;
-      EV(piece, 1) = static_cast<float>(xs + dx * f0), EV(piece, 2) = static_cast<float>(ys + dy * f0);
-      EV(piece, 3) = static_cast<float>(zs + dz * f0);
-      EV(piece, 4) = static_cast<float>(xs + dx * f1), EV(piece, 5) = static_cast<float>(ys + dy * f1);
-      EV(piece, 6) = static_cast<float>(zs + dz * f1);
+      line_x1(piece) = static_cast<float>(xs + dx * f0), line_y1(piece) = static_cast<float>(ys + dy * f0);
+      line_z1(piece) = static_cast<float>(zs + dz * f0);
+      line_x2(piece) = static_cast<float>(xs + dx * f1), line_y2(piece) = static_cast<float>(ys + dy * f1);
+      line_z2(piece) = static_cast<float>(zs + dz * f1);
       out.push_back(piece);
     }
   }
@@ -96,8 +97,8 @@ std::string mode_of(std::string_view mode) { return std::string(fld::rtrim(mode)
 // Moves a divided source entity out of sight onto the layer of interpolated sources.
 void retire(int16_t n, Eva e) {
   DRAWENT(e, 0);
-  EV(e, 7) = static_cast<float>(fld::nint16(EV(e, 7)) % 10 + ENT_HIDDEN);
-  EV(e, 8) = 100.0f;
+  set_type(e, type_nearest(e) % 10 + ENT_HIDDEN);
+  layer_no(e) = 100.0f;
   SETENT(n, e);
 }
 
@@ -177,7 +178,7 @@ void INTCURV(std::string_view MODE, int16_t& IRETCOD) {
   for (const int16_t n : list) {
     Eva e;
     GETENT(n, e);
-    const int16_t t = fld::nint16(EV(e, 7));
+    const int16_t t = type_nearest(e);
     if (t != ENT_LINE && t != ENT_ARC) continue;
     std::vector<Eva> pieces;
     surface::divide(e, INTSET, pieces);
@@ -185,9 +186,9 @@ void INTCURV(std::string_view MODE, int16_t& IRETCOD) {
       // The automatic ruled surface pairs the new entities of both curves one by one: a line of
       // one division must be among them, or every later rung of its row is misaligned.
       Eva one{};
-      EV(one, 7) = ENT_LINE;
-      ENTEND(e, EV(one, 1), EV(one, 2), EV(one, 3), EV(one, 4), EV(one, 5), EV(one, 6));
-      EV(one, 10) = 1.0f;
+      set_type(one, ENT_LINE);
+      ENTEND(e, line_x1(one), line_y1(one), line_z1(one), line_x2(one), line_y2(one), line_z2(one));
+      direction(one) = 1.0f;
       pieces.push_back(one);
     }
     if (pieces.empty()) continue;
@@ -252,7 +253,7 @@ void RULSURF(std::string_view MODE, int16_t NFIRST, int16_t& IRETCOD) {
     Eva e;
     GETENT(n, e);
     DRAWENT(e, 0);
-    EV(e, 10) = surface::reversed(EV(e, 10));
+    direction(e) = surface::reversed(direction(e));
     SETENT(n, e);
   };
   for (int16_t i = 0; i < k; ++i) {
@@ -267,8 +268,9 @@ void RULSURF(std::string_view MODE, int16_t NFIRST, int16_t& IRETCOD) {
       ENTEND(b, bs[0], bs[1], bs[2], be[0], be[1], be[2]);
       auto rung = [](const float* p, const float* q) {
         Eva l{};
-        for (int j = 0; j < 3; ++j) l[static_cast<std::size_t>(j)] = p[j], l[static_cast<std::size_t>(j + 3)] = q[j];
-        EV(l, 7) = ENT_LINE;
+        line_x1(l) = p[0], line_y1(l) = p[1], line_z1(l) = p[2];
+        line_x2(l) = q[0], line_y2(l) = q[1], line_z2(l) = q[2];
+        set_type(l, ENT_LINE);
         ADDENT(l);
       };
       rung(as, bs);
@@ -301,8 +303,9 @@ void end_of(int16_t n, float (&p)[3]) {
 
 void join(const float (&p)[3], const float (&q)[3]) {
   Eva l{};
-  for (int j = 0; j < 3; ++j) l[static_cast<std::size_t>(j)] = p[j], l[static_cast<std::size_t>(j + 3)] = q[j];
-  EV(l, 7) = ENT_LINE;
+  line_x1(l) = p[0], line_y1(l) = p[1], line_z1(l) = p[2];
+  line_x2(l) = q[0], line_y2(l) = q[1], line_z2(l) = q[2];
+  set_type(l, ENT_LINE);
   ADDENT(l);
 }
 
@@ -343,21 +346,22 @@ void FOLLOWCV(int16_t& IRETCOD) {
 
   // The path's plane must hold the contour's normal: a helper line along it joins the path.
   Eva tmp{};
-  for (int j = 0; j < 3; ++j) tmp[static_cast<std::size_t>(j)] = p0[j], tmp[static_cast<std::size_t>(j + 3)] = p0[j] + nc[static_cast<std::size_t>(j)];
-  EV(tmp, 7) = ENT_LINE + ENT_NODRAW;
+  line_x1(tmp) = p0[0], line_y1(tmp) = p0[1], line_z1(tmp) = p0[2];
+  line_x2(tmp) = p0[0] + nc[0], line_y2(tmp) = p0[1] + nc[1], line_z2(tmp) = p0[2] + nc[2];
+  set_type(tmp, ENT_LINE + ENT_NODRAW);
   if (!ADDENT(tmp)) {
     empty_lists();
     return;
   }
   const int16_t ntmp = ENTDAT.NUMENT;
   GETENT(ntmp, tmp);
-  EV(tmp, 7) = ENT_LINE + ENT_HIDDEN;
+  set_type(tmp, ENT_LINE + ENT_HIDDEN);
   SETENT(ntmp, tmp);
   std::vector<int16_t> with_tmp = path;
   with_tmp.push_back(ntmp);
   Mat4 pmat;
   ENTPLN(with_tmp.data(), static_cast<int16_t>(with_tmp.size()), pmat, flag);
-  EV(tmp, 7) = -ENT_LINE;
+  set_type(tmp, -ENT_LINE);
   SETENT(ntmp, tmp);
   if (flag != 1) {
     ERRMSG("ALL ENTITIES OF PATH MUST BE IN ONE PERPENDICULAR PLANE", IRETCOD);
@@ -398,7 +402,7 @@ void FOLLOWCV(int16_t& IRETCOD) {
     for (int16_t n = static_cast<int16_t>(before + 1); n <= ENTDAT.NUMENT && n > before; ++n) {
       Eva r;
       GETENT(n, r);
-      const int16_t t = fld::nint16(EV(r, 7));
+      const int16_t t = type_nearest(r);
       if (t != ENT_LINE && t != ENT_ARC) continue;
       if (first == 0) first = n;
       last = n;

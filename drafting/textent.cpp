@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/pathdir.h"
 #include "core/picking.h"
@@ -58,7 +59,7 @@ bool TXTADD(std::string_view STR, Eva& EVA) {
   if (TXTDAT.NUMTXT < 0) TXTDAT.NUMTXT = 0;
   ++TXTDAT.NUMTXT;
   fld::set_text(TXTDAT.TXTSTR[static_cast<std::size_t>(TXTDAT.NUMTXT - 1)], STR);
-  EV(EVA, 1) = static_cast<float>(TXTDAT.NUMTXT);
+  text_index(EVA) = static_cast<float>(TXTDAT.NUMTXT);
   if (!ADDENT(EVA)) {
     // No entity indexes the string: the slot goes back.
     fld::set_text(TXTDAT.TXTSTR[static_cast<std::size_t>(TXTDAT.NUMTXT - 1)], "");
@@ -72,10 +73,10 @@ namespace {
 
 void append_line(float xs, float ys, float zs, float xe, float ye, float ze, float style) {
   Eva e{};
-  EV(e, 1) = xs, EV(e, 2) = ys, EV(e, 3) = zs;
-  EV(e, 4) = xe, EV(e, 5) = ye, EV(e, 6) = ze;
-  EV(e, 7) = ENT_LINE;
-  EV(e, 9) = style;
+  line_x1(e) = xs, line_y1(e) = ys, line_z1(e) = zs;
+  line_x2(e) = xe, line_y2(e) = ye, line_z2(e) = ze;
+  set_type(e, ENT_LINE);
+  line_style(e) = style;
   ADDENT(e);
 }
 
@@ -120,9 +121,9 @@ void TXTENTER(int16_t& IRETCOD) {
   PICKENT(fld::pad("PICK THE POINT WHERE TEXT STARTS", 40), x, y, "1    ", n, start, key, 1);
   PICKLIST(PL_CLEARSQUARES, 0, 0.0f, 0.0f);
   if (key != 0) return;
-  set.x0 = EV(start, 1);
-  set.y0 = EV(start, 2);
-  float px = EV(start, 1), py = EV(start, 2), pz = EV(start, 3);
+  set.x0 = point_x(start);
+  set.y0 = point_y(start);
+  float px = point_x(start), py = point_y(start), pz = point_z(start);
 
   // The file is read once for the whole text; one that cannot be opened is reported once and
   // nothing is written.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/font.h"
 #include "core/menu.h"
 #include "core/picking.h"
@@ -16,13 +17,13 @@ namespace textpath {
 
 std::vector<Seg> segments(const Eva& text) {
   std::vector<Seg> out;
-  const int16_t idx = fld::nint16(EV(text, 1));
+  const int16_t idx = fld::nint16(text_index(text));
   // An index outside the text table names no string: there is nothing to convert.
   if (idx < 1 || idx > MAXTXT) return out;
   const auto& str = TXTDAT.TXTSTR[static_cast<std::size_t>(idx - 1)];
   const std::string_view s(str.data(), str.size());
   const std::size_t n = fld::rtrim(s).size();
-  const double xc = EV(text, 5), yc = EV(text, 6), size = EV(text, 9), a = EV(text, 10);
+  const double xc = text_x(text), yc = text_y(text), size = char_size(text), a = text_angle(text);
   const double ca = std::cos(a), sa = std::sin(a), k = size / 100.0;
   double w = 0.0;
   for (std::size_t i = 0; i < n; ++i) w += glyph_of(static_cast<unsigned char>(s[i]))[2] / 100.0;
@@ -57,9 +58,9 @@ bool append_path(const Eva& text, int32_t& stored) {
   stored = 0;
   for (const Seg& sg : segments(text)) {
     Eva e{};
-    EV(e, 1) = sg.x1, EV(e, 2) = sg.y1, EV(e, 4) = sg.x2, EV(e, 5) = sg.y2;
-    EV(e, 7) = ENT_LINE;
-    EV(e, 9) = sg.style;
+    line_x1(e) = sg.x1, line_y1(e) = sg.y1, line_x2(e) = sg.x2, line_y2(e) = sg.y2;
+    set_type(e, ENT_LINE);
+    line_style(e) = sg.style;
     if (ADDENT(e)) {
       ++stored;
     } else if (ENTDAT.NUMENT >= CONFIG.MAXENT) {
@@ -102,7 +103,7 @@ void TXTPTHC(int16_t& IRETCOD) {
       DRAWENT(text, 1);
       continue;
     }
-    EV(text, 7) = -std::fabs(EV(text, 7));
+    type_code(text) = -std::fabs(type_code(text));
     SETENT(num, text);
   }
   PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);

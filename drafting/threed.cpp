@@ -7,6 +7,7 @@
 #include "core/chain.h"
 #include "core/display.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/geom.h"
 #include "core/menu.h"
 #include "core/picking.h"
@@ -27,8 +28,8 @@ int16_t& zmode() {
 }
 
 void arc_chords(const Eva& arc, double tol, bool backwards, std::vector<Eva>& out) {
-  const double cx = EV(arc, 1), cy = EV(arc, 2), cz = EV(arc, 3), r = EV(arc, 4);
-  const double a0 = EV(arc, 5), a1 = EV(arc, 6);
+  const double cx = arc_cx(arc), cy = arc_cy(arc), cz = arc_cz(arc), r = arc_radius(arc);
+  const double a0 = arc_start(arc), a1 = arc_end(arc);
   double q = 1.0 - tol / r;
   if (!(q >= 0.0)) q = 0.0;
   const double s = 2.0 * std::acos(std::min(q, 1.0));
@@ -43,9 +44,9 @@ void arc_chords(const Eva& arc, double tol, bool backwards, std::vector<Eva>& ou
     ang += step;
     const double nx = cx + r * std::cos(ang), ny = cy + r * std::sin(ang);
     Eva e = arc;
-    EV(e, 1) = static_cast<float>(px), EV(e, 2) = static_cast<float>(py), EV(e, 3) = static_cast<float>(cz);
-    EV(e, 4) = static_cast<float>(nx), EV(e, 5) = static_cast<float>(ny), EV(e, 6) = static_cast<float>(cz);
-    EV(e, 7) = ENT_LINE;
+    line_x1(e) = static_cast<float>(px), line_y1(e) = static_cast<float>(py), line_z1(e) = static_cast<float>(cz);
+    line_x2(e) = static_cast<float>(nx), line_y2(e) = static_cast<float>(ny), line_z2(e) = static_cast<float>(cz);
+    set_type(e, ENT_LINE);
     out.push_back(e);
     px = nx, py = ny;
   }
@@ -54,33 +55,33 @@ void arc_chords(const Eva& arc, double tol, bool backwards, std::vector<Eva>& ou
 void profile_of(const std::vector<Eva>& chain, int16_t view, double tol, std::vector<Eva>& profile) {
   profile.clear();
   for (Eva e : chain) {
-    const int16_t t = fld::nint16(EV(e, 7));
+    const int16_t t = type_nearest(e);
     std::vector<Eva> parts;
     if (t == ENT_LINE) {
       if (travels_backwards(e)) {
-        std::swap(EV(e, 1), EV(e, 4));
-        std::swap(EV(e, 2), EV(e, 5));
-        std::swap(EV(e, 3), EV(e, 6));
+        std::swap(line_x1(e), line_x2(e));
+        std::swap(line_y1(e), line_y2(e));
+        std::swap(line_z1(e), line_z2(e));
       }
       parts.push_back(e);
     } else if (t == ENT_ARC) {
       arc_chords(e, tol, travels_backwards(e), parts);
     }
     for (auto& p : parts) {
-      EV(p, 10) = 0.0f;
+      direction(p) = 0.0f;
       if (view == 2) {
-        std::swap(EV(p, 1), EV(p, 2));
-        std::swap(EV(p, 4), EV(p, 5));
+        std::swap(line_x1(p), line_y1(p));
+        std::swap(line_x2(p), line_y2(p));
       }
       profile.push_back(p);
     }
   }
-  if (!profile.empty() && EV(profile.back(), 4) < EV(profile.front(), 1)) {
+  if (!profile.empty() && line_x2(profile.back()) < line_x1(profile.front())) {
     std::reverse(profile.begin(), profile.end());
     for (auto& p : profile) {
-      std::swap(EV(p, 1), EV(p, 4));
-      std::swap(EV(p, 2), EV(p, 5));
-      std::swap(EV(p, 3), EV(p, 6));
+      std::swap(line_x1(p), line_x2(p));
+      std::swap(line_y1(p), line_y2(p));
+      std::swap(line_z1(p), line_z2(p));
     }
   }
 }
@@ -94,12 +95,13 @@ bool plane_z(const double (&p)[4], double x, double y, double& z) {
 }
 
 void apply_plane(const double (&p)[4], bool absolute, Eva& e) {
-  const int16_t t = fld::nint16(EV(e, 7));
+  const int16_t t = type_nearest(e);
   double z = 0.0;
   if (t < 1 || t > 3) return;
-  if (!plane_z(p, EV(e, 1), EV(e, 2), z)) return;
-  EV(e, 3) = static_cast<float>(absolute ? z : EV(e, 3) + z);
-  if (t == ENT_LINE && plane_z(p, EV(e, 4), EV(e, 5), z)) EV(e, 6) = static_cast<float>(absolute ? z : EV(e, 6) + z);
+  if (!plane_z(p, place_x(e), place_y(e), z)) return;
+  place_z(e) = static_cast<float>(absolute ? z : place_z(e) + z);
+  if (t == ENT_LINE && plane_z(p, line_x2(e), line_y2(e), z))
+    line_z2(e) = static_cast<float>(absolute ? z : line_z2(e) + z);
 }
 
 }  // namespace threed
@@ -109,8 +111,8 @@ namespace {
 using cmdmenu::choose;
 
 void swap_xy(Eva& e) {
-  std::swap(EV(e, 1), EV(e, 2));
-  std::swap(EV(e, 4), EV(e, 5));
+  std::swap(line_x1(e), line_y1(e));
+  std::swap(line_x2(e), line_y2(e));
 }
 
 double chord_tol() { return CONFIG.IMMINCH == 1 ? 0.1 / 25.4 : 0.1; }
@@ -163,7 +165,7 @@ void move_in_z(const double (&plane)[4], int16_t count) {
     const int16_t n = SLCTPTR.IPTRS[static_cast<std::size_t>(k)];
     Eva e;
     GETENT(n, e);
-    const int16_t t = fld::nint16(EV(e, 7));
+    const int16_t t = type_nearest(e);
     if (t < 1 || t > 3) continue;
     threed::apply_plane(plane, absolute, e);
     REPLENT(n, e);
@@ -201,7 +203,7 @@ void section(int16_t view, int16_t m, int16_t& ret) {
   for (const int16_t n : shape) {
     Eva e;
     GETENT(n, e);
-    const int16_t t = fld::nint16(EV(e, 7));
+    const int16_t t = type_nearest(e);
     std::vector<Eva> parts;
     if (t == ENT_LINE) parts.push_back(e);
     else if (t == ENT_ARC) threed::arc_chords(e, tol, false, parts);
@@ -215,22 +217,22 @@ void section(int16_t view, int16_t m, int16_t& ret) {
 }  // namespace
 
 void SECTCLIP(int16_t ZMODE, int16_t VIEW, const Eva& ELEM, const Eva* PROFILE, int16_t N) {
-  double x1 = EV(ELEM, 1), y1 = EV(ELEM, 2), z1 = EV(ELEM, 3);
-  double x2 = EV(ELEM, 4), y2 = EV(ELEM, 5), z2 = EV(ELEM, 6);
+  double x1 = line_x1(ELEM), y1 = line_y1(ELEM), z1 = line_z1(ELEM);
+  double x2 = line_x2(ELEM), y2 = line_y2(ELEM), z2 = line_z2(ELEM);
   if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2), std::swap(z1, z2);
   int16_t k1 = -1, k2 = -1;
   float h1 = 0.0f, h2 = 0.0f;
   for (int16_t i = 0; i < N; ++i) {
     const Eva& p = PROFILE[i];
-    const double p1 = EV(p, 1), p2 = EV(p, 4);
+    const double p1 = line_x1(p), p2 = line_x2(p);
     for (int end = 0; end < 2; ++end) {
       const double x = end == 0 ? x1 : x2;
       const bool inside = end == 0 ? (p1 <= x && x < p2) : (p1 < x && x <= p2);
       if (!inside) continue;
       Eva vert{};
-      EV(vert, 1) = static_cast<float>(x), EV(vert, 2) = 0.0f;
-      EV(vert, 4) = static_cast<float>(x), EV(vert, 5) = 1.0f;
-      EV(vert, 7) = ENT_LINE;
+      line_x1(vert) = static_cast<float>(x), line_y1(vert) = 0.0f;
+      line_x2(vert) = static_cast<float>(x), line_y2(vert) = 1.0f;
+      set_type(vert, ENT_LINE);
       float ix = 0, iy = 0, jx = 0, jy = 0;
       int16_t count = -1;
       INTENT(vert, p, ix, iy, jx, jy, count);
@@ -244,19 +246,19 @@ void SECTCLIP(int16_t ZMODE, int16_t VIEW, const Eva& ELEM, const Eva* PROFILE, 
   auto along = [&](double x, double a, double b) { return a + (b - a) * (x - x1) / (x2 - x1); };
   for (int16_t i = k1; i <= k2; ++i) {
     Eva out = PROFILE[i];
-    if (i == k1) EV(out, 1) = static_cast<float>(x1), EV(out, 2) = h1;
-    if (i == k2) EV(out, 4) = static_cast<float>(x2), EV(out, 5) = h2;
-    EV(out, 3) = EV(out, 2);
-    EV(out, 6) = EV(out, 5);
-    const double xs = EV(out, 1), xe = EV(out, 4);
-    EV(out, 2) = static_cast<float>(steep ? y1 : along(xs, y1, y2));
-    EV(out, 5) = static_cast<float>(steep ? y2 : along(xe, y1, y2));
+    if (i == k1) line_x1(out) = static_cast<float>(x1), line_y1(out) = h1;
+    if (i == k2) line_x2(out) = static_cast<float>(x2), line_y2(out) = h2;
+    line_z1(out) = line_y1(out);
+    line_z2(out) = line_y2(out);
+    const double xs = line_x1(out), xe = line_x2(out);
+    line_y1(out) = static_cast<float>(steep ? y1 : along(xs, y1, y2));
+    line_y2(out) = static_cast<float>(steep ? y2 : along(xe, y1, y2));
     if (ZMODE == 0) {
-      EV(out, 3) = static_cast<float>(EV(out, 3) + (steep ? z1 : along(xs, z1, z2)));
-      EV(out, 6) = static_cast<float>(EV(out, 6) + (steep ? z2 : along(xe, z1, z2)));
+      line_z1(out) = static_cast<float>(line_z1(out) + (steep ? z1 : along(xs, z1, z2)));
+      line_z2(out) = static_cast<float>(line_z2(out) + (steep ? z2 : along(xe, z1, z2)));
     }
     if (VIEW == 2) swap_xy(out);
-    EV(out, 7) = ENT_LINE;
+    set_type(out, ENT_LINE);
     ADDENT(out);
   }
 }

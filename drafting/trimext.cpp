@@ -5,6 +5,7 @@
 
 #include "core/cursor.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/geom.h"
 #include "core/matrix.h"
 #include "core/menu.h"
@@ -19,12 +20,6 @@
 namespace {
 
 constexpr double kMinSweep = 0.004;
-
-int16_t base_type(const Eva& e) {
-  int16_t t = fld::trunc16(EV(e, 7));
-  if (t > 0) t = static_cast<int16_t>(t % 10);
-  return t;
-}
 
 double sq(double v) { return v * v; }
 
@@ -49,9 +44,9 @@ int nearer_of_two(const float* x, const float* y, const float* z, float px, floa
 // shows it.
 bool on_view_segment(float x, float y, float ax, float ay, float az, float bx, float by, float bz) {
   Eva seg{};
-  view_of(ax, ay, az, EV(seg, 1), EV(seg, 2));
-  view_of(bx, by, bz, EV(seg, 4), EV(seg, 5));
-  EV(seg, 7) = ENT_LINE;
+  view_of(ax, ay, az, line_x1(seg), line_y1(seg));
+  view_of(bx, by, bz, line_x2(seg), line_y2(seg));
+  set_type(seg, ENT_LINE);
   int16_t on = -1;
   ONENT2(x, y, seg, on);
   return on == 1;
@@ -99,8 +94,8 @@ void clear_picks(int16_t mode = 0) { PICKLIST(mode, 0, 0.0f, 0.0f); }
 bool store_trimmed(int k, int16_t n, Eva& rec) {
   Eva before{};
   GETENT(n, before);
-  EV(before, 15) = 0.0f;  // the pick that chose it is not part of what comes back
-  EV(rec, 15) = 0.0f;
+  pick_mark(before) = 0.0f;  // the pick that chose it is not part of what comes back
+  pick_mark(rec) = 0.0f;
   if (!REPLENT(n, rec)) return false;
   remember(k, n, before);
   return true;
@@ -136,8 +131,8 @@ int16_t one_entity(int16_t mode) {
       bnd = Eva{};
       float x = bx, y = by, z = 0.0f;
       VIEWBCK(x, y, z);
-      EV(bnd, 1) = x, EV(bnd, 2) = y, EV(bnd, 3) = z;
-      EV(bnd, 7) = ENT_POINT;
+      point_x(bnd) = x, point_y(bnd) = y, point_z(bnd) = z;
+      set_type(bnd, ENT_POINT);
     } else if (mode == 2) {
       PICKENT(fld::pad("TRIM/EXTEND: PICK ENTITY TO TRIM TO", 40), bx, by, "123", bn, bnd, st, 0);
       if (st != 0) return st;
@@ -163,18 +158,18 @@ bool pair_point(const Eva& e1, const Eva& e2, float x2, float y2, float& px, flo
     px = x[k], py = y[k], pz = z[k];
     return true;
   }
-  if (base_type(e2) == ENT_ARC) {
-    PNPNT3(e1, EV(e2, 1), EV(e2, 2), EV(e2, 3), px, py, pz);
+  if (base_kind(e2) == ENT_ARC) {
+    PNPNT3(e1, arc_cx(e2), arc_cy(e2), arc_cz(e2), px, py, pz);
     return true;
   }
-  if (base_type(e1) == ENT_ARC) {
-    PNPNT3(e2, EV(e1, 1), EV(e1, 2), EV(e1, 3), px, py, pz);
+  if (base_kind(e1) == ENT_ARC) {
+    PNPNT3(e2, arc_cx(e1), arc_cy(e1), arc_cz(e1), px, py, pz);
     return true;
   }
   return false;
 }
 
-bool arc_sweep_ok(const Eva& arc) { return static_cast<double>(EV(arc, 6)) - EV(arc, 5) >= kMinSweep; }
+bool arc_sweep_ok(const Eva& arc) { return static_cast<double>(arc_end(arc)) - arc_start(arc) >= kMinSweep; }
 
 // Modes 3 and 5: pairs ending at their common point; in mode 5 the second of each pair is the
 // first of the next.
@@ -217,11 +212,11 @@ int16_t pairs(int16_t mode) {
       }
       if (!string) clear_picks(10);
       const Eva old1 = e1;
-      if (base_type(e1) == ENT_LINE) {
-        if (first_pass && !on_view_segment(near1x, near1y, EV(e1, 1), EV(e1, 2), EV(e1, 3), px, py, pz)) {
-          EV(e1, 1) = EV(old1, 4), EV(e1, 2) = EV(old1, 5), EV(e1, 3) = EV(old1, 6);
+      if (base_kind(e1) == ENT_LINE) {
+        if (first_pass && !on_view_segment(near1x, near1y, line_x1(e1), line_y1(e1), line_z1(e1), px, py, pz)) {
+          line_x1(e1) = line_x2(old1), line_y1(e1) = line_y2(old1), line_z1(e1) = line_z2(old1);
         }
-        EV(e1, 4) = px, EV(e1, 5) = py, EV(e1, 6) = pz;
+        line_x2(e1) = px, line_y2(e1) = py, line_z2(e1) = pz;
       } else {
         ARCTRIM(e1, px, py, pz, x1, y1);
         if (!arc_sweep_ok(e1)) {
@@ -231,21 +226,21 @@ int16_t pairs(int16_t mode) {
       }
       Eva stored1{};
       GETENT(n1, stored1);
-      EV(stored1, 15) = 0.0f;
-      EV(e1, 15) = 0.0f;
+      pick_mark(stored1) = 0.0f;
+      pick_mark(e1) = 0.0f;
       if (!REPLENT(n1, e1)) {
         QBEEP();
         break;
       }
       const Eva old2 = e2;
-      if (base_type(e2) == ENT_LINE) {
+      if (base_kind(e2) == ENT_LINE) {
         // The side kept is judged at the point of the line nearest to the pick.
-        if (!on_view_segment(near2x, near2y, EV(old2, 1), EV(old2, 2), EV(old2, 3), px, py, pz)) {
-          EV(e2, 4) = EV(old2, 4), EV(e2, 5) = EV(old2, 5), EV(e2, 6) = EV(old2, 6);
+        if (!on_view_segment(near2x, near2y, line_x1(old2), line_y1(old2), line_z1(old2), px, py, pz)) {
+          line_x2(e2) = line_x2(old2), line_y2(e2) = line_y2(old2), line_z2(e2) = line_z2(old2);
         } else {
-          EV(e2, 4) = EV(old2, 1), EV(e2, 5) = EV(old2, 2), EV(e2, 6) = EV(old2, 3);
+          line_x2(e2) = line_x1(old2), line_y2(e2) = line_y1(old2), line_z2(e2) = line_z1(old2);
         }
-        EV(e2, 1) = px, EV(e2, 2) = py, EV(e2, 3) = pz;
+        line_x1(e2) = px, line_y1(e2) = py, line_z1(e2) = pz;
       } else {
         ARCTRIM(e2, px, py, pz, x2, y2);
         if (!arc_sweep_ok(e2)) {
@@ -255,8 +250,8 @@ int16_t pairs(int16_t mode) {
       }
       Eva stored2{};
       GETENT(n2, stored2);
-      EV(stored2, 15) = 0.0f;
-      EV(e2, 15) = 0.0f;
+      pick_mark(stored2) = 0.0f;
+      pick_mark(e2) = 0.0f;
       if (!REPLENT(n2, e2)) {
         QBEEP();
         break;
@@ -282,18 +277,18 @@ int16_t pairs(int16_t mode) {
 
 void ARCTRIM(Eva& ARC, float X, float Y, float Z, float PX, float PY) {
   float sx, sy, sz;
-  ARCPT(ARC, EV(ARC, 5), sx, sy, sz);
+  ARCPT(ARC, arc_start(ARC), sx, sy, sz);
   if (sq(X - sx) + sq(Y - sy) + sq(Z - sz) < 0.001) return;
   float svx, svy, cvx, cvy;
   view_of(sx, sy, sz, svx, svy);
-  view_of(EV(ARC, 1), EV(ARC, 2), EV(ARC, 3), cvx, cvy);
+  view_of(arc_cx(ARC), arc_cy(ARC), arc_cz(ARC), cvx, cvy);
   if (sq(PX - cvx) + sq(PY - cvy) < 0.001) return;
   float ex, ey, ez, evx, evy;
-  ARCPT(ARC, EV(ARC, 6), ex, ey, ez);
+  ARCPT(ARC, arc_end(ARC), ex, ey, ez);
   view_of(ex, ey, ez, evx, evy);
   float as = static_cast<float>(std::atan2(static_cast<double>(svy) - cvy, static_cast<double>(svx) - cvx));
   float ae = static_cast<float>(std::atan2(static_cast<double>(evy) - cvy, static_cast<double>(evx) - cvx));
-  if (sq(X - EV(ARC, 1)) + sq(Y - EV(ARC, 2)) + sq(Z - EV(ARC, 3)) < 0.001) return;
+  if (sq(X - arc_cx(ARC)) + sq(Y - arc_cy(ARC)) + sq(Z - arc_cz(ARC)) < 0.001) return;
   float a = 0.0f;
   ARCANG(ARC, X, Y, Z, a);
   int16_t on = -1;
@@ -302,8 +297,8 @@ void ARCTRIM(Eva& ARC, float X, float Y, float Z, float PX, float PY) {
   if (on == -1) {
     const double ds = sq(X - sx) + sq(Y - sy) + sq(Z - sz);
     const double de = sq(X - ex) + sq(Y - ey) + sq(Z - ez);
-    if (ds < de) EV(ARC, 5) = a;
-    else EV(ARC, 6) = a;
+    if (ds < de) arc_start(ARC) = a;
+    else arc_end(ARC) = a;
   } else {
     float pvx, pvy;
     view_of(X, Y, Z, pvx, pvy);
@@ -313,18 +308,18 @@ void ARCTRIM(Eva& ARC, float X, float Y, float Z, float PX, float PY) {
     PCRTANG(2, s1, ae);
     PCRTANG(2, s2, ak);
     PCRTANG(2, s3, ap);
-    if (ak < ap) EV(ARC, 6) = a;
-    else EV(ARC, 5) = a;
+    if (ak < ap) arc_end(ARC) = a;
+    else arc_start(ARC) = a;
   }
-  PCRTANG(2, EV(ARC, 5), EV(ARC, 6));
+  PCRTANG(2, arc_start(ARC), arc_end(ARC));
 }
 
 void TRIMENT(const Eva& BND, float XB, float YB, Eva& ENT, float XE, float YE, int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
-  const int16_t tb = base_type(BND), te = base_type(ENT);
+  const int16_t tb = base_kind(BND), te = base_kind(ENT);
   float px = 0.0f, py = 0.0f, pz = 0.0f;
   if (tb == ENT_POINT) {
-    PNPNT3(ENT, EV(BND, 1), EV(BND, 2), EV(BND, 3), px, py, pz);
+    PNPNT3(ENT, point_x(BND), point_y(BND), point_z(BND), px, py, pz);
   } else {
     float x[2], y[2], z[2];
     int16_t count = -1;
@@ -333,9 +328,9 @@ void TRIMENT(const Eva& BND, float XB, float YB, Eva& ENT, float XE, float YE, i
       const int k = count == 2 ? nearer_of_two(x, y, z, XB, YB, true) : 0;
       px = x[k], py = y[k], pz = z[k];
     } else if (te == ENT_ARC) {
-      PNPNT3(BND, EV(ENT, 1), EV(ENT, 2), EV(ENT, 3), px, py, pz);
+      PNPNT3(BND, arc_cx(ENT), arc_cy(ENT), arc_cz(ENT), px, py, pz);
     } else if (tb == ENT_ARC) {
-      PNPNT3(ENT, EV(BND, 1), EV(BND, 2), EV(BND, 3), px, py, pz);
+      PNPNT3(ENT, arc_cx(BND), arc_cy(BND), arc_cz(BND), px, py, pz);
     } else {
       IRETCOD = ST_FAILED;
       return;
@@ -352,18 +347,18 @@ void TRIMENT(const Eva& BND, float XB, float YB, Eva& ENT, float XE, float YE, i
     if (on == -1) {
       float xn, yn, zn, xf, yf, zf;
       ENDSORT(ENT, 0, px, py, pz, xn, yn, zn, xf, yf, zf);
-      EV(ENT, 1) = xf, EV(ENT, 2) = yf, EV(ENT, 3) = zf;
+      line_x1(ENT) = xf, line_y1(ENT) = yf, line_z1(ENT) = zf;
     } else {
       float sx, sy, vx, vy;
-      view_of(EV(ENT, 1), EV(ENT, 2), EV(ENT, 3), sx, sy);
+      view_of(line_x1(ENT), line_y1(ENT), line_z1(ENT), sx, sy);
       view_of(px, py, pz, vx, vy);
       const double to_p = sq(vx - sx) + sq(vy - sy);
       const double to_pick = sq(XE - sx) + sq(YE - sy);
       if (!(to_pick < to_p)) {
-        EV(ENT, 1) = EV(ENT, 4), EV(ENT, 2) = EV(ENT, 5), EV(ENT, 3) = EV(ENT, 6);
+        line_x1(ENT) = line_x2(ENT), line_y1(ENT) = line_y2(ENT), line_z1(ENT) = line_z2(ENT);
       }
     }
-    EV(ENT, 4) = px, EV(ENT, 5) = py, EV(ENT, 6) = pz;
+    line_x2(ENT) = px, line_y2(ENT) = py, line_z2(ENT) = pz;
     return;
   }
   if (te != ENT_ARC) {
@@ -374,21 +369,21 @@ void TRIMENT(const Eva& BND, float XB, float YB, Eva& ENT, float XE, float YE, i
   ARCANG(ENT, px, py, pz, a);
   if (on == -1) {
     float sx, sy, sz, ex, ey, ez, svx, svy, evx, evy;
-    ARCPT(ENT, EV(ENT, 5), sx, sy, sz);
-    ARCPT(ENT, EV(ENT, 6), ex, ey, ez);
+    ARCPT(ENT, arc_start(ENT), sx, sy, sz);
+    ARCPT(ENT, arc_end(ENT), ex, ey, ez);
     view_of(sx, sy, sz, svx, svy);
     view_of(ex, ey, ez, evx, evy);
-    if (sq(svx - XE) + sq(svy - YE) < sq(evx - XE) + sq(evy - YE)) EV(ENT, 5) = a;
-    else EV(ENT, 6) = a;
+    if (sq(svx - XE) + sq(svy - YE) < sq(evx - XE) + sq(evy - YE)) arc_start(ENT) = a;
+    else arc_end(ENT) = a;
   } else {
-    float ak = static_cast<float>(std::atan2(static_cast<double>(YE) - EV(ENT, 2), static_cast<double>(XE) - EV(ENT, 1)));
-    PCRTANG(2, EV(ENT, 5), ak);
-    PCRTANG(2, EV(ENT, 5), a);
-    if (ak < a) EV(ENT, 6) = a;
-    else EV(ENT, 5) = a;
+    float ak = static_cast<float>(std::atan2(static_cast<double>(YE) - arc_cy(ENT), static_cast<double>(XE) - arc_cx(ENT)));
+    PCRTANG(2, arc_start(ENT), ak);
+    PCRTANG(2, arc_start(ENT), a);
+    if (ak < a) arc_end(ENT) = a;
+    else arc_start(ENT) = a;
   }
-  PCRTANG(2, EV(ENT, 5), EV(ENT, 6));
-  if (static_cast<double>(EV(ENT, 6)) - EV(ENT, 5) < kMinSweep) IRETCOD = ST_FAILED;
+  PCRTANG(2, arc_start(ENT), arc_end(ENT));
+  if (static_cast<double>(arc_end(ENT)) - arc_start(ENT) < kMinSweep) IRETCOD = ST_FAILED;
 }
 
 void TRIMEXT(int16_t& IRETCOD) {

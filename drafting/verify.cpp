@@ -6,6 +6,7 @@
 
 #include "core/chain.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/geom.h"
 #include "core/matrix.h"
 #include "core/menu.h"
@@ -19,7 +20,6 @@
 namespace {
 const double kPi = 4.0 * std::atan(1.0);
 double degrees(double rad) { return rad * 180.0 / kPi; }
-int16_t type_of(const Eva& e) { return fld::nint16(EV(e, 7)); }
 }  // namespace
 
 namespace verify {
@@ -33,14 +33,15 @@ std::string count_line(int used, int limit) {
 
 Readout single(const Eva& e) {
   Readout r;
-  const int16_t t = type_of(e);
+  const int16_t t = type_nearest(e);
   if (t == ENT_LINE) {
     r.title = "LINE     ... PICK NEXT ENTITY";
     const char* labels[8] = {"X-START =", "Y-START =", "Z-START =", "X-END   =",
                              "Y-END   =", "Z-END   =", "ANGLE   =", "LENGTH  ="};
     std::copy(labels, labels + 8, r.labels);
-    for (int k = 0; k < 6; ++k) r.values[k] = EV(e, k + 1);
-    float x1 = EV(e, 1), y1 = EV(e, 2), z1 = EV(e, 3), x2 = EV(e, 4), y2 = EV(e, 5), z2 = EV(e, 6);
+    r.values[0] = line_x1(e), r.values[1] = line_y1(e), r.values[2] = line_z1(e);
+    r.values[3] = line_x2(e), r.values[4] = line_y2(e), r.values[5] = line_z2(e);
+    float x1 = line_x1(e), y1 = line_y1(e), z1 = line_z1(e), x2 = line_x2(e), y2 = line_y2(e), z2 = line_z2(e);
     TRNS(x1, y1, z1);
     TRNS(x2, y2, z2);
     const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
@@ -51,7 +52,7 @@ Readout single(const Eva& e) {
     if (ad > kPi) ad -= kPi;
     r.values[6] = static_cast<float>(degrees(ad));
     float len = 0.0f;
-    DIST3(EV(e, 1), EV(e, 2), EV(e, 3), EV(e, 4), EV(e, 5), EV(e, 6), len);
+    DIST3(line_x1(e), line_y1(e), line_z1(e), line_x2(e), line_y2(e), line_z2(e), len);
     r.values[7] = len;
     r.n = 8;
   } else if (t == ENT_ARC) {
@@ -59,17 +60,18 @@ Readout single(const Eva& e) {
     const char* labels[8] = {"X-CENTER=", "Y-CENTER=", "Z-CENTER=", "RADIUS  =",
                              "STRT ANG=", "END  ANG=", "ROT  X  =", "ROT  Y  ="};
     std::copy(labels, labels + 8, r.labels);
-    for (int k = 0; k < 4; ++k) r.values[k] = EV(e, k + 1);
-    r.values[4] = static_cast<float>(degrees(EV(e, 5)));
-    r.values[5] = static_cast<float>(degrees(EV(e, 6)));
-    r.values[6] = static_cast<float>(degrees(EV(e, 11)));
-    r.values[7] = static_cast<float>(degrees(EV(e, 12)));
+    r.values[0] = arc_cx(e), r.values[1] = arc_cy(e), r.values[2] = arc_cz(e);
+    r.values[3] = arc_radius(e);
+    r.values[4] = static_cast<float>(degrees(arc_start(e)));
+    r.values[5] = static_cast<float>(degrees(arc_end(e)));
+    r.values[6] = static_cast<float>(degrees(arc_rotx(e)));
+    r.values[7] = static_cast<float>(degrees(arc_roty(e)));
     r.n = 8;
   } else {
     r.title = "POINT      ... PICK NEXT ENTITY";
     const char* labels[3] = {"X-COORD =", "Y-COORD =", "Z-COORD ="};
     std::copy(labels, labels + 3, r.labels);
-    for (int k = 0; k < 3; ++k) r.values[k] = EV(e, k + 1);
+    r.values[0] = point_x(e), r.values[1] = point_y(e), r.values[2] = point_z(e);
     r.n = 3;
   }
   return r;
@@ -87,16 +89,18 @@ float to_line(const Eva& line, float x, float y, float z) {
 
 Readout between(const Eva& a, const Eva& b) {
   Readout r;
-  const int16_t ta = type_of(a), tb = type_of(b);
+  const int16_t ta = type_nearest(a), tb = type_nearest(b);
   if (ta != ENT_LINE && tb != ENT_LINE) {
     if (ta == ENT_ARC && tb == ENT_ARC) r.title = "ARC CENTERS    ...SELECT NEXT";
     else if (ta == ENT_ARC || tb == ENT_ARC) r.title = "CENTER TO POINT        ...PICK NEXT";
     else r.title = "POINTS         ...PICK NEXT";
     const char* labels[4] = {"DISTANCE=", "DX      =", "DY      =", "DZ      ="};
     std::copy(labels, labels + 4, r.labels);
-    DIST3(EV(a, 1), EV(a, 2), EV(a, 3), EV(b, 1), EV(b, 2), EV(b, 3), r.values[0]);
-    for (int k = 1; k <= 3; ++k)
-      r.values[k] = static_cast<float>(std::fabs(static_cast<double>(EV(a, k)) - EV(b, k)));
+    DIST3(place_x(a), place_y(a), place_z(a), place_x(b), place_y(b), place_z(b), r.values[0]);
+    auto apart = [](float u, float v) { return static_cast<float>(std::fabs(static_cast<double>(u) - v)); };
+    r.values[1] = apart(place_x(a), place_x(b));
+    r.values[2] = apart(place_y(a), place_y(b));
+    r.values[3] = apart(place_z(a), place_z(b));
     r.n = 4;
     return r;
   }
@@ -114,7 +118,7 @@ Readout between(const Eva& a, const Eva& b) {
     if (ang <= 0.001) {
       r.title = "PARALLEL LINES         ...SELECT NEXT";
       r.labels[0] = "DISTANCE=";
-      r.values[0] = to_line(a, EV(b, 1), EV(b, 2), EV(b, 3));
+      r.values[0] = to_line(a, line_x1(b), line_y1(b), line_z1(b));
     } else {
       r.title = "TWO LINES              ...SELECT NEXT";
       r.labels[0] = "ANGLE   =";
@@ -125,12 +129,12 @@ Readout between(const Eva& a, const Eva& b) {
   }
   const Eva& line = ta == ENT_LINE ? a : b;
   const Eva& other = ta == ENT_LINE ? b : a;
-  const float d = to_line(line, EV(other, 1), EV(other, 2), EV(other, 3));
-  if (type_of(other) == ENT_ARC) {
+  const float d = to_line(line, place_x(other), place_y(other), place_z(other));
+  if (type_nearest(other) == ENT_ARC) {
     r.title = "ARC TO LINE DISTANCE     ...SELECT NEXT";
     const char* labels[3] = {"SHORT   =", "CENTER  =", "LONG    ="};
     std::copy(labels, labels + 3, r.labels);
-    const double rad = EV(other, 4);
+    const double rad = arc_radius(other);
     r.values[0] = static_cast<float>(d - rad);
     r.values[1] = d;
     r.values[2] = static_cast<float>(d + rad);
@@ -151,13 +155,13 @@ void CONTLEN(const int16_t* IPTRS, int16_t N, float& LENGTH) {
   for (int16_t k = 0; k < N; ++k) {
     Eva e;
     GETENT(IPTRS[k], e);
-    const int16_t t = type_of(e);
+    const int16_t t = type_nearest(e);
     if (t == ENT_LINE) {
       float d = 0.0f;
-      DIST3(EV(e, 1), EV(e, 2), EV(e, 3), EV(e, 4), EV(e, 5), EV(e, 6), d);
+      DIST3(line_x1(e), line_y1(e), line_z1(e), line_x2(e), line_y2(e), line_z2(e), d);
       sum += d;
     } else if (t == ENT_ARC) {
-      sum += static_cast<double>(EV(e, 4)) * std::fabs(static_cast<double>(EV(e, 6)) - EV(e, 5));
+      sum += static_cast<double>(arc_radius(e)) * std::fabs(static_cast<double>(arc_end(e)) - arc_start(e));
     }
   }
   LENGTH = static_cast<float>(sum);
@@ -169,7 +173,7 @@ void CONTAREA(const int16_t* IPTRS, int16_t N, float& AREA) {
   for (int16_t k = 0; k < N; ++k) {
     Eva e;
     GETENT(IPTRS[k], e);
-    const int16_t t = type_of(e);
+    const int16_t t = type_nearest(e);
     if (t != ENT_LINE && t != ENT_ARC) continue;
     float xs, ys, zs, xe, ye, ze;
     ENTEND(e, xs, ys, zs, xe, ye, ze);
@@ -181,8 +185,8 @@ void CONTAREA(const int16_t* IPTRS, int16_t N, float& AREA) {
       sum += static_cast<double>(xs) * ye - static_cast<double>(xe) * ys;
     } else {
       // The sweep follows the same direction word as the ends of travel.
-      const double cx = EV(e, 1), cy = EV(e, 2), r = EV(e, 4);
-      double a1 = EV(e, 5), a2 = EV(e, 6);
+      const double cx = arc_cx(e), cy = arc_cy(e), r = arc_radius(e);
+      double a1 = arc_start(e), a2 = arc_end(e);
       if (travels_backwards(e)) std::swap(a1, a2);
       sum += r * (cx * (std::sin(a2) - std::sin(a1)) - cy * (std::cos(a2) - std::cos(a1)) + r * (a2 - a1));
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/entfields.h"
 #include "core/mainmen.h"
 #include "core/pathdir.h"
 #include "core/prompt.h"
@@ -33,7 +34,7 @@ float degree_factor() {
 bool record_lines(const Eva& e, std::vector<std::string>& out) {
   for (float v : e)
     if (!std::isfinite(v)) return false;
-  const int type = fld::nint16(EV(e, 7));
+  const int type = type_nearest(e);
   if (type < 1 || type > 3) return true;
   auto coord = [&](const char* code, float v) {
     out.push_back(code);
@@ -42,25 +43,26 @@ bool record_lines(const Eva& e, std::vector<std::string>& out) {
   auto z = [&](const char* code, float v) {
     if (v != 0.0f) coord(code, v);
   };
-  const float sweep = std::fabs(EV(e, 6) - EV(e, 5));
+  const float sweep = std::fabs(arc_end(e) - arc_start(e));
   const bool circle = type == 3 && std::fabs(sweep - 6.2831855f) < 0.001f;
   out.push_back("0");
   out.push_back(type == 1 ? "POINT" : type == 2 ? "LINE" : circle ? "CIRCLE" : "ARC");
   out.push_back("8");
   out.push_back("0");
-  coord("10", EV(e, 1));
-  coord("20", EV(e, 2));
-  z("30", EV(e, 3));
+  // A point's position, a line's start and an arc's centre are the same fields.
+  coord("10", point_x(e));
+  coord("20", point_y(e));
+  z("30", point_z(e));
   if (type == 2) {
-    coord("11", EV(e, 4));
-    coord("21", EV(e, 5));
-    z("31", EV(e, 6));
+    coord("11", line_x2(e));
+    coord("21", line_y2(e));
+    z("31", line_z2(e));
   } else if (type == 3) {
-    coord("40", EV(e, 4));
+    coord("40", arc_radius(e));
     if (!circle) {
       const float f = degree_factor();
-      coord("50", static_cast<float>(EV(e, 5) * f));
-      coord("51", static_cast<float>(EV(e, 6) * f));
+      coord("50", static_cast<float>(arc_start(e) * f));
+      coord("51", static_cast<float>(arc_end(e) * f));
     }
   }
   return true;

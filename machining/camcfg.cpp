@@ -53,7 +53,7 @@ void CAMCFGLD(int16_t& IRETCOD) {
       fld::set_text(PATHDIR.DIRECTRY, "CAMCFG");
       std::string chosen;
       int16_t rcode = 0;
-      SELECT_FILE({"*.CFG "}, 0, chosen, rcode);
+      SELECT_FILE({"*.CFG "}, 1, chosen, rcode);
       REDRAW(0);
       if (rcode == 0) { IRETCOD = ST_BACK; return; }
       file = std::string(fld::rtrim(chosen));

@@ -6,6 +6,7 @@
 
 #include "core/chain.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/picking.h"
 #include "core/picklist.h"
@@ -42,7 +43,7 @@ void erase_arrow() {
 bool picked(int16_t n) {
   Eva e{};
   GETENT(n, e);
-  return fld::trunc16(EV(e, 15)) == 1;
+  return fld::trunc16(pick_mark(e)) == 1;
 }
 
 // Every entity stands in the pick list once: a second append would only fill the list (and, at its
@@ -71,7 +72,7 @@ void unlist_last_pick(int16_t n) {
   if (listed_before) {
     Eva eva{};
     GETENT(n, eva);
-    EV(eva, 15) = 1.0f;
+    pick_mark(eva) = 1.0f;
     SETENT(n, eva);
   }
 }
@@ -101,7 +102,7 @@ bool pick_entity(int16_t& IRETCOD) {
     }
     float xn, yn, zn, xf, yf, zf;
     ENDSORT(eva, 0, xe, ye, ze, xn, yn, zn, xf, yf, zf);
-    EV(eva, 10) = -EV(eva, 10);
+    direction(eva) = -direction(eva);
     SETENT(n, eva);
     list_once(1, n, px, py);
     return true;
@@ -218,19 +219,19 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
   if (IENT < 1 || IENT > ENTDAT.NUMENT) return;
   Eva eva{};
   GETENT(IENT, eva);
-  const int16_t type = fld::trunc16(EV(eva, 7));
+  const int16_t type = type_whole(eva);
   list_once(4, IENT, 0.0f, 0.0f);
 
   if (ACT == 'Y' && NCACTION.ILATHE != 1 && NCACTION.IBENDER != 1 && NCACTION.IMORBID != 1) {
     const std::string ud = nc::full(NCSTATE.TOOLUD);
-    if (EV(eva, 9) == 1.0f && ud == "UP") {
+    if (line_style(eva) == 1.0f && ud == "UP") {
       nc::set(NCSTATE.TOOLUD, "DN");
       const int16_t speed = NCMOD.ISPEED;
       NCMOD.ISPEED = 1;
       int16_t st = 0;
       ZMOVE(st);
       NCMOD.ISPEED = speed;
-    } else if (EV(eva, 9) == 2.0f) {
+    } else if (line_style(eva) == 2.0f) {
       nc::set(NCSTATE.TOOLUD, "UP");
       const int16_t speed = NCMOD.ISPEED;
       NCMOD.ISPEED = 0;

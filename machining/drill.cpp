@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/picking.h"
 #include "core/picklist.h"
@@ -38,7 +39,7 @@ namespace {
 bool hole_at(int16_t n, Eva& eva) {
   if (n < 1 || n > ENTDAT.NUMENT) return false;
   GETENT(n, eva);
-  const int16_t t = fld::trunc16(EV(eva, 7));
+  const int16_t t = type_whole(eva);
   return t == ENT_POINT || t == ENT_ARC;
 }
 
@@ -75,6 +76,8 @@ struct Call {
   int16_t state = 0;        // 0 no hole yet, 1 single, 2 region, 3 repeat
   std::string routing;      // routing text of a region pick
   bool routing_set = false; // a region pick set it and no parameters came after it
+  // The cycle whose parameter words wait in ADDSTR for its next hole, or nullptr.
+  const Cycle* words_for = nullptr;
 };
 
 bool routing_output() { return NCACTION.IMORBID == 1; }
@@ -117,14 +120,24 @@ bool params_block(const Cycle& cy, float r, float f, float third) {
   return true;
 }
 
+// Parameter words belong to the cycle they were given for: another cycle states its own set, and
+// a plain move or the cancel line takes none (a controller refuses R on them).
+void drop_foreign_words(Call& c, const Cycle* next) {
+  if (c.words_for == nullptr || c.words_for == next) return;
+  NCFILE.ADDSTR.fill(' ');
+  c.words_for = nullptr;
+}
+
 // A controller keeps the clearance plane, feed and peck of a canned cycle only while that cycle
 // stays in force: a block that starts another cycle (or follows a plain move or a cancel) must
-// state them again, from the values last given.
-void restate_params(const Cycle& cy) {
+// state them again, from the values last given. Only canned cycles have them: the blank item's
+// plain move gets none.
+void restate_params(Call& c) {
+  const Cycle& cy = *c.cycle;
   const drill::Params& p = drill::params();
   if (cy.code == 0 || MOVDATA.ICODLST == cy.code || p.f <= 0.0f) return;
   if (!fld::rtrim(nc::full(NCFILE.ADDSTR)).empty()) return;  // fresh parameter words come anyway
-  params_block(cy, p.r, p.f, cy.pcode == 114 ? p.p : p.q);
+  if (params_block(cy, p.r, p.f, cy.pcode == 114 ? p.p : p.q)) c.words_for = &cy;
 }
 
 // The parameter menu and block; false when the operator left it.
@@ -158,7 +171,11 @@ void parameters(Call& c) {
     ERRMSG(kBadParams, st);
     return;
   }
-  if (!params_block(cy, r, f, third)) return;
+  // The blank item's plain move takes no parameter words; its values are kept for the cycles.
+  if (cy.code != 0) {
+    if (!params_block(cy, r, f, third)) return;
+    c.words_for = &cy;
+  }
   p.r = r;
   p.f = f;
   if (nval == 3) (cy.pcode == 114 ? p.p : p.q) = third;
@@ -176,8 +193,9 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
       if (e == 0) continue;
       Eva ev{};
       GETENT(e, ev);
-      const double dx = static_cast<double>(EV(ev, 1)) - MOVDATA.XLAST;
-      const double dy = static_cast<double>(EV(ev, 2)) - MOVDATA.YLAST;
+      // A point, or a circle or arc whose centre stands in the same fields.
+      const double dx = static_cast<double>(point_x(ev)) - MOVDATA.XLAST;
+      const double dy = static_cast<double>(point_y(ev)) - MOVDATA.YLAST;
       const double d = dx * dx + dy * dy;
       if (best < 0 || d < 0.9 * bestd) {
         best = k;
@@ -189,11 +207,14 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
     SLCTPTR.IPTRS[static_cast<std::size_t>(best)] = 0;
     Eva eva{};
     if (!drill::hole_at(ent, eva)) continue;
-    if (!routing_output()) restate_params(*c.cycle);
+    if (!routing_output()) {
+      drop_foreign_words(c, c.cycle);
+      restate_params(c);
+    }
     NCSTATE.ISRCENT = ent;
-    EV(eva, 7) = static_cast<float>(ENT_POINT);
+    set_type(eva, ENT_POINT);
     TOOLICON(up);
-    NCMOD.ZCURRENT = NCMOD.ZCUT + EV(eva, 3);
+    NCMOD.ZCURRENT = NCMOD.ZCUT + point_z(eva);
     NCMOD.ITOOLDN = 1;
     if (routing_output()) {
       MOVDATA.ZLAST = 50000.0f;
@@ -213,6 +234,7 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
     NCFILE.CUTEVA.fill(0.0f);
     if (routing_output() && c.routing_set) nc::set(NCFILE.ADDSTR, c.routing);
     NCMOVE(IRETCOD);
+    c.words_for = nullptr;  // the move took them
     if (IRETCOD != ST_DONE) return;
   }
 }
@@ -309,6 +331,7 @@ void DRILLCYC(int16_t& IRETCOD) {
       }
       if (ret < 1 || ret > 9) continue;
       if (ret == 9) {
+        drop_foreign_words(c, nullptr);
         nc::set(NCFILE.STRING, "G80");
         NCADDLIN(IRETCOD);
         IRETCOD = ST_DONE;

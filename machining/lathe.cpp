@@ -11,6 +11,7 @@
 #include "core/chain.h"
 #include "core/display.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/geom.h"
 #include "core/matrix.h"
 #include "core/menu.h"
@@ -31,17 +32,17 @@ std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y) {
   const float t1 = static_cast<float>(0.001 * (CONFIG.IMMINCH == 1 ? 0.03937007859 : 1.0));
   std::vector<Crossing> out;
   Eva level{};
-  EV(level, 1) = -100.0f;
-  EV(level, 2) = Y;
-  EV(level, 4) = 100.0f;
-  EV(level, 5) = Y;
-  EV(level, 7) = ENT_LINE;
+  line_x1(level) = -100.0f;
+  line_y1(level) = Y;
+  line_x2(level) = 100.0f;
+  line_y2(level) = Y;
+  set_type(level, ENT_LINE);
   for (std::size_t k = 0; k < list.size(); ++k) {
     const Eva& e = list[k];
     float x1, y1, x2, y2;
     int16_t count = -1;
     INTENT(e, level, x1, y1, x2, y2, count);
-    int16_t s = fld::trunc16(EV(e, 9));
+    int16_t s = fld::trunc16(line_style(e));
     if (s < 1) s = 1;
     for (int16_t q = 0; q < count && q < 2; ++q) {
       const float x = q == 0 ? x1 : x2, y = q == 0 ? y1 : y2;
@@ -66,17 +67,17 @@ std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y) {
 bool TOOLHIT(const Setup& s, int from, int to, float X, float Y) {
   const float dx = X - s.rx, dy = Y - s.ry;
   for (const Eva& t : *s.tool) {
-    if (EV(t, 9) > 1.0f) continue;
+    if (line_style(t) > 1.0f) continue;
     Eva m = t;
-    EV(m, 1) += dx;
-    EV(m, 2) += dy;
-    if (fld::trunc16(EV(m, 7)) == ENT_LINE) {
-      EV(m, 4) += dx;
-      EV(m, 5) += dy;
+    if (type_whole(m) == ENT_LINE) {
+      line_x1(m) += dx, line_y1(m) += dy;
+      line_x2(m) += dx, line_y2(m) += dy;
+    } else {
+      arc_cx(m) += dx, arc_cy(m) += dy;  // an arc's centre, a point's place
     }
     for (int k = std::max(from, 1); k <= to && k <= static_cast<int>(s.shape->size()); ++k) {
       Eva e = (*s.shape)[static_cast<std::size_t>(k - 1)];
-      if (EV(e, 9) > 1.0f) continue;
+      if (line_style(e) > 1.0f) continue;
       float p[2][3];
       int16_t count = -1;
       INTENT3(m, e, p[0][0], p[0][1], p[0][2], p[1][0], p[1][1], p[1][2], count);
@@ -228,20 +229,20 @@ struct Job {
 
   void line(float x1, float y1, float x2, float y2, float style) {
     Eva e{};
-    EV(e, 1) = x1;
-    EV(e, 2) = y1;
-    EV(e, 4) = x2;
-    EV(e, 5) = y2;
-    EV(e, 7) = ENT_LINE;
-    EV(e, 9) = style;
-    EV(e, 10) = 1.0f;
+    line_x1(e) = x1;
+    line_y1(e) = y1;
+    line_x2(e) = x2;
+    line_y2(e) = y2;
+    set_type(e, ENT_LINE);
+    line_style(e) = style;
+    direction(e) = 1.0f;
     out.push_back(e);
   }
   void point(float x, float y0) {
     Eva e{};
-    EV(e, 1) = x;
-    EV(e, 2) = y0;
-    EV(e, 7) = ENT_POINT;
+    point_x(e) = x;
+    point_y(e) = y0;
+    set_type(e, ENT_POINT);
     out.push_back(e);
   }
   // A chain of points as lines, straight runs merged into one line. The walls are cuts whatever
@@ -251,11 +252,11 @@ struct Job {
     float lx = p[0].first, ly = p[0].second, ex = p[1].first, ey = p[1].second;
     for (std::size_t k = 1; k + 1 < p.size(); ++k) {
       Eva l{};
-      EV(l, 1) = lx;
-      EV(l, 2) = ly;
-      EV(l, 4) = p[k + 1].first;
-      EV(l, 5) = p[k + 1].second;
-      EV(l, 7) = ENT_LINE;
+      line_x1(l) = lx;
+      line_y1(l) = ly;
+      line_x2(l) = p[k + 1].first;
+      line_y2(l) = p[k + 1].second;
+      set_type(l, ENT_LINE);
       float fx, fy, fz;
       PNPNT3(l, ex, ey, 0.0f, fx, fy, fz);
       if (std::fabs(fx - ex) <= 0.005f && std::fabs(fy - ey) <= 0.005f) {
@@ -303,9 +304,9 @@ struct Job {
     auto shoulder = [&](int from, int to) {
       for (int k = from + 1; k < to; ++k) {
         const Eva& e = shape[static_cast<std::size_t>(k - 1)];
-        if (fld::trunc16(EV(e, 7)) != ENT_LINE || std::fabs(EV(e, 2) - EV(e, 5)) >= t1) continue;
-        segment(i, subs, EV(e, 2) - vy * t4);
-        segment(i, subs, EV(e, 2) + vy * t4);
+        if (type_whole(e) != ENT_LINE || std::fabs(line_y1(e) - line_y2(e)) >= t1) continue;
+        segment(i, subs, line_y1(e) - vy * t4);
+        segment(i, subs, line_y1(e) + vy * t4);
       }
     };
     shoulder(std::min(ia[up], ia[ui]), std::max(ia[up], ia[ui]));
@@ -416,6 +417,81 @@ namespace lathe {
 bool tool_shown() { return g_shown; }
 }  // namespace lathe
 
+namespace lathe {
+
+Rough rough(const Roughing& w, float distance) {
+  Rough out;
+  // A distance that divides nothing gives no levels.
+  if (!(distance > 0.0f) || !std::isfinite(distance) || !((w.ymax - w.ymin) / distance < 1.0e6f)) {
+    out.refusal = Refusal::distance;
+    return out;
+  }
+  Job job;
+  job.shape = w.shape;
+  job.tool = w.tool;
+  job.nshape = static_cast<int>(w.shape.size());
+  job.set = Setup{&job.shape, &job.tool, w.rx, w.ry};
+  job.d = w.d;
+  job.vy = w.vy;
+  job.u = w.unit;
+  job.t1 = 0.001f * job.u;
+  job.t4 = 4.0f * job.t1;
+  job.t10 = 0.01f * job.u;
+  int32_t n = static_cast<int32_t>((w.ymax - w.ymin) / distance + 1.0f);
+  float dist = (w.ymax - w.ymin) / static_cast<float>(n);
+
+  // The depth of the last level: the deepest height at which a level still crosses twice.
+  const float y0 = w.start_y + job.vy * job.t10;
+  float lo = y0, hi = y0 + static_cast<float>(n + 1) * job.vy * dist;
+  for (int guard = 0; std::fabs(hi - lo) > job.t1 && guard < 200; ++guard) {
+    const float mid = (lo + hi) / 2.0f;
+    if (LRUFINT(job.shape, mid).size() == 2) lo = mid;
+    else hi = mid;
+  }
+  lo -= job.vy * job.t10;
+  n = static_cast<int32_t>(std::fabs(y0 - lo) / distance + 1.0f);
+  if (n > 199) {
+    out.refusal = Refusal::too_many_lines;
+    return out;
+  }
+  dist = std::fabs(y0 - lo) / static_cast<float>(n);
+  if (!(dist > 0.0f) || !std::isfinite(dist)) {
+    out.refusal = Refusal::contour;
+    return out;
+  }
+  job.dist = dist;
+  const float ystart = lo - static_cast<float>(n) * job.vy * dist;
+  for (int32_t i = 1; i <= n + 1; ++i) {
+    const float yi = ystart + static_cast<float>(i - 1) * job.vy * dist;
+    const std::vector<Crossing> c = LRUFINT(job.shape, yi);
+    if (c.size() != 2) {
+      out.refusal = Refusal::contour;
+      return out;
+    }
+    job.y.push_back(yi);
+    job.xa.push_back(c[0].x);
+    job.ia.push_back(c[0].idx);
+    job.xb.push_back(c[1].x);
+    job.ib.push_back(c[1].idx);
+    float pa = c[0].x, pb = c[1].x;
+    if (!TOOLAPR(job.set, 1, c[0].idx, pa, yi, job.d, job.u)) job.failed = true;
+    if (!TOOLAPR(job.set, c[1].idx, job.nshape, pb, yi, job.d, -job.u)) job.failed = true;
+    job.da.push_back(pa - c[0].x);
+    job.db.push_back(pb - c[1].x);
+  }
+  const int last = static_cast<int>(n + 1);
+  float prev_xa = 0.0f;
+  for (int i = 2; i <= last && !job.failed; ++i) job.interval(i, last, prev_xa);
+  if (job.failed) {
+    out.refusal = job.too_many ? Refusal::too_many_lines : Refusal::contour;
+    return out;
+  }
+  out.path = std::move(job.out);
+  return out;
+}
+
+}  // namespace lathe
+
 void LATHRUF(int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
   SLCTPTR.NUMPTR = 0;
@@ -482,39 +558,38 @@ void LATHRUF(int16_t& IRETCOD) {
     return;
   }
   const Mat4 m = frame(lx / len, ly / len);
-  Job job;
-  job.u = static_cast<float>(CONFIG.IMMINCH == 1 ? 0.03937007859 : 1.0);
-  job.t1 = 0.001f * job.u;
-  job.t4 = 4.0f * job.t1;
-  job.t10 = 0.01f * job.u;
+  lathe::Roughing work;
+  work.unit = static_cast<float>(CONFIG.IMMINCH == 1 ? 0.03937007859 : 1.0);
+  const float t1 = 0.001f * work.unit;
   for (int16_t n : shape_list) {
     Eva e{};
     GETENT(n, e);
     to_frame(e, m);
-    job.shape.push_back(e);
+    work.shape.push_back(e);
   }
   for (int16_t n : tool_list) {
     Eva e{};
     GETENT(n, e);
     to_frame(e, m);
-    job.tool.push_back(e);
+    work.tool.push_back(e);
   }
-  job.nshape = nshape;
   Vec3 rloc;
   MATTVEC(rloc, m, Vec3{rx, ry, rz});
-  job.set = Setup{&job.shape, &job.tool, rloc[0], rloc[1]};
+  work.rx = rloc[0];
+  work.ry = rloc[1];
 
-  float xmin, ymin, xmax, ymax;
-  if (!shape_extents(shape_list, m, xmin, ymin, xmax, ymax)) {
+  float xmin, xmax;
+  if (!shape_extents(shape_list, m, xmin, work.ymin, xmax, work.ymax)) {
     refuse(lathe::MSG_CONTOUR);
     return;
   }
   Vec3 sl, el;
   MATTVEC(sl, m, Vec3{sx, sy, sz});
   MATTVEC(el, m, Vec3{ex, ey, ez});
-  job.d = sl[0] < el[0] ? 1.0f : -1.0f;
-  if (std::fabs(sl[1] - ymax) < job.t1) job.vy = -1.0f;
-  else if (std::fabs(sl[1] - ymin) < job.t1) job.vy = 1.0f;
+  work.start_y = sl[1];
+  work.d = sl[0] < el[0] ? 1.0f : -1.0f;
+  if (std::fabs(sl[1] - work.ymax) < t1) work.vy = -1.0f;
+  else if (std::fabs(sl[1] - work.ymin) < t1) work.vy = 1.0f;
   else {
     refuse(lathe::MSG_EXTREME);
     return;
@@ -530,15 +605,15 @@ void LATHRUF(int16_t& IRETCOD) {
     ++NCRUN.NUMTLPTR;
   }
   NCRUN.TOOLREF = {rx, ry, rz};
-  for (const Eva& t : job.tool) {
+  for (const Eva& t : work.tool) {
     float a[3], b[3];
     ENTEND(t, a[0], a[1], a[2], b[0], b[1], b[2]);
     for (float yy : {a[1], b[1]}) {
-      if (job.vy > 0.0f && yy > rloc[1] + job.t1) {
+      if (work.vy > 0.0f && yy > work.ry + t1) {
         refuse(lathe::MSG_UPPER);
         return;
       }
-      if (job.vy < 0.0f && yy < rloc[1] - job.t1) {
+      if (work.vy < 0.0f && yy < work.ry - t1) {
         refuse(lathe::MSG_LOWER);
         return;
       }
@@ -556,65 +631,22 @@ void LATHRUF(int16_t& IRETCOD) {
       return;
     }
     // A distance that divides nothing is asked again.
-    if (std::isfinite(v[0]) && v[0] > 0.0f && (ymax - ymin) / v[0] < 1.0e6f) {
+    if (std::isfinite(v[0]) && v[0] > 0.0f && (work.ymax - work.ymin) / v[0] < 1.0e6f) {
       distance = v[0];
       break;
     }
     QBEEP();
   }
-  int32_t n = static_cast<int32_t>((ymax - ymin) / distance + 1.0f);
-  float dist = (ymax - ymin) / static_cast<float>(n);
   show("WORKING ........");
-
-  // The depth of the last level: the deepest height at which a level still crosses twice.
-  const float y0 = sl[1] + job.vy * job.t10;
-  float lo = y0, hi = y0 + static_cast<float>(n + 1) * job.vy * dist;
-  for (int guard = 0; std::fabs(hi - lo) > job.t1 && guard < 200; ++guard) {
-    const float mid = (lo + hi) / 2.0f;
-    if (lathe::LRUFINT(job.shape, mid).size() == 2) lo = mid;
-    else hi = mid;
-  }
-  lo -= job.vy * job.t10;
-  n = static_cast<int32_t>(std::fabs(y0 - lo) / distance + 1.0f);
-  if (n > 199) {
-    refuse(lathe::MSG_LINES);
+  const lathe::Rough rough = lathe::rough(work, distance);
+  if (rough.refusal != lathe::Refusal::none ||
+      rough.path.size() > static_cast<std::size_t>(CONFIG.MAXENT - ENTDAT.NUMENT)) {
+    refuse(rough.refusal == lathe::Refusal::contour ? lathe::MSG_CONTOUR : lathe::MSG_LINES);
     return;
   }
-  dist = std::fabs(y0 - lo) / static_cast<float>(n);
-  if (!(dist > 0.0f) || !std::isfinite(dist)) {
-    refuse(lathe::MSG_CONTOUR);
-    return;
-  }
-  job.dist = dist;
-  const float ystart = lo - static_cast<float>(n) * job.vy * dist;
-  for (int32_t i = 1; i <= n + 1; ++i) {
-    const float yi = ystart + static_cast<float>(i - 1) * job.vy * dist;
-    const std::vector<Crossing> c = lathe::LRUFINT(job.shape, yi);
-    if (c.size() != 2) {
-      refuse(lathe::MSG_CONTOUR);
-      return;
-    }
-    job.y.push_back(yi);
-    job.xa.push_back(c[0].x);
-    job.ia.push_back(c[0].idx);
-    job.xb.push_back(c[1].x);
-    job.ib.push_back(c[1].idx);
-    float pa = c[0].x, pb = c[1].x;
-    if (!lathe::TOOLAPR(job.set, 1, c[0].idx, pa, yi, job.d, job.u)) job.failed = true;
-    if (!lathe::TOOLAPR(job.set, c[1].idx, nshape, pb, yi, job.d, -job.u)) job.failed = true;
-    job.da.push_back(pa - c[0].x);
-    job.db.push_back(pb - c[1].x);
-  }
-  const int last = static_cast<int>(n + 1);
-  float prev_xa = 0.0f;
-  for (int i = 2; i <= last && !job.failed; ++i) job.interval(i, last, prev_xa);
-  if (job.failed || job.out.size() > static_cast<std::size_t>(CONFIG.MAXENT - ENTDAT.NUMENT)) {
-    refuse(job.failed && !job.too_many ? lathe::MSG_CONTOUR : lathe::MSG_LINES);
-    return;
-  }
-  for (Eva e : job.out) {
+  for (Eva e : rough.path) {
     to_drawing(e, m);
-    EV(e, 7) += 20.0f;
+    type_code(e) += 20.0f;  // drawn below as stored, not by the append
     if (!ADDENT(e)) continue;
     Eva stored{};
     GETENT(ENTDAT.NUMENT, stored);
@@ -655,7 +687,7 @@ void TOOLSHAPE(float X, float Y, int16_t MODE) {
     for (int16_t k = 0; k < std::min(SLCTPTR.NUMPTR, MAXPTRS) && NCRUN.NUMTLPTR < 20; ++k) {
       Eva e{};
       GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k)], e);
-      EV(e, 15) = 0.0f;
+      pick_mark(e) = 0.0f;
       std::copy(e.begin(), e.end(), NCRUN.TOOLEVA[static_cast<std::size_t>(NCRUN.NUMTLPTR)].begin());
       ++NCRUN.NUMTLPTR;
     }

@@ -1,6 +1,8 @@
 // Lathe roughing: the path that removes the material between an open shape and the line
 // through its ends, level by level, with a drawn tool kept clear of the shape; drawn as
-// entities for chain cutting. Also the lathe tool of the NC job, drawn at the tool position.
+// entities for chain cutting. The path is worked out on copies of the records in a working
+// frame (rough); the command takes the picks, sets the frame up and stores what comes back.
+// Also the lathe tool of the NC job, drawn at the tool position.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -35,6 +37,35 @@ bool TOOLHIT(const Setup& s, int from, int to, float X, float Y);
 // Slides X along D until the tool just clears shape entities from..to; S the first step, its
 // sign the side to escape to. False (X unchanged) when the tool cannot be cleared.
 bool TOOLAPR(const Setup& s, int from, int to, float& X, float Y, float DX, float S);
+
+// A roughing job in its working frame, whose X axis runs from the shape's end to its start so
+// that the levels are horizontal.
+struct Roughing {
+  std::vector<Eva> shape;  // the open shape, in chain order
+  std::vector<Eva> tool;   // the tool's closed outline (dashed entities are not part of it)
+  float rx = 0.0f, ry = 0.0f;  // the tool's reference point
+  float start_y = 0.0f;        // the height of the shape's start, at the top or bottom of it
+  float d = 1.0f;              // +1 when the start lies left of the end, else -1
+  float vy = -1.0f;            // the way the levels go: -1 down from a start at the top, +1 up
+  float ymin = 0.0f, ymax = 0.0f;  // the shape's extents
+  float unit = 1.0f;               // the millimetre in the drawing unit (1, or 1/25.4 in inches)
+};
+// Why no path was made.
+enum class Refusal {
+  none,
+  distance,        // a distance that divides nothing
+  too_many_lines,  // more than 199 levels, or an interval needing more than 50 sub-levels
+  contour,         // a level that does not cross the shape twice, or a tool that cannot be cleared
+};
+struct Rough {
+  std::vector<Eva> path;  // in the working frame, in cutting order
+  Refusal refusal = Refusal::none;
+};
+// The roughing path for cuts about `distance` apart: the levels from just inside the start down
+// (or up) to just short of the deepest height that still crosses the shape twice, evenly
+// spaced; at each the tool placed just clear of the shape on either side; the walls between
+// levels followed with sub-levels at shoulders and bends. Nothing when refused.
+Rough rough(const Roughing& job, float distance);
 
 // Messages of the command.
 constexpr const char* MSG_OPEN = "SHAPE MUST BE OPEN";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/picklist.h"
 #include "core/store.h"
@@ -331,13 +332,13 @@ void TOOLMARK(int16_t IREC, int16_t MODE) {
     float r = 0.03f * std::fmax(x1 - x0, y1 - y0);
     if (r < 0.0f) r = 1.0f;
     Eva e{};
-    EV(e, 1) = px;
-    EV(e, 2) = py;
-    EV(e, 3) = pz;
-    EV(e, 4) = r;
-    EV(e, 5) = 0.0f;
-    EV(e, 6) = static_cast<float>(8.0 * std::atan(1.0));
-    EV(e, 7) = 3.0f;
+    arc_cx(e) = px;
+    arc_cy(e) = py;
+    arc_cz(e) = pz;
+    arc_radius(e) = r;
+    arc_start(e) = 0.0f;
+    arc_end(e) = static_cast<float>(8.0 * std::atan(1.0));
+    set_type(e, ENT_ARC);
     const int16_t kept = CURMODE.ICURCLR;
     CURMODE.ICURCLR = static_cast<int16_t>(CURMODE.IHICOLR + 128);
     const bool stored = ADDENT(e);
@@ -359,7 +360,7 @@ void TOOLMARK(int16_t IREC, int16_t MODE) {
   if (MODE == 3) {
     if (marker_in_place()) {
       Eva e = g_marker;
-      EV(e, 7) = -EV(e, 7);
+      type_code(e) = -type_code(e);
       SETENT(g_markent, e);
     }
     g_markent = 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/picking.h"
 #include "core/picklist.h"
@@ -39,10 +40,10 @@ void block_at_point(int16_t code, int16_t& IRETCOD) {
   float x, y, z, fx, fy, fz;
   ENDSRT2(e, px, py, x, y, z, fx, fy, fz);
   Eva point = e;
-  EV(point, 1) = x;
-  EV(point, 2) = y;
-  EV(point, 3) = NCMOD.ZCURRENT;
-  EV(point, 7) = 1.0f;
+  point_x(point) = x;
+  point_y(point) = y;
+  point_z(point) = NCMOD.ZCURRENT;
+  set_type(point, ENT_POINT);
   ENT2MOVE(point, 0, IRETCOD);
   if (IRETCOD != ST_DONE) {
     PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);

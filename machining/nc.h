@@ -29,6 +29,12 @@ void NCCFGDERIVE();
 // NC job and record file.
 void NCFLOPEN(int16_t& IRETCOD);
 void NCCREATE(int16_t& IRETCOD);
+namespace nc {
+// Finishes the job that is open, if any, as before another job is opened: its NC program is
+// written (NCCREATE), the tool is up and the screen redrawn. Loading a format afterwards
+// starts the record counts afresh, which an open job could not survive.
+void finish_open_job();
+}  // namespace nc
 // OP "R0" read record N, "W0" rewrite record N, "W1" append record NUMREC (N := NUMREC).
 // IRETCOD -1 when the record cannot be read or written, or no record file is open.
 void TPRECIO(std::string_view OP, int32_t& N, int16_t& IRETCOD);

@@ -6,6 +6,7 @@
 
 #include "core/display.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "machining/nc.h"
 #include "machining/ncconv.h"
@@ -95,11 +96,15 @@ void NCCONV(int16_t& IRETCOD) {
       x0 = last(1) / sx + ox, y0 = last(2) / sy + oy, z0 = last(3) / sz + oz;
       ex = val(1) / sx + ox, ey = val(2) / sy + oy, ez = val(3) / sz + oz;
     }
-    EV(shown, 7) = 2.0f;
-    EV(shown, 1) = static_cast<float>(x0), EV(shown, 2) = static_cast<float>(y0), EV(shown, 3) = static_cast<float>(z0);
-    EV(shown, 4) = static_cast<float>(ex), EV(shown, 5) = static_cast<float>(ey), EV(shown, 6) = static_cast<float>(ez);
-    EV(shown, 9) = code == 0 ? 2.0f : 1.0f;
-    EV(shown, 14) = 11.0f;
+    set_type(shown, ENT_LINE);
+    line_x1(shown) = static_cast<float>(x0);
+    line_y1(shown) = static_cast<float>(y0);
+    line_z1(shown) = static_cast<float>(z0);
+    line_x2(shown) = static_cast<float>(ex);
+    line_y2(shown) = static_cast<float>(ey);
+    line_z2(shown) = static_cast<float>(ez);
+    line_style(shown) = code == 0 ? 2.0f : 1.0f;
+    colour_no(shown) = 11.0f;
     const char axis[3] = {'X', 'Y', 'Z'};
     for (int k = 1; k <= 3; ++k) {
       const double v = val(k);
@@ -110,8 +115,8 @@ void NCCONV(int16_t& IRETCOD) {
       lines.push_back(l);
     }
   } else if (code == 2 || code == 3) {
-    const double cx = EV(ent, 1), cy = EV(ent, 2);
-    double a0 = EV(ent, 5), a1 = EV(ent, 6);
+    const double cx = arc_cx(ent), cy = arc_cy(ent);
+    double a0 = arc_start(ent), a1 = arc_end(ent);
     if (std::isfinite(a0) && std::isfinite(a1) && std::fabs(a1 - a0) < 1.0e6) {
       while (a1 <= a0) a1 += kTwoPi;
     }
@@ -125,9 +130,9 @@ void NCCONV(int16_t& IRETCOD) {
     lines.push_back(yc);
     lines.push_back(an);
     shown = ent;
-    EV(shown, 14) = 11.0f;
-    const float z = NCSTATE.IZ3D == 1 ? EV(ent, 3) : NCMOD.ZCURRENT;
-    EV(shown, 3) = z;
+    colour_no(shown) = 11.0f;
+    const float z = NCSTATE.IZ3D == 1 ? arc_cz(ent) : NCMOD.ZCURRENT;
+    arc_cz(shown) = z;
     V.MOVVAL[2] = z;
     float xs, ys, zs, xe, ye, ze;
     ENTEND(ent, xs, ys, zs, xe, ye, ze);

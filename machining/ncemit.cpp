@@ -1,5 +1,6 @@
 // One tool move through the whole NC output chain: move preparation, block, line output,
 // read-back and window, record file.
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/records.h"
 #include "machining/millmenu.h"
@@ -25,7 +26,7 @@ void NCMOVE(int16_t& IRETCOD) {
   const MovDataRec move_before = MOVDATA;
   const DisplayRec display_before = DISPLAY;
   const int32_t icurln_before = NCFILE.ICURLN;
-  if (fld::nint16(EV(NCFILE.CUTEVA, 7)) != 0) {
+  if (type_nearest(NCFILE.CUTEVA) != 0) {
     ENT2MOVE(NCFILE.CUTEVA, NCMOD2.IPARLL, IRETCOD);
     if (IRETCOD != ST_DONE) return;
     if (CONFIG.ISCRN == 6 || CURMODE.IBLCKWHT == 1) ENTARROW(NCFILE.CUTEVA);

@@ -45,6 +45,17 @@ void NCCREATE(int16_t& IRETCOD) {
   if (lathe) TOOLSHAPE(0.0f, 0.0f, 0);
 }
 
+namespace nc {
+void finish_open_job() {
+  if (NCFILE.INCFILOP == 0 || blank(NCFILE.CAMFILE)) return;
+  int16_t ir = 0;
+  NCCREATE(ir);
+  set(NCSTATE.TOOLUD, "UP");
+  REDRAW(0);
+  if (lathe_any()) TOOLSHAPE(0.0f, 0.0f, 0);
+}
+}  // namespace nc
+
 namespace {
 // Asks for a job name; empty after a cancel. Names the controller would get no text for are
 // refused.
@@ -98,13 +109,7 @@ void NCFLOPEN(int16_t& IRETCOD) {
       }
     }
     // The name is settled: the job open so far is finished now, not before.
-    if (NCFILE.INCFILOP == 1 && !nc::blank(NCFILE.CAMFILE)) {
-      int16_t ir = 0;
-      NCCREATE(ir);
-      nc::set(NCSTATE.TOOLUD, "UP");
-      REDRAW(0);
-      if (lathe_any()) TOOLSHAPE(0.0f, 0.0f, 0);
-    }
+    nc::finish_open_job();
     nc::set(NCSTATE.TOOLUD, "UP");
     nc::set(NCFILE.CAMFILE, tapname);
     nc::set(NCFILE.NCTMP, tmpname);

@@ -5,6 +5,7 @@
 #include "core/display.h"
 #include "core/ends.h"
 #include "core/clip.h"
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "core/font.h"
 #include "machining/nc.h"
@@ -26,10 +27,10 @@ float pixels_per_unit() {
 
 void draw_line(float x0, float y0, float x1, float y1, int16_t colour, int16_t mode) {
   Eva e{};
-  EV(e, 7) = ENT_LINE;
-  EV(e, 1) = x0; EV(e, 2) = y0; EV(e, 4) = x1; EV(e, 5) = y1;
-  EV(e, 9) = 1;
-  EV(e, 14) = colour;
+  set_type(e, ENT_LINE);
+  line_x1(e) = x0; line_y1(e) = y0; line_x2(e) = x1; line_y2(e) = y1;
+  line_style(e) = 1;
+  colour_no(e) = colour;
   DRAWENT(e, mode);
 }
 

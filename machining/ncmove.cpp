@@ -2,6 +2,7 @@
 // NC word values of one move, in program coordinates, absolute or incremental, scaled.
 #include <cmath>
 
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "machining/nc.h"
 #include "platform/fields.h"
@@ -25,8 +26,8 @@ void ENT2MOVE(const Eva& EVA, int16_t IPARLL, int16_t& IRETCOD) {
   MovDataRec& V = MOVDATA;
   IRETCOD = ST_DONE;
   NCMOD2.IDEPTH = 0;
-  const int t = fld::nint16(EV(EVA, 7));
-  const int d = fld::nint16(EV(EVA, 10));
+  const int t = type_nearest(EVA);
+  const int d = fld::nint16(direction(EVA));
   auto val = [&](int k) -> float& { return V.MOVVAL[static_cast<std::size_t>(k - 1)]; };
   const float sx = M.XSCLFACT < 0.01f ? 1.0f : M.XSCLFACT;
   const float sy = M.YSCLFACT < 0.01f ? 1.0f : M.YSCLFACT;
@@ -37,8 +38,8 @@ void ENT2MOVE(const Eva& EVA, int16_t IPARLL, int16_t& IRETCOD) {
     M.ZCURRENT = M.ZCUT;
   }
   if (t == 1 || t == 21) {
-    const double x = EV(EVA, 1), y = EV(EVA, 2);
-    if (NCSTATE.IZ3D == 1) M.ZCURRENT = EV(EVA, 3);
+    const double x = point_x(EVA), y = point_y(EVA);
+    if (NCSTATE.IZ3D == 1) M.ZCURRENT = point_z(EVA);
     if (M.IABINC == 0) {
       val(1) = static_cast<float>(x - V.XLAST);
       val(2) = static_cast<float>(y - V.YLAST);
@@ -69,10 +70,10 @@ void ENT2MOVE(const Eva& EVA, int16_t IPARLL, int16_t& IRETCOD) {
     V.ICODE = M.ISPEED;
   } else if (t == 2 || t == 22) {
     const bool fwd = d == 1;
-    const double tx = fwd ? EV(EVA, 4) : EV(EVA, 1);
-    const double ty = fwd ? EV(EVA, 5) : EV(EVA, 2);
-    const double tz = fwd ? EV(EVA, 6) : EV(EVA, 3);
-    const bool dashed = fld::nint16(EV(EVA, 9)) == 2;
+    const double tx = fwd ? line_x2(EVA) : line_x1(EVA);
+    const double ty = fwd ? line_y2(EVA) : line_y1(EVA);
+    const double tz = fwd ? line_z2(EVA) : line_z1(EVA);
+    const bool dashed = fld::nint16(line_style(EVA)) == 2;
     if (NCSTATE.IZ3D == 1 && !dashed) M.ZCURRENT = static_cast<float>(tz);
     V.TCODE = 'G';
     V.ICODE = dashed ? 0 : M.ISPEED;
@@ -96,10 +97,10 @@ void ENT2MOVE(const Eva& EVA, int16_t IPARLL, int16_t& IRETCOD) {
     V.DMOVLST[0] = static_cast<float>(tx - V.XLAST);
     V.DMOVLST[1] = static_cast<float>(ty - V.YLAST);
   } else if (t == 3 || t == 23) {
-    double a0 = EV(EVA, 5), a1 = EV(EVA, 6);
+    double a0 = arc_start(EVA), a1 = arc_end(EVA);
     norm_angles(a0, a1);
-    const double cx = EV(EVA, 1), cy = EV(EVA, 2), r = EV(EVA, 4);
-    if (NCSTATE.IZ3D == 1) M.ZCURRENT = EV(EVA, 3);
+    const double cx = arc_cx(EVA), cy = arc_cy(EVA), r = arc_radius(EVA);
+    if (NCSTATE.IZ3D == 1) M.ZCURRENT = arc_cz(EVA);
     const bool ccw = d == 1;
     V.ICODE = ccw ? 3 : 2;
     const double ta = ccw ? a1 : a0;
@@ -169,12 +170,12 @@ void ARCQUAD(const Eva& EVA, int16_t& N, std::array<Eva, 6>& PIECES, int16_t& IR
   IRETCOD = ST_DONE;
   N = 1;
   for (auto& p : PIECES) p = EVA;
-  double a0 = EV(EVA, 5), a1 = EV(EVA, 6);
+  double a0 = arc_start(EVA), a1 = arc_end(EVA);
   norm_angles(a0, a1);
   const double turns = std::floor(a0 / (4 * q));
   a0 -= turns * 4 * q;
   a1 -= turns * 4 * q;
-  for (auto& p : PIECES) { EV(p, 5) = static_cast<float>(a0); EV(p, 6) = static_cast<float>(a1); }
+  for (auto& p : PIECES) { arc_start(p) = static_cast<float>(a0); arc_end(p) = static_cast<float>(a1); }
   int k = 1;
   while (!(k * q - e > a0) && k < 4) ++k;
   // Start angles beyond one turn (a normalised arc may start anywhere): count quadrants from
@@ -188,15 +189,17 @@ void ARCQUAD(const Eva& EVA, int16_t& N, std::array<Eva, 6>& PIECES, int16_t& IR
   for (int i = 0; i < 5; ++i) {
     double cut = base + k * q;
     if (cut + e > a1) break;
-    EV(PIECES[static_cast<std::size_t>(N - 1)], 6) = static_cast<float>(cut);
+    arc_end(PIECES[static_cast<std::size_t>(N - 1)]) = static_cast<float>(cut);
     ++N;
-    EV(PIECES[static_cast<std::size_t>(N - 1)], 5) = static_cast<float>(cut);
+    arc_start(PIECES[static_cast<std::size_t>(N - 1)]) = static_cast<float>(cut);
     ++k;
   }
-  if (fld::nint16(EV(EVA, 10)) == -1) {
+  if (fld::nint16(direction(EVA)) == -1) {
     for (int i = 0, j = N - 1; i < j; ++i, --j) {
-      std::swap(EV(PIECES[static_cast<std::size_t>(i)], 5), EV(PIECES[static_cast<std::size_t>(j)], 5));
-      std::swap(EV(PIECES[static_cast<std::size_t>(i)], 6), EV(PIECES[static_cast<std::size_t>(j)], 6));
+      Eva& a = PIECES[static_cast<std::size_t>(i)];
+      Eva& b = PIECES[static_cast<std::size_t>(j)];
+      std::swap(arc_start(a), arc_start(b));
+      std::swap(arc_end(a), arc_end(b));
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/filesel.h"
 #include "core/geom.h"
 #include "core/matrix.h"
@@ -178,27 +179,27 @@ bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out) {
                         code == 11 || code == 32 || code == 33 || code == 73 || code == 53 ||
                         code == 92 || (code >= 80 && code <= 89);
   if (straight) {
-    EV(r, 7) = 2.0f;
-    EV(r, 1) = static_cast<float>(lx);
-    EV(r, 2) = static_cast<float>(ly);
-    EV(r, 3) = static_cast<float>(lz);
-    EV(r, 4) = static_cast<float>(ex);
-    EV(r, 5) = static_cast<float>(ey);
-    EV(r, 6) = static_cast<float>(ez);
-    EV(r, 10) = 1.0f;
+    set_type(r, ENT_LINE);
+    line_x1(r) = static_cast<float>(lx);
+    line_y1(r) = static_cast<float>(ly);
+    line_z1(r) = static_cast<float>(lz);
+    line_x2(r) = static_cast<float>(ex);
+    line_y2(r) = static_cast<float>(ey);
+    line_z2(r) = static_cast<float>(ez);
+    direction(r) = 1.0f;
     const bool dashed = code == 0 || code == 5 || code == 10 || code == 32 || code == 33 ||
                         code == 73 || code == 53 || code == 92 || (code >= 80 && code <= 89);
-    if (dashed) EV(r, 9) = 2.0f;
+    if (dashed) line_style(r) = 2.0f;
     if (four) {
       if (NCACTION.IAGIE == 1) {
-        EV(r, 1) = MOVDATA.UWORLD;
-        EV(r, 2) = MOVDATA.VWORLD;
+        line_x1(r) = MOVDATA.UWORLD;
+        line_y1(r) = MOVDATA.VWORLD;
       } else {
-        EV(r, 1) = static_cast<float>(w(5) / D + ex);
-        EV(r, 2) = static_cast<float>(w(6) / D + ey);
+        line_x1(r) = static_cast<float>(w(5) / D + ex);
+        line_y1(r) = static_cast<float>(w(6) / D + ey);
       }
-      EV(r, 3) = MOVDATA.WWORLD;
-      EV(r, 6) = MOVDATA.ZWORLD;
+      line_z1(r) = MOVDATA.WWORLD;
+      line_z2(r) = MOVDATA.ZWORLD;
     }
   } else if (code == 2 || code == 3) {
     double qx = 0, qy = 0, qz = 0, rad = 0;
@@ -250,14 +251,14 @@ bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out) {
       ey = qy + rad * std::sin(a2);
       ez = 0.0;
     }
-    EV(r, 7) = 3.0f;
-    EV(r, 1) = static_cast<float>(qx);
-    EV(r, 2) = static_cast<float>(qy);
-    EV(r, 3) = static_cast<float>(qz);
-    EV(r, 4) = static_cast<float>(rad);
-    EV(r, 5) = static_cast<float>(code == 2 ? a2 : a1);
-    EV(r, 6) = static_cast<float>(code == 2 ? a1 : a2);
-    EV(r, 10) = code == 2 ? -1.0f : 1.0f;
+    set_type(r, ENT_ARC);
+    arc_cx(r) = static_cast<float>(qx);
+    arc_cy(r) = static_cast<float>(qy);
+    arc_cz(r) = static_cast<float>(qz);
+    arc_radius(r) = static_cast<float>(rad);
+    arc_start(r) = static_cast<float>(code == 2 ? a2 : a1);
+    arc_end(r) = static_cast<float>(code == 2 ? a1 : a2);
+    direction(r) = code == 2 ? -1.0f : 1.0f;
   } else {
     return false;
   }
@@ -269,15 +270,15 @@ bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out) {
   if (code == 32 || code == 33) {
     out.circle = true;
     Eva& c = out.circ;
-    EV(c, 7) = 3.0f;
-    EV(c, 1) = out.ex;
-    EV(c, 2) = out.ey;
-    EV(c, 3) = out.ez;
-    EV(c, 4) = static_cast<float>(std::fabs(w(3) / D));
-    EV(c, 5) = 0.0f;
-    EV(c, 6) = static_cast<float>(kTwoPi);
-    EV(c, 9) = 1.0f;
-    EV(c, 10) = 1.0f;
+    set_type(c, ENT_ARC);
+    arc_cx(c) = out.ex;
+    arc_cy(c) = out.ey;
+    arc_cz(c) = out.ez;
+    arc_radius(c) = static_cast<float>(std::fabs(w(3) / D));
+    arc_start(c) = 0.0f;
+    arc_end(c) = static_cast<float>(kTwoPi);
+    line_style(c) = 1.0f;
+    direction(c) = 1.0f;
   }
   return true;
 }
@@ -292,19 +293,19 @@ void NCPLOT(std::array<float, 10>& VALUES, int16_t ICODE, float DIVISOR, int16_t
     const int16_t layer = CURSTAT.ICURLAY;
     if (DISPLAY.IDISPLAY == 1 && !p.four) {
       Eva e = p.rec;
-      EV(e, 14) = 11.0f;
-      EV(e, 8) = layer;
-      if (ENTTYP(e) == 3) PCRTANG(2, EV(e, 5), EV(e, 6));
+      colour_no(e) = 11.0f;
+      layer_no(e) = layer;
+      if (ENTTYP(e) == 3) PCRTANG(2, arc_start(e), arc_end(e));
       DRAWENT(e, 1);
     } else {
       Eva e = p.rec;
       ADDENT(e);
       if (p.point) {
         Eva pt{};
-        EV(pt, 7) = 1.0f;
-        EV(pt, 1) = p.ex;
-        EV(pt, 2) = p.ey;
-        EV(pt, 3) = p.ez;
+        set_type(pt, ENT_POINT);
+        point_x(pt) = p.ex;
+        point_y(pt) = p.ey;
+        point_z(pt) = p.ez;
         CURSTAT.ICURLAY = 97;
         ADDENT(pt);
         CURSTAT.ICURLAY = layer;
@@ -313,8 +314,8 @@ void NCPLOT(std::array<float, 10>& VALUES, int16_t ICODE, float DIVISOR, int16_t
     if (p.circle) {
       Eva c = p.circ;
       if (DISPLAY.IDISPLAY == 1) {
-        EV(c, 14) = 11.0f;
-        EV(c, 8) = layer;
+        colour_no(c) = 11.0f;
+        layer_no(c) = layer;
         DRAWENT(c, 1);
       } else {
         ADDENT(c);
@@ -343,7 +344,7 @@ void RDNCFMT(int16_t& IRETCOD) {
   PATHDIR.DIRECTRY.fill(' ');
   std::string chosen;
   int16_t rcode = 0;
-  SELECT_FILE({"*.TAP "}, 0, chosen, rcode);
+  SELECT_FILE({"*.TAP "}, 1, chosen, rcode);
   REDRAW(0);
   if (rcode == 0) {
     IRETCOD = ST_BACK;
@@ -358,15 +359,10 @@ void RDNCFMT(int16_t& IRETCOD) {
     return;
   }
   dos::split_lines(data.data(), data.size(), g_lines);
-  // A job that is open keeps its records and block numbers: the format loading below starts
-  // its counts afresh, and the next move would overwrite what the job holds.
-  const bool job = NCFILE.INCFILOP == 1;
-  const int32_t numrec = NCSTATE.NUMREC, icurln = NCFILE.ICURLN;
+  // The format loading below starts the record counts afresh: a job still open would have its
+  // records overwritten by its next move, so it is finished first, its program written whole.
+  nc::finish_open_job();
   CAMCFGLD(IRETCOD);
-  if (job) {
-    NCSTATE.NUMREC = numrec;
-    NCFILE.ICURLN = icurln;
-  }
   const int16_t load_status = IRETCOD;
   NCMOD.IABINC = 1;
   const ncread::FormatGuess g = ncread::scan_format(g_lines);
@@ -435,27 +431,27 @@ void SIMZERO(int16_t& IRETCOD) {
     IRETCOD = key;
     return;
   }
-  DISPLAY.XLSTSHW = EV(p, 1);
-  DISPLAY.YLSTSHW = EV(p, 2);
-  DISPLAY.ZLSTSHW = EV(p, 3);
-  MOVDATA.XLAST = MOVDATA.ULAST = EV(p, 1);
-  MOVDATA.YLAST = MOVDATA.VLAST = EV(p, 2);
+  DISPLAY.XLSTSHW = point_x(p);
+  DISPLAY.YLSTSHW = point_y(p);
+  DISPLAY.ZLSTSHW = point_z(p);
+  MOVDATA.XLAST = MOVDATA.ULAST = point_x(p);
+  MOVDATA.YLAST = MOVDATA.VLAST = point_y(p);
   if (NCMOD.IABINC == 1) {
-    NCMOD.XABSOR = EV(p, 1);
-    NCMOD.YABSOR = EV(p, 2);
-    NCMOD.ZABSOR = EV(p, 3);
+    NCMOD.XABSOR = point_x(p);
+    NCMOD.YABSOR = point_y(p);
+    NCMOD.ZABSOR = point_z(p);
   }
   const float px = CURSTAT.SCALE != 0.0f ? CURSTAT.PIXPMM / CURSTAT.SCALE : 1.0f;
   const float d = px != 0.0f ? 9.0f / px : 9.0f;
   Eva l{};
-  EV(l, 7) = 2.0f;
-  EV(l, 14) = 12.0f;
-  EV(l, 10) = 1.0f;
-  EV(l, 1) = EV(p, 1), EV(l, 2) = EV(p, 2) - d, EV(l, 3) = EV(p, 3);
-  EV(l, 4) = EV(p, 1), EV(l, 5) = EV(p, 2) + d, EV(l, 6) = EV(p, 3);
+  set_type(l, ENT_LINE);
+  colour_no(l) = 12.0f;
+  direction(l) = 1.0f;
+  line_x1(l) = point_x(p), line_y1(l) = point_y(p) - d, line_z1(l) = point_z(p);
+  line_x2(l) = point_x(p), line_y2(l) = point_y(p) + d, line_z2(l) = point_z(p);
   DRAWENT(l, 1);
-  EV(l, 1) = EV(p, 1) - d, EV(l, 2) = EV(p, 2);
-  EV(l, 4) = EV(p, 1) + d, EV(l, 5) = EV(p, 2);
+  line_x1(l) = point_x(p) - d, line_y1(l) = point_y(p);
+  line_x2(l) = point_x(p) + d, line_y2(l) = point_y(p);
   DRAWENT(l, 1);
 }
 

@@ -2,6 +2,7 @@
 // apart from the tool moves: the format loader needs only this routine.
 #include "core/display.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/picking.h"
 #include "machining/nc.h"
@@ -41,18 +42,18 @@ void NEWZERO(int16_t MODE, int16_t& IRETCOD) {
   }
   const float u = CURSTAT.PIXPMM != 0.0f ? CURSTAT.SCALE / CURSTAT.PIXPMM : CURSTAT.SCALE;
   g_cross1 = e;
-  EV(g_cross1, 1) = x;
-  EV(g_cross1, 2) = y - 9.0f * u;
-  EV(g_cross1, 3) = z;
-  EV(g_cross1, 4) = x;
-  EV(g_cross1, 5) = y + 9.0f * u;
-  EV(g_cross1, 7) = 2.0f;
-  EV(g_cross1, 14) = 12.0f;
+  line_x1(g_cross1) = x;
+  line_y1(g_cross1) = y - 9.0f * u;
+  line_z1(g_cross1) = z;
+  line_x2(g_cross1) = x;
+  line_y2(g_cross1) = y + 9.0f * u;
+  set_type(g_cross1, ENT_LINE);
+  colour_no(g_cross1) = 12.0f;
   g_cross2 = g_cross1;
-  EV(g_cross2, 1) = x - 9.0f * u;
-  EV(g_cross2, 2) = y;
-  EV(g_cross2, 4) = x + 9.0f * u;
-  EV(g_cross2, 5) = y;
+  line_x1(g_cross2) = x - 9.0f * u;
+  line_y1(g_cross2) = y;
+  line_x2(g_cross2) = x + 9.0f * u;
+  line_y2(g_cross2) = y;
   DRAWENT(g_cross1, 1);
   DRAWENT(g_cross2, 1);
   g_cross_shown = true;

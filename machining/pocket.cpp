@@ -1,7 +1,9 @@
 // Pocketing. The boundary (the picked contours, or their offset rings in AUTO mode) is crossed
 // by parallel lines and broken where they cross it; the path is then linked from line to line
 // along the boundary, turning alternately left and right, and what of the boundary the path
-// does not use is deleted. Every stage that can fail does so before it leaves anything behind.
+// does not use is deleted. The parallel lines and the linking are worked out on records in
+// memory; the commands store what they give. Every stage that can fail does so before it
+// leaves anything behind.
 #include "machining/pocket.h"
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "core/chain.h"
 #include "core/display.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/geom.h"
 #include "core/matrix.h"
 #include "core/menu.h"
@@ -33,250 +36,25 @@ namespace {
 constexpr std::size_t SAVED_MAX = 500;
 constexpr int32_t LINK_MAX = 500;
 
-void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
-
-void show(const char* title) {
-  const char* none[1] = {""};
-  cmdmenu::choose(MK_SHOW, title, none, 0);
+// Whether the store keeps the line as given: every field finite and not shorter than the least
+// length it stores (the single-precision 1.0E-5, as the append takes it).
+bool storable(const Eva& l) {
+  for (float v : l)
+    if (!std::isfinite(v)) return false;
+  const double dx = static_cast<double>(line_x2(l)) - line_x1(l), dy = static_cast<double>(line_y2(l)) - line_y1(l),
+               dz = static_cast<double>(line_z2(l)) - line_z1(l);
+  return std::sqrt(dx * dx + dy * dy + dz * dz) >= static_cast<double>(1.0E-5f);
 }
 
-void message(const char* text) {
-  int16_t st = 0;
-  ERRMSG(text, st);
+Eva line_record(float x1, float y1, float z1, float x2, float y2, float z2, float style) {
+  Eva l{};
+  line_x1(l) = x1, line_y1(l) = y1, line_z1(l) = z1;
+  line_x2(l) = x2, line_y2(l) = y2, line_z2(l) = z2;
+  set_type(l, ENT_LINE);
+  line_style(l) = style;
+  direction(l) = 1.0f;
+  return l;
 }
-
-void set_layer(int16_t n, int16_t layer) {
-  Eva e{};
-  GETENT(n, e);
-  EV(e, 8) = layer;
-  SETENT(n, e);
-}
-
-// Extents of the selection list for the parallel lines.
-bool extents(float& xmin, float& ymin, float& xmax, float& ymax) {
-  int16_t st = 1;
-  FITALL(xmin, ymin, xmax, ymax, st);
-  return st == 0;
-}
-
-// The angle of the direction leaving the junction backwards along e (e's end of travel there).
-double back_angle(const Eva& e) {
-  float dx, dy, dz;
-  ENTDIR(e, dx, dy, dz);
-  return std::atan2(static_cast<double>(dy), static_cast<double>(dx)) + PI_D();
-}
-
-// The next entity at a branch: the leftmost continuation for turn +1, the rightmost for -1.
-int16_t turn_rule(int16_t cur, int16_t inext, int16_t isecond, int16_t turn) {
-  Eva c{}, a{}, b{};
-  GETENT(cur, c);
-  GETENT(inext, a);
-  GETENT(isecond, b);
-  EV(a, 10) = -EV(a, 10);
-  EV(b, 10) = -EV(b, 10);
-  const float a0 = static_cast<float>(back_angle(c));
-  float a1 = static_cast<float>(back_angle(a)), a2 = static_cast<float>(back_angle(b));
-  float b1 = a0, b2 = a0;
-  PCRTANG(2, a1, b1);
-  PCRTANG(2, a2, b2);
-  const float s1 = b1 - a1, s2 = b2 - a2;
-  if (turn == 1) return s1 < s2 ? inext : isecond;
-  return s1 < s2 ? isecond : inext;
-}
-
-// The continuation of the path at the end of an entity, among this call's own entities only
-// (the boundary pieces, the parallel lines and the jumps): the operator's other geometry never
-// becomes path. Candidates are tried in number order and turned to start at the join, as the
-// drawing-wide continuation does.
-class Continuation {
- public:
-  explicit Continuation(const std::vector<int16_t>& own) {
-    std::vector<offset::BoxGrid::Box> boxes;
-    for (int16_t n : own) boxes.push_back(ends_box(n));
-    grid_ = std::make_unique<offset::BoxGrid>(boxes, 2.0 * std::max(CURMODE.CHAINGAP, 1.0E-6f));
-    for (int16_t n : own) add(n);
-  }
-  void add(int16_t n) {
-    Eva e{};
-    GETENT(n, e);
-    float sx, sy, sz, fx, fy, fz;
-    ENTEND(e, sx, sy, sz, fx, fy, fz);
-    grid_->insert(n, {sx, sy, sx, sy});
-    grid_->insert(n, {fx, fy, fx, fy});
-    own_.insert(n);
-  }
-  bool owns(int16_t n) const { return own_.count(n) != 0; }
-  // As CHAINNXT in its pocketing mode: INEXT and ISECOND, status 2 for two or more, or the
-  // status of the identical-entities warning.
-  void next(int16_t cur, int16_t& inext, int16_t& isecond, int16_t& st) const {
-    inext = isecond = st = 0;
-    Eva c{};
-    GETENT(cur, c);
-    float sx, sy, sz, ex, ey, ez;
-    ENTEND(c, sx, sy, sz, ex, ey, ez);
-    int count = 0;
-    for (const int32_t j32 : grid_->query({ex, ey, ex, ey})) {
-      const auto j = static_cast<int16_t>(j32);
-      if (j == cur) continue;
-      Eva e{};
-      GETENT(j, e);
-      if (fld::trunc16(EV(e, 15)) == 1) continue;
-      float x = ex, y = ey, z = ez;
-      int16_t match = 0;
-      ENDMATCH(e, x, y, z, match);
-      if (match != 1) continue;
-      SETENT(j, e);
-      ++count;
-      if (count == 1) inext = j;
-      if (count == 2) {
-        isecond = j;
-        st = 2;
-        return;
-      }
-    }
-    if (count == 0) return;
-    Eva n{};
-    GETENT(inext, n);
-    bool same = true;
-    for (int k = 1; k <= 7; ++k) same = same && EV(c, k) == EV(n, k);
-    if (same) {
-      ERRMARK(0.0f, 0.0f);
-      fld::set_text(MENUBLK.MENMSG, "WARNING: 2 OR MORE IDENTICAL ENTITIES");
-      ERRMSG(MENUBLK.MENMSG, st);
-    }
-  }
-
- private:
-  static offset::BoxGrid::Box ends_box(int16_t n) {
-    Eva e{};
-    GETENT(n, e);
-    float sx, sy, sz, fx, fy, fz;
-    ENTEND(e, sx, sy, sz, fx, fy, fz);
-    return {std::min(sx, fx), std::min(sy, fy), std::max(sx, fx), std::max(sy, fy)};
-  }
-  std::unique_ptr<offset::BoxGrid> grid_;
-  std::unordered_set<int16_t> own_;
-};
-
-// The path, run by run, from the parallel lines n0..nlast over this call's boundary pieces.
-// Entities handed back to the boundary layer are added to `handed_back`.
-void link(int16_t n0, int16_t nlast, const std::vector<int16_t>& boundary, std::vector<int16_t>& handed_back) {
-  std::vector<int16_t> own = boundary;
-  for (int16_t n = n0; n <= nlast && n >= n0; ++n) own.push_back(n);
-  Continuation cont(own);
-  std::unordered_set<int16_t> in_path;  // this call's path, whatever the layers say
-  auto to_path = [&](int16_t n) {
-    set_layer(n, pocket::LAYER_PATH);
-    in_path.insert(n);
-  };
-  auto to_boundary = [&](int16_t n) {
-    set_layer(n, pocket::LAYER_BOUNDARY);
-    in_path.erase(n);
-  };
-  int32_t count = 0;
-  int16_t start = n0;
-  int16_t first_free = n0;  // no parallel line before it is free
-  for (;;) {
-    int16_t turn = 1;
-    int16_t cur = start;
-    int16_t last = 0;     // the last entity this run added after its first line
-    int16_t dropped = 0;  // an entity handed back to the boundary as the run ended
-    to_path(cur);
-    for (;;) {
-      if (++count > LINK_MAX) break;
-      int16_t inext = 0, isecond = 0, st = 0;
-      cont.next(cur, inext, isecond, st);
-      if (inext == 0) break;
-      int16_t next = 0;
-      auto parallel = [&](int16_t n) { return n >= n0 && n <= nlast; };
-      if (parallel(inext)) {
-        next = inext;
-        turn = static_cast<int16_t>(-turn);
-      } else if (isecond != 0 && parallel(isecond)) {
-        next = isecond;
-        turn = static_cast<int16_t>(-turn);
-      } else if (st == 0) {
-        next = inext;
-      } else if (st == 2 && isecond != 0) {
-        next = turn_rule(cur, inext, isecond, turn);
-      } else {
-        break;
-      }
-      if (in_path.count(next) != 0) {
-        if (last != 0) {
-          to_boundary(last);
-          dropped = last;
-          handed_back.push_back(last);
-          if (parallel(last)) first_free = std::min(first_free, last);
-        }
-        break;
-      }
-      to_path(next);
-      last = next;
-      cur = next;
-    }
-    // The path ends where the entity kept last ends its travel (where the dropped one began).
-    Eva e{};
-    GETENT(dropped != 0 ? dropped : cur, e);
-    float sx, sy, sz, ex, ey, ez;
-    ENTEND(e, sx, sy, sz, ex, ey, ez);
-    const float px = dropped != 0 ? sx : ex, py = dropped != 0 ? sy : ey;
-    int16_t found = 0;
-    for (int16_t n = first_free; n <= nlast && n >= n0; ++n)
-      if (in_path.count(n) == 0) {
-        found = n;
-        break;
-      }
-    if (found == 0) return;
-    first_free = found;
-    Eva f{};
-    GETENT(found, f);
-    float qx, qy, qz, fx, fy, fz;
-    ENTEND(f, qx, qy, qz, fx, fy, fz);
-    Eva jump{};
-    EV(jump, 1) = px;
-    EV(jump, 2) = py;
-    EV(jump, 3) = qz;
-    EV(jump, 4) = qx;
-    EV(jump, 5) = qy;
-    EV(jump, 6) = qz;
-    EV(jump, 7) = ENT_LINE;
-    EV(jump, 9) = 2.0f;
-    EV(jump, 10) = 1.0f;
-    if (ADDENT(jump)) {
-      to_path(ENTDAT.NUMENT);
-      cont.add(ENTDAT.NUMENT);
-    }
-    start = found;
-  }
-}
-
-// The boundary records as they were before the breaking, to put back when it cannot finish.
-using Snapshot = std::vector<std::pair<int16_t, Eva>>;
-Snapshot snapshot() {
-  Snapshot s;
-  for (int16_t k = 0; k < std::min(SLCTPTR.NUMPTR, MAXPTRS); ++k) {
-    Eva e{};
-    GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k)], e);
-    s.emplace_back(SLCTPTR.IPTRS[static_cast<std::size_t>(k)], e);
-  }
-  return s;
-}
-
-}  // namespace
-
-namespace pocket {
-int32_t scan_count(float dist) {
-  if (!std::isfinite(dist) || dist <= 0.0f) return 0;
-  float xmin, ymin, xmax, ymax;
-  if (!extents(xmin, ymin, xmax, ymax)) return 0;
-  const double n = (static_cast<double>(ymax) - ymin) / dist + 1.0;
-  if (!std::isfinite(n) || n > 2.0e9) return INT32_MAX;
-  return static_cast<int32_t>(n);
-}
-}  // namespace pocket
-
-namespace {
 
 // Where a boundary piece goes from its end (x, y): +1 above the scan line, -1 below, 0 when the
 // point is not an end of the piece or the piece runs along the line there.
@@ -288,9 +66,9 @@ int leaves_to(const Eva& e, float x, float y) {
   const bool at_end = std::hypot(x - fx, y - fy) <= near;
   if (at_start == at_end) return 0;
   double oy = at_start ? fy : sy;
-  if (fld::trunc16(EV(e, 7)) == ENT_ARC) {
+  if (type_whole(e) == ENT_ARC) {
     // A point a little way into the arc from that end.
-    float a1 = EV(e, 5), a2 = EV(e, 6);
+    float a1 = arc_start(e), a2 = arc_end(e);
     PCRTANG(2, a1, a2);
     float qx, qy, qz;
     ARCPT(e, a1, qx, qy, qz);
@@ -304,45 +82,198 @@ int leaves_to(const Eva& e, float x, float y) {
   return v > 0.0 ? 1 : -1;
 }
 
+// When an end of the line or arc joins (x, y, z) within the gap, turns it to start there (as the
+// chain walk's end match does) and says so.
+bool turn_to_start_at(Eva& e, float x, float y, float z, float gap) {
+  const int16_t t = type_whole(e);
+  if (t != ENT_LINE && t != ENT_ARC) return false;
+  if (std::fabs(direction(e)) != 1.0f) direction(e) = 1.0f;
+  float sx, sy, sz, fx, fy, fz;
+  ENTEND(e, sx, sy, sz, fx, fy, fz);
+  if (chain::joins(sx, sy, sz, x, y, z, gap)) return true;
+  if (!chain::joins(fx, fy, fz, x, y, z, gap)) return false;
+  direction(e) = -direction(e);
+  return true;
+}
+
+// The angle of the direction leaving the junction backwards along e (e's end of travel there).
+double back_angle(const Eva& e) {
+  float dx, dy, dz;
+  ENTDIR(e, dx, dy, dz);
+  return std::atan2(static_cast<double>(dy), static_cast<double>(dx)) + PI_D();
+}
+
+// The path being linked: the records of the call (and the jumps, appended as they are made)
+// with the continuations at their ends found through a grid of the end points. Only these
+// records become path: the operator's other geometry never does.
+class Linker {
+ public:
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  Linker(std::vector<Eva>& recs, std::size_t first_line, std::size_t lines, float gap)
+      : recs_(recs), first_line_(first_line), end_line_(first_line + lines), gap_(gap) {
+    std::vector<offset::BoxGrid::Box> boxes;
+    for (const Eva& e : recs_) boxes.push_back(ends_box(e));
+    grid_ = std::make_unique<offset::BoxGrid>(boxes, 2.0 * std::max(gap, 1.0E-6f));
+    for (std::size_t k = 0; k < recs_.size(); ++k) file(k);
+  }
+
+  bool parallel(std::size_t k) const { return k >= first_line_ && k < end_line_; }
+
+  // The continuations at the end of travel of record cur, tried in number order and turned to
+  // start at the join (as the drawing-wide continuation does): the first and, when there are
+  // two or more, the second.
+  struct Next {
+    std::size_t first = npos, second = npos;
+    bool identical = false;  // the only continuation is the same entity as cur
+  };
+  Next next(std::size_t cur) {
+    Next out;
+    const Eva& c = recs_[cur];
+    float sx, sy, sz, ex, ey, ez;
+    ENTEND(c, sx, sy, sz, ex, ey, ez);
+    for (const int32_t j32 : grid_->query({ex, ey, ex, ey})) {
+      const auto j = static_cast<std::size_t>(j32);
+      if (j == cur) continue;
+      Eva e = recs_[j];
+      if (fld::trunc16(pick_mark(e)) == 1) continue;
+      if (!turn_to_start_at(e, ex, ey, ez, gap_)) continue;
+      recs_[j] = e;
+      if (out.first == npos) {
+        out.first = j;
+      } else {
+        out.second = j;
+        return out;
+      }
+    }
+    if (out.first == npos) return out;
+    const Eva& n = recs_[out.first];
+    bool same = true;
+    for (int k = 1; k <= 7; ++k) same = same && EV(c, k) == EV(n, k);
+    out.identical = same;
+    return out;
+  }
+
+  // The next entity at a branch: the leftmost continuation for turn +1, the rightmost for -1.
+  std::size_t turn_rule(std::size_t cur, std::size_t inext, std::size_t isecond, int turn) const {
+    Eva a = recs_[inext], b = recs_[isecond];
+    direction(a) = -direction(a);
+    direction(b) = -direction(b);
+    const float a0 = static_cast<float>(back_angle(recs_[cur]));
+    float a1 = static_cast<float>(back_angle(a)), a2 = static_cast<float>(back_angle(b));
+    float b1 = a0, b2 = a0;
+    PCRTANG(2, a1, b1);
+    PCRTANG(2, a2, b2);
+    const float s1 = b1 - a1, s2 = b2 - a2;
+    if (turn == 1) return s1 < s2 ? inext : isecond;
+    return s1 < s2 ? isecond : inext;
+  }
+
+  // Appends a record (a jump) and files its ends.
+  std::size_t add(const Eva& e) {
+    recs_.push_back(e);
+    file(recs_.size() - 1);
+    return recs_.size() - 1;
+  }
+
+ private:
+  static offset::BoxGrid::Box ends_box(const Eva& e) {
+    float sx, sy, sz, fx, fy, fz;
+    ENTEND(e, sx, sy, sz, fx, fy, fz);
+    return {std::min(sx, fx), std::min(sy, fy), std::max(sx, fx), std::max(sy, fy)};
+  }
+  void file(std::size_t k) {
+    float sx, sy, sz, fx, fy, fz;
+    ENTEND(recs_[k], sx, sy, sz, fx, fy, fz);
+    grid_->insert(static_cast<int32_t>(k), {sx, sy, sx, sy});
+    grid_->insert(static_cast<int32_t>(k), {fx, fy, fx, fy});
+  }
+
+  std::vector<Eva>& recs_;
+  std::size_t first_line_, end_line_;
+  float gap_;
+  std::unique_ptr<offset::BoxGrid> grid_;
+};
+
+// Extents of the selection list for the parallel lines.
+bool selection_area(pocket::Area& a) {
+  int16_t st = 1;
+  FITALL(a.xmin, a.ymin, a.xmax, a.ymax, st);
+  return st == 0;
+}
+
+std::vector<Eva> selection_records() {
+  std::vector<Eva> v(static_cast<std::size_t>(std::max<int16_t>(std::min(SLCTPTR.NUMPTR, MAXPTRS), 0)));
+  for (std::size_t i = 0; i < v.size(); ++i) GETENT(SLCTPTR.IPTRS[i], v[i]);
+  return v;
+}
+
+// Stores the stretches row by row, as long as the table has room where a row begins.
+void store_rows(const pocket::Scan& scan) {
+  int32_t row = 0;
+  for (const pocket::ScanLine& s : scan.lines) {
+    if (s.row != row) {
+      if (ENTDAT.NUMENT >= CONFIG.MAXENT) return;
+      row = s.row;
+    }
+    Eva l = s.line;
+    ADDENT(l);
+  }
+}
+
+std::size_t room() { return static_cast<std::size_t>(std::max(CONFIG.MAXENT - ENTDAT.NUMENT, 0)); }
+
+void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
+
+void show(const char* title) {
+  const char* none[1] = {""};
+  cmdmenu::choose(MK_SHOW, title, none, 0);
+}
+
+void message(const char* text) {
+  int16_t st = 0;
+  ERRMSG(text, st);
+}
+
 }  // namespace
 
 namespace pocket {
-bool zig(float DIST) {
-  float xmin, ymin, xmax, ymax;
-  if (!extents(xmin, ymin, xmax, ymax)) return true;
-  const int32_t n = scan_count(DIST);
-  const int16_t count = std::min(SLCTPTR.NUMPTR, MAXPTRS);
+
+int32_t line_count(const Area& a, float dist) {
+  if (!std::isfinite(dist) || dist <= 0.0f) return 0;
+  const double n = (static_cast<double>(a.ymax) - a.ymin) / dist + 1.0;
+  if (!std::isfinite(n) || n > 2.0e9) return INT32_MAX;
+  return static_cast<int32_t>(n);
+}
+
+Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, std::size_t max_lines) {
+  Scan out;
+  const float xmin = area.xmin, ymin = area.ymin, xmax = area.xmax;
+  const int32_t n = line_count(area, dist);
   struct Cross {
     float x, y, key;
     bool tangent;
-    int16_t src;  // position of its piece in the selection list
+    int16_t src;  // position of its piece in the boundary
     int side;     // where that piece goes from here when this is one of its ends (see leaves_to)
   };
-  std::vector<Eva> pieces(static_cast<std::size_t>(std::max<int16_t>(count, 0)));
-  std::vector<offset::BoxGrid::Box> boxes(pieces.size());
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    GETENT(SLCTPTR.IPTRS[i], pieces[i]);
-    boxes[i] = offset::box_of(pieces[i]);
-  }
+  std::vector<offset::BoxGrid::Box> boxes(boundary.size());
+  for (std::size_t i = 0; i < boundary.size(); ++i) boxes[i] = offset::box_of(boundary[i]);
   // The pieces a scan line can meet are found by their heights, not by trying every piece.
   offset::BoxGrid grid(boxes, 1.0E-3);
   for (std::size_t i = 0; i < boxes.size(); ++i) grid.insert(static_cast<int32_t>(i), boxes[i]);
   for (int32_t k = 1; k <= n; ++k) {
-    if (ENTDAT.NUMENT >= CONFIG.MAXENT) return true;  // no room: every further line would be refused
-    const float y = static_cast<float>(ymin + (k - 1) * static_cast<double>(DIST));
+    if (out.lines.size() >= max_lines) return out;  // no room: every further line would be refused
+    const float y = static_cast<float>(ymin + (k - 1) * static_cast<double>(dist));
     Eva scan{};
-    EV(scan, 1) = xmin;
-    EV(scan, 2) = y;
-    EV(scan, 4) = xmax;
-    EV(scan, 5) = y;
-    EV(scan, 7) = ENT_LINE;
+    line_x1(scan) = xmin, line_y1(scan) = y, line_x2(scan) = xmax, line_y2(scan) = y;
+    set_type(scan, ENT_LINE);
     std::vector<Cross> pts;
     for (const int32_t i : grid.query({xmin, y, xmax, y})) {
-      const Eva& e = pieces[static_cast<std::size_t>(i)];
+      const Eva& e = boundary[static_cast<std::size_t>(i)];
       float x1, y1, x2, y2;
       int16_t c = -1;
       INTENT(e, scan, x1, y1, x2, y2, c);
-      const bool tangent = fld::trunc16(EV(e, 7)) == ENT_ARC && c == 1;
+      const bool tangent = type_whole(e) == ENT_ARC && c == 1;
       for (int16_t q = 0; q < c && q < 2; ++q) {
         const float px = q == 0 ? x1 : x2, py = q == 0 ? y1 : y2;
         int16_t on = -1;
@@ -353,7 +284,10 @@ bool zig(float DIST) {
         pts.push_back({px, py, key, tangent, static_cast<int16_t>(i), tangent ? 0 : leaves_to(e, px, py)});
       }
     }
-    if (pts.size() > MAX_CROSS) return false;
+    if (pts.size() > MAX_CROSS) {
+      out.refusal = Refusal::too_many_crossings;
+      return out;
+    }
     // Ordering by the key. Points within 0.001 of each other are one place of the boundary: the
     // first found stands for them. Two pieces meeting there at a vertex cross the scan line when
     // they go on to opposite sides of it and only touch it when they go on to the same side; a
@@ -375,47 +309,146 @@ bool zig(float DIST) {
       }
       g = h;
     }
-    // Lines between the sorted points; a tangent touch carries the cut on.
-    Eva lastline{};
-    int16_t lastnum = 0;
+    // Stretches between the sorted points; a tangent touch carries the stretch on, so the one
+    // after it extends the last one kept on this row when it starts where that one ends.
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t last = none;
     std::size_t i = 0;
     const std::size_t ms = sorted.size();
     while (ms >= 2) {
       const Cross& s = pts[sorted[i]];
       float sx = s.x, sy = s.y;
-      bool replace = false;
-      if (i > 0 && lastnum != 0) {
+      bool extend = false;
+      if (i > 0 && last != none) {
+        const Eva& kept = out.lines[last].line;
         float d = 0.0f;
-        DIST3(sx, sy, 0.0f, EV(lastline, 4), EV(lastline, 5), 0.0f, d);
+        DIST3(sx, sy, 0.0f, line_x2(kept), line_y2(kept), 0.0f, d);
         if (d < 0.001f) {
-          replace = true;
-          sx = EV(lastline, 1);
-          sy = EV(lastline, 2);
+          extend = true;
+          sx = line_x1(kept);
+          sy = line_y1(kept);
         }
       }
       ++i;
       if (i >= ms) break;
       const Cross& f = pts[sorted[i]];
-      Eva l{};
-      EV(l, 1) = sx;
-      EV(l, 2) = sy;
-      EV(l, 4) = f.x;
-      EV(l, 5) = f.y;
-      EV(l, 7) = ENT_LINE;
-      EV(l, 9) = 1.0f;
-      EV(l, 10) = 1.0f;
-      if (replace) {
-        if (REPLENT(lastnum, l)) GETENT(lastnum, lastline);
-      } else if (ADDENT(l)) {
-        lastnum = ENTDAT.NUMENT;
-        lastline = l;
+      const Eva l = line_record(sx, sy, 0.0f, f.x, f.y, 0.0f, 1.0f);
+      if (storable(l)) {
+        if (extend) {
+          out.lines[last].line = l;
+        } else {
+          out.lines.push_back({k, l});
+          last = out.lines.size() - 1;
+        }
       }
       if (i + 1 >= ms) break;
       if (!f.tangent) ++i;
     }
   }
-  return true;
+  return out;
 }
+
+Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std::size_t room, float gap) {
+  Path out;
+  out.first_jump = recs.size();
+  const std::size_t end_line = first_line + lines;
+  for (std::size_t k = 0; k < recs.size(); ++k)
+    if (k < first_line || k >= end_line) layer_no(recs[k]) = LAYER_BOUNDARY;
+  Linker cont(recs, first_line, lines, gap);
+  constexpr std::size_t npos = Linker::npos;
+  std::unordered_set<std::size_t> in_path;  // this call's path, whatever the layers say
+  auto to_path = [&](std::size_t k) {
+    layer_no(recs[k]) = LAYER_PATH;
+    in_path.insert(k);
+  };
+  auto to_boundary = [&](std::size_t k) {
+    layer_no(recs[k]) = LAYER_BOUNDARY;
+    in_path.erase(k);
+  };
+  std::size_t jumps = 0;
+  int32_t count = 0;
+  std::size_t start = first_line;
+  std::size_t first_free = first_line;  // no parallel line before it is free
+  while (start < end_line) {  // each pass is one run of the path
+    int turn = 1;
+    std::size_t cur = start;
+    std::size_t last = npos;     // the last entity this run added after its first line
+    std::size_t dropped = npos;  // an entity handed back to the boundary as the run ended
+    to_path(cur);
+    for (;;) {
+      if (++count > LINK_MAX) break;
+      const Linker::Next at = cont.next(cur);
+      if (at.first == npos) break;
+      if (at.identical) ++out.identical;
+      std::size_t next = npos;
+      if (cont.parallel(at.first)) {
+        next = at.first;
+        turn = -turn;
+      } else if (at.second != npos && cont.parallel(at.second)) {
+        next = at.second;
+        turn = -turn;
+      } else if (at.second == npos && !at.identical) {
+        next = at.first;
+      } else if (at.second != npos) {
+        next = cont.turn_rule(cur, at.first, at.second, turn);
+      } else {
+        break;  // an identical entity ends the run
+      }
+      if (in_path.count(next) != 0) {
+        if (last != npos) {
+          to_boundary(last);
+          dropped = last;
+          if (cont.parallel(last)) first_free = std::min(first_free, last);
+        }
+        break;
+      }
+      to_path(next);
+      last = next;
+      cur = next;
+    }
+    // The path ends where the entity kept last ends its travel (where the dropped one began).
+    float sx, sy, sz, ex, ey, ez;
+    ENTEND(recs[dropped != npos ? dropped : cur], sx, sy, sz, ex, ey, ez);
+    const float px = dropped != npos ? sx : ex, py = dropped != npos ? sy : ey;
+    std::size_t found = npos;
+    for (std::size_t k = first_free; k < end_line; ++k)
+      if (in_path.count(k) == 0) {
+        found = k;
+        break;
+      }
+    if (found == npos) break;
+    first_free = found;
+    float qx, qy, qz, fx, fy, fz;
+    ENTEND(recs[found], qx, qy, qz, fx, fy, fz);
+    const Eva jump = line_record(px, py, qz, qx, qy, qz, 2.0f);
+    if (storable(jump)) {
+      if (jumps < room) {
+        ++jumps;
+        to_path(cont.add(jump));
+      } else {
+        out.no_room.push_back(jump);
+      }
+    }
+    start = found;
+  }
+  out.records = std::move(recs);
+  return out;
+}
+
+int32_t scan_count(float dist) {
+  Area a{};
+  if (!std::isfinite(dist) || dist <= 0.0f || !selection_area(a)) return 0;
+  return line_count(a, dist);
+}
+
+bool zig(float dist) {
+  Area a{};
+  if (!selection_area(a)) return true;
+  const Scan scan = scan_lines(selection_records(), dist, a, room());
+  store_rows(scan);
+  return scan.refusal == Refusal::none;
+}
+
 }  // namespace pocket
 
 void POCKZIG(float DIST, int16_t& IRETCOD) {
@@ -425,22 +458,34 @@ void POCKZIG(float DIST, int16_t& IRETCOD) {
 
 namespace pocket {
 bool cut_path(float dist) {
-  const Snapshot before = snapshot();
-  const int16_t before_lines = ENTDAT.NUMENT;
+  // The boundary records as they were before the breaking, to put back when it cannot finish.
+  std::vector<std::pair<int16_t, Eva>> before;
+  for (int16_t k = 0; k < std::min(SLCTPTR.NUMPTR, MAXPTRS); ++k) {
+    const int16_t n = SLCTPTR.IPTRS[static_cast<std::size_t>(k)];
+    Eva e{};
+    GETENT(n, e);
+    before.emplace_back(n, e);
+  }
+  store::Rollback made;  // the parallel lines and the pieces of the boundary
   auto give_up = [&]() {
     for (const auto& [n, e] : before) SETENT(n, e);
-    ENTDAT.NUMENT = before_lines;
+    made.undo();
     SLCTPTR.NUMPTR = 0;
     clear_picks();
     return false;
   };
 
   show("TIME OUT 1 ...... THINKING HARD !");
-  const int16_t n0 = static_cast<int16_t>(ENTDAT.NUMENT + 1);
-  if (!pocket::zig(dist)) {
-    // More crossings on a scan line than can be held: nothing of this call stays.
-    QBEEP();
-    return give_up();
+  const auto n0 = static_cast<int16_t>(ENTDAT.NUMENT + 1);
+  Area area{};
+  if (selection_area(area)) {
+    const Scan scan = scan_lines(selection_records(), dist, area, room());
+    if (scan.refusal != Refusal::none) {
+      // More crossings on a scan line than can be held: nothing of this call stays.
+      QBEEP();
+      return give_up();
+    }
+    store_rows(scan);
   }
   const int16_t nlast = ENTDAT.NUMENT;
   if (ENTDAT.NUMENT >= CONFIG.MAXENT) return give_up();
@@ -454,26 +499,50 @@ bool cut_path(float dist) {
   BRKALL(1, bs);
   if (ENTDAT.NUMENT >= CONFIG.MAXENT) return give_up();
   show("TIME OUT 3 ...... NUMBER CRUNCHING");
-  std::vector<int16_t> boundary(SLCTPTR.IPTRS.begin(), SLCTPTR.IPTRS.begin() + std::min(SLCTPTR.NUMPTR, MAXPTRS));
-  for (int16_t n : boundary) set_layer(n, pocket::LAYER_BOUNDARY);
 
-  std::vector<int16_t> handed_back;
-  link(n0, nlast, boundary, handed_back);
-  boundary.insert(boundary.end(), handed_back.begin(), handed_back.end());
+  // The boundary pieces (the selection list now holds them all) and the parallel lines, in
+  // number order: the boundary's own records come before the lines, its new pieces after.
+  std::vector<int16_t> ids(SLCTPTR.IPTRS.begin(), SLCTPTR.IPTRS.begin() + std::min(SLCTPTR.NUMPTR, MAXPTRS));
+  for (int16_t n = n0; n <= nlast && n >= n0; ++n) ids.push_back(n);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  std::vector<Eva> recs(ids.size());
+  for (std::size_t k = 0; k < ids.size(); ++k) GETENT(ids[k], recs[k]);
+  const auto first_line = static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), n0) - ids.begin());
+  const Path path =
+      link(std::move(recs), first_line, static_cast<std::size_t>(nlast - n0 + 1), room(), CURMODE.CHAINGAP);
 
-  // Only the boundary pieces that the path left over go: other records on the work layer are
-  // the operator's.
-  for (int16_t n : boundary) {
+  for (std::size_t k = 0; k < path.first_jump; ++k) SETENT(ids[k], path.records[k]);
+  for (std::size_t k = path.first_jump; k < path.records.size(); ++k) {
+    Eva jump = path.records[k];
+    if (!ADDENT(jump)) continue;
+    ids.push_back(ENTDAT.NUMENT);
+    layer_no(jump) = layer_no(path.records[k]);
+    SETENT(ENTDAT.NUMENT, jump);
+  }
+  // Jumps the table had no room for are refused by the store as they were made, so that it
+  // reports the full table as it does for every refusal.
+  for (Eva jump : path.no_room) ADDENT(jump);
+  for (int32_t w = 0; w < path.identical; ++w) {
+    ERRMARK(0.0f, 0.0f);
+    fld::set_text(MENUBLK.MENMSG, "WARNING: 2 OR MORE IDENTICAL ENTITIES");
+    int16_t st = 0;
+    ERRMSG(MENUBLK.MENMSG, st);
+  }
+  // What of the boundary the path left over goes: other records on the work layer are the
+  // operator's.
+  for (const int16_t n : ids) {
     Eva e{};
     GETENT(n, e);
-    if (fld::trunc16(EV(e, 8)) != pocket::LAYER_BOUNDARY || EV(e, 7) <= 0.0f) continue;
+    if (fld::trunc16(layer_no(e)) != LAYER_BOUNDARY || type_code(e) <= 0.0f) continue;
     DRAWENT(e, 0);
-    EV(e, 7) = -std::fabs(EV(e, 7));
+    type_code(e) = -std::fabs(type_code(e));
     SETENT(n, e);
   }
   SLCTPTR.NUMPTR = 0;
   PACKENT();
   clear_picks();
+  made.commit();
   return true;
 }
 }  // namespace pocket
@@ -498,12 +567,12 @@ void POCKET(int16_t& IRETCOD) {
   bool island = false;
   std::vector<int16_t> saved;
   float step = 0.0f, offdist = 0.0f;
-  const int16_t n_start = ENTDAT.NUMENT;  // everything after it is made by this command
+  store::Rollback rings;  // what AUTO mode makes goes again unless the path is made
 
-  // Undoes what AUTO mode has made when the command cannot finish.
+  // Undoes what AUTO mode has made when the command cannot finish, off the screen too.
   auto forget_rings = [&]() {
-    if (ENTDAT.NUMENT > n_start) {
-      ENTDAT.NUMENT = n_start;
+    if (ENTDAT.NUMENT > rings.start()) {
+      rings.undo();
       REDRAW(0);
     }
   };
@@ -558,6 +627,7 @@ void POCKET(int16_t& IRETCOD) {
     CHAINWND(iwind, ws);
     if (ws != 0) {
       clear_picks();
+      rings.undo();
       REDRAW(0);
       return;
     }
@@ -576,7 +646,7 @@ void POCKET(int16_t& IRETCOD) {
     for (int16_t n = static_cast<int16_t>(n0 + 1); n <= ENTDAT.NUMENT && n > n0; ++n) {
       Eva e{};
       GETENT(n, e);
-      if (EV(e, 7) == 2.0f || EV(e, 7) == 3.0f) saved.push_back(n);
+      if (type_code(e) == 2.0f || type_code(e) == 3.0f) saved.push_back(n);
     }
     if (saved.size() > SAVED_MAX) {
       message(pocket::MSG_TOO_MANY);
@@ -591,6 +661,7 @@ void POCKET(int16_t& IRETCOD) {
 
   if (SLCTPTR.NUMPTR < 1) {
     clear_picks();
+    rings.undo();
     REDRAW(0);
     return;
   }
@@ -630,5 +701,6 @@ void POCKET(int16_t& IRETCOD) {
     REDRAW(0);
     return;
   }
+  rings.commit();
   REDRAW(0);
 }

@@ -10,6 +10,7 @@
 #include "core/chain.h"
 #include "core/display.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/mouse.h"
 #include "core/picking.h"
@@ -123,10 +124,10 @@ void PNTMOVE(std::string_view MODE, int16_t& IRETCOD) {
                IRETCOD)) {
     NCSTATE.ISRCENT = n;
     Eva move = e;
-    EV(move, 1) = x;
-    EV(move, 2) = y;
-    EV(move, 3) = z;
-    EV(move, 7) = 1.0f;
+    point_x(move) = x;
+    point_y(move) = y;
+    point_z(move) = z;
+    set_type(move, ENT_POINT);
     if (ramp) {
       if (NCMOD.ISPEED == 0) {
         const int16_t r = rate_warning("WARNING: FEED RATE IS RAPID, SELECT RATE");
@@ -239,15 +240,15 @@ void CLEARPASS(int16_t& IRETCOD) {
       ENDSORT(found, 0, px, py, NCMOD.ZCURRENT, ex, ey, ez, fx, fy, fz);
     }
     Eva approach = last ? Eva{} : found;
-    EV(approach, 1) = px;
-    EV(approach, 2) = py;
-    EV(approach, 3) = NCMOD.ZCURRENT;
-    EV(approach, 4) = ex;
-    EV(approach, 5) = ey;
-    EV(approach, 6) = NCMOD.ZCURRENT;
-    EV(approach, 7) = 2.0f;
-    EV(approach, 9) = 2.0f;
-    EV(approach, 10) = 1.0f;
+    line_x1(approach) = px;
+    line_y1(approach) = py;
+    line_z1(approach) = NCMOD.ZCURRENT;
+    line_x2(approach) = ex;
+    line_y2(approach) = ey;
+    line_z2(approach) = NCMOD.ZCURRENT;
+    set_type(approach, ENT_LINE);
+    line_style(approach) = 2.0f;
+    direction(approach) = 1.0f;
     if (answer == 'Y') {
       toolmove::set_tool("UP");
       NCMOD.ISPEED = 0;

@@ -5,6 +5,7 @@
 
 #include "core/chain.h"
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/geom.h"
 #include "core/matrix.h"
 #include "core/menu.h"
@@ -30,37 +31,38 @@ bool read_record(int32_t n) {
 namespace {
 void show_wide(Eva e, float diameter) {
   DRAWENT(e, 0);
-  EV(e, 13) = diameter;
-  EV(e, 14) = static_cast<float>(CURMODE.ICURCLR);
+  line_width(e) = diameter;  // a line is drawn as a band; an arc by the chords below
+  colour_no(e) = static_cast<float>(CURMODE.ICURCLR);
   const int t = ENTTYP(e);
   if (t == 2) {
     DRAWENT(e, 1);
     return;
   }
   if (t != 3) return;
-  double a0 = EV(e, 5), a1 = EV(e, 6);
+  double a0 = arc_start(e), a1 = arc_end(e);
   if (!std::isfinite(a0) || !std::isfinite(a1)) return;
   if (std::fabs(a1 - a0) > 1.0e4) return;
   while (a1 <= a0) a1 += 2.0 * PI_D();
   double sweep = a1 - a0;
   double start = a0;
-  if (fld::nint16(EV(e, 10)) == -1) {
+  if (fld::nint16(direction(e)) == -1) {
     start = a1;
     sweep = -sweep;
   }
-  const int16_t n = arc_chord_count(static_cast<double>(CURSTAT.SCLPIXX) * EV(e, 4), std::fabs(sweep), 0.45);
+  const int16_t n =
+      arc_chord_count(static_cast<double>(CURSTAT.SCLPIXX) * arc_radius(e), std::fabs(sweep), 0.45);
   Eva chord{};
-  EV(chord, 7) = 2.0f;
-  EV(chord, 13) = diameter;
-  EV(chord, 14) = EV(e, 14);
-  EV(chord, 8) = EV(e, 8);
+  set_type(chord, ENT_LINE);
+  line_width(chord) = diameter;
+  colour_no(chord) = colour_no(e);
+  layer_no(chord) = layer_no(e);
   float x0, y0, z0;
   ARCPT(e, static_cast<float>(start), x0, y0, z0);
   for (int j = 1; j <= n; ++j) {
     float x1, y1, z1;
     ARCPT(e, static_cast<float>(start + j * sweep / n), x1, y1, z1);
-    EV(chord, 1) = x0, EV(chord, 2) = y0, EV(chord, 3) = z0;
-    EV(chord, 4) = x1, EV(chord, 5) = y1, EV(chord, 6) = z1;
+    line_x1(chord) = x0, line_y1(chord) = y0, line_z1(chord) = z0;
+    line_x2(chord) = x1, line_y2(chord) = y1, line_z2(chord) = z1;
     DRAWENT(chord, 1);
     x0 = x1, y0 = y1, z0 = z1;
   }
@@ -121,10 +123,10 @@ void TOOLSWPT(std::string_view MODE, int16_t& IRETCOD) {
     NCPARSE(line, code, values, slot, ir);
     if (ir == 0 && code == 1) {
       Eva l{};
-      EV(l, 7) = 2.0f;
-      EV(l, 1) = px, EV(l, 2) = py, EV(l, 3) = pz;
-      EV(l, 4) = x, EV(l, 5) = y, EV(l, 6) = z;
-      EV(l, 10) = 1.0f;
+      set_type(l, ENT_LINE);
+      line_x1(l) = px, line_y1(l) = py, line_z1(l) = pz;
+      line_x2(l) = x, line_y2(l) = y, line_z2(l) = z;
+      direction(l) = 1.0f;
       show_wide(l, g_diameter);
     } else if (ir == 0 && (code == 2 || code == 3)) {
       const int src = RDWRTCMN.IRWPNTR;
@@ -132,7 +134,7 @@ void TOOLSWPT(std::string_view MODE, int16_t& IRETCOD) {
         Eva a{};
         GETENT(static_cast<int16_t>(src), a);
         if (ENTTYP(a) == 3) {
-          EV(a, 3) = z;
+          arc_cz(a) = z;
           show_wide(a, g_diameter);
         }
       }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/clip.h"
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "core/view.h"
 #include "print/print.h"
@@ -16,30 +17,31 @@ PrntStatRec PRNTSTAT;
 namespace {
 bool g_window_set = false;  // the page clip window is set at the first segment of a print
 
-int16_t base_type(float t) {
-  int16_t k = fld::trunc16(t);
+// The type code without the no-draw offset; a blanked record keeps its +10 here.
+int16_t printed_type(const Eva& e) {
+  int16_t k = type_whole(e);
   if (k >= 20) k = static_cast<int16_t>(k - 20);
   return k;
 }
 
 void print_line(float x1, float y1, float z1, float x2, float y2, float z2, float style) {
   Eva l{};
-  EV(l, 1) = x1;
-  EV(l, 2) = y1;
-  EV(l, 3) = z1;
-  EV(l, 4) = x2;
-  EV(l, 5) = y2;
-  EV(l, 6) = z2;
-  EV(l, 7) = 2.0f;
-  EV(l, 9) = style;
+  line_x1(l) = x1;
+  line_y1(l) = y1;
+  line_z1(l) = z1;
+  line_x2(l) = x2;
+  line_y2(l) = y2;
+  line_z2(l) = z2;
+  set_type(l, ENT_LINE);
+  line_style(l) = style;
   int16_t ret = 0;
   PRCLIPR(l, ret);
 }
 
 void print_point(const Eva& v) {
   const float yscl = PRNTSTAT.PSCL * PRNTSTAT.PRASPRAT;
-  const float xp = (EV(v, 1) - PRNTSTAT.PXORIG) * PRNTSTAT.PSCL;
-  const float yp = (EV(v, 2) - PRNTSTAT.PYORIG) * yscl;
+  const float xp = (point_x(v) - PRNTSTAT.PXORIG) * PRNTSTAT.PSCL;
+  const float yp = (point_y(v) - PRNTSTAT.PYORIG) * yscl;
   if (!(xp >= 0.0f && xp <= 960.0f && yp >= 0.0f && yp <= 3000.0f)) return;
   const int32_t x = fld::nint32(xp), y = fld::nint32(yp);
   DLINE(x - 3, y - 3, x + 3, y + 3, 1);
@@ -47,24 +49,24 @@ void print_point(const Eva& v) {
 }
 
 void print_arc(const Eva& v) {
-  const float r = EV(v, 4);
-  const float sweep = EV(v, 6) - EV(v, 5);
+  const float r = arc_radius(v);
+  const float sweep = arc_end(v) - arc_start(v);
   int16_t n = fld::trunc16(PRNTSTAT.PSCL * sweep * r / 10.0f);
   if (n < 8) n = 8;
   if (n > 90) n = 90;
   const Mat4 m = arc_plane(v);
   Vec3 prev{};
   for (int k = 0; k <= n; ++k) {
-    const double a = static_cast<double>(EV(v, 5)) + k * static_cast<double>(sweep) / n;
+    const double a = static_cast<double>(arc_start(v)) + k * static_cast<double>(sweep) / n;
     Vec3 p;
     MATVEC(p, m, Vec3{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.0f});
-    if (k > 0) print_line(prev[0], prev[1], prev[2], p[0], p[1], p[2], EV(v, 9));
+    if (k > 0) print_line(prev[0], prev[1], prev[2], p[0], p[1], p[2], line_style(v));
     prev = p;
   }
 }
 // A point of arc e at angle a, in its plane and through the 3-D view.
 Vec3 arc_point(const Eva& e, const Mat4& plane, double a) {
-  const double r = EV(e, 4);
+  const double r = arc_radius(e);
   Vec3 q;
   MATVEC(q, plane, Vec3{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.0f});
   TRNS(q[0], q[1], q[2]);
@@ -78,14 +80,14 @@ void widen_by_arcs(float& xmin, float& ymin) {
   for (int32_t i = 1; i <= ENTDAT.NUMENT; ++i) {
     Eva e;
     GETENT(static_cast<int16_t>(i), e);
-    if (!(std::fabs(EV(e, 7)) < 10000.0f)) continue;
-    int16_t t = fld::nint16(EV(e, 7));
+    if (!(std::fabs(type_code(e)) < 10000.0f)) continue;
+    int16_t t = type_nearest(e);
     if (t >= 20) t = static_cast<int16_t>(t - 20);
     if (t != ENT_ARC) continue;
     bool finite = true;
     for (float v : e) finite = finite && std::isfinite(v);
     if (!finite) continue;
-    const double a1 = EV(e, 5), a2 = EV(e, 6);
+    const double a1 = arc_start(e), a2 = arc_end(e);
     const double lo = std::min(a1, a2), hi = std::max(a1, a2);
     if (hi - lo > 64.0) continue;  // no arc turns that often: a damaged record
     const Mat4 plane = arc_plane(e);
@@ -174,13 +176,13 @@ void PRNTSUB(int16_t ISCLOPT, int16_t IPAPSIZ, int16_t& IRETCOD) {
   for (int32_t i = 1; i <= ENTDAT.NUMENT; ++i) {
     Eva e;
     GETENT(static_cast<int16_t>(i), e);
-    const int16_t t = base_type(EV(e, 7));
+    const int16_t t = printed_type(e);
     if (t >= 0 && t <= 9) PRINTEN(e, 1);
   }
 }
 
 void PRINTEN(const Eva& VAL, int16_t IPEN) {
-  int16_t t = base_type(EV(VAL, 7));
+  int16_t t = printed_type(VAL);
   if (t >= 10) t = static_cast<int16_t>(t - 10);
   switch (t) {
     case ENT_POINT: print_point(VAL); break;
@@ -200,8 +202,8 @@ void PRINTEN(const Eva& VAL, int16_t IPEN) {
 
 void PRCLIPR(const Eva& EVA, int16_t& IRETCOD) {
   IRETCOD = 0;
-  float x1 = EV(EVA, 1), y1 = EV(EVA, 2), z1 = EV(EVA, 3);
-  float x2 = EV(EVA, 4), y2 = EV(EVA, 5), z2 = EV(EVA, 6);
+  float x1 = line_x1(EVA), y1 = line_y1(EVA), z1 = line_z1(EVA);
+  float x2 = line_x2(EVA), y2 = line_y2(EVA), z2 = line_z2(EVA);
   TRNS(x1, y1, z1);
   TRNS(x2, y2, z2);
   int16_t iret = 0;
@@ -217,7 +219,7 @@ void PRCLIPR(const Eva& EVA, int16_t& IRETCOD) {
   const int32_t iy1 = fld::nint32((y1 - PRNTSTAT.PYORIG) * ys * PRNTSTAT.PRASPRAT);
   const int32_t ix2 = fld::nint32((x2 - PRNTSTAT.PXORIG) * PRNTSTAT.PSCL);
   const int32_t iy2 = fld::nint32((y2 - PRNTSTAT.PYORIG) * ys * PRNTSTAT.PRASPRAT);
-  if (EV(EVA, 9) == 2.0f)
+  if (line_style(EVA) == 2.0f)
     DDASH(ix1, iy1, ix2, iy2, 1, 10, 3);
   else
     DLINE(ix1, iy1, ix2, iy2, 1);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/dimdraw.h"
+#include "core/entfields.h"
 #include "core/font.h"
 #include "print/print.h"
 #include "platform/fields.h"
@@ -10,11 +11,11 @@
 namespace {
 void stroke(float x1, float y1, float x2, float y2) {
   Eva l{};
-  EV(l, 1) = x1;
-  EV(l, 2) = y1;
-  EV(l, 4) = x2;
-  EV(l, 5) = y2;
-  EV(l, 7) = 2.0f;
+  line_x1(l) = x1;
+  line_y1(l) = y1;
+  line_x2(l) = x2;
+  line_y2(l) = y2;
+  set_type(l, ENT_LINE);
   int16_t ret = 0;
   PRCLIPR(l, ret);
 }
@@ -34,7 +35,7 @@ void dim_arrow(void* ctx, double x, double y, double b1, double b2, double sign)
 // character size.
 void dim_arc(void*, const Eva& arc) {
   Eva solid = arc;
-  EV(solid, 9) = 1.0f;
+  line_style(solid) = 1.0f;
   PRINTEN(solid, 1);
 }
 
@@ -45,10 +46,11 @@ void dim_text(void*, const char* str, float x, float y, float ang, float size) {
 
 void PRNTTXT(const Eva& VAL, int16_t IDRWDEL) {
   // A text whose index names no string of the drawing prints nothing.
-  const int16_t k = fld::nint16(EV(VAL, 1));
+  const int16_t k = fld::nint16(text_index(VAL));
   if (k < 1 || k > TXTDAT.NUMTXT || k > MAXTXT) return;
   const auto& s = TXTDAT.TXTSTR[static_cast<std::size_t>(k - 1)];
-  PRNTREAL(std::string_view(s.data(), s.size()), EV(VAL, 5), EV(VAL, 6), EV(VAL, 10), EV(VAL, 9), IDRWDEL);
+  PRNTREAL(std::string_view(s.data(), s.size()), text_x(VAL), text_y(VAL), text_angle(VAL), char_size(VAL),
+           IDRWDEL);
 }
 
 void PRNTREAL(std::string_view INSTR, float XC, float YC, float ORNT, float CHRSZE, int16_t IDRWDEL) {

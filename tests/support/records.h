@@ -3,30 +3,31 @@
 #pragma once
 #include <cstdint>
 
+#include "core/entfields.h"
 #include "core/records.h"
 
 namespace testsupport {
 inline Eva line(float x1, float y1, float x2, float y2, float style = 1.0f) {
   Eva e{};
-  EV(e, 1) = x1; EV(e, 2) = y1;
-  EV(e, 4) = x2; EV(e, 5) = y2;
-  EV(e, 7) = ENT_LINE;
-  EV(e, 8) = 1; EV(e, 9) = style; EV(e, 10) = 1; EV(e, 14) = 7;
+  line_x1(e) = x1; line_y1(e) = y1;
+  line_x2(e) = x2; line_y2(e) = y2;
+  set_type(e, ENT_LINE);
+  layer_no(e) = 1; line_style(e) = style; direction(e) = 1; colour_no(e) = 7;
   return e;
 }
 // An arc from angle a5 to a6 (radians, counter-clockwise as stored), travelled by `dir`.
 inline Eva arc(float cx, float cy, float r, float a5, float a6, float dir = 1.0f) {
   Eva e{};
-  EV(e, 1) = cx; EV(e, 2) = cy; EV(e, 4) = r; EV(e, 5) = a5; EV(e, 6) = a6;
-  EV(e, 7) = ENT_ARC;
-  EV(e, 8) = 1; EV(e, 9) = 1; EV(e, 10) = dir; EV(e, 14) = 7;
+  arc_cx(e) = cx; arc_cy(e) = cy; arc_radius(e) = r; arc_start(e) = a5; arc_end(e) = a6;
+  set_type(e, ENT_ARC);
+  layer_no(e) = 1; line_style(e) = 1; direction(e) = dir; colour_no(e) = 7;
   return e;
 }
 inline Eva point(float x, float y, float z = 0.0f) {
   Eva e{};
-  EV(e, 1) = x; EV(e, 2) = y; EV(e, 3) = z;
-  EV(e, 7) = ENT_POINT;
-  EV(e, 8) = 1; EV(e, 14) = 7;
+  point_x(e) = x; point_y(e) = y; point_z(e) = z;
+  set_type(e, ENT_POINT);
+  layer_no(e) = 1; colour_no(e) = 7;
   return e;
 }
 // Record n of the table as GETENT reads it.

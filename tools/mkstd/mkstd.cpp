@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/dgnfile.h"
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
@@ -25,30 +26,30 @@ struct Drawing {
 
   Eva base(float type, float style, float colour) {
     Eva e{};
-    EV(e, 7) = type;
-    EV(e, 8) = 1.0f;
-    EV(e, 9) = style;
-    EV(e, 14) = colour;
+    type_code(e) = type;
+    layer_no(e) = 1.0f;
+    line_style(e) = style;  // a text's character size shares the field
+    colour_no(e) = colour;
     return e;
   }
   void point(float x, float y) {
     Eva e = base(1, kSolid, kColour);
-    EV(e, 1) = x, EV(e, 2) = y;
+    point_x(e) = x, point_y(e) = y;
     img.records.push_back(e);
   }
   void line(float x1, float y1, float x2, float y2, float style = kSolid, float colour = kColour) {
     Eva e = base(2, style, colour);
-    EV(e, 1) = x1, EV(e, 2) = y1, EV(e, 4) = x2, EV(e, 5) = y2;
+    line_x1(e) = x1, line_y1(e) = y1, line_x2(e) = x2, line_y2(e) = y2;
     img.records.push_back(e);
   }
   // Angles in degrees, counter-clockwise from start to end.
   void arc(float cx, float cy, float r, double a1, double a2, float style = kSolid) {
     Eva e = base(3, style, kColour);
-    EV(e, 1) = cx, EV(e, 2) = cy, EV(e, 4) = r;
+    arc_cx(e) = cx, arc_cy(e) = cy, arc_radius(e) = r;
     float s = static_cast<float>(a1 * kPi / 180.0), t = static_cast<float>(a2 * kPi / 180.0);
     PCRTANG(2, s, t);  // stored as every arc is: both in 0 to 2 pi, end above start
-    EV(e, 5) = s;
-    EV(e, 6) = t;
+    arc_start(e) = s;
+    arc_end(e) = t;
     img.records.push_back(e);
   }
   void circle(float cx, float cy, float r, float style = kSolid) { arc(cx, cy, r, 0.0, 360.0, style); }
@@ -69,8 +70,8 @@ struct Drawing {
     fld::set_text(t, s);
     img.texts.push_back(t);
     Eva e = base(7, size, kColour);
-    EV(e, 1) = static_cast<float>(img.texts.size());
-    EV(e, 5) = x, EV(e, 6) = y;
+    text_index(e) = static_cast<float>(img.texts.size());
+    text_x(e) = x, text_y(e) = y;
     img.records.push_back(e);
   }
   // Dashed centre lines through (cx, cy), reaching `half` to each side.

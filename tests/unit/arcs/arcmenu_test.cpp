@@ -20,7 +20,7 @@ TEST_F(ArcMenu, ThreeEntitiesPickedOrSketched) {
   ARCMEN(st);
   EXPECT_EQ(st, 27);
   ASSERT_EQ(ENTDAT.NUMENT, 3);
-  for (int16_t i = 1; i <= 3; ++i) EXPECT_EQ(EV(rec(i), 15), 0.0f) << "pick mark of " << i;
+  for (int16_t i = 1; i <= 3; ++i) EXPECT_EQ(pick_mark(rec(i)), 0.0f) << "pick mark of " << i;
   ENTDAT.NUMENT = 0;
 
   // F1 at each pick switches that entity to a sketched spot; the choice is kept for next time.
@@ -34,15 +34,15 @@ TEST_F(ArcMenu, ThreeEntitiesPickedOrSketched) {
   ARCMEN(st);
   EXPECT_EQ(st, 27);
   ASSERT_EQ(ENTDAT.NUMENT, 4);
-  for (int16_t i = 1; i <= 3; ++i) EXPECT_EQ(EV(rec(i), 7), -1.0f) << "spot " << i;
+  for (int16_t i = 1; i <= 3; ++i) EXPECT_EQ(type_code(rec(i)), -1.0f) << "spot " << i;
   const Eva c = rec(4);
-  EXPECT_EQ(EV(c, 7), 3.0f);
-  EXPECT_NEAR(EV(c, 1), 5.0, 1e-4);
-  EXPECT_NEAR(EV(c, 2), 5.0, 1e-4);
-  EXPECT_NEAR(EV(c, 4), 7.0711, 1e-4);
-  EXPECT_NEAR(deg(EV(c, 5)), 225.0, 1e-3);
-  EXPECT_NEAR(deg(EV(c, 6)), 495.0, 1e-3);
-  EXPECT_EQ(EV(c, 8), 1.0f);
+  EXPECT_EQ(type_code(c), 3.0f);
+  EXPECT_NEAR(arc_cx(c), 5.0, 1e-4);
+  EXPECT_NEAR(arc_cy(c), 5.0, 1e-4);
+  EXPECT_NEAR(arc_radius(c), 7.0711, 1e-4);
+  EXPECT_NEAR(deg(arc_start(c)), 225.0, 1e-3);
+  EXPECT_NEAR(deg(arc_end(c)), 495.0, 1e-3);
+  EXPECT_EQ(layer_no(c), 1.0f);
 
   // The kinds were kept: the next use of the mode asks for a spot first; Esc there leaves
   // nothing behind either.
@@ -50,12 +50,12 @@ TEST_F(ArcMenu, ThreeEntitiesPickedOrSketched) {
   ARCMEN(st);
   EXPECT_EQ(st, 27);
   ASSERT_EQ(ENTDAT.NUMENT, 5);
-  EXPECT_EQ(EV(rec(5), 7), -1.0f);
+  EXPECT_EQ(type_code(rec(5)), -1.0f);
 }
 
 TEST_F(ArcMenu, CentreModesByRadiusAndAngles) {
   Eva p{};
-  EV(p, 1) = 7.0f, EV(p, 2) = 3.0f, EV(p, 7) = 1.0f, EV(p, 8) = 1.0f;
+  point_x(p) = 7.0f, point_y(p) = 3.0f, type_code(p) = 1.0f, layer_no(p) = 1.0f;
   add(p);
   std::string keys;
   // 1.SKTCH CNTR: radius 5 from 0 to 90 degrees, centre sketched at (4,2).
@@ -73,24 +73,24 @@ TEST_F(ArcMenu, CentreModesByRadiusAndAngles) {
   EXPECT_EQ(st, 27);
   // The point, the dragged copy (deleted), the arc, then the picked-centre copy and its arc.
   ASSERT_EQ(ENTDAT.NUMENT, 6);
-  EXPECT_EQ(EV(rec(2), 7), -3.0f);
+  EXPECT_EQ(type_code(rec(2)), -3.0f);
   const Eva a = rec(3);
-  EXPECT_EQ(EV(a, 7), 3.0f);
-  EXPECT_NEAR(EV(a, 1), 4.0, 1e-4);
-  EXPECT_NEAR(EV(a, 2), 2.0, 1e-4);
-  EXPECT_EQ(EV(a, 4), 5.0f);
-  EXPECT_NEAR(deg(EV(a, 5)), 0.0, 1e-3);
-  EXPECT_NEAR(deg(EV(a, 6)), 90.0, 1e-3);
-  EXPECT_EQ(EV(rec(4), 7), -3.0f);
+  EXPECT_EQ(type_code(a), 3.0f);
+  EXPECT_NEAR(arc_cx(a), 4.0, 1e-4);
+  EXPECT_NEAR(arc_cy(a), 2.0, 1e-4);
+  EXPECT_EQ(arc_radius(a), 5.0f);
+  EXPECT_NEAR(deg(arc_start(a)), 0.0, 1e-3);
+  EXPECT_NEAR(deg(arc_end(a)), 90.0, 1e-3);
+  EXPECT_EQ(type_code(rec(4)), -3.0f);
   const Eva b = rec(5);
-  EXPECT_EQ(EV(b, 1), 7.0f);
-  EXPECT_EQ(EV(b, 2), 3.0f);
-  EXPECT_EQ(EV(b, 4), 5.0f);
+  EXPECT_EQ(arc_cx(b), 7.0f);
+  EXPECT_EQ(arc_cy(b), 3.0f);
+  EXPECT_EQ(arc_radius(b), 5.0f);
   const Eva c = rec(6);
-  EXPECT_EQ(EV(c, 1), -3.0f);
-  EXPECT_EQ(EV(c, 2), 4.0f);
-  EXPECT_EQ(EV(c, 4), 2.0f);
-  EXPECT_NEAR(EV(c, 6) - EV(c, 5), 6.2831855, 1e-5);  // a full circle
+  EXPECT_EQ(arc_cx(c), -3.0f);
+  EXPECT_EQ(arc_cy(c), 4.0f);
+  EXPECT_EQ(arc_radius(c), 2.0f);
+  EXPECT_NEAR(arc_end(c) - arc_start(c), 6.2831855, 1e-5);  // a full circle
 }
 
 TEST_F(ArcMenu, TypedCentreInThreeDOffersAFullCircleEveryTime) {
@@ -106,14 +106,14 @@ TEST_F(ArcMenu, TypedCentreInThreeDOffersAFullCircleEveryTime) {
   ASSERT_EQ(ENTDAT.NUMENT, 2);
   for (int16_t i : {1, 2}) {
     const Eva a = rec(i);
-    EXPECT_EQ(EV(a, 1), 1.0f) << i;
-    EXPECT_EQ(EV(a, 2), 2.0f) << i;
-    EXPECT_EQ(EV(a, 3), 3.0f) << i;
-    EXPECT_EQ(EV(a, 4), 4.0f) << i;
+    EXPECT_EQ(arc_cx(a), 1.0f) << i;
+    EXPECT_EQ(arc_cy(a), 2.0f) << i;
+    EXPECT_EQ(arc_cz(a), 3.0f) << i;
+    EXPECT_EQ(arc_radius(a), 4.0f) << i;
   }
-  EXPECT_NEAR(deg(EV(rec(1), 5)), 10.0, 1e-3);
-  EXPECT_NEAR(deg(EV(rec(1), 6)), 20.0, 1e-3);
-  EXPECT_NEAR(EV(rec(2), 6) - EV(rec(2), 5), 6.2831855, 1e-5);
+  EXPECT_NEAR(deg(arc_start(rec(1))), 10.0, 1e-3);
+  EXPECT_NEAR(deg(arc_end(rec(1))), 20.0, 1e-3);
+  EXPECT_NEAR(arc_end(rec(2)) - arc_start(rec(2)), 6.2831855, 1e-5);
 }
 
 TEST_F(ArcMenu, ZeroOrAnUnlistedChoiceShowsTheMenuAgain) {

@@ -11,6 +11,7 @@
 
 #include "core/cursor.h"
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/picklist.h"
 #include "core/records.h"
@@ -75,12 +76,14 @@ class CommandTest : public ::testing::Test {
   }
   static Eva line(float x1, float y1, float x2, float y2) {
     Eva e{};
-    EV(e, 1) = x1, EV(e, 2) = y1, EV(e, 4) = x2, EV(e, 5) = y2, EV(e, 7) = 2.0f, EV(e, 8) = 1.0f, EV(e, 9) = 1.0f;
+    line_x1(e) = x1, line_y1(e) = y1, line_x2(e) = x2, line_y2(e) = y2;
+    type_code(e) = 2.0f, layer_no(e) = 1.0f, line_style(e) = 1.0f;
     return e;
   }
   static Eva circle(float x, float y, float r) {
     Eva e{};
-    EV(e, 1) = x, EV(e, 2) = y, EV(e, 4) = r, EV(e, 6) = 6.2831855f, EV(e, 7) = 3.0f, EV(e, 8) = 1.0f;
+    arc_cx(e) = x, arc_cy(e) = y, arc_radius(e) = r, arc_end(e) = 6.2831855f;
+    type_code(e) = 3.0f, layer_no(e) = 1.0f;
     return e;
   }
   static double deg(float rad) { return rad * 180.0 / 3.14159265358979; }
@@ -90,9 +93,9 @@ class CommandTest : public ::testing::Test {
 };
 
 inline void expect_line(const Eva& e, double x1, double y1, double x2, double y2, const char* what) {
-  EXPECT_EQ(EV(e, 7), 2.0f) << what;
-  EXPECT_NEAR(EV(e, 1), x1, 1e-3) << what;
-  EXPECT_NEAR(EV(e, 2), y1, 1e-3) << what;
-  EXPECT_NEAR(EV(e, 4), x2, 1e-3) << what;
-  EXPECT_NEAR(EV(e, 5), y2, 1e-3) << what;
+  EXPECT_EQ(type_code(e), 2.0f) << what;
+  EXPECT_NEAR(line_x1(e), x1, 1e-3) << what;
+  EXPECT_NEAR(line_y1(e), y1, 1e-3) << what;
+  EXPECT_NEAR(line_x2(e), x2, 1e-3) << what;
+  EXPECT_NEAR(line_y2(e), y2, 1e-3) << what;
 }

@@ -15,8 +15,8 @@ using Curves = CommandTest;
 
 // Start and end of an arc record.
 void arc_ends(const Eva& a, double& sx, double& sy, double& ex, double& ey) {
-  sx = EV(a, 1) + EV(a, 4) * std::cos(EV(a, 5)), sy = EV(a, 2) + EV(a, 4) * std::sin(EV(a, 5));
-  ex = EV(a, 1) + EV(a, 4) * std::cos(EV(a, 6)), ey = EV(a, 2) + EV(a, 4) * std::sin(EV(a, 6));
+  sx = arc_cx(a) + arc_radius(a) * std::cos(arc_start(a)), sy = arc_cy(a) + arc_radius(a) * std::sin(arc_start(a));
+  ex = arc_cx(a) + arc_radius(a) * std::cos(arc_end(a)), ey = arc_cy(a) + arc_radius(a) * std::sin(arc_end(a));
 }
 
 TEST_F(Curves, HorizontalAndVerticalSketchesMergeOnlyWithTheirLike) {
@@ -29,7 +29,7 @@ TEST_F(Curves, HorizontalAndVerticalSketchesMergeOnlyWithTheirLike) {
   EXPECT_EQ(st, 27);
   ASSERT_EQ(ENTDAT.NUMENT, 1);
   expect_line(rec(1), 0, 0, 20, 0, "merged");
-  EXPECT_EQ(EV(rec(1), 9), 2.0f);
+  EXPECT_EQ(line_style(rec(1)), 2.0f);
 
   // From (0,-10): H/V to (10,-10), absolute (10,-5), H/V near (20,-4): three lines, the last
   // not merged with the typed one. The style now in force is stamped on each.
@@ -44,7 +44,7 @@ TEST_F(Curves, HorizontalAndVerticalSketchesMergeOnlyWithTheirLike) {
   expect_line(rec(2), 0, -10, 10, -10, "horizontal");
   expect_line(rec(3), 10, -10, 10, -5, "typed");
   expect_line(rec(4), 10, -5, 20, -5, "horizontal after the typed one");
-  for (int16_t i = 2; i <= 4; ++i) EXPECT_EQ(EV(rec(i), 9), 1.0f) << i;
+  for (int16_t i = 2; i <= 4; ++i) EXPECT_EQ(line_style(rec(i)), 1.0f) << i;
 }
 
 TEST_F(Curves, ASketchAfterARefusedOneNeverRewritesAnotherEntity) {
@@ -91,12 +91,12 @@ TEST_F(Curves, RectanglesWithAndWithoutRoundedCorners) {
   const double centres[4][2] = {{9, 5}, {1, 5}, {1, 1}, {9, 1}};
   for (int k = 0; k < 4; ++k) {
     const Eva a = rec(static_cast<int16_t>(5 + k));
-    EXPECT_EQ(EV(a, 7), 3.0f) << k;
-    EXPECT_NEAR(EV(a, 1), centres[k][0], 1e-5) << k;
-    EXPECT_NEAR(EV(a, 2), centres[k][1], 1e-5) << k;
-    EXPECT_EQ(EV(a, 4), 1.0f) << k;
-    EXPECT_NEAR(deg(EV(a, 5)), 90.0 * k, 1e-3) << k;
-    EXPECT_NEAR(deg(EV(a, 6)), 90.0 * (k + 1), 1e-3) << k;
+    EXPECT_EQ(type_code(a), 3.0f) << k;
+    EXPECT_NEAR(arc_cx(a), centres[k][0], 1e-5) << k;
+    EXPECT_NEAR(arc_cy(a), centres[k][1], 1e-5) << k;
+    EXPECT_EQ(arc_radius(a), 1.0f) << k;
+    EXPECT_NEAR(deg(arc_start(a)), 90.0 * k, 1e-3) << k;
+    EXPECT_NEAR(deg(arc_end(a)), 90.0 * (k + 1), 1e-3) << k;
   }
   expect_line(rec(9), 30, 6, 20, 6, "sharp top");
   expect_line(rec(10), 20, 6, 20, 0, "sharp left");
@@ -117,7 +117,7 @@ TEST_F(Curves, CornerRadiusPastHalfTheShorterSideIsAskedAgain) {
   ASSERT_EQ(ENTDAT.NUMENT, 6);
   expect_line(rec(1), 7, 6, 3, 6, "top");
   expect_line(rec(2), 3, 0, 7, 0, "bottom");
-  for (int16_t i = 3; i <= 6; ++i) EXPECT_EQ(EV(rec(i), 4), 3.0f) << i;
+  for (int16_t i = 3; i <= 6; ++i) EXPECT_EQ(arc_radius(rec(i)), 3.0f) << i;
 }
 
 TEST_F(Curves, RectangleStandsSquareInTheViewNotTheModel) {
@@ -168,7 +168,7 @@ TEST_F(Curves, EllipseArcCountsAndRefusals) {
     EXPECT_NEAR(sy, ay, 1e-3) << c.arcs;
     for (int16_t i = 1; i <= c.made; ++i) {
       const Eva a = rec(i);
-      EXPECT_LT(EV(a, 6) - EV(a, 5), 3.14159) << "arc " << i << " of " << c.arcs;
+      EXPECT_LT(arc_end(a) - arc_start(a), 3.14159) << "arc " << i << " of " << c.arcs;
       double nsx, nsy, nex, ney;
       arc_ends(rec(i == c.made ? 1 : static_cast<int16_t>(i + 1)), nsx, nsy, nex, ney);
       arc_ends(a, sx, sy, ex, ey);
@@ -192,16 +192,16 @@ TEST_F(Curves, GearToothOfTheDefaultValues) {
   EXPECT_EQ(CURMODE.ICURCLR, 7);
   ASSERT_GE(ENTDAT.NUMENT, 7);
   EXPECT_EQ((ENTDAT.NUMENT - 5) % 2, 0);  // flank arcs come in mirrored pairs
-  EXPECT_NEAR(EV(rec(1), 4), 0.5, 1e-6);
-  EXPECT_EQ(EV(rec(1), 9), 2.0f);  // the pitch circle is dashed
-  EXPECT_NEAR(EV(rec(2), 4), 0.55, 1e-6);
-  EXPECT_EQ(EV(rec(2), 9), 1.0f);
-  for (int16_t i : {3, 4}) EXPECT_NEAR(EV(rec(i), 4), 0.375, 1e-6) << i;
-  EXPECT_NEAR(deg(EV(rec(3), 5)), 72.0, 1e-3);
-  EXPECT_NEAR(deg(EV(rec(3), 6)), 81.0, 1e-3);
-  EXPECT_NEAR(deg(EV(rec(4), 5)), 99.0, 1e-3);
-  EXPECT_NEAR(deg(EV(rec(4), 6)), 108.0, 1e-3);
-  EXPECT_EQ(EV(rec(5), 7), 1.0f);
+  EXPECT_NEAR(arc_radius(rec(1)), 0.5, 1e-6);
+  EXPECT_EQ(line_style(rec(1)), 2.0f);  // the pitch circle is dashed
+  EXPECT_NEAR(arc_radius(rec(2)), 0.55, 1e-6);
+  EXPECT_EQ(line_style(rec(2)), 1.0f);
+  for (int16_t i : {3, 4}) EXPECT_NEAR(arc_radius(rec(i)), 0.375, 1e-6) << i;
+  EXPECT_NEAR(deg(arc_start(rec(3))), 72.0, 1e-3);
+  EXPECT_NEAR(deg(arc_end(rec(3))), 81.0, 1e-3);
+  EXPECT_NEAR(deg(arc_start(rec(4))), 99.0, 1e-3);
+  EXPECT_NEAR(deg(arc_end(rec(4))), 108.0, 1e-3);
+  EXPECT_EQ(type_code(rec(5)), 1.0f);
   double sx, sy, ex, ey;
   arc_ends(rec(6), sx, sy, ex, ey);
   EXPECT_NEAR(sx, -0.0806, 1e-4);
@@ -213,13 +213,13 @@ TEST_F(Curves, GearToothOfTheDefaultValues) {
   EXPECT_NEAR(sy, 0.4629, 1e-4);
   EXPECT_NEAR(ex, 0.0806, 1e-4);
   EXPECT_NEAR(ey, 0.4647, 1e-4);
-  EXPECT_EQ(EV(rec(6), 14), 10.0f);
-  EXPECT_EQ(EV(rec(7), 14), 10.0f);
+  EXPECT_EQ(colour_no(rec(6)), 10.0f);
+  EXPECT_EQ(colour_no(rec(7)), 10.0f);
   if (ENTDAT.NUMENT >= 9) {
-    EXPECT_EQ(EV(rec(8), 14), 7.0f);
-    EXPECT_EQ(EV(rec(9), 14), 7.0f);
+    EXPECT_EQ(colour_no(rec(8)), 7.0f);
+    EXPECT_EQ(colour_no(rec(9)), 7.0f);
   }
-  for (int16_t i = 6; i <= ENTDAT.NUMENT; ++i) EXPECT_LT(EV(rec(i), 6) - EV(rec(i), 5), 0.5) << i;
+  for (int16_t i = 6; i <= ENTDAT.NUMENT; ++i) EXPECT_LT(arc_end(rec(i)) - arc_start(rec(i)), 0.5) << i;
 }
 
 TEST_F(Curves, GearChecksAndTheOutsideRadiusLimit) {

@@ -35,7 +35,7 @@ TEST_F(Corners, ChamferFromTheLineMenuTrimsAndRepeats) {
   expect_line(rec(7), 8, 0, 10, 2, "first chamfer");
   expect_line(rec(8), 28, 0, 30, 2, "second chamfer");
   expect_line(rec(5), 0, 15, 30, 15, "parallel line untouched");
-  for (int16_t i = 1; i <= 8; ++i) EXPECT_EQ(EV(rec(i), 15), 0.0f) << "pick mark of " << i;
+  for (int16_t i = 1; i <= 8; ++i) EXPECT_EQ(pick_mark(rec(i)), 0.0f) << "pick mark of " << i;
 }
 
 TEST_F(Corners, ChamferByLengthOnACornerPickedTheOtherWayRound) {
@@ -49,8 +49,8 @@ TEST_F(Corners, ChamferByLengthOnACornerPickedTheOtherWayRound) {
   EXPECT_EQ(st, 27);
   ASSERT_EQ(ENTDAT.NUMENT, 3);
   const Eva c = rec(3);
-  EXPECT_EQ(EV(c, 7), 2.0f);
-  const double len = std::hypot(EV(c, 4) - EV(c, 1), EV(c, 5) - EV(c, 2));
+  EXPECT_EQ(type_code(c), 2.0f);
+  const double len = std::hypot(line_x2(c) - line_x1(c), line_y2(c) - line_y1(c));
   EXPECT_NEAR(len, 2.8284, 1e-3);
   expect_line(rec(1), 0, 0, 8, 0, "horizontal line trimmed");
   expect_line(rec(2), 10, 2, 10, 10, "vertical line trimmed");
@@ -72,12 +72,12 @@ TEST_F(Corners, FilletWithTheTrimChoiceAndAZeroRadius) {
   ASSERT_EQ(ENTDAT.NUMENT, 4);
   for (int16_t a : {3, 4}) {
     const Eva arc = rec(a);
-    EXPECT_EQ(EV(arc, 7), 3.0f) << a;
-    EXPECT_NEAR(EV(arc, 1), 8.0, 1e-4) << a;
-    EXPECT_NEAR(EV(arc, 2), 2.0, 1e-4) << a;
-    EXPECT_EQ(EV(arc, 4), 2.0f) << a;
-    EXPECT_NEAR(deg(EV(arc, 5)), 270.0, 1e-3) << a;
-    EXPECT_NEAR(deg(EV(arc, 6)), 360.0, 1e-3) << a;
+    EXPECT_EQ(type_code(arc), 3.0f) << a;
+    EXPECT_NEAR(arc_cx(arc), 8.0, 1e-4) << a;
+    EXPECT_NEAR(arc_cy(arc), 2.0, 1e-4) << a;
+    EXPECT_EQ(arc_radius(arc), 2.0f) << a;
+    EXPECT_NEAR(deg(arc_start(arc)), 270.0, 1e-3) << a;
+    EXPECT_NEAR(deg(arc_end(arc)), 360.0, 1e-3) << a;
   }
   expect_line(rec(1), 0, 0, 8, 0, "first line trimmed");
   expect_line(rec(2), 10, 2, 10, 10, "second line trimmed");
@@ -85,7 +85,7 @@ TEST_F(Corners, FilletWithTheTrimChoiceAndAZeroRadius) {
 
 TEST_F(Corners, FilletInAPlaneAboveTheGroundComesBackToIt) {
   Eva l1 = line(0, 0, 10, 0), l2 = line(10, 0, 10, 10);
-  EV(l1, 3) = EV(l1, 6) = EV(l2, 3) = EV(l2, 6) = 5.0f;
+  line_z1(l1) = line_z2(l1) = line_z1(l2) = line_z2(l2) = 5.0f;
   add(l1);
   add(l2);
   feed("type 4\n" + to(5, 0) + to(10, 5) + value(2) + "key esc\nkey esc\n");
@@ -94,18 +94,18 @@ TEST_F(Corners, FilletInAPlaneAboveTheGroundComesBackToIt) {
   EXPECT_EQ(st, 27);
   ASSERT_EQ(ENTDAT.NUMENT, 3);
   const Eva arc = rec(3);
-  EXPECT_NEAR(EV(arc, 1), 8.0, 1e-4);
-  EXPECT_NEAR(EV(arc, 2), 2.0, 1e-4);
-  EXPECT_NEAR(EV(arc, 3), 5.0, 1e-5);
-  EXPECT_NEAR(EV(arc, 11), 0.0, 1e-6);
-  EXPECT_NEAR(EV(arc, 12), 0.0, 1e-6);
-  EXPECT_NEAR(deg(EV(arc, 5)), 270.0, 1e-3);
-  EXPECT_NEAR(deg(EV(arc, 6)), 360.0, 1e-3);
+  EXPECT_NEAR(arc_cx(arc), 8.0, 1e-4);
+  EXPECT_NEAR(arc_cy(arc), 2.0, 1e-4);
+  EXPECT_NEAR(arc_cz(arc), 5.0, 1e-5);
+  EXPECT_NEAR(arc_rotx(arc), 0.0, 1e-6);
+  EXPECT_NEAR(arc_roty(arc), 0.0, 1e-6);
+  EXPECT_NEAR(deg(arc_start(arc)), 270.0, 1e-3);
+  EXPECT_NEAR(deg(arc_end(arc)), 360.0, 1e-3);
   expect_line(rec(1), 0, 0, 8, 0, "first line trimmed");
   expect_line(rec(2), 10, 2, 10, 10, "second line trimmed");
   for (int16_t i : {1, 2}) {
-    EXPECT_NEAR(EV(rec(i), 3), 5.0, 1e-5) << i;
-    EXPECT_NEAR(EV(rec(i), 6), 5.0, 1e-5) << i;
+    EXPECT_NEAR(line_z1(rec(i)), 5.0, 1e-5) << i;
+    EXPECT_NEAR(line_z2(rec(i)), 5.0, 1e-5) << i;
   }
 }
 
@@ -129,11 +129,11 @@ TEST_F(Corners, AutomaticFilletsRoundEveryLeftTurnOfAClosedChain) {
   const double centres[4][2] = {{9, 1}, {9, 5}, {1, 5}, {1, 1}};
   for (int k = 0; k < 4; ++k) {
     const Eva a = rec(static_cast<int16_t>(5 + k));
-    EXPECT_EQ(EV(a, 7), 3.0f) << k;
-    EXPECT_NEAR(EV(a, 1), centres[k][0], 1e-4) << k;
-    EXPECT_NEAR(EV(a, 2), centres[k][1], 1e-4) << k;
-    EXPECT_NEAR(EV(a, 4), 1.0, 1e-5) << k;
-    EXPECT_NEAR(EV(a, 6) - EV(a, 5), 1.5707963, 1e-4) << k;
+    EXPECT_EQ(type_code(a), 3.0f) << k;
+    EXPECT_NEAR(arc_cx(a), centres[k][0], 1e-4) << k;
+    EXPECT_NEAR(arc_cy(a), centres[k][1], 1e-4) << k;
+    EXPECT_NEAR(arc_radius(a), 1.0, 1e-5) << k;
+    EXPECT_NEAR(arc_end(a) - arc_start(a), 1.5707963, 1e-4) << k;
   }
 }
 
@@ -154,8 +154,8 @@ TEST_F(Corners, AutomaticFilletsPassOverAStraightJoint) {
   expect_line(rec(1), 1, 0, 10, 0, "first half, trimmed at the corner only");
   for (int16_t i = 6; i <= 9; ++i) {
     const Eva a = rec(i);
-    EXPECT_EQ(EV(a, 7), 3.0f) << i;
-    EXPECT_NEAR(EV(a, 6) - EV(a, 5), 1.5707963, 1e-3) << i;
+    EXPECT_EQ(type_code(a), 3.0f) << i;
+    EXPECT_NEAR(arc_end(a) - arc_start(a), 1.5707963, 1e-3) << i;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "drafting/arcs.h"
 #include "drafting/ellipse.h"
@@ -16,17 +17,17 @@ constexpr double kDeg = 180.0 / 3.14159265358979;
 
 Eva line(float x1, float y1, float x2, float y2) {
   Eva e{};
-  EV(e, 1) = x1, EV(e, 2) = y1, EV(e, 4) = x2, EV(e, 5) = y2, EV(e, 7) = 2.0f;
+  line_x1(e) = x1, line_y1(e) = y1, line_x2(e) = x2, line_y2(e) = y2, type_code(e) = 2.0f;
   return e;
 }
 Eva circle(float x, float y, float r) {
   Eva e{};
-  EV(e, 1) = x, EV(e, 2) = y, EV(e, 4) = r, EV(e, 6) = 6.2831855f, EV(e, 7) = 3.0f;
+  arc_cx(e) = x, arc_cy(e) = y, arc_radius(e) = r, arc_end(e) = 6.2831855f, type_code(e) = 3.0f;
   return e;
 }
 Eva point(float x, float y) {
   Eva e{};
-  EV(e, 1) = x, EV(e, 2) = y, EV(e, 7) = 1.0f;
+  point_x(e) = x, point_y(e) = y, type_code(e) = 1.0f;
   return e;
 }
 
@@ -58,18 +59,18 @@ TEST(TwoLineCorner, EveryTypeMeetsTheCornerAtTheRightPoints) {
     CHMGEOM(c.mode, l1, l2, 5, 0, 10, 5, c.ch, eva, st);
     ASSERT_EQ(st, 0) << c.what;
     if (c.mode == FIL_FILLET) {
-      EXPECT_EQ(EV(eva, 7), 3.0f) << c.what;
-      EXPECT_NEAR(EV(eva, 1), c.x1, 1e-4) << c.what;
-      EXPECT_NEAR(EV(eva, 2), c.y1, 1e-4) << c.what;
-      EXPECT_NEAR(EV(eva, 4), c.x2, 1e-4) << c.what;
-      EXPECT_NEAR(EV(eva, 5) * kDeg, c.y2, 1e-3) << c.what;
-      EXPECT_NEAR(EV(eva, 6) * kDeg, c.z, 1e-3) << c.what;
+      EXPECT_EQ(type_code(eva), 3.0f) << c.what;
+      EXPECT_NEAR(arc_cx(eva), c.x1, 1e-4) << c.what;
+      EXPECT_NEAR(arc_cy(eva), c.y1, 1e-4) << c.what;
+      EXPECT_NEAR(arc_radius(eva), c.x2, 1e-4) << c.what;
+      EXPECT_NEAR(arc_start(eva) * kDeg, c.y2, 1e-3) << c.what;
+      EXPECT_NEAR(arc_end(eva) * kDeg, c.z, 1e-3) << c.what;
     } else {
-      EXPECT_EQ(EV(eva, 7), 2.0f) << c.what;
-      EXPECT_NEAR(EV(eva, 1), c.x1, 2e-4) << c.what;
-      EXPECT_NEAR(EV(eva, 2), c.y1, 2e-4) << c.what;
-      EXPECT_NEAR(EV(eva, 4), c.x2, 2e-4) << c.what;
-      EXPECT_NEAR(EV(eva, 5), c.y2, 2e-4) << c.what;
+      EXPECT_EQ(type_code(eva), 2.0f) << c.what;
+      EXPECT_NEAR(line_x1(eva), c.x1, 2e-4) << c.what;
+      EXPECT_NEAR(line_y1(eva), c.y1, 2e-4) << c.what;
+      EXPECT_NEAR(line_x2(eva), c.x2, 2e-4) << c.what;
+      EXPECT_NEAR(line_y2(eva), c.y2, 2e-4) << c.what;
     }
     for (int f : {1, 2, 4, 5}) {
       EXPECT_NEAR(EV(l1, f), EV(c.l1, f), 2e-4) << c.what << " line 1 field " << f;
@@ -84,13 +85,13 @@ TEST(TwoLineCorner, RightTurnTakesTheSecondRadiusAndRunsTheArcForward) {
   int16_t st = 99;
   CHMGEOM(FIL_FILLET, l1, l2, 5, 0, 10, -5, {1.0f, 3.0f}, eva, st);
   ASSERT_EQ(st, 0);
-  EXPECT_NEAR(EV(eva, 1), 7.0, 1e-4);
-  EXPECT_NEAR(EV(eva, 2), -3.0, 1e-4);
-  EXPECT_NEAR(EV(eva, 4), 3.0, 1e-5);
-  EXPECT_NEAR(EV(eva, 5) * kDeg, 0.0, 1e-3);
-  EXPECT_NEAR(EV(eva, 6) * kDeg, 90.0, 1e-3);
-  EXPECT_NEAR(EV(l1, 4), 7.0, 1e-4);
-  EXPECT_NEAR(EV(l2, 2), -3.0, 1e-4);
+  EXPECT_NEAR(arc_cx(eva), 7.0, 1e-4);
+  EXPECT_NEAR(arc_cy(eva), -3.0, 1e-4);
+  EXPECT_NEAR(arc_radius(eva), 3.0, 1e-5);
+  EXPECT_NEAR(arc_start(eva) * kDeg, 0.0, 1e-3);
+  EXPECT_NEAR(arc_end(eva) * kDeg, 90.0, 1e-3);
+  EXPECT_NEAR(line_x2(l1), 7.0, 1e-4);
+  EXPECT_NEAR(line_y1(l2), -3.0, 1e-4);
 }
 
 TEST(TwoLineCorner, TrimmingFollowsTheCornerWhicheverWayTheLinesWereDrawn) {
@@ -149,7 +150,7 @@ TEST(TwoLineCorner, AShallowTurnJustPastTheParallelLimitIsRounded) {
   int16_t st = 0;
   CHMGEOM(FIL_FILLET, l1, l2, 5, 0, 15, 0.015f, {2.0f, 2.0f}, eva, st);
   ASSERT_EQ(st, 0);
-  EXPECT_NEAR(EV(eva, 6) - EV(eva, 5), 0.003, 1e-4);
+  EXPECT_NEAR(arc_end(eva) - arc_start(eva), 0.003, 1e-4);
 }
 
 TEST(FilletGeometry, ArcThenLineRunsCounterClockwiseFromTheArc) {
@@ -163,15 +164,15 @@ TEST(FilletGeometry, ArcThenLineRunsCounterClockwiseFromTheArc) {
   EXPECT_NEAR(xc, x, 1e-4);
   EXPECT_NEAR(yc, 1.0, 1e-5);
   const Eva& arc = ents[3];
-  EXPECT_EQ(EV(arc, 7), 3.0f);
-  EXPECT_EQ(EV(arc, 4), 1.0f);
+  EXPECT_EQ(type_code(arc), 3.0f);
+  EXPECT_EQ(arc_radius(arc), 1.0f);
   const double towards = std::atan2(2.0, 10.0 - x) * kDeg;  // from the fillet centre to the circle's
-  EXPECT_NEAR(EV(arc, 5) * kDeg, towards, 1e-3);
-  EXPECT_NEAR(EV(arc, 6) * kDeg, 270.0, 1e-3);
+  EXPECT_NEAR(arc_start(arc) * kDeg, towards, 1e-3);
+  EXPECT_NEAR(arc_end(arc) * kDeg, 270.0, 1e-3);
   // The line keeps the part beyond the contact, the circle turns into the arc from its contact.
-  EXPECT_NEAR(EV(ents[1], 1), x, 1e-4);
-  EXPECT_EQ(EV(ents[1], 4), 20.0f);
-  EXPECT_NEAR(EV(ents[0], 5) * kDeg, towards + 180.0, 1e-3);
+  EXPECT_NEAR(line_x1(ents[1]), x, 1e-4);
+  EXPECT_EQ(line_x2(ents[1]), 20.0f);
+  EXPECT_NEAR(arc_start(ents[0]) * kDeg, towards + 180.0, 1e-3);
 }
 
 TEST(FilletGeometry, ThroughAPointAndOutOfReach) {
@@ -183,7 +184,7 @@ TEST(FilletGeometry, ThroughAPointAndOutOfReach) {
   ASSERT_EQ(st, 0);
   EXPECT_NEAR(xc, 5.0, 1e-3);
   EXPECT_NEAR(yc, 1.0, 1e-5);
-  EXPECT_EQ(EV(ents[0], 1), 5.0f);  // a point is never trimmed
+  EXPECT_EQ(point_x(ents[0]), 5.0f);  // a point is never trimmed
 
   std::array<Eva, 4> far{point(5, 9), line(0, 0, 10, 0), Eva{}, Eva{}};
   xc = 5.0f, yc = 1.0f;
@@ -198,10 +199,10 @@ TEST(TangentCircle, ThroughThreePoints) {
   CIRTAN(xc, yc, ents, {1.0f, 1.0f, 1.0f}, st);
   ASSERT_EQ(st, 0);
   const Eva& c = ents[3];
-  EXPECT_NEAR(EV(c, 1), 5.0, 1e-4);
-  EXPECT_NEAR(EV(c, 2), 5.0, 1e-4);
-  EXPECT_NEAR(EV(c, 4), 7.0711, 1e-4);
-  float a = EV(c, 5), b = EV(c, 6);
+  EXPECT_NEAR(arc_cx(c), 5.0, 1e-4);
+  EXPECT_NEAR(arc_cy(c), 5.0, 1e-4);
+  EXPECT_NEAR(arc_radius(c), 7.0711, 1e-4);
+  float a = arc_start(c), b = arc_end(c);
   PCRTANG(2, a, b);
   EXPECT_NEAR(a * kDeg, 225.0, 1e-3);
   EXPECT_NEAR(b * kDeg, 495.0, 1e-3);
@@ -216,7 +217,7 @@ TEST(TangentCircle, InscribedInThreeLines) {
   const double r = 10.0 / (2.0 + std::sqrt(2.0));
   EXPECT_NEAR(xc, r, 1e-3);
   EXPECT_NEAR(yc, r, 1e-3);
-  EXPECT_NEAR(EV(ents[3], 4), r, 1e-3);
+  EXPECT_NEAR(arc_radius(ents[3]), r, 1e-3);
 }
 
 TEST(TangentCircle, UnsolvableOrOffThePlaneEndsWithItsCode) {
@@ -227,7 +228,7 @@ TEST(TangentCircle, UnsolvableOrOffThePlaneEndsWithItsCode) {
   CIRTAN(xc, yc, parallel, {1.0f, 1.0f, 1.0f}, st);
   EXPECT_EQ(st, 1);
   std::array<Eva, 4> lifted{point(0, 0), point(10, 0), point(0, 10), Eva{}};
-  EV(lifted[1], 3) = 0.01f;
+  point_z(lifted[1]) = 0.01f;
   CIRTAN(xc, yc, lifted, {1.0f, 1.0f, 1.0f}, st);
   EXPECT_EQ(st, 2);
 }

@@ -3,6 +3,7 @@
 // dragging copies, mirroring, scale factors).
 #include <cmath>
 
+#include "core/entfields.h"
 #include "drafting/copymove.h"
 #include "core/txtparm.h"
 #include "edit_fixture.h"
@@ -20,11 +21,11 @@ void select_only(std::initializer_list<int16_t> ids) {
 }
 
 void expect_line(const Eva& e, float x1, float y1, float x2, float y2) {
-  EXPECT_EQ(EV(e, 7), ENT_LINE);
-  EXPECT_NEAR(EV(e, 1), x1, 1e-4);
-  EXPECT_NEAR(EV(e, 2), y1, 1e-4);
-  EXPECT_NEAR(EV(e, 4), x2, 1e-4);
-  EXPECT_NEAR(EV(e, 5), y2, 1e-4);
+  EXPECT_EQ(type_code(e), ENT_LINE);
+  EXPECT_NEAR(line_x1(e), x1, 1e-4);
+  EXPECT_NEAR(line_y1(e), y1, 1e-4);
+  EXPECT_NEAR(line_x2(e), x2, 1e-4);
+  EXPECT_NEAR(line_y2(e), y2, 1e-4);
 }
 
 class CopyMove : public EditTest {};
@@ -74,21 +75,21 @@ TEST_F(CopyMove, MoveKeepsTheNumbersAndTheRotatedTextAngle) {
   ASSERT_EQ(ENTDAT.NUMENT, 2);
   expect_line(rec(1), 0, 0, 0, 4);
   const Eva t = rec(2);
-  EXPECT_NEAR(EV(t, 5), 0.0f, 1e-4);
-  EXPECT_NEAR(EV(t, 6), 2.0f, 1e-4);
-  EXPECT_NEAR(EV(t, 10), PI / 2, 1e-4);
-  EXPECT_EQ(EV(t, 9), 2.0f);
+  EXPECT_NEAR(text_x(t), 0.0f, 1e-4);
+  EXPECT_NEAR(text_y(t), 2.0f, 1e-4);
+  EXPECT_NEAR(text_angle(t), PI / 2, 1e-4);
+  EXPECT_EQ(char_size(t), 2.0f);
   // A copy is placed the same way but takes the current text size and angle.
   p.copy = true;
   select_only({2});
   copymove::transform(p);
   ASSERT_EQ(ENTDAT.NUMENT, 3);
   const Eva c = rec(3);
-  EXPECT_NEAR(EV(c, 5), -2.0f, 1e-4);
-  EXPECT_NEAR(EV(c, 6), 0.0f, 1e-4);
-  EXPECT_EQ(EV(c, 9), 9.0f);
-  EXPECT_EQ(EV(c, 10), 0.25f);
-  EXPECT_EQ(EV(c, 1), 1.0f);  // the copy shows the same string
+  EXPECT_NEAR(text_x(c), -2.0f, 1e-4);
+  EXPECT_NEAR(text_y(c), 0.0f, 1e-4);
+  EXPECT_EQ(char_size(c), 9.0f);
+  EXPECT_EQ(text_angle(c), 0.25f);
+  EXPECT_EQ(text_index(c), 1.0f);  // the copy shows the same string
 }
 
 TEST_F(CopyMove, CopiesStopAtAFullTable) {
@@ -102,7 +103,7 @@ TEST_F(CopyMove, CopiesStopAtAFullTable) {
   feed("key enter\nkey enter\nkey enter\n");
   copymove::transform(p);
   EXPECT_EQ(ENTDAT.NUMENT, 60);
-  EXPECT_NEAR(EV(rec(60), 2), 11.0f, 1e-4);
+  EXPECT_NEAR(point_y(rec(60)), 11.0f, 1e-4);
 }
 
 TEST_F(CopyMove, ScaleItemShowsTheFactorInFiveCharacters) {
@@ -129,8 +130,8 @@ TEST_F(CopyMove, IncrementsInLatheModeRunAlongTheDrawingsOtherAxes) {
   COPYMOV(st);
   EXPECT_EQ(st, 27);
   ASSERT_EQ(ENTDAT.NUMENT, 2);
-  EXPECT_NEAR(EV(rec(2), 1), 4.0f, 1e-4);
-  EXPECT_NEAR(EV(rec(2), 2), 3.0f, 1e-4);
+  EXPECT_NEAR(point_x(rec(2)), 4.0f, 1e-4);
+  EXPECT_NEAR(point_y(rec(2)), 3.0f, 1e-4);
 }
 
 TEST_F(CopyMove, IncrementCopyCountsOutsideTheRangeAreAskedAgain) {
@@ -144,7 +145,7 @@ TEST_F(CopyMove, IncrementCopyCountsOutsideTheRangeAreAskedAgain) {
   EXPECT_EQ(st, 27);
   EXPECT_EQ(beeps(), 1);
   ASSERT_EQ(ENTDAT.NUMENT, 2);
-  EXPECT_NEAR(EV(rec(2), 1), 2.0f, 1e-4);
+  EXPECT_NEAR(point_x(rec(2)), 2.0f, 1e-4);
 }
 
 TEST_F(CopyMove, MoveByIncrementsKeepsTheRecordNumbers) {
@@ -156,8 +157,8 @@ TEST_F(CopyMove, MoveByIncrementsKeepsTheRecordNumbers) {
   COPYMOV(st);
   EXPECT_EQ(st, 27);
   ASSERT_EQ(ENTDAT.NUMENT, 2);
-  EXPECT_NEAR(EV(rec(1), 1), 5.0f, 1e-4);
-  EXPECT_NEAR(EV(rec(1), 2), -1.0f, 1e-4);
+  EXPECT_NEAR(point_x(rec(1)), 5.0f, 1e-4);
+  EXPECT_NEAR(point_y(rec(1)), -1.0f, 1e-4);
   expect_line(rec(2), 6, 0, 7, 1);
 }
 
@@ -170,15 +171,15 @@ TEST_F(CopyMove, DragCopiesUntilAKeyDiscardsTheOneInHand) {
   COPYMOV(st);
   EXPECT_EQ(st, 27);
   ASSERT_EQ(ENTDAT.NUMENT, 4);
-  EXPECT_EQ(EV(rec(1), 7), ENT_LINE);
-  EXPECT_EQ(EV(rec(2), 7), ENT_LINE);
-  EXPECT_EQ(EV(rec(3), 7), ENT_LINE);
-  EXPECT_EQ(EV(rec(4), 7), -ENT_LINE);
+  EXPECT_EQ(type_code(rec(1)), ENT_LINE);
+  EXPECT_EQ(type_code(rec(2)), ENT_LINE);
+  EXPECT_EQ(type_code(rec(3)), ENT_LINE);
+  EXPECT_EQ(type_code(rec(4)), -ENT_LINE);
   // Each copy lies one cursor step further than the one it was dragged from.
-  const float step = EV(rec(2), 1) - EV(rec(1), 1);
+  const float step = line_x1(rec(2)) - line_x1(rec(1));
   EXPECT_GT(step, 0.0f);
-  EXPECT_NEAR(EV(rec(3), 1) - EV(rec(2), 1), step, 1e-3);
-  EXPECT_NEAR(EV(rec(3), 4) - EV(rec(3), 1), 4.0f, 1e-3);
+  EXPECT_NEAR(line_x1(rec(3)) - line_x1(rec(2)), step, 1e-3);
+  EXPECT_NEAR(line_x2(rec(3)) - line_x1(rec(3)), 4.0f, 1e-3);
 }
 
 TEST_F(CopyMove, MirrorTakesOnlyPointsLinesAndArcs) {
@@ -191,9 +192,9 @@ TEST_F(CopyMove, MirrorTakesOnlyPointsLinesAndArcs) {
   COPYMOV(st);
   EXPECT_EQ(st, 27);
   ASSERT_EQ(ENTDAT.NUMENT, 4);
-  EXPECT_EQ(EV(rec(4), 7), ENT_POINT);
-  EXPECT_NEAR(EV(rec(4), 1), -10.0f, 1e-4);
-  EXPECT_NEAR(EV(rec(4), 2), 5.0f, 1e-4);
+  EXPECT_EQ(type_code(rec(4)), ENT_POINT);
+  EXPECT_NEAR(point_x(rec(4)), -10.0f, 1e-4);
+  EXPECT_NEAR(point_y(rec(4)), 5.0f, 1e-4);
 }
 
 TEST_F(CopyMove, ScaleOutOfRangeBeepsAndChoicesThatNameNothingShowTheMenuAgain) {

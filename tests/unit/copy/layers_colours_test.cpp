@@ -1,6 +1,7 @@
 // The LAYER and COLOR + LINESTYLE menus driven by scripts: the current layer, moving entities to
 // a layer, blanking by a picked layer or a typed one, unblanking one layer, the palette answers,
 // recolouring picks and restyling lines only.
+#include "core/entfields.h"
 #include "core/pointin.h"
 #include "platform/fields.h"
 #include "drafting/colstyle.h"
@@ -29,7 +30,7 @@ class Layers : public EditTest {
     return p;
   }
   static Eva on_layer(Eva e, float layer) {
-    EV(e, 8) = layer;
+    layer_no(e) = layer;
     return e;
   }
 };
@@ -52,8 +53,8 @@ TEST_F(Layers, ModifyStoresTheTypedValueAsItIs) {
   int16_t st = 0;
   LAYERMEN(st);
   EXPECT_EQ(st, 27);
-  EXPECT_EQ(EV(rec(1), 8), 2.5f);
-  EXPECT_EQ(EV(rec(2), 8), 2.5f);
+  EXPECT_EQ(layer_no(rec(1)), 2.5f);
+  EXPECT_EQ(layer_no(rec(2)), 2.5f);
 }
 
 TEST_F(Layers, AJumpOrALetterInTheNewLayerFieldChangesNothing) {
@@ -65,8 +66,8 @@ TEST_F(Layers, AJumpOrALetterInTheNewLayerFieldChangesNothing) {
     int16_t st = 0;
     LAYERMEN(st);
     EXPECT_GT(st, 13) << key;
-    EXPECT_EQ(EV(rec(1), 8), 4.0f) << key;
-    EXPECT_EQ(EV(rec(2), 8), 4.0f) << key;
+    EXPECT_EQ(layer_no(rec(1)), 4.0f) << key;
+    EXPECT_EQ(layer_no(rec(2)), 4.0f) << key;
     script::queue().clear();
   }
 }
@@ -81,9 +82,9 @@ TEST_F(Layers, PickAndMatchBlanksTheRoundedLayer) {
   int16_t st = 0;
   LAYERMEN(st);
   EXPECT_EQ(st, 27);
-  EXPECT_EQ(EV(rec(1), 7), ENT_POINT);  // its own layer truncates to 2
-  EXPECT_EQ(EV(rec(2), 7), ENT_LINE + ENT_HIDDEN);
-  EXPECT_EQ(EV(rec(3), 7), ENT_LINE);
+  EXPECT_EQ(type_code(rec(1)), ENT_POINT);  // its own layer truncates to 2
+  EXPECT_EQ(type_code(rec(2)), ENT_LINE + ENT_HIDDEN);
+  EXPECT_EQ(type_code(rec(3)), ENT_LINE);
 }
 
 TEST_F(Layers, BlankAndUnblankByTypedLayer) {
@@ -98,9 +99,9 @@ TEST_F(Layers, BlankAndUnblankByTypedLayer) {
   int16_t st = 0;
   LAYERMEN(st);
   EXPECT_EQ(st, 27);
-  EXPECT_EQ(EV(rec(1), 7), ENT_POINT);
-  EXPECT_EQ(EV(rec(2), 7), ENT_POINT + ENT_HIDDEN);
-  EXPECT_EQ(EV(rec(3), 7), ENT_POINT);
+  EXPECT_EQ(type_code(rec(1)), ENT_POINT);
+  EXPECT_EQ(type_code(rec(2)), ENT_POINT + ENT_HIDDEN);
+  EXPECT_EQ(type_code(rec(3)), ENT_POINT);
 }
 
 TEST_F(Colours, PaletteAnswers) {
@@ -167,7 +168,7 @@ TEST_F(Colours, ThreeSinglePicksAndEscRecolourAllThree) {
   COLORMEN(st);
   EXPECT_EQ(st, 27);
   int recoloured = 0;
-  for (int16_t i = 1; i <= 4; ++i) recoloured += EV(rec(i), 14) == 13.0f;
+  for (int16_t i = 1; i <= 4; ++i) recoloured += colour_no(rec(i)) == 13.0f;
   EXPECT_EQ(recoloured, 3);
 }
 
@@ -179,7 +180,7 @@ TEST_F(Colours, ModifyStyleTakesOnlyLinesAndArcs) {
   int16_t st = 0;
   COLORMEN(st);
   EXPECT_EQ(st, 27);
-  EXPECT_EQ(EV(rec(1), 9), 1.0f);
-  EXPECT_EQ(EV(rec(2), 9), 2.0f);
-  EXPECT_EQ(EV(rec(2), 7), ENT_LINE);
+  EXPECT_EQ(line_style(rec(1)), 1.0f);
+  EXPECT_EQ(line_style(rec(2)), 2.0f);
+  EXPECT_EQ(type_code(rec(2)), ENT_LINE);
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "drafting/verify.h"
 #include "edit_fixture.h"
@@ -19,7 +20,7 @@ constexpr float PI = 3.14159265f;
 class Verify : public EditTest {};
 
 Eva dir(Eva e, float d) {
-  EV(e, 10) = d;
+  direction(e) = d;
   return e;
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/entfields.h"
 #include "core/records.h"
 #include "core/store_slots.h"
 #include "platform/xms.h"
@@ -108,7 +109,25 @@ TEST(EntityType, NearestIntegerOfFieldSeven) {
                         {std::nanf(""), 0}, {1e30f, 32767}, {-1e30f, -32768}};
   for (const auto& c : cases) {
     Eva e{};
-    EV(e, 7) = c.f7;
+    type_code(e) = c.f7;
     EXPECT_EQ(ENTTYP(e), c.t) << c.f7;
+  }
+}
+
+// The readers of the type code: rounded, cut to its whole part, and stripped of the blanked,
+// no-draw and placing offsets, with a deleted record's negative code left as it is.
+TEST(EntityType, TypeReaders) {
+  struct Case { float f7; int16_t nearest, whole, kind; };
+  const Case cases[] = {
+      {2.0f, 2, 2, 2},     {2.6f, 3, 2, 2},     {13.0f, 13, 13, 3}, {27.0f, 27, 27, 7},
+      {37.0f, 37, 37, 7},  {10.0f, 10, 10, 0},  {0.0f, 0, 0, 0},    {-0.6f, -1, 0, 0},
+      {-2.0f, -2, -2, -2}, {-12.0f, -12, -12, -12},
+  };
+  for (const auto& c : cases) {
+    Eva e{};
+    type_code(e) = c.f7;
+    EXPECT_EQ(type_nearest(e), c.nearest) << c.f7;
+    EXPECT_EQ(type_whole(e), c.whole) << c.f7;
+    EXPECT_EQ(base_kind(e), c.kind) << c.f7;
   }
 }

@@ -11,6 +11,7 @@
 
 #include "core/cadcfg.h"
 #include "core/dgnfile.h"
+#include "core/entfields.h"
 #include "core/globals.h"
 #include "core/menu.h"
 #include "core/pathdir.h"
@@ -140,7 +141,9 @@ TEST_F(StartupTest, ShortLastDrawingRecordIsPaddedAndLoaded) {
   testsupport::start_up_view();
   QSMODE(CONFIG.ISCRN);
   Eva e{};
-  EV(e, 4) = 10, EV(e, 5) = 5, EV(e, 7) = 2, EV(e, 8) = 1, EV(e, 9) = 1, EV(e, 14) = 7;
+  line_x2(e) = 10; line_y2(e) = 5;
+  set_type(e, ENT_LINE);
+  layer_no(e) = 1; line_style(e) = 1; colour_no(e) = 7;
   SETENT(1, e);
   ENTDAT.NUMENT = 1;
   int16_t st = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/cursor.h"
+#include "core/entfields.h"
 #include "core/font.h"
 #include "core/prompt.h"
 #include "platform/input.h"
@@ -217,26 +218,27 @@ TEST_F(Cursor, FeedbackFiguresLeaveTheScreenAsItWas) {
     // Something drawn under the figures.
     for (const Eva& e : {test_line(240, 190, 280, 230), test_line(230, 210, 290, 205)}) DRAWENT(e, 1), add(e);
     Eva arc{};
-    EV(arc, 4) = 15;
-    EV(arc, 5) = 0;
-    EV(arc, 6) = 6.2831853f;
-    EV(arc, 1) = 250;
-    EV(arc, 2) = 200;
-    EV(arc, 7) = ENT_ARC;
+    arc_radius(arc) = 15;
+    arc_start(arc) = 0;
+    arc_end(arc) = 6.2831853f;
+    arc_cx(arc) = 250;
+    arc_cy(arc) = 200;
+    set_type(arc, ENT_ARC);
     DRAWENT(arc, 1);
     add(arc);
     // A text being placed, and two lines picked up for dragging (hidden, not on the screen).
     TXTDAT.NUMTXT = 1;
     fld::set_text(TXTDAT.TXTSTR[0], "AAA");
     Eva text{};
-    EV(text, 1) = 1;
-    EV(text, 5) = 257;
-    EV(text, 6) = 207.5f;
-    EV(text, 7) = ENT_TEXT + ENT_PLACING;
-    EV(text, 9) = 0.5f;
+    text_index(text) = 1;
+    text_x(text) = 257;
+    text_y(text) = 207.5f;
+    set_type(text, ENT_TEXT + ENT_PLACING);
+    char_size(text) = 0.5f;
     const int16_t t = add(text);
     Eva d1 = test_line(250, 200, 260, 200), d2 = test_line(260, 200, 260, 215);
-    EV(d1, 7) = EV(d2, 7) = ENT_LINE + ENT_HIDDEN;
+    set_type(d1, ENT_LINE + ENT_HIDDEN);
+    set_type(d2, ENT_LINE + ENT_HIDDEN);
     SLCTPTR.NUMPTR = 2;
     SLCTPTR.IPTRS[0] = add(d1);
     SLCTPTR.IPTRS[1] = add(d2);
@@ -311,20 +313,20 @@ TEST_F(Cursor, DraggedRadiusDimensionTurnsItsArrowAndText) {
   for (const Case& c : cases) {
     SetUp();
     Eva d{};
-    EV(d, 3) = 3;  // arrow point, centre at the origin
-    EV(d, 7) = ENT_DIMRAD + ENT_PLACING;
-    EV(d, 9) = 0.2f;
+    dim_x2(d) = 3;  // arrow point, centre at the origin
+    set_type(d, ENT_DIMRAD + ENT_PLACING);
+    char_size(d) = 0.2f;
     SLCTPTR.ICURSLCT = add(d);
     RUBENT(c.x, c.y, 1);
     RUBENT(c.x, c.y, 0);
     Eva e;
     GETENT(1, e);
-    EXPECT_FLOAT_EQ(EV(e, 5), c.x);
-    EXPECT_FLOAT_EQ(EV(e, 6), c.y);
-    EXPECT_NEAR(EV(e, 3), c.ax, 1e-5);
-    EXPECT_NEAR(EV(e, 4), c.ay, 1e-5);
-    EXPECT_NEAR(EV(e, 10), c.angle, 1e-5);
-    EXPECT_FLOAT_EQ(EV(e, 7), ENT_DIMRAD + ENT_PLACING);
+    EXPECT_FLOAT_EQ(dim_x3(e), c.x);
+    EXPECT_FLOAT_EQ(dim_y3(e), c.y);
+    EXPECT_NEAR(dim_x2(e), c.ax, 1e-5);
+    EXPECT_NEAR(dim_y2(e), c.ay, 1e-5);
+    EXPECT_NEAR(dim_text_angle(e), c.angle, 1e-5);
+    EXPECT_FLOAT_EQ(type_code(e), ENT_DIMRAD + ENT_PLACING);
   }
 }
 
@@ -333,19 +335,19 @@ TEST_F(Cursor, DraggedEntityInThreeDLandsOnTheGroundPlane) {
   view_standard(5, CURSTAT.MAT3D);
   REDRAW(0);
   Eva t{};
-  EV(t, 7) = ENT_TEXT + ENT_PLACING;
+  set_type(t, ENT_TEXT + ENT_PLACING);
   SLCTPTR.ICURSLCT = add(t);
   Eva arc{};
-  EV(arc, 4) = 1;
-  EV(arc, 6) = 1;
-  EV(arc, 7) = ENT_ARC + ENT_PLACING;
+  arc_radius(arc) = 1;
+  arc_end(arc) = 1;
+  set_type(arc, ENT_ARC + ENT_PLACING);
   const int16_t a = add(arc);
   RUBENT(20.0f, 30.0f, 1);
   RUBENT(0, 0, 0);
   Eva e;
   GETENT(1, e);
   // The text's position is on Z = 0, on the view ray through the cursor point.
-  float vx = EV(e, 5), vy = EV(e, 6), vz = 0.0f;
+  float vx = text_x(e), vy = text_y(e), vz = 0.0f;
   VIEWFWD(vx, vy, vz);
   EXPECT_NEAR(vx, 20.0f, 1e-3);
   EXPECT_NEAR(vy, 30.0f, 1e-3);
@@ -356,17 +358,17 @@ TEST_F(Cursor, DraggedEntityInThreeDLandsOnTheGroundPlane) {
   GETENT(a, e);
   float mx = 20.0f, my = 30.0f, mz = 0.0f;
   VIEWBCK(mx, my, mz);
-  EXPECT_FLOAT_EQ(EV(e, 1), mx);
-  EXPECT_FLOAT_EQ(EV(e, 2), my);
-  EXPECT_FLOAT_EQ(EV(e, 3), mz);
+  EXPECT_FLOAT_EQ(arc_cx(e), mx);
+  EXPECT_FLOAT_EQ(arc_cy(e), my);
+  EXPECT_FLOAT_EQ(arc_cz(e), mz);
 }
 
 TEST_F(Cursor, DraggedSelectionMovesInTheTableAndStaysHidden) {
   Eva a = test_line(0, 0, 10, 0), b{};
-  EV(a, 7) = ENT_LINE + ENT_HIDDEN;
-  EV(b, 1) = 5;
-  EV(b, 2) = 5;
-  EV(b, 7) = ENT_POINT + ENT_HIDDEN;
+  set_type(a, ENT_LINE + ENT_HIDDEN);
+  point_x(b) = 5;
+  point_y(b) = 5;
+  set_type(b, ENT_POINT + ENT_HIDDEN);
   SLCTPTR.NUMPTR = 2;
   SLCTPTR.IPTRS[0] = add(a);
   SLCTPTR.IPTRS[1] = add(b);
@@ -376,22 +378,22 @@ TEST_F(Cursor, DraggedSelectionMovesInTheTableAndStaysHidden) {
   CURDRAG(0, 0, 0);
   Eva e;
   GETENT(1, e);
-  EXPECT_FLOAT_EQ(EV(e, 1), 3.0f);
-  EXPECT_FLOAT_EQ(EV(e, 2), 5.0f);
-  EXPECT_FLOAT_EQ(EV(e, 4), 13.0f);
-  EXPECT_FLOAT_EQ(EV(e, 7), ENT_LINE + ENT_HIDDEN);  // stays 12 however often it moves
+  EXPECT_FLOAT_EQ(line_x1(e), 3.0f);
+  EXPECT_FLOAT_EQ(line_y1(e), 5.0f);
+  EXPECT_FLOAT_EQ(line_x2(e), 13.0f);
+  EXPECT_FLOAT_EQ(type_code(e), ENT_LINE + ENT_HIDDEN);  // stays 12 however often it moves
   GETENT(2, e);
-  EXPECT_FLOAT_EQ(EV(e, 1), 8.0f);
-  EXPECT_FLOAT_EQ(EV(e, 2), 10.0f);
-  EXPECT_FLOAT_EQ(EV(e, 7), ENT_POINT + ENT_HIDDEN);
+  EXPECT_FLOAT_EQ(point_x(e), 8.0f);
+  EXPECT_FLOAT_EQ(point_y(e), 10.0f);
+  EXPECT_FLOAT_EQ(type_code(e), ENT_POINT + ENT_HIDDEN);
 }
 
 TEST_F(Cursor, TrackingArrowSetsTheDirectionByTheNearerEnd) {
   Eva arc{};
-  EV(arc, 4) = 5;
-  EV(arc, 5) = 0;
-  EV(arc, 6) = 3.1415927f;
-  EV(arc, 7) = ENT_ARC;
+  arc_radius(arc) = 5;
+  arc_start(arc) = 0;
+  arc_end(arc) = 3.1415927f;
+  set_type(arc, ENT_ARC);
   struct Case {
     Eva e;
     float x, y, word;
@@ -408,7 +410,7 @@ TEST_F(Cursor, TrackingArrowSetsTheDirectionByTheNearerEnd) {
     CURTRACK(0, 0, 0);
     Eva e;
     GETENT(1, e);
-    EXPECT_FLOAT_EQ(EV(e, 10), c.word) << c.x << "," << c.y;
+    EXPECT_FLOAT_EQ(direction(e), c.word) << c.x << "," << c.y;
   }
 }
 
@@ -433,9 +435,9 @@ TEST_F(Cursor, TwoColourScreenShowsTheFigureOnceAndLeavesTheScreenAsItWas) {
   CURSDAT.CURPY = 99.0f;
   DRAWENT(test_line(240, 150, 280, 200), 1);
   Eva d{};
-  EV(d, 3) = 3;
-  EV(d, 7) = ENT_DIMRAD + ENT_PLACING;
-  EV(d, 9) = 0.2f;
+  dim_x2(d) = 3;
+  set_type(d, ENT_DIMRAD + ENT_PLACING);
+  char_size(d) = 0.2f;
   SLCTPTR.ICURSLCT = add(d);
   const auto before = screen();
   CURMODE.IARROW = ARROW_ENTITY;
@@ -448,8 +450,8 @@ TEST_F(Cursor, TwoColourScreenShowsTheFigureOnceAndLeavesTheScreenAsItWas) {
   EXPECT_EQ(CURMODE.IARROW, 0);
   Eva e;
   GETENT(1, e);
-  EXPECT_FLOAT_EQ(EV(e, 5), x);
-  EXPECT_FLOAT_EQ(EV(e, 6), y);
+  EXPECT_FLOAT_EQ(dim_x3(e), x);
+  EXPECT_FLOAT_EQ(dim_y3(e), y);
 }
 
 // The serial tablet: its position maps to the cursor from the tablet origin, or one to one

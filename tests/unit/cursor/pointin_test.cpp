@@ -1,4 +1,5 @@
 // Point input by mode letter, and the zoom keys inside a point input.
+#include "core/entfields.h"
 #include "core/pointin.h"
 
 #include <cmath>
@@ -149,15 +150,15 @@ TEST_F(PointInput, MainMenuLetterChosenInTheZoomMenuEndsTheInput) {
 
 TEST_F(PointInput, EntityPointsByPick) {
   Eva arc{};
-  EV(arc, 4) = 2;
-  EV(arc, 5) = 0;
-  EV(arc, 6) = 3.1415927f;
-  EV(arc, 7) = ENT_ARC;
+  arc_radius(arc) = 2;
+  arc_start(arc) = 0;
+  arc_end(arc) = 3.1415927f;
+  set_type(arc, ENT_ARC);
   Eva pt{};
-  EV(pt, 1) = 30;
-  EV(pt, 2) = 31;
-  EV(pt, 3) = 32;
-  EV(pt, 7) = ENT_POINT;
+  point_x(pt) = 30;
+  point_y(pt) = 31;
+  point_z(pt) = 32;
+  set_type(pt, ENT_POINT);
   struct Case {
     char mode;
     float cx, cy;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/cursor.h"
+#include "core/entfields.h"
 #include "core/pointin.h"
 #include "core/records.h"
 
@@ -113,7 +114,7 @@ TEST(LatheAxes, Conversion) {
   for (const Case& c : cases) {
     Eva e{};
     for (int k = 0; k < 5; ++k) EV(e, k + 1) = c.in[k];
-    EV(e, 7) = c.type;
+    type_code(e) = c.type;
     int16_t ir = 77;
     XZCONV(c.mode, e, ir);
     EXPECT_EQ(ir, 77);

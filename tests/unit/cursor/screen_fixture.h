@@ -13,6 +13,7 @@
 
 #include "core/cursor.h"
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "core/menu.h"
 #include "core/mouse.h"
@@ -75,12 +76,12 @@ class ScreenTest : public ::testing::Test {
 
 inline Eva test_line(float x1, float y1, float x2, float y2) {
   Eva e{};
-  EV(e, 1) = x1;
-  EV(e, 2) = y1;
-  EV(e, 4) = x2;
-  EV(e, 5) = y2;
-  EV(e, 7) = ENT_LINE;
-  EV(e, 9) = 1;
-  EV(e, 14) = 7;
+  line_x1(e) = x1;
+  line_y1(e) = y1;
+  line_x2(e) = x2;
+  line_y2(e) = y2;
+  set_type(e, ENT_LINE);
+  line_style(e) = 1;
+  colour_no(e) = 7;
   return e;
 }

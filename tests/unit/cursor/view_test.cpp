@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/entfields.h"
 #include "core/font.h"
 #include "core/matrix.h"
 #include "core/picklist.h"
@@ -40,7 +41,7 @@ class ViewTest : public ::testing::Test {
 
 Eva rec(float type, std::initializer_list<std::pair<int, float>> fields) {
   Eva e{};
-  EV(e, 7) = type;
+  type_code(e) = type;
   for (auto [n, v] : fields) EV(e, n) = v;
   return e;
 }

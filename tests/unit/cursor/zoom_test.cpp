@@ -1,4 +1,5 @@
 // The ZOOM menu's items and the SELECT VIEW menu.
+#include "core/entfields.h"
 #include "core/zoom.h"
 
 #include <cmath>
@@ -69,9 +70,9 @@ TEST_F(Zoom, ViewAll) {
 
 TEST_F(Zoom, ViewAllOfOnePointHoldsTheSmallestScale) {
   Eva p{};
-  EV(p, 1) = 5;
-  EV(p, 2) = 5;
-  EV(p, 7) = ENT_POINT;
+  point_x(p) = 5;
+  point_y(p) = 5;
+  set_type(p, ENT_POINT);
   add(p);
   EXPECT_EQ(run("key 51"), 13);
   EXPECT_FLOAT_EQ(CURSTAT.SCALE, 0.0001f);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "tests/unit/curves/curves_fixture.h"
 
 namespace {
@@ -24,14 +25,14 @@ TEST_F(CleanCircle, RadiusTenStepTwo) {
   const float radii[7] = {8, 7, 6, 5, 4, 3, 2};
   for (int i = 0; i < 7; ++i) {
     const Eva& a = made[static_cast<std::size_t>(i)];
-    EXPECT_EQ(EV(a, 7), 3.0f) << i;
-    EXPECT_FLOAT_EQ(EV(a, 4), radii[i]) << i;
-    EXPECT_FLOAT_EQ(EV(a, 1), 0.0f) << i;
-    EXPECT_FLOAT_EQ(EV(a, 2), i % 2 == 1 ? -1.0f : 0.0f) << i;
-    EXPECT_FLOAT_EQ(EV(a, 3), 1.5f) << i;
+    EXPECT_EQ(type_code(a), 3.0f) << i;
+    EXPECT_FLOAT_EQ(arc_radius(a), radii[i]) << i;
+    EXPECT_FLOAT_EQ(arc_cx(a), 0.0f) << i;
+    EXPECT_FLOAT_EQ(arc_cy(a), i % 2 == 1 ? -1.0f : 0.0f) << i;
+    EXPECT_FLOAT_EQ(arc_cz(a), 1.5f) << i;
   }
-  EXPECT_NEAR(EV(made[0], 5), 1.5 * kPi, 1e-5);
-  EXPECT_NEAR(EV(made[0], 6), 3.49 * kPi, 1e-5);
+  EXPECT_NEAR(arc_start(made[0]), 1.5 * kPi, 1e-5);
+  EXPECT_NEAR(arc_end(made[0]), 3.49 * kPi, 1e-5);
   // Each half arc ends where the arc made before it starts: one spiral from the inside out.
   for (std::size_t i = 1; i < 7; ++i) {
     float xs, ys, zs, xe, ye, ze, px, py, pz, qx, qy, qz;
@@ -42,10 +43,10 @@ TEST_F(CleanCircle, RadiusTenStepTwo) {
   }
   // The point at the inner end: the start of the last half arc, radius 2 about the centre.
   const Eva& p = made[7];
-  EXPECT_EQ(EV(p, 7), 1.0f);
-  EXPECT_NEAR(EV(p, 1), 0.0f, 1e-5);
-  EXPECT_NEAR(EV(p, 2), -2.0f, 1e-5);
-  EXPECT_FLOAT_EQ(EV(p, 3), 1.5f);
+  EXPECT_EQ(type_code(p), 1.0f);
+  EXPECT_NEAR(point_x(p), 0.0f, 1e-5);
+  EXPECT_NEAR(point_y(p), -2.0f, 1e-5);
+  EXPECT_FLOAT_EQ(point_z(p), 1.5f);
 }
 
 TEST_F(CleanCircle, StepAsLargeAsTheRadiusLeavesOnlyThePoint) {
@@ -56,9 +57,9 @@ TEST_F(CleanCircle, StepAsLargeAsTheRadiusLeavesOnlyThePoint) {
   EXPECT_EQ(st, 0);
   ASSERT_EQ(ENTDAT.NUMENT, 2);
   const Eva p = get(2);
-  EXPECT_EQ(EV(p, 7), 1.0f);
-  EXPECT_NEAR(EV(p, 1), 20.0f, 1e-5);
-  EXPECT_NEAR(EV(p, 2), 5.0f, 1e-5);
+  EXPECT_EQ(type_code(p), 1.0f);
+  EXPECT_NEAR(point_x(p), 20.0f, 1e-5);
+  EXPECT_NEAR(point_y(p), 5.0f, 1e-5);
 }
 
 TEST_F(CleanCircle, TinyStepBeepsAndCancelEndsTheCommand) {
@@ -123,19 +124,19 @@ TEST_F(Thread, LineCountsDepthAndRadii) {
     EXPECT_EQ(st, 0);
     const auto made = from(2);
     ASSERT_EQ(static_cast<int>(made.size()), c.lines) << c.turns;
-    EXPECT_FLOAT_EQ(EV(made[0], 1), 15.0f);
-    EXPECT_FLOAT_EQ(EV(made[0], 2), 20.0f);
-    EXPECT_FLOAT_EQ(EV(made[0], 3), 3.0f);
+    EXPECT_FLOAT_EQ(line_x1(made[0]), 15.0f);
+    EXPECT_FLOAT_EQ(line_y1(made[0]), 20.0f);
+    EXPECT_FLOAT_EQ(line_z1(made[0]), 3.0f);
     for (std::size_t i = 1; i < made.size(); ++i) {
-      EXPECT_EQ(EV(made[i], 1), EV(made[i - 1], 4));
-      EXPECT_LT(EV(made[i], 6), EV(made[i], 3));  // always downward
+      EXPECT_EQ(line_x1(made[i]), line_x2(made[i - 1]));
+      EXPECT_LT(line_z2(made[i]), line_z1(made[i]));  // always downward
     }
     const Eva& l = made.back();
-    EXPECT_NEAR(EV(l, 6), 3.0 - c.last_depth, 1e-4) << c.turns;
+    EXPECT_NEAR(line_z2(l), 3.0 - c.last_depth, 1e-4) << c.turns;
     const double r = 5.0 + 2.0 * c.lines / (std::atof(c.turns) * std::max(5.0, std::atof(c.per_turn)));
     const double a = c.last_angle * kPi / 180.0;
-    EXPECT_NEAR(EV(l, 4), 10 + r * std::cos(a), 1e-3) << c.turns;
-    EXPECT_NEAR(EV(l, 5), 20 + r * std::sin(a), 1e-3) << c.turns;
+    EXPECT_NEAR(line_x2(l), 10 + r * std::cos(a), 1e-3) << c.turns;
+    EXPECT_NEAR(line_y2(l), 20 + r * std::sin(a), 1e-3) << c.turns;
   }
   EXPECT_FLOAT_EQ(SPIRALMEM.LINES, 5.0f);
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/entfields.h"
 #include "tests/unit/curves/curves_fixture.h"
 
 namespace {
@@ -112,12 +113,12 @@ TEST_F(HoleCommand, TypedGridCornersMakeCirclesInRowOrder) {
   ASSERT_EQ(ENTDAT.NUMENT, 12);
   for (int16_t i = 1; i <= 12; ++i) {
     const Eva e = get(i);
-    EXPECT_EQ(EV(e, 7), 3.0f);
-    EXPECT_FLOAT_EQ(EV(e, 4), 2.5f);
-    EXPECT_FLOAT_EQ(EV(e, 1), 10.0f * ((i - 1) % 4)) << i;
-    EXPECT_FLOAT_EQ(EV(e, 2), 10.0f * ((i - 1) / 4)) << i;
-    EXPECT_NEAR(EV(e, 6) - EV(e, 5), 6.2831855f, 1e-5);
-    EXPECT_EQ(EV(e, 8), 1.0f);
+    EXPECT_EQ(type_code(e), 3.0f);
+    EXPECT_FLOAT_EQ(arc_radius(e), 2.5f);
+    EXPECT_FLOAT_EQ(arc_cx(e), 10.0f * ((i - 1) % 4)) << i;
+    EXPECT_FLOAT_EQ(arc_cy(e), 10.0f * ((i - 1) / 4)) << i;
+    EXPECT_NEAR(arc_end(e) - arc_start(e), 6.2831855f, 1e-5);
+    EXPECT_EQ(layer_no(e), 1.0f);
   }
   EXPECT_EQ(HOLEMEM.NHOLEX, 4);
   EXPECT_EQ(HOLEMEM.NHOLEY, 3);
@@ -135,9 +136,9 @@ TEST_F(HoleCommand, IncrementsFromTheFirstCornerAndPointsForDiameterZero) {
   const float expect[4][2] = {{0, 10}, {10, 10}, {0, 15}, {10, 15}};
   for (int16_t i = 1; i <= 4; ++i) {
     const Eva e = get(i);
-    EXPECT_EQ(EV(e, 7), 1.0f) << i;
-    EXPECT_FLOAT_EQ(EV(e, 1), expect[i - 1][0]) << i;
-    EXPECT_FLOAT_EQ(EV(e, 2), expect[i - 1][1]) << i;
+    EXPECT_EQ(type_code(e), 1.0f) << i;
+    EXPECT_FLOAT_EQ(point_x(e), expect[i - 1][0]) << i;
+    EXPECT_FLOAT_EQ(point_y(e), expect[i - 1][1]) << i;
   }
 }
 
@@ -165,9 +166,9 @@ TEST_F(HoleCommand, BoltCircleWithTheFirstDefaults) {
   for (int16_t i = 1; i <= 6; ++i) {
     const Eva e = get(i);
     const double a = (i - 1) * 3.141592653589793 / 3.0;
-    EXPECT_NEAR(EV(e, 1), 50 * std::cos(a), 1e-3) << i;
-    EXPECT_NEAR(EV(e, 2), 50 * std::sin(a), 1e-3) << i;
-    EXPECT_FLOAT_EQ(EV(e, 4), 4.0f);
+    EXPECT_NEAR(arc_cx(e), 50 * std::cos(a), 1e-3) << i;
+    EXPECT_NEAR(arc_cy(e), 50 * std::sin(a), 1e-3) << i;
+    EXPECT_FLOAT_EQ(arc_radius(e), 4.0f);
   }
 }
 

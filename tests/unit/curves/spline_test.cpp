@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/entfields.h"
 #include "tests/unit/curves/curves_fixture.h"
 
 namespace {
@@ -12,12 +13,12 @@ constexpr double kPi = 3.141592653589793;
 
 Eva params(int n, double res_deg, double a1 = spline::AUTOMATIC, double a2 = spline::AUTOMATIC) {
   Eva e{};
-  EV(e, 2) = static_cast<float>(n);
-  EV(e, 5) = static_cast<float>(a1);
-  EV(e, 6) = static_cast<float>(a2);
-  EV(e, 7) = ENT_SPLINE;
-  EV(e, 11) = 1.0f;
-  EV(e, 12) = static_cast<float>(res_deg / 57.2957763671875);
+  spline_points(e) = static_cast<float>(n);
+  spline_start(e) = static_cast<float>(a1);
+  spline_end(e) = static_cast<float>(a2);
+  set_type(e, ENT_SPLINE);
+  spline_axis(e) = 1.0f;
+  spline_resolution(e) = static_cast<float>(res_deg / 57.2957763671875);
   return e;
 }
 
@@ -149,14 +150,14 @@ TEST_F(SplineMenu, PointsAlongXMakeLinesFromFirstToLast) {
   const auto made = from(4);
   ASSERT_GT(made.size(), 3u);
   const Eva a = get(1), c = get(3);
-  EXPECT_FLOAT_EQ(EV(made.front(), 1), EV(a, 1));
-  EXPECT_FLOAT_EQ(EV(made.front(), 2), EV(a, 2));
-  EXPECT_FLOAT_EQ(EV(made.back(), 4), EV(c, 1));
-  EXPECT_FLOAT_EQ(EV(made.back(), 5), EV(c, 2));
+  EXPECT_FLOAT_EQ(line_x1(made.front()), point_x(a));
+  EXPECT_FLOAT_EQ(line_y1(made.front()), point_y(a));
+  EXPECT_FLOAT_EQ(line_x2(made.back()), point_x(c));
+  EXPECT_FLOAT_EQ(line_y2(made.back()), point_y(c));
   for (const Eva& e : made) {
-    EXPECT_EQ(EV(e, 7), 2.0f);
-    EXPECT_EQ(EV(e, 3), 0.0f);
-    EXPECT_EQ(EV(e, 8), 1.0f);  // the current layer
+    EXPECT_EQ(type_code(e), 2.0f);
+    EXPECT_EQ(line_z1(e), 0.0f);
+    EXPECT_EQ(layer_no(e), 1.0f);  // the current layer
   }
   EXPECT_EQ(PICKBLK.NUMPICK, 0);
 }
@@ -169,17 +170,17 @@ TEST_F(SplineMenu, DecreasingXWithIncreasingYIsFittedAlongY) {
   const auto made = from(4);
   ASSERT_GT(made.size(), 3u);
   const Eva a = get(1), c = get(3);
-  EXPECT_NEAR(EV(made.front(), 1), EV(a, 1), 1e-4);
-  EXPECT_NEAR(EV(made.front(), 2), EV(a, 2), 1e-4);
-  EXPECT_NEAR(EV(made.back(), 4), EV(c, 1), 1e-4);
-  EXPECT_NEAR(EV(made.back(), 5), EV(c, 2), 1e-4);
+  EXPECT_NEAR(line_x1(made.front()), point_x(a), 1e-4);
+  EXPECT_NEAR(line_y1(made.front()), point_y(a), 1e-4);
+  EXPECT_NEAR(line_x2(made.back()), point_x(c), 1e-4);
+  EXPECT_NEAR(line_y2(made.back()), point_y(c), 1e-4);
   // Upwards all the way, bulging to the left of the straight line between the ends.
   float minx = 1e9f;
   for (const Eva& e : made) {
-    EXPECT_GT(EV(e, 5), EV(e, 2));
-    minx = std::min(minx, EV(e, 4));
+    EXPECT_GT(line_y2(e), line_y1(e));
+    minx = std::min(minx, line_x2(e));
   }
-  EXPECT_LT(minx, EV(a, 1) - 4.0f);
+  EXPECT_LT(minx, point_x(a) - 4.0f);
 }
 
 TEST_F(SplineMenu, PointsGoingBackBothWaysAreRefused) {
@@ -239,8 +240,8 @@ TEST_F(SplineMenu, HundredAndFirstPointBeepsAndIsNotTaken) {
   ASSERT_GT(ENTDAT.NUMENT, 101);
   // The curve ends on the hundredth point.
   const Eva last = get(ENTDAT.NUMENT), p100 = get(100);
-  EXPECT_FLOAT_EQ(EV(last, 4), EV(p100, 1));
-  EXPECT_FLOAT_EQ(EV(last, 5), EV(p100, 2));
+  EXPECT_FLOAT_EQ(line_x2(last), point_x(p100));
+  EXPECT_FLOAT_EQ(line_y2(last), point_y(p100));
 }
 
 }  // namespace

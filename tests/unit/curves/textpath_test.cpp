@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/entfields.h"
 #include "core/font.h"
 #include "platform/fields.h"
 #include "tests/unit/curves/curves_fixture.h"
@@ -32,7 +33,8 @@ class TextPath : public CurvesTest {
     ++TXTDAT.NUMTXT;
     fld::set_text(TXTDAT.TXTSTR[static_cast<std::size_t>(TXTDAT.NUMTXT - 1)], s);
     Eva e{};
-    EV(e, 1) = TXTDAT.NUMTXT, EV(e, 5) = x, EV(e, 6) = y, EV(e, 7) = ENT_TEXT, EV(e, 9) = size, EV(e, 10) = ang;
+    text_index(e) = TXTDAT.NUMTXT, text_x(e) = x, text_y(e) = y, type_code(e) = ENT_TEXT;
+    char_size(e) = size, text_angle(e) = ang;
     return e;
   }
   static void expect_seg(const textpath::Seg& s, float x1, float y1, float x2, float y2, int16_t style,
@@ -86,7 +88,7 @@ TEST_F(TextPath, MissingGlyphIsTheOpenBoxAndBadIndicesGiveNothing) {
   expect_seg(box[2], 5, 10, -5, 10, 1, "top");
   for (float idx : {0.0f, -3.0f, 201.0f, 1.0e9f}) {
     Eva t = text("A", 0, 0, 1);
-    EV(t, 1) = idx;
+    text_index(t) = idx;
     EXPECT_TRUE(textpath::segments(t).empty()) << idx;
   }
 }
@@ -99,15 +101,15 @@ TEST_F(TextPath, CommandReplacesTheTextByItsPath) {
   int16_t st = 5;
   TXTPTHC(st);
   EXPECT_EQ(st, 0);
-  EXPECT_EQ(EV(get(t), 7), -7.0f);
+  EXPECT_EQ(type_code(get(t)), -7.0f);
   const auto made = from(3);
   ASSERT_EQ(made.size(), 4u);
   const float styles[4] = {1, 1, 2, 1};
   for (std::size_t i = 0; i < made.size(); ++i) {
-    EXPECT_EQ(EV(made[i], 7), 2.0f);
-    EXPECT_EQ(EV(made[i], 9), styles[i]) << i;
-    EXPECT_EQ(EV(made[i], 8), 7.0f);
-    EXPECT_EQ(EV(made[i], 3), 0.0f);
+    EXPECT_EQ(type_code(made[i]), 2.0f);
+    EXPECT_EQ(line_style(made[i]), styles[i]) << i;
+    EXPECT_EQ(layer_no(made[i]), 7.0f);
+    EXPECT_EQ(line_z1(made[i]), 0.0f);
   }
   EXPECT_EQ(PICKBLK.NUMPICK, 0);
   EXPECT_EQ(TXTDAT.NUMTXT, 1);  // the string stays until the table is packed
@@ -120,10 +122,10 @@ TEST_F(TextPath, CancelledPickAndTextsThatGiveNoPathKeepEverything) {
   TXTPTHC(st);
   EXPECT_EQ(st, 13);
   EXPECT_EQ(ENTDAT.NUMENT, 1);
-  EXPECT_EQ(EV(get(t), 7), 7.0f);
+  EXPECT_EQ(type_code(get(t)), 7.0f);
   // A text whose index names no string, and a blank text: nothing made, the text stays.
   Eva bad = get(t);
-  EV(bad, 1) = 0.0f;
+  text_index(bad) = 0.0f;
   SETENT(t, bad);
   const int16_t blank = add(text("   ", 0, 0, 1));
   for (int16_t n : {t, blank}) {
@@ -133,8 +135,8 @@ TEST_F(TextPath, CancelledPickAndTextsThatGiveNoPathKeepEverything) {
     EXPECT_EQ(st, 0);
   }
   EXPECT_EQ(ENTDAT.NUMENT, 2);
-  EXPECT_EQ(EV(get(t), 7), 7.0f);
-  EXPECT_EQ(EV(get(blank), 7), 7.0f);
+  EXPECT_EQ(type_code(get(t)), 7.0f);
+  EXPECT_EQ(type_code(get(blank)), 7.0f);
 }
 
 TEST_F(TextPath, TextStaysWhenTheTableCannotTakeItsWholePath) {
@@ -145,7 +147,7 @@ TEST_F(TextPath, TextStaysWhenTheTableCannotTakeItsWholePath) {
   TXTPTHC(st);
   EXPECT_EQ(st, 0);
   EXPECT_EQ(ENTDAT.NUMENT, 1);
-  EXPECT_EQ(EV(get(t), 7), 7.0f);
+  EXPECT_EQ(type_code(get(t)), 7.0f);
 }
 
 }  // namespace

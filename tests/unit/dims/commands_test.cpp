@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "core/picklist.h"
 #include "core/records.h"
@@ -130,12 +131,12 @@ TEST_F(Commands, PlainTextPlacedAndCancelled) {
   ASSERT_EQ(ENTDAT.NUMENT, 2);
   ASSERT_EQ(TXTDAT.NUMTXT, 2);
   const Eva placed = rec(1), cancelled = rec(2);
-  EXPECT_EQ(EV(placed, 7), 7.0f);
-  EXPECT_EQ(EV(placed, 1), 1.0f);
-  EXPECT_FLOAT_EQ(EV(placed, 9), 0.3f);
-  EXPECT_FLOAT_EQ(EV(placed, 10), 0.5f);
+  EXPECT_EQ(type_code(placed), 7.0f);
+  EXPECT_EQ(text_index(placed), 1.0f);
+  EXPECT_FLOAT_EQ(char_size(placed), 0.3f);
+  EXPECT_FLOAT_EQ(text_angle(placed), 0.5f);
   EXPECT_EQ(fld::get_text(TXTDAT.TXTSTR[0]), "HELLO");
-  EXPECT_EQ(EV(cancelled, 7), -7.0f);
+  EXPECT_EQ(type_code(cancelled), -7.0f);
   EXPECT_EQ(fld::get_text(TXTDAT.TXTSTR[1]), "GONE");
   EXPECT_TRUE(script::queue().empty());
 }
@@ -148,7 +149,7 @@ TEST_F(Commands, FullTextTableChangesNothing) {
   DIMENMENU(st);
   EXPECT_EQ(ENTDAT.NUMENT, 1);
   EXPECT_EQ(TXTDAT.NUMTXT, MAXTXT);
-  EXPECT_EQ(EV(rec(1), 7), 1.0f);
+  EXPECT_EQ(type_code(rec(1)), 1.0f);
   EXPECT_TRUE(script::queue().empty());
 }
 
@@ -190,11 +191,11 @@ TEST_F(Commands, FontDrawnSavedAndWrittenBack) {
   const float want[4][4] = {{100, 50, 120, 60}, {120, 50, 110, 60}, {120, 50, 140, 60}, {140, 50, 130, 60}};
   for (int k = 0; k < 4; ++k) {
     const Eva e = rec(static_cast<int16_t>(k + 2));
-    EXPECT_EQ(EV(e, 7), 2.0f);
-    EXPECT_NEAR(EV(e, 1), want[k][0], 1e-4) << k;
-    EXPECT_NEAR(EV(e, 2), want[k][1], 1e-4) << k;
-    EXPECT_NEAR(EV(e, 4), want[k][2], 1e-4) << k;
-    EXPECT_NEAR(EV(e, 5), want[k][3], 1e-4) << k;
+    EXPECT_EQ(type_code(e), 2.0f);
+    EXPECT_NEAR(line_x1(e), want[k][0], 1e-4) << k;
+    EXPECT_NEAR(line_y1(e), want[k][1], 1e-4) << k;
+    EXPECT_NEAR(line_x2(e), want[k][2], 1e-4) << k;
+    EXPECT_NEAR(line_y2(e), want[k][3], 1e-4) << k;
   }
   EXPECT_FLOAT_EQ(FNTHGT, 10.0f);
 }
@@ -210,17 +211,17 @@ TEST_F(Commands, IndexedFontStartsWithADashedMove) {
   EXPECT_TRUE(script::queue().empty());
   ASSERT_GE(ENTDAT.NUMENT, 3);
   const Eva move = rec(2);
-  EXPECT_EQ(EV(move, 9), 2.0f);
-  EXPECT_FLOAT_EQ(EV(move, 1), 10.0f);
-  EXPECT_FLOAT_EQ(EV(move, 2), 20.0f);
+  EXPECT_EQ(line_style(move), 2.0f);
+  EXPECT_FLOAT_EQ(line_x1(move), 10.0f);
+  EXPECT_FLOAT_EQ(line_y1(move), 20.0f);
   // The default height in millimetres is 10; 'L' is drawn upright from the start point.
   float xmin = 1e9f, xmax = -1e9f, ymax = -1e9f;
   for (int16_t n = 3; n <= ENTDAT.NUMENT; ++n) {
     const Eva e = rec(n);
-    if (EV(e, 9) != 1.0f) continue;
-    xmin = std::min({xmin, EV(e, 1), EV(e, 4)});
-    xmax = std::max({xmax, EV(e, 1), EV(e, 4)});
-    ymax = std::max({ymax, EV(e, 2), EV(e, 5)});
+    if (line_style(e) != 1.0f) continue;
+    xmin = std::min({xmin, line_x1(e), line_x2(e)});
+    xmax = std::max({xmax, line_x1(e), line_x2(e)});
+    ymax = std::max({ymax, line_y1(e), line_y2(e)});
   }
   EXPECT_NEAR(ymax, 30.0f, 0.5f);
   EXPECT_GE(xmin, 10.0f);
@@ -247,18 +248,19 @@ TEST_F(Commands, EverySuppliedFontWritesEachCharacterInsideItsCell) {
       script::queue().clear();
       ASSERT_GE(ENTDAT.NUMENT, 3) << font << ' ' << ch;
       const Eva move = rec(2);
-      EXPECT_EQ(EV(move, 9), 2.0f) << font << ' ' << ch;
-      EXPECT_FLOAT_EQ(EV(move, 1), 100.0f) << font << ' ' << ch;
-      EXPECT_FLOAT_EQ(EV(move, 2), 50.0f) << font << ' ' << ch;
+      EXPECT_EQ(line_style(move), 2.0f) << font << ' ' << ch;
+      EXPECT_FLOAT_EQ(line_x1(move), 100.0f) << font << ' ' << ch;
+      EXPECT_FLOAT_EQ(line_y1(move), 50.0f) << font << ' ' << ch;
       int strokes = 0;
       for (int16_t n = 2; n <= ENTDAT.NUMENT; ++n) {
         const Eva e = rec(n);
-        EXPECT_EQ(EV(e, 7), 2.0f) << font << ' ' << ch;
-        strokes += EV(e, 9) == 1.0f;
-        for (const int k : {4, 1}) {
-          if (n == 2 && k == 1) continue;  // the start point of the first move
-          EXPECT_TRUE(EV(e, k) >= 95.0f && EV(e, k) <= 120.0f && EV(e, k + 1) >= 44.0f && EV(e, k + 1) <= 65.0f)
-              << font << ' ' << ch << ' ' << n << ": " << EV(e, k) << ", " << EV(e, k + 1);
+        EXPECT_EQ(type_code(e), 2.0f) << font << ' ' << ch;
+        strokes += line_style(e) == 1.0f;
+        for (const bool at_end : {true, false}) {
+          if (n == 2 && !at_end) continue;  // the start point of the first move
+          const float x = at_end ? line_x2(e) : line_x1(e), y = at_end ? line_y2(e) : line_y1(e);
+          EXPECT_TRUE(x >= 95.0f && x <= 120.0f && y >= 44.0f && y <= 65.0f)
+              << font << ' ' << ch << ' ' << n << ": " << x << ", " << y;
         }
       }
       EXPECT_GT(strokes, 0) << font << ' ' << ch;
@@ -316,10 +318,10 @@ TEST_F(Commands, FontDrawingGivesOnlyItsLines) {
   // A, blank, A: two lines of 'A' (one counting the type 2.4 that rounds to a line) each, one of
   // the blank; the trailing blanks give nothing.
   ASSERT_EQ(ENTDAT.NUMENT, 1 + 2 + 1 + 2);
-  for (int16_t n = 2; n <= ENTDAT.NUMENT; ++n) EXPECT_EQ(EV(rec(n), 7), 2.0f) << n;
+  for (int16_t n = 2; n <= ENTDAT.NUMENT; ++n) EXPECT_EQ(type_code(rec(n)), 2.0f) << n;
   // The advance counts the lines only: 'A' is 3 wide by its type-2.4 line, the blank 0.5.
-  EXPECT_NEAR(EV(rec(4), 1), 30.0f, 1e-4);
-  EXPECT_NEAR(EV(rec(5), 1), 35.0f, 1e-4);
+  EXPECT_NEAR(line_x1(rec(4)), 30.0f, 1e-4);
+  EXPECT_NEAR(line_x1(rec(5)), 35.0f, 1e-4);
 }
 
 TEST_F(Commands, CreateFontSavesOnlyUnderANameOfItsOwn) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/entfields.h"
 #include "core/picklist.h"
 #include "core/records.h"
 #include "drafting/surface.h"
@@ -53,12 +54,12 @@ TEST(ArcChords, QuarterArcAtTheChordTolerance) {
   std::vector<Eva> out;
   threed::arc_chords(arc(0, 0, 10, 0, static_cast<float>(kPi / 2)), 0.1, false, out);
   ASSERT_EQ(out.size(), 6u);
-  EXPECT_NEAR(EV(out.front(), 1), 10.0f, 1e-4);
-  EXPECT_NEAR(EV(out.back(), 5), 10.0f, 1e-4);
+  EXPECT_NEAR(line_x1(out.front()), 10.0f, 1e-4);
+  EXPECT_NEAR(line_y2(out.back()), 10.0f, 1e-4);
   out.clear();
   threed::arc_chords(arc(0, 0, 10, 0, static_cast<float>(kPi / 2)), 0.1, true, out);
-  EXPECT_NEAR(EV(out.front(), 2), 10.0f, 1e-4);  // backwards: from the end angle
-  EXPECT_NEAR(EV(out.back(), 4), 10.0f, 1e-4);
+  EXPECT_NEAR(line_y1(out.front()), 10.0f, 1e-4);  // backwards: from the end angle
+  EXPECT_NEAR(line_x2(out.back()), 10.0f, 1e-4);
   out.clear();
   // A radius below the tolerance still gives chords; a huge one does not spin without end.
   threed::arc_chords(arc(0, 0, 0.05f, 0, static_cast<float>(kPi)), 0.1, false, out);
@@ -83,18 +84,18 @@ TEST(PlaneZ, ThreePointsAndTheModes) {
   const double at5[4] = {0, 0, 1, 5};
   Eva l = line(0, 0, 0, 10, 0, 2);
   threed::apply_plane(at5, true, l);
-  EXPECT_FLOAT_EQ(EV(l, 3), 5.0f);
-  EXPECT_FLOAT_EQ(EV(l, 6), 5.0f);
+  EXPECT_FLOAT_EQ(line_z1(l), 5.0f);
+  EXPECT_FLOAT_EQ(line_z2(l), 5.0f);
   l = line(0, 0, 0, 10, 0, 2);
   threed::apply_plane(at5, false, l);
-  EXPECT_FLOAT_EQ(EV(l, 3), 5.0f);
-  EXPECT_FLOAT_EQ(EV(l, 6), 7.0f);
+  EXPECT_FLOAT_EQ(line_z1(l), 5.0f);
+  EXPECT_FLOAT_EQ(line_z2(l), 7.0f);
   Eva a = arc(1, 1, 3, 0, 1);
-  EV(a, 11) = 0.5f;
+  arc_rotx(a) = 0.5f;
   threed::apply_plane(at5, true, a);
-  EXPECT_FLOAT_EQ(EV(a, 3), 5.0f);
-  EXPECT_FLOAT_EQ(EV(a, 4), 3.0f);   // the radius is no Z
-  EXPECT_FLOAT_EQ(EV(a, 11), 0.5f);  // nor the plane angles
+  EXPECT_FLOAT_EQ(arc_cz(a), 5.0f);
+  EXPECT_FLOAT_EQ(arc_radius(a), 3.0f);  // the radius is no Z
+  EXPECT_FLOAT_EQ(arc_rotx(a), 0.5f);    // nor the plane angles
 }
 
 TEST(Profile, DrawnEitherWayGivesTheSameProfile) {
@@ -109,13 +110,13 @@ TEST(Profile, DrawnEitherWayGivesTheSameProfile) {
     for (int f = 1; f <= 6; ++f) EXPECT_FLOAT_EQ(EV(a[k], f), EV(b[k], f)) << k << " " << f;
   // A line stored against its travel is taken in travel order.
   Eva rev = line(10, 0, 0, 0, 0, 0);
-  EV(rev, 10) = -1;
+  direction(rev) = -1;
   threed::profile_of({rev}, 1, 0.1, a);
-  EXPECT_FLOAT_EQ(EV(a[0], 1), 0.0f);
+  EXPECT_FLOAT_EQ(line_x1(a[0]), 0.0f);
   // The side view swaps X and Y.
   threed::profile_of({line(0, 1, 0, 0, 9, 0)}, 2, 0.1, a);
-  EXPECT_FLOAT_EQ(EV(a[0], 1), 1.0f);
-  EXPECT_FLOAT_EQ(EV(a[0], 4), 9.0f);
+  EXPECT_FLOAT_EQ(line_x1(a[0]), 1.0f);
+  EXPECT_FLOAT_EQ(line_x2(a[0]), 9.0f);
 }
 
 TEST_F(Drawing, SectionOfALineUnderARisingProfile) {
@@ -128,9 +129,9 @@ TEST_F(Drawing, SectionOfALineUnderARisingProfile) {
   // Relative mode adds the shape's own Z; a shape beyond the profile gives nothing.
   SECTCLIP(0, 1, line(2, 3, 1, 6, 3, 1), profile, 1);
   ASSERT_EQ(ENTDAT.NUMENT, 2);
-  EXPECT_NEAR(EV(rec(2), 3), 3.0f, 1e-5);
-  EXPECT_NEAR(EV(rec(2), 6), 7.0f, 1e-5);
-  EXPECT_NEAR(EV(rec(2), 2), 3.0f, 1e-5);
+  EXPECT_NEAR(line_z1(rec(2)), 3.0f, 1e-5);
+  EXPECT_NEAR(line_z2(rec(2)), 7.0f, 1e-5);
+  EXPECT_NEAR(line_y1(rec(2)), 3.0f, 1e-5);
   SECTCLIP(1, 1, line(5, 0, 0, 20, 0, 0), profile, 1);
   EXPECT_EQ(ENTDAT.NUMENT, 2);
 }
@@ -141,18 +142,18 @@ TEST_F(Drawing, SectionAcrossTwoProfileLinesInTheSideView) {
   std::vector<Eva> prof;
   threed::profile_of(chain, 2, 0.1, prof);
   Eva shape = line(3, 2, 0, 3, 8, 0);
-  std::swap(EV(shape, 1), EV(shape, 2));
-  std::swap(EV(shape, 4), EV(shape, 5));
+  std::swap(line_x1(shape), line_y1(shape));
+  std::swap(line_x2(shape), line_y2(shape));
   SECTCLIP(1, 2, shape, prof.data(), static_cast<int16_t>(prof.size()));
   ASSERT_EQ(ENTDAT.NUMENT, 2);
   const Eva a = rec(1), b = rec(2);
-  EXPECT_NEAR(EV(a, 1), 3.0f, 1e-5);
-  EXPECT_NEAR(EV(a, 2), 2.0f, 1e-5);
-  EXPECT_NEAR(EV(a, 3), 1.6f, 1e-5);
-  EXPECT_NEAR(EV(a, 5), 5.0f, 1e-5);
-  EXPECT_NEAR(EV(a, 6), 4.0f, 1e-5);
-  EXPECT_NEAR(EV(b, 5), 8.0f, 1e-5);
-  EXPECT_NEAR(EV(b, 6), 1.6f, 1e-5);
+  EXPECT_NEAR(line_x1(a), 3.0f, 1e-5);
+  EXPECT_NEAR(line_y1(a), 2.0f, 1e-5);
+  EXPECT_NEAR(line_z1(a), 1.6f, 1e-5);
+  EXPECT_NEAR(line_y2(a), 5.0f, 1e-5);
+  EXPECT_NEAR(line_z2(a), 4.0f, 1e-5);
+  EXPECT_NEAR(line_y2(b), 8.0f, 1e-5);
+  EXPECT_NEAR(line_z2(b), 1.6f, 1e-5);
 }
 
 TEST(Division, PiecesOfArcsAndLines) {
@@ -171,12 +172,12 @@ TEST(Division, PiecesOfArcsAndLines) {
 
   std::vector<Eva> out;
   Eva back = line(10, 0, 0, 0, 0, 0);
-  EV(back, 10) = -1;
+  direction(back) = -1;
   surface::divide(back, IntSetRec{}, out);
   ASSERT_EQ(out.size(), 10u);
-  EXPECT_FLOAT_EQ(EV(out[0], 1), 0.0f);  // travel order: from the stored end
-  EXPECT_FLOAT_EQ(EV(out[9], 4), 10.0f);
-  EXPECT_FLOAT_EQ(EV(out[0], 10), 1.0f);
+  EXPECT_FLOAT_EQ(line_x1(out[0]), 0.0f);  // travel order: from the stored end
+  EXPECT_FLOAT_EQ(line_x2(out[9]), 10.0f);
+  EXPECT_FLOAT_EQ(direction(out[0]), 1.0f);
   out.clear();
   set = IntSetRec{};
   set.DIVISIONS = 1;
@@ -204,14 +205,14 @@ TEST_F(Drawing, RuledSurfaceBetweenTwoCurvesOfTenLines) {
   EXPECT_EQ(st, 0);
   ASSERT_EQ(ENTDAT.NUMENT, 31);  // ten start rungs and the end rung of the last row
   const Eva first = rec(21), last = rec(31);
-  EXPECT_FLOAT_EQ(EV(first, 2), 0.0f);
-  EXPECT_FLOAT_EQ(EV(first, 5), 5.0f);
-  EXPECT_FLOAT_EQ(EV(first, 6), 2.0f);
-  EXPECT_FLOAT_EQ(EV(last, 1), 10.0f);
+  EXPECT_FLOAT_EQ(line_y1(first), 0.0f);
+  EXPECT_FLOAT_EQ(line_y2(first), 5.0f);
+  EXPECT_FLOAT_EQ(line_z2(first), 2.0f);
+  EXPECT_FLOAT_EQ(line_x1(last), 10.0f);
   // Rows alternate their travel: the first curve's odd rows, the second's even rows.
-  EXPECT_FLOAT_EQ(EV(rec(1), 10), -1.0f);
-  EXPECT_FLOAT_EQ(EV(rec(2), 10), 0.0f);
-  EXPECT_FLOAT_EQ(EV(rec(12), 10), -1.0f);
+  EXPECT_FLOAT_EQ(direction(rec(1)), -1.0f);
+  EXPECT_FLOAT_EQ(direction(rec(2)), 0.0f);
+  EXPECT_FLOAT_EQ(direction(rec(12)), -1.0f);
   EXPECT_EQ(SLCTPTR.NUMPTR, 0);
 }
 
@@ -239,10 +240,10 @@ TEST_F(Drawing, AutomaticInterpolationKeepsALineOfOneDivisionInItsRow) {
   INTCURV("AUTO1", st);
   EXPECT_TRUE(script::queue().empty());
   ASSERT_EQ(ENTDAT.NUMENT, 2);
-  EXPECT_EQ(EV(rec(1), 8), 100.0f);
-  EXPECT_EQ(EV(rec(2), 7), 2.0f);
-  EXPECT_FLOAT_EQ(EV(rec(2), 1), 0.0f);
-  EXPECT_FLOAT_EQ(EV(rec(2), 4), 10.0f);
+  EXPECT_EQ(layer_no(rec(1)), 100.0f);
+  EXPECT_EQ(type_code(rec(2)), 2.0f);
+  EXPECT_FLOAT_EQ(line_x1(rec(2)), 0.0f);
+  EXPECT_FLOAT_EQ(line_x2(rec(2)), 10.0f);
 }
 
 TEST_F(Drawing, InterpolationWithoutRoomLeavesTheCurveAlone) {
@@ -256,8 +257,8 @@ TEST_F(Drawing, InterpolationWithoutRoomLeavesTheCurveAlone) {
   INTCURV("AUTO1", st);
   EXPECT_TRUE(script::queue().empty());
   EXPECT_EQ(ENTDAT.NUMENT, 1);
-  EXPECT_EQ(EV(rec(1), 7), 2.0f);
-  EXPECT_EQ(EV(rec(1), 8), 1.0f);
+  EXPECT_EQ(type_code(rec(1)), 2.0f);
+  EXPECT_EQ(layer_no(rec(1)), 1.0f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // (and a contour drawn solid would be cut as rapid moves).
 #include <gtest/gtest.h>
 
+#include "core/entfields.h"
 #include "core/globals.h"
 #include "core/records.h"
 #include "core/store.h"
@@ -36,17 +37,17 @@ TEST_F(KeptRecord, StyleAndPickMarkStampedOnEveryAppend) {
     float mark;     // pick mark the kept record carries in
   } steps[] = {{2, 0.0f}, {1, 1.0f}, {2, 0.0f}, {1, 0.0f}};
   Eva kept{};
-  EV(kept, 7) = 1.0f;
+  type_code(kept) = 1.0f;
   for (std::size_t k = 0; k < std::size(steps); ++k) {
     CURSTAT.ICURFNT = steps[k].style;
-    EV(kept, 1) = static_cast<float>(k);
-    EV(kept, 15) = steps[k].mark;
+    point_x(kept) = static_cast<float>(k);
+    pick_mark(kept) = steps[k].mark;
     ASSERT_TRUE(cmdmenu::append_fresh(kept));
     const Eva e = stored(static_cast<int16_t>(k + 1));
-    EXPECT_EQ(EV(e, 9), steps[k].style) << "append " << k + 1;
-    EXPECT_EQ(EV(e, 15), 0.0f) << "append " << k + 1;
-    EXPECT_EQ(EV(e, 8), 3.0f);
-    EXPECT_EQ(EV(e, 14), 5.0f);
+    EXPECT_EQ(line_style(e), steps[k].style) << "append " << k + 1;
+    EXPECT_EQ(pick_mark(e), 0.0f) << "append " << k + 1;
+    EXPECT_EQ(layer_no(e), 3.0f);
+    EXPECT_EQ(colour_no(e), 5.0f);
   }
   EXPECT_EQ(ENTDAT.NUMENT, 4);
 }
@@ -61,7 +62,7 @@ TEST_F(KeptRecord, ViewPlaneAppendWithoutThreeDStoresTheRecordAsGiven) {
   EXPECT_EQ(arc, given);  // the caller's record is not changed
   const Eva e = stored(1);
   for (int f = 1; f <= 7; ++f) EXPECT_FLOAT_EQ(EV(e, f), EV(given, f)) << "field " << f;
-  EXPECT_EQ(EV(e, 8), 3.0f);
+  EXPECT_EQ(layer_no(e), 3.0f);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/entfields.h"
 #include "core/globals.h"
 #include "core/menu.h"
 #include "core/pathdir.h"
@@ -88,9 +89,9 @@ TEST_F(CommandMenus, QueuedArcCentreRunsWithoutTheMenu) {
   ASSERT_EQ(ENTDAT.NUMENT, 2);
   Eva p{};
   GETENT(2, p);
-  EXPECT_EQ(EV(p, 7), 1.0f);
-  EXPECT_EQ(EV(p, 1), 30.0f);
-  EXPECT_EQ(EV(p, 2), 0.0f);
+  EXPECT_EQ(type_code(p), 1.0f);
+  EXPECT_EQ(point_x(p), 30.0f);
+  EXPECT_EQ(point_y(p), 0.0f);
   EXPECT_EQ(MENUPATH.MENUKEYS[2], ' ');
 }
 
@@ -109,7 +110,7 @@ TEST_F(CommandMenus, ZeroAtTheMenusMakesNothing) {
 
 TEST_F(CommandMenus, QueuedJoinRunsAtOnce) {
   Eva line{};
-  EV(line, 4) = 60.0f, EV(line, 7) = 2.0f, EV(line, 8) = 1.0f;
+  line_x2(line) = 60.0f, type_code(line) = 2.0f, layer_no(line) = 1.0f;
   add(line);
   add(circle(30, -40, 5));
   MENUPATH.MENUKEYS[2] = '3';
@@ -122,10 +123,10 @@ TEST_F(CommandMenus, QueuedJoinRunsAtOnce) {
   ASSERT_EQ(ENTDAT.NUMENT, 3);
   Eva e{};
   GETENT(3, e);
-  EXPECT_EQ(EV(e, 7), 2.0f);
-  EXPECT_FLOAT_EQ(EV(e, 1), 0.0f);
-  EXPECT_FLOAT_EQ(EV(e, 4), 35.0f);
-  EXPECT_FLOAT_EQ(EV(e, 5), -40.0f);
+  EXPECT_EQ(type_code(e), 2.0f);
+  EXPECT_FLOAT_EQ(line_x1(e), 0.0f);
+  EXPECT_FLOAT_EQ(line_x2(e), 35.0f);
+  EXPECT_FLOAT_EQ(line_y2(e), -40.0f);
 }
 
 TEST_F(CommandMenus, QueuedSevenIsTheQuitQuestion) {
@@ -193,7 +194,7 @@ TEST_F(CommandMenus, GridSpacingAskedUntilUsable) {
 
 TEST_F(CommandMenus, ParallelDistanceKeptOnEsc) {
   Eva line{};
-  EV(line, 4) = 60.0f, EV(line, 7) = 2.0f, EV(line, 8) = 1.0f;
+  line_x2(line) = 60.0f, type_code(line) = 2.0f, layer_no(line) = 1.0f;
   add(line);
   struct Case {
     float remembered;
@@ -214,8 +215,8 @@ TEST_F(CommandMenus, ParallelDistanceKeptOnEsc) {
     if (c.made) {
       Eva e{};
       GETENT(2, e);
-      EXPECT_FLOAT_EQ(EV(e, 2), -5.0f);
-      EXPECT_FLOAT_EQ(EV(e, 5), -5.0f);
+      EXPECT_FLOAT_EQ(line_y1(e), -5.0f);
+      EXPECT_FLOAT_EQ(line_y2(e), -5.0f);
     }
     EXPECT_TRUE(script::queue().empty()) << c.remembered;
   }
@@ -223,7 +224,7 @@ TEST_F(CommandMenus, ParallelDistanceKeptOnEsc) {
 
 TEST_F(CommandMenus, CancelledIncrementMakesNoPoint) {
   Eva p{};
-  EV(p, 1) = 1.0f, EV(p, 2) = 2.0f, EV(p, 7) = 1.0f, EV(p, 8) = 1.0f;
+  point_x(p) = 1.0f, point_y(p) = 2.0f, type_code(p) = 1.0f, layer_no(p) = 1.0f;
   add(p);
   MENUPATH.MENUKEYS[2] = '3';
   feed("key space\nkey esc\nkey esc\n");
@@ -237,15 +238,15 @@ TEST_F(CommandMenus, CancelledIncrementMakesNoPoint) {
   POINTMEN(st);
   ASSERT_EQ(ENTDAT.NUMENT, 2);
   GETENT(2, p);
-  EXPECT_FLOAT_EQ(EV(p, 1), 11.0f);
-  EXPECT_FLOAT_EQ(EV(p, 2), 2.0f);
+  EXPECT_FLOAT_EQ(point_x(p), 11.0f);
+  EXPECT_FLOAT_EQ(point_y(p), 2.0f);
   EXPECT_TRUE(script::queue().empty());
 }
 
 TEST_F(CommandMenus, EntitiesThatDoNotMeetLeaveForTheMainMenu) {
   Eva line{};
-  EV(line, 1) = 0.0f, EV(line, 2) = 50.0f, EV(line, 4) = 60.0f, EV(line, 5) = 50.0f;
-  EV(line, 7) = 2.0f, EV(line, 8) = 1.0f;
+  line_x1(line) = 0.0f, line_y1(line) = 50.0f, line_x2(line) = 60.0f, line_y2(line) = 50.0f;
+  type_code(line) = 2.0f, layer_no(line) = 1.0f;
   add(line);
   add(circle(30, 0, 10));
   MENUPATH.MENUKEYS[2] = '5';

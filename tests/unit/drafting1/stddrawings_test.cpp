@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/dgnfile.h"
+#include "core/entfields.h"
 #include "platform/dos.h"
 
 namespace {
@@ -24,23 +25,23 @@ TEST(StandardDrawings, EachReadsBackSound) {
     EXPECT_FALSE(img.records.empty()) << path;
     for (const Eva& e : img.records) {
       for (float v : e) ASSERT_TRUE(std::isfinite(v)) << path;
-      const int type = static_cast<int>(EV(e, 7));
-      EXPECT_EQ(EV(e, 8), 1.0f) << path;
+      const int type = static_cast<int>(type_code(e));
+      EXPECT_EQ(layer_no(e), 1.0f) << path;
       switch (type) {
         case 1: break;
         case 2:
-          EXPECT_GT(std::hypot(EV(e, 4) - EV(e, 1), EV(e, 5) - EV(e, 2)), 1e-5) << path;
+          EXPECT_GT(std::hypot(line_x2(e) - line_x1(e), line_y2(e) - line_y1(e)), 1e-5) << path;
           break;
         case 3:
-          EXPECT_GT(EV(e, 4), 0.0f) << path;
-          EXPECT_GE(EV(e, 5), 0.0f) << path;
-          EXPECT_GT(EV(e, 6), EV(e, 5)) << path;
-          EXPECT_LE(EV(e, 6) - EV(e, 5), 6.2833f) << path;
+          EXPECT_GT(arc_radius(e), 0.0f) << path;
+          EXPECT_GE(arc_start(e), 0.0f) << path;
+          EXPECT_GT(arc_end(e), arc_start(e)) << path;
+          EXPECT_LE(arc_end(e) - arc_start(e), 6.2833f) << path;
           break;
         case 7:
-          EXPECT_GE(EV(e, 1), 1.0f) << path;
-          EXPECT_LE(EV(e, 1), static_cast<float>(img.texts.size())) << path;
-          EXPECT_GT(EV(e, 9), 0.0f) << path;
+          EXPECT_GE(text_index(e), 1.0f) << path;
+          EXPECT_LE(text_index(e), static_cast<float>(img.texts.size())) << path;
+          EXPECT_GT(char_size(e), 0.0f) << path;
           break;
         default: ADD_FAILURE() << path << " holds type " << type;
       }

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "core/entfields.h"
 #include "core/pathdir.h"
 #include "fixture.h"
 #include "platform/dos.h"
@@ -123,9 +124,9 @@ struct DrawingLoad : Tables {};
 
 TEST_F(DrawingLoad, FreshLoadTakesViewAndRepairsRecords) {
   dgn::Image img = sample();
-  EV(img.records[0], 14) = 0.0f;       // colour 0
-  EV(img.records[2], 14) = 20000.0f;   // colour out of range
-  EV(img.records[3], 15) = 1.0f;       // pick mark
+  colour_no(img.records[0]) = 0.0f;       // colour 0
+  colour_no(img.records[2]) = 20000.0f;   // colour out of range
+  pick_mark(img.records[3]) = 1.0f;       // pick mark
   CONFIG.IMMINCH = 0;
   const auto rep = dgn::load_image(img, true, false, nullptr);
   EXPECT_EQ(rep.first_new, 1);
@@ -137,10 +138,10 @@ TEST_F(DrawingLoad, FreshLoadTakesViewAndRepairsRecords) {
   EXPECT_FLOAT_EQ(CURSTAT.XUR, 640 * 0.5f / 2.0f - 10.5f);
   EXPECT_FLOAT_EQ(CURSTAT.YUR, 350 * 0.5f / 2.0f * 1.25f + 20.25f);
   EXPECT_EQ(CONFIG.IMMINCH, 0);  // the unit of the configuration stays
-  EXPECT_EQ(EV(get(1), 14), 1.0f);
-  EXPECT_EQ(EV(get(3), 14), 1.0f);
-  EXPECT_EQ(EV(get(4), 15), 0.0f);
-  EXPECT_EQ(EV(get(3), 6), 2.0f);  // version 12: Z kept
+  EXPECT_EQ(colour_no(get(1)), 1.0f);
+  EXPECT_EQ(colour_no(get(3)), 1.0f);
+  EXPECT_EQ(pick_mark(get(4)), 0.0f);
+  EXPECT_EQ(line_z2(get(3)), 2.0f);  // version 12: Z kept
   EXPECT_EQ(CURSTAT.I3DSW, 1);
   EXPECT_EQ(CURSTAT.MAT3D[5], 0.625f);
 }
@@ -177,10 +178,10 @@ TEST_F(DrawingLoad, MergeRenumbersTexts) {
   const auto rep = dgn::load_image(img, false, false, nullptr);
   EXPECT_EQ(rep.first_new, 3);
   EXPECT_EQ(ENTDAT.NUMENT, 6);
-  EXPECT_EQ(EV(get(3), 1), 6.0f);
-  EXPECT_EQ(EV(get(4), 1), 8.0f);
-  EXPECT_EQ(EV(get(5), 1), 7.0f);
-  EXPECT_EQ(EV(get(6), 1), 2.0f);  // a deleted text is not renumbered
+  EXPECT_EQ(text_index(get(3)), 6.0f);
+  EXPECT_EQ(text_index(get(4)), 8.0f);
+  EXPECT_EQ(text_index(get(5)), 7.0f);
+  EXPECT_EQ(text_index(get(6)), 2.0f);  // a deleted text is not renumbered
   EXPECT_EQ(TXTDAT.NUMTXT, 8);
   EXPECT_EQ(str(8), "Z");
   EXPECT_EQ(CURSTAT.ICURLAY, 9);  // a merge takes no view
@@ -197,44 +198,44 @@ TEST_F(DrawingLoad, TextIndicesAreChecked) {
   EXPECT_EQ(rep.dropped_damaged, 4);  // 0, 3 and -2 name no string of the file; NaN is no number
   EXPECT_EQ(rep.dropped_texts, 1);    // string 2 would be the 201st
   EXPECT_EQ(ENTDAT.NUMENT, 2);
-  EXPECT_EQ(EV(get(1), 1), 200.0f);
+  EXPECT_EQ(text_index(get(1)), 200.0f);
   EXPECT_EQ(str(200), "P");
   EXPECT_EQ(TXTDAT.NUMTXT, 200);
 }
 
 TEST_F(DrawingLoad, NonFiniteRecordsAreDropped) {
   dgn::Image img = sample();
-  EV(img.records[0], 2) = kNaN;
-  EV(img.records[2], 10) = -std::numeric_limits<float>::infinity();
+  point_y(img.records[0]) = kNaN;
+  direction(img.records[2]) = -std::numeric_limits<float>::infinity();
   const auto rep = dgn::load_image(img, true, false, nullptr);
   EXPECT_EQ(rep.dropped_damaged, 2);
   EXPECT_EQ(ENTDAT.NUMENT, 2);
-  EXPECT_EQ(EV(get(1), 7), 7.0f);
+  EXPECT_EQ(type_code(get(1)), 7.0f);
 }
 
 TEST_F(DrawingLoad, VersionElevenUpgrade) {
   dgn::Image img = sample();
   Eva blanked_line = line(0, 0, 4, 1, 1, 5);
-  EV(blanked_line, 7) = 12;
+  set_type(blanked_line, ENT_LINE + ENT_HIDDEN);
   Eva dim = rec(4, {{1, 1}, {2, 2}, {3, 3}, {6, 6}, {11, 9}, {12, 2}});
   Eva deleted = point(0, 0, 8);
-  EV(deleted, 7) = -1;
+  set_type(deleted, -ENT_POINT);
   img.records = {point(1, 2, 3), line(0, 0, 1, 5, 5, 2), arc(4, 0.5f, 1.5f), blanked_line, dim, deleted};
   img.has_version = img.has_trailer = false;  // a file that ends after its records
   CURSTAT.I3DSW = 0;
   CURSTAT.MAT3D[0] = 42.0f;
   dgn::load_image(img, true, false, nullptr);
-  EXPECT_EQ(EV(get(1), 3), 0.0f);
-  EXPECT_EQ(EV(get(2), 3), 0.0f);
-  EXPECT_EQ(EV(get(2), 6), 0.0f);
-  EXPECT_EQ(EV(get(3), 3), 0.0f);
-  EXPECT_EQ(EV(get(3), 11), 0.0f);
-  EXPECT_EQ(EV(get(3), 12), 0.0f);
-  EXPECT_EQ(EV(get(3), 4), 4.0f);  // radius kept
-  EXPECT_EQ(EV(get(4), 6), 0.0f);  // blanked lines are lines
-  EXPECT_EQ(EV(get(5), 3), 3.0f);  // dimension data untouched
-  EXPECT_EQ(EV(get(5), 12), 2.0f);
-  EXPECT_EQ(EV(get(6), 3), 8.0f);
+  EXPECT_EQ(point_z(get(1)), 0.0f);
+  EXPECT_EQ(line_z1(get(2)), 0.0f);
+  EXPECT_EQ(line_z2(get(2)), 0.0f);
+  EXPECT_EQ(arc_cz(get(3)), 0.0f);
+  EXPECT_EQ(arc_rotx(get(3)), 0.0f);
+  EXPECT_EQ(arc_roty(get(3)), 0.0f);
+  EXPECT_EQ(arc_radius(get(3)), 4.0f);  // radius kept
+  EXPECT_EQ(line_z2(get(4)), 0.0f);  // blanked lines are lines
+  EXPECT_EQ(dim_x2(get(5)), 3.0f);  // dimension data untouched
+  EXPECT_EQ(dim_decimals(get(5)), 2.0f);
+  EXPECT_EQ(point_z(get(6)), 8.0f);
   EXPECT_EQ(CURSTAT.MAT3D[0], 42.0f);  // 3-D state stays
 
   // A version word without its trailer counts as version 11 on a fresh load, but a merge
@@ -284,7 +285,7 @@ TEST_F(DrawingLoad, FullTableDropsTheRest) {
   const auto rep = dgn::load_image(img, false, false, nullptr);
   EXPECT_EQ(ENTDAT.NUMENT, 1000);
   EXPECT_EQ(rep.dropped_full, 3);
-  EXPECT_EQ(EV(get(1000), 1), 1.0f);
+  EXPECT_EQ(point_x(get(1000)), 1.0f);
 }
 
 TEST_F(DrawingLoad, SaveImageLeavesTablesUnpacked) {
@@ -293,11 +294,11 @@ TEST_F(DrawingLoad, SaveImageLeavesTablesUnpacked) {
   CURSTAT.I3DSW = 1;
   const dgn::Image img = dgn::image_of_tables();
   ASSERT_EQ(img.records.size(), 2u);
-  EXPECT_EQ(EV(img.records[0], 1), 1.0f);
+  EXPECT_EQ(text_index(img.records[0]), 1.0f);
   ASSERT_EQ(img.texts.size(), 1u);
   EXPECT_EQ(fld::get_text(img.texts[0]), "LIVE");
   EXPECT_EQ(ENTDAT.NUMENT, 3);  // record numbers held by a command stay valid
-  EXPECT_EQ(EV(get(2), 1), 2.0f);
+  EXPECT_EQ(text_index(get(2)), 2.0f);
   EXPECT_EQ(TXTDAT.NUMTXT, 2);
   ENTDAT.NUMENT = 0;
   TXTDAT.NUMTXT = 0;
@@ -413,21 +414,21 @@ TEST_F(DrawingLoad, AsciiArcsAndColours) {
   dgn::Image img;
   img.has_header = true;
   Eva picked = point(0, 0, 0);
-  EV(picked, 15) = 1.0f;
-  EV(picked, 14) = 0.2f;
+  pick_mark(picked) = 1.0f;
+  colour_no(picked) = 0.2f;
   Eva wide = point(0, 0, 0);
-  EV(wide, 14) = 20000.0f;
+  colour_no(wide) = 20000.0f;
   img.records = {arc(0, 0, 1), arc(1, 2, 2), line(0, 0, 0, 1, 0, 0), arc(1, 0, 1), picked, wide};
   img.has_version = true;
   img.version = 12;
   normalised = 0;
   dgn::load_image(img, false, true, count_angles);
   EXPECT_EQ(ENTDAT.NUMENT, 4);
-  EXPECT_EQ(EV(get(1), 7), 2.0f);  // the line after a radius-0 arc is the first new record
+  EXPECT_EQ(type_code(get(1)), 2.0f);  // the line after a radius-0 arc is the first new record
   EXPECT_EQ(normalised, 2);
-  EXPECT_EQ(EV(get(3), 15), 1.0f);   // the pick mark stays as read
-  EXPECT_EQ(EV(get(3), 14), 1.0f);   // colour 0 repaired
-  EXPECT_EQ(EV(get(4), 14), 20000.0f);
+  EXPECT_EQ(pick_mark(get(3)), 1.0f);   // the pick mark stays as read
+  EXPECT_EQ(colour_no(get(3)), 1.0f);   // colour 0 repaired
+  EXPECT_EQ(colour_no(get(4)), 20000.0f);
   EXPECT_EQ(dgn::record_version(img, true, true), 12);
   img.version = 7;
   EXPECT_EQ(dgn::record_version(img, true, true), 7);  // any value; only 11 converts

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/entfields.h"
 #include "core/pathdir.h"
 #include "fixture.h"
 #include "platform/dos.h"
@@ -25,7 +26,7 @@ int16_t msg(std::string_view t) {
 void status(std::string_view t) { seen.status.emplace_back(t); }
 void title() { ++seen.titles; }
 void redraw() { ++seen.redraws; }
-void draw(const Eva& e) { seen.drawn.push_back(EV(e, 7)); }
+void draw(const Eva& e) { seen.drawn.push_back(type_code(e)); }
 void angles(int16_t, float&, float&) {}
 const dgn::FileUi ui{msg, status, title, redraw, draw, angles};
 
@@ -48,7 +49,7 @@ struct FileOp : Tables {
     dir = tmpl;
     fs::current_path(dir);
     Eva gone = point(9, 9, 9);
-    EV(gone, 7) = -1;
+    set_type(gone, -ENT_POINT);
     put_table({point(1, 2, 3), gone, text(7, 2), line(0, 0, 0, 1, 1, 1)}, {"UNUSED", "LABEL"});
     CURSTAT.XORIG = 5.0f;
   }
@@ -83,7 +84,7 @@ TEST_F(FileOp, SaveAndLoadBack) {
   EXPECT_EQ(ENTDAT.NUMENT, 3);
   EXPECT_EQ(TXTDAT.NUMTXT, 1);
   EXPECT_EQ(str(1), "LABEL");
-  EXPECT_EQ(EV(get(2), 1), 1.0f);
+  EXPECT_EQ(text_index(get(2)), 1.0f);
   EXPECT_EQ(CURSTAT.XORIG, 5.0f);
   EXPECT_EQ(seen.redraws, 1);
   EXPECT_TRUE(seen.messages.empty());
@@ -137,7 +138,7 @@ TEST_F(FileOp, MergePastTwoHundredStringsSaysSoOnce) {
   EXPECT_EQ(seen.messages[0], dgn::MSG_TEXTS);
   EXPECT_EQ(TXTDAT.NUMTXT, 200);
   ASSERT_EQ(ENTDAT.NUMENT, 2);
-  EXPECT_EQ(EV(get(2), 1), 200.0f);
+  EXPECT_EQ(text_index(get(2)), 200.0f);
   EXPECT_EQ(str(200), "A");
 }
 
@@ -159,7 +160,7 @@ TEST_F(FileOp, AsciiSaveNeverReplacesTheDrawing) {
   ASSERT_EQ(op("AM", "PART.ASC"), 0);
   EXPECT_EQ(ENTDAT.NUMENT, 7);
   EXPECT_EQ(TXTDAT.NUMTXT, 3);
-  EXPECT_EQ(EV(get(6), 1), 3.0f);
+  EXPECT_EQ(text_index(get(6)), 3.0f);
   EXPECT_EQ(str(3), "LABEL");
   EXPECT_EQ(seen.drawn, (std::vector<float>{1.0f, 7.0f, 2.0f}));
   EXPECT_EQ(seen.redraws, 0);

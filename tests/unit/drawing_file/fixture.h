@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/dgnfile.h"
+#include "core/entfields.h"
 #include "core/globals.h"
 #include "core/records.h"
 #include "core/store.h"
@@ -14,8 +15,8 @@
 
 inline Eva rec(float type, std::initializer_list<std::pair<int, float>> fields) {
   Eva e{};
-  EV(e, 7) = type;
-  EV(e, 14) = 3.0f;
+  type_code(e) = type;
+  colour_no(e) = 3.0f;
   for (auto [n, v] : fields) EV(e, n) = v;
   return e;
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "core/entfields.h"
 #include "core/txtparm.h"
 #include "fixture.h"
 
@@ -8,7 +9,7 @@ namespace {
 std::vector<std::string> messages;
 std::vector<std::pair<float, int16_t>> draws;  // type drawn, mode
 void msg(std::string_view t) { messages.emplace_back(t); }
-void draw(const Eva& e, int16_t mode) { draws.emplace_back(EV(e, 7), mode); }
+void draw(const Eva& e, int16_t mode) { draws.emplace_back(type_code(e), mode); }
 void keep_angles(int16_t, float&, float&) {}
 const store::Screen scr{draw, msg, keep_angles};
 
@@ -55,26 +56,26 @@ TEST_F(Store, AppendValidates) {
 
 TEST_F(Store, AppendStampsAttributes) {
   Eva p = point(1, 2, 3);
-  EV(p, 9) = 2.0f;
+  line_style(p) = 2.0f;
   ASSERT_TRUE(store::append(p, scr));
-  EXPECT_EQ(EV(get(1), 9), 2.0f);  // a style set by the caller stays
-  EXPECT_EQ(EV(get(1), 8), 7.0f);
-  EXPECT_EQ(EV(get(1), 14), 4.0f);
+  EXPECT_EQ(line_style(get(1)), 2.0f);  // a style set by the caller stays
+  EXPECT_EQ(layer_no(get(1)), 7.0f);
+  EXPECT_EQ(colour_no(get(1)), 4.0f);
   Eva q = point(1, 2, 3);
-  EV(q, 9) = 0.0f;
+  line_style(q) = 0.0f;
   ASSERT_TRUE(store::append(q, scr));
-  EXPECT_EQ(EV(get(2), 9), 1.0f);  // the current style
+  EXPECT_EQ(line_style(get(2)), 1.0f);  // the current style
   Eva t = text(37, 1);
   draws.clear();
   ASSERT_TRUE(store::append(t, scr));
-  EXPECT_EQ(EV(get(3), 7), 17.0f);
-  EXPECT_FLOAT_EQ(EV(get(3), 9), 0.35f);
-  EXPECT_FLOAT_EQ(EV(get(3), 10), 0.5f);
+  EXPECT_EQ(type_code(get(3)), 17.0f);
+  EXPECT_FLOAT_EQ(char_size(get(3)), 0.35f);
+  EXPECT_FLOAT_EQ(text_angle(get(3)), 0.5f);
   EXPECT_TRUE(draws.empty());  // +20 means store without drawing
   Eva d = rec(24, {{1, 0}, {4, 5}});
   ASSERT_TRUE(store::append(d, scr));
-  EXPECT_EQ(EV(get(4), 7), 4.0f);
-  EXPECT_EQ(EV(get(4), 12), 2.0f);
+  EXPECT_EQ(type_code(get(4)), 4.0f);
+  EXPECT_EQ(dim_decimals(get(4)), 2.0f);
   Eva l = line(0, 0, 0, 1, 0, 0);
   ASSERT_TRUE(store::append(l, scr));
   ASSERT_EQ(draws.size(), 1u);
@@ -116,21 +117,21 @@ TEST_F(Store, Replace) {
   put_table({line(0, 0, 0, 1, 0, 0), arc(1, 0, 1)}, {});
   Eva same = arc(1, 1, 1);
   EXPECT_FALSE(store::replace(2, same, scr));
-  EXPECT_EQ(EV(get(2), 6), 1.0f);
+  EXPECT_EQ(arc_end(get(2)), 1.0f);
   Eva circle = arc(2, 0, 2.0f * std::numbers::pi_v<float>);
   EXPECT_TRUE(store::replace(2, circle, scr));
-  EXPECT_EQ(EV(get(2), 4), 2.0f);
+  EXPECT_EQ(arc_radius(get(2)), 2.0f);
   EXPECT_EQ(draws, (std::vector<std::pair<float, int16_t>>{{3.0f, 0}, {3.0f, 1}}));
   draws.clear();
   Eva blanked = line(0, 0, 0, 2, 0, 0);
-  EV(blanked, 7) = 12;
+  set_type(blanked, ENT_LINE + ENT_HIDDEN);
   EXPECT_TRUE(store::replace(1, blanked, scr));
   EXPECT_EQ(draws, (std::vector<std::pair<float, int16_t>>{{2.0f, 0}}));  // only erased
   draws.clear();
   Eva quiet = line(0, 0, 0, 3, 0, 0);
-  EV(quiet, 7) = 22;
+  set_type(quiet, ENT_LINE + ENT_NODRAW);
   EXPECT_TRUE(store::replace(1, quiet, scr));
-  EXPECT_EQ(EV(get(1), 7), 2.0f);
+  EXPECT_EQ(type_code(get(1)), 2.0f);
   EXPECT_TRUE(draws.empty());
   Eva any = point(0, 0, 0);
   EXPECT_FALSE(store::replace(0, any, scr));
@@ -141,11 +142,11 @@ TEST_F(Store, DeleteLast) {
   put_table({point(1, 1, 1), line(0, 0, 0, 1, 1, 1)}, {});
   store::delete_last(scr);
   EXPECT_EQ(ENTDAT.NUMENT, 1);
-  EXPECT_EQ(EV(get(2), 7), -2.0f);  // left in the slot past NUMENT
+  EXPECT_EQ(type_code(get(2)), -2.0f);  // left in the slot past NUMENT
   EXPECT_EQ(DELCOUNT.NDELLAST, 1);
   EXPECT_EQ(draws, (std::vector<std::pair<float, int16_t>>{{-2.0f, 0}}));
   Eva b = get(1);
-  EV(b, 7) = 11;
+  set_type(b, ENT_POINT + ENT_HIDDEN);
   SETENT(1, b);
   store::delete_last(scr);  // a blanked last record is left alone
   EXPECT_EQ(ENTDAT.NUMENT, 1);
@@ -161,17 +162,17 @@ TEST_F(Store, DeleteLastPacksOnlyAtTheMainMenu) {
   store::on_pack(forget);
   forgotten = 0;
   Eva dead = point(0, 0, 0);
-  EV(dead, 7) = -1;
+  set_type(dead, -ENT_POINT);
   put_table({dead, point(1, 1, 1), point(2, 2, 2), point(3, 3, 3)}, {});
   DELCOUNT.NDELLAST = 25;
   store::delete_last(scr);  // inside a command: numbers stay
   EXPECT_EQ(ENTDAT.NUMENT, 3);
-  EXPECT_EQ(EV(get(1), 7), -1.0f);
+  EXPECT_EQ(type_code(get(1)), -1.0f);
   EXPECT_EQ(forgotten, 0);
   store::set_at_main_menu(true);
   store::delete_last(scr);
   EXPECT_EQ(ENTDAT.NUMENT, 1);  // packed to two, then the last deleted
-  EXPECT_EQ(EV(get(1), 1), 1.0f);
+  EXPECT_EQ(point_x(get(1)), 1.0f);
   EXPECT_EQ(forgotten, 1);
 }
 
@@ -196,8 +197,8 @@ TEST_F(Store, PackRenumbersStrings) {
     PACKENT();
     ASSERT_EQ(ENTDAT.NUMENT, static_cast<int16_t>(c.want_index.size()));
     for (std::size_t i = 0; i < c.want_index.size(); ++i) {
-      if (fld::trunc16(EV(get(static_cast<int>(i + 1)), 7)) % 10 == 7) {
-        EXPECT_EQ(EV(get(static_cast<int>(i + 1)), 1), c.want_index[i]) << i;
+      if (base_kind(get(static_cast<int>(i + 1))) == ENT_TEXT) {
+        EXPECT_EQ(text_index(get(static_cast<int>(i + 1))), c.want_index[i]) << i;
       }
     }
     ASSERT_EQ(TXTDAT.NUMTXT, static_cast<int16_t>(c.want_strings.size()));
@@ -220,7 +221,7 @@ TEST_F(Store, PackNeverPassesTwoHundredStrings) {
   EXPECT_EQ(TXTDAT.NUMTXT, 200);
   EXPECT_EQ(ENTDAT.NUMENT, 300);
   for (int i = 1; i <= 300; ++i) {
-    const int idx = fld::trunc16(EV(get(i), 1));
+    const int idx = fld::trunc16(text_index(get(i)));
     ASSERT_GE(idx, 1);
     ASSERT_LE(idx, 200);
     EXPECT_EQ(str(idx), "T" + std::to_string((i + 1) / 2)) << i;  // every text shows its own string
@@ -250,7 +251,7 @@ TEST_F(Store, ArcsWithTheKernelNormaliser) {
     EXPECT_EQ(store::append(a, kernel), c.stored) << c.a1 << " " << c.a2;
     if (!c.stored) continue;
     const Eva s = get(1);
-    EXPECT_NEAR(EV(s, 6) - EV(s, 5), c.sweep, 1e-4) << c.a1 << " " << c.a2;
+    EXPECT_NEAR(arc_end(s) - arc_start(s), c.sweep, 1e-4) << c.a1 << " " << c.a2;
     Eva r = arc(1, c.a1, c.a2);
     EXPECT_TRUE(store::replace(1, r, kernel));
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "dxfexport/dxfout.h"
 #include "tests/support/headless.h"
@@ -68,7 +69,7 @@ TEST(DxfExport, RecordGroupsFollowTheTypeAndZ) {
     std::vector<std::string> codes;
     for (const std::string& l : out)
       if (l.size() < 20) codes.push_back(l);
-    EXPECT_EQ(codes, c.codes) << "type " << EV(c.e, 7);
+    EXPECT_EQ(codes, c.codes) << "type " << type_code(c.e);
   }
 }
 
@@ -146,7 +147,7 @@ TEST_F(MenuIniDirectories, NeverWritesTheExportOverItsDrawing) {
   testsupport::start_headless("unit_dxfexport");
   dgn::Image img;
   Eva p{};
-  EV(p, 7) = 1.0f;
+  set_type(p, ENT_POINT);
   img.records = {p};
   MATINI(img.mat3d);
   const std::vector<uint8_t> b = dgn::write_binary(img);
@@ -181,8 +182,8 @@ std::vector<std::string> dxf_lines(const std::filesystem::path& p) {
 std::string drawing_bytes(float x) {
   dgn::Image img;
   Eva p{};
-  EV(p, 1) = x;
-  EV(p, 7) = 1.0f;
+  point_x(p) = x;
+  set_type(p, ENT_POINT);
   img.records = {p};
   MATINI(img.mat3d);
   const std::vector<uint8_t> b = dgn::write_binary(img);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/entfields.h"
 #include "core/records.h"
 #include "core/store.h"
 #include "drafting/dxfin.h"
@@ -60,7 +61,7 @@ TEST_F(DxfIn, LineOnTheFirstLayerNamed) {
   ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), 1u);
   const Eva& e = r.items[0].rec;
-  EXPECT_EQ(EV(e, 7), ENT_LINE);
+  EXPECT_EQ(type_code(e), ENT_LINE);
   EXPECT_EQ(r.items[0].layer, 0);
   const float want[6] = {1, 2, 0, 4, 6, 0};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(EV(e, k + 1), want[k]);
@@ -72,10 +73,10 @@ TEST_F(DxfIn, CirclesAndArcs) {
   ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), 2u);
   const Eva& c = r.items[0].rec;
-  EXPECT_EQ(EV(c, 7), ENT_ARC);
-  EXPECT_EQ(EV(c, 4), 2.5f);
-  EXPECT_EQ(EV(c, 5), 0.0f);
-  EXPECT_NEAR(EV(c, 6), 2 * PI, 1e-6);
+  EXPECT_EQ(type_code(c), ENT_ARC);
+  EXPECT_EQ(arc_radius(c), 2.5f);
+  EXPECT_EQ(arc_start(c), 0.0f);
+  EXPECT_NEAR(arc_end(c), 2 * PI, 1e-6);
   EXPECT_EQ(r.items[0].layer, 7);  // no layer name: the current layer
   // The append brings the arc's end angle above its start.
   testsupport::start_up_view();
@@ -83,8 +84,8 @@ TEST_F(DxfIn, CirclesAndArcs) {
   ASSERT_TRUE(ADDENT(a));
   Eva s;
   GETENT(1, s);
-  EXPECT_NEAR(EV(s, 5), 350.0f / 57.29578f, 1e-5);
-  EXPECT_NEAR(EV(s, 6), 10.0f / 57.29578f + 2 * PI, 1e-5);
+  EXPECT_NEAR(arc_start(s), 350.0f / 57.29578f, 1e-5);
+  EXPECT_NEAR(arc_end(s), 10.0f / 57.29578f + 2 * PI, 1e-5);
   ENTDAT.NUMENT = 0;
 }
 
@@ -94,15 +95,15 @@ TEST_F(DxfIn, ClosedPolylineClosesUnlessItsVerticesResetTheFlag) {
     ASSERT_FALSE(r.error);
     ASSERT_EQ(r.items.size(), flags ? 3u : 4u);
     const Eva& last = r.items.back().rec;
-    EXPECT_EQ(EV(last, 7), ENT_LINE);
+    EXPECT_EQ(type_code(last), ENT_LINE);
     if (!flags) {
-      EXPECT_EQ(EV(last, 1), 0.0f);
-      EXPECT_EQ(EV(last, 2), 10.0f);
-      EXPECT_EQ(EV(last, 4), 0.0f);
-      EXPECT_EQ(EV(last, 5), 0.0f);
+      EXPECT_EQ(line_x1(last), 0.0f);
+      EXPECT_EQ(line_y1(last), 10.0f);
+      EXPECT_EQ(line_x2(last), 0.0f);
+      EXPECT_EQ(line_y2(last), 0.0f);
     }
-    EXPECT_EQ(EV(r.items[0].rec, 4), 10.0f);
-    EXPECT_EQ(EV(r.items[0].rec, 5), 0.0f);
+    EXPECT_EQ(line_x2(r.items[0].rec), 10.0f);
+    EXPECT_EQ(line_y2(r.items[0].rec), 0.0f);
   }
 }
 
@@ -116,7 +117,7 @@ TEST_F(DxfIn, AnEntityWithFifteenGroupsIsDropped) {
     const auto r = parse(dxf(g));
     ASSERT_FALSE(r.error);
     ASSERT_EQ(r.items.size(), groups == 14 ? 2u : 1u) << groups;
-    EXPECT_EQ(EV(r.items.back().rec, 1), 3.0f);
+    EXPECT_EQ(point_x(r.items.back().rec), 3.0f);
   }
 }
 
@@ -126,9 +127,9 @@ TEST_F(DxfIn, ArcWithDownwardExtrusionHasItsCentreTurned) {
   ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), 1u);
   const Eva& e = r.items[0].rec;
-  EXPECT_NEAR(EV(e, 1), -5.0f, 1e-5);
-  EXPECT_NEAR(EV(e, 2), 6.0f, 1e-5);
-  EXPECT_NEAR(EV(e, 3), -2.0f, 1e-5);
+  EXPECT_NEAR(arc_cx(e), -5.0f, 1e-5);
+  EXPECT_NEAR(arc_cy(e), 6.0f, 1e-5);
+  EXPECT_NEAR(arc_cz(e), -2.0f, 1e-5);
 }
 
 TEST_F(DxfIn, ValuesOfOtherGroupsAreNeverTakenForNames) {
@@ -137,7 +138,7 @@ TEST_F(DxfIn, ValuesOfOtherGroupsAreNeverTakenForNames) {
                             {0, "POINT"}, {10, "1.0"}, {20, "1.0"}}));
   ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), 1u);
-  EXPECT_EQ(EV(r.items[0].rec, 7), ENT_POINT);
+  EXPECT_EQ(type_code(r.items[0].rec), ENT_POINT);
 }
 
 TEST_F(DxfIn, LayerNamesBeyondFiftyShareTheLast) {
@@ -202,7 +203,7 @@ TEST_F(DxfIn, DamagedFilesKeepWhatCameBefore) {
     EXPECT_TRUE(r.error) << c.name;
     ASSERT_EQ(r.items.size(), c.kept) << c.name;
     if (c.kept == 1) {
-      EXPECT_EQ(EV(r.items[0].rec, 5), 6.0f) << c.name;
+      EXPECT_EQ(line_y2(r.items[0].rec), 6.0f) << c.name;
     }
   }
   // Exactly as many entities as there is room for: no fault.
@@ -228,7 +229,7 @@ TEST_F(DxfIn, NumbersFollowTheFixedFormatRulesOnly) {
     EXPECT_EQ(r.error, !c.readable) << c.text;
     ASSERT_EQ(r.items.size(), c.readable ? 1u : 0u) << c.text;
     if (c.readable) {
-      EXPECT_FLOAT_EQ(EV(r.items[0].rec, 1), static_cast<float>(c.value)) << c.text;
+      EXPECT_FLOAT_EQ(point_x(r.items[0].rec), static_cast<float>(c.value)) << c.text;
     }
   }
 }
@@ -245,8 +246,8 @@ TEST_F(DxfIn, NamesAreOnlyValuesOfGroupZero) {
   const auto r = parse(text);
   EXPECT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), 1u);
-  EXPECT_EQ(EV(r.items[0].rec, 7), ENT_POINT);
-  EXPECT_EQ(EV(r.items[0].rec, 2), 2.0f);
+  EXPECT_EQ(type_code(r.items[0].rec), ENT_POINT);
+  EXPECT_EQ(point_y(r.items[0].rec), 2.0f);
   EXPECT_EQ(r.skipped, 1);  // the TEXT of the ENTITIES section; the block's entities are no part of it
 }
 
@@ -270,16 +271,16 @@ TEST_F(DxfIn, APolylineAfterAnArcStartsAtTheOrigin) {
   ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), 5u);
   for (std::size_t k = 1; k < r.items.size(); ++k) {
-    EXPECT_EQ(EV(r.items[k].rec, 3), 0.0f) << k;
-    EXPECT_EQ(EV(r.items[k].rec, 6), 0.0f) << k;
+    EXPECT_EQ(line_z1(r.items[k].rec), 0.0f) << k;
+    EXPECT_EQ(line_z2(r.items[k].rec), 0.0f) << k;
   }
   // A second polyline does not join the first one's last vertex.
   G two = polyline(false);
   two.insert(two.end(), p.begin(), p.end());
   const auto r2 = parse(dxf(two));
   ASSERT_EQ(r2.items.size(), 8u);
-  EXPECT_EQ(EV(r2.items[4].rec, 1), 0.0f);
-  EXPECT_EQ(EV(r2.items[4].rec, 4), 10.0f);
+  EXPECT_EQ(line_x1(r2.items[4].rec), 0.0f);
+  EXPECT_EQ(line_x2(r2.items[4].rec), 10.0f);
 }
 
 TEST_F(DxfIn, TheExtrusionIsADirection) {
@@ -300,9 +301,9 @@ TEST_F(DxfIn, TheExtrusionIsADirection) {
     ASSERT_FALSE(r.error) << c.name;
     ASSERT_EQ(r.items.size(), 1u) << c.name;
     const Eva& e = r.items[0].rec;
-    EXPECT_NEAR(EV(e, 1), c.x, 1e-5) << c.name;
-    EXPECT_NEAR(EV(e, 2), 6.0f, 1e-5) << c.name;
-    EXPECT_NEAR(EV(e, 3), c.z, 1e-5) << c.name;
+    EXPECT_NEAR(arc_cx(e), c.x, 1e-5) << c.name;
+    EXPECT_NEAR(arc_cy(e), 6.0f, 1e-5) << c.name;
+    EXPECT_NEAR(arc_cz(e), c.z, 1e-5) << c.name;
     for (float v : e) EXPECT_TRUE(std::isfinite(v)) << c.name;
   }
 }
@@ -316,7 +317,7 @@ TEST_F(DxfIn, AnArcWithEqualAnglesIsDroppedByTheAppend) {
   EXPECT_FALSE(ADDENT(same));
   ASSERT_TRUE(ADDENT(full));
   EXPECT_EQ(ENTDAT.NUMENT, 1);
-  EXPECT_NEAR(EV(full, 6) - EV(full, 5), 2 * PI, 1e-5);
+  EXPECT_NEAR(arc_end(full) - arc_start(full), 2 * PI, 1e-5);
   ENTDAT.NUMENT = 0;
 }
 
@@ -331,7 +332,7 @@ TEST_F(DxfIn, DosLineEndsAndLongLinesAreRead) {
   const auto r = parse(text);
   ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), 1u);
-  EXPECT_EQ(EV(r.items[0].rec, 5), 6.0f);
+  EXPECT_EQ(line_y2(r.items[0].rec), 6.0f);
 }
 
 TEST_F(DxfIn, DrawingNameFromTheFileName) {
@@ -359,7 +360,7 @@ TEST_F(DxfIn, ReadsBackWhatTheExportProgramWrites) {
   const auto r = dxfin::parse(whole.str(), 0, 1000);
   ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), types.size());
-  for (std::size_t k = 0; k < types.size(); ++k) EXPECT_EQ(EV(r.items[k].rec, 7), types[k]) << k;
+  for (std::size_t k = 0; k < types.size(); ++k) EXPECT_EQ(type_code(r.items[k].rec), types[k]) << k;
 }
 
 namespace {
@@ -414,7 +415,7 @@ TEST_F(DxfRead, TheOperatorsLayerIsCurrentAgainOnEveryPath) {
     if (c.stored > 0 && c.maxent > 2) {
       Eva e;
       GETENT(1, e);
-      EXPECT_EQ(EV(e, 8), 0.0f) << c.name;  // the line on its DXF layer
+      EXPECT_EQ(layer_no(e), 0.0f) << c.name;  // the line on its DXF layer
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "core/records.h"
 #include "drafting/dxfin.h"
@@ -74,23 +75,23 @@ class DxfEzdxf : public ::testing::Test {
         near(z, v[at + 2]);
       };
       if (f[0] == "POINT" || f[0] == "LINE") {
-        EXPECT_EQ(EV(e, 7), f[0] == "POINT" ? ENT_POINT : ENT_LINE) << where;
-        point(EV(e, 1), EV(e, 2), EV(e, 3), 0);
-        if (f[0] == "LINE") point(EV(e, 4), EV(e, 5), EV(e, 6), 3);
+        EXPECT_EQ(type_code(e), f[0] == "POINT" ? ENT_POINT : ENT_LINE) << where;
+        point(place_x(e), place_y(e), place_z(e), 0);
+        if (f[0] == "LINE") point(line_x2(e), line_y2(e), line_z2(e), 3);
       } else {
-        EXPECT_EQ(EV(e, 7), ENT_ARC) << where;
-        point(EV(e, 1), EV(e, 2), EV(e, 3), 0);
-        near(EV(e, 4), v[3]);
+        EXPECT_EQ(type_code(e), ENT_ARC) << where;
+        point(arc_cx(e), arc_cy(e), arc_cz(e), 0);
+        near(arc_radius(e), v[3]);
         if (f[0] == "CIRCLE") {
-          near(EV(e, 6) - EV(e, 5), 8.0 * std::atan(1.0));
+          near(arc_end(e) - arc_start(e), 8.0 * std::atan(1.0));
         } else {
           // The ends as the record's own plane places them.
           Eva a = e;
-          PCRTANG(2, EV(a, 5), EV(a, 6));
+          PCRTANG(2, arc_start(a), arc_end(a));
           float x, y, z;
-          ARCPT(a, EV(a, 5), x, y, z);
+          ARCPT(a, arc_start(a), x, y, z);
           point(x, y, z, 4);
-          ARCPT(a, EV(a, 6), x, y, z);
+          ARCPT(a, arc_end(a), x, y, z);
           point(x, y, z, 7);
         }
       }

@@ -1,5 +1,7 @@
 // The type changes behind DELETE, BLANK and UNBLANK, and UNDO DELET.
 #include "drafting/editmen.h"
+
+#include "core/entfields.h"
 #include "edit_support.h"
 
 namespace {
@@ -32,17 +34,17 @@ TEST_F(Edit, TypeChangesStartOnlyFromTheirOwnState) {
 
 TEST_F(Edit, UndoBringsBackDeletedRecordsWithinTheCount) {
   Eva a = line(0, 0, 10, 0), b = line(0, 5, 10, 5), c = line(0, 9, 10, 9), d = point(3, 3);
-  EV(a, 7) = -2.0f;
-  EV(d, 7) = 11.0f;  // blanked: stays blanked
-  EV(c, 7) = -2.0f;  // past the count, as DELET LAST leaves it
+  type_code(a) = -2.0f;
+  type_code(d) = 11.0f;  // blanked: stays blanked
+  type_code(c) = -2.0f;  // past the count, as DELET LAST leaves it
   load({a, b, d, c});
   ENTDAT.NUMENT = 3;
   ENTDAT.IDLTNUM = 1;
   editmen::undo_deletes();
-  EXPECT_EQ(EV(stored(1), 7), 2.0f);
-  EXPECT_EQ(EV(stored(2), 7), 2.0f);
-  EXPECT_EQ(EV(stored(3), 7), 11.0f);
-  EXPECT_EQ(EV(stored(4), 7), -2.0f);
+  EXPECT_EQ(type_code(stored(1)), 2.0f);
+  EXPECT_EQ(type_code(stored(2)), 2.0f);
+  EXPECT_EQ(type_code(stored(3)), 11.0f);
+  EXPECT_EQ(type_code(stored(4)), -2.0f);
   EXPECT_EQ(ENTDAT.IDLTNUM, 0);
 }
 

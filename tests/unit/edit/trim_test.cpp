@@ -2,6 +2,7 @@
 // picked is the side kept, an extension runs from the far end, and failures change nothing.
 #include <cmath>
 
+#include "core/entfields.h"
 #include "drafting/trimext.h"
 #include "edit_support.h"
 
@@ -41,11 +42,11 @@ TEST_F(Trim, OneEntityToABoundary) {
     int16_t ret = 9;
     TRIMENT(c.bnd, c.bx, c.by, e, c.ex, c.ey, ret);
     EXPECT_EQ(ret, c.ret) << c.what;
-    EXPECT_NEAR(EV(e, 1), c.f[0], 1e-4) << c.what;
-    EXPECT_NEAR(EV(e, 2), c.f[1], 1e-4) << c.what;
-    EXPECT_NEAR(EV(e, 4), c.f[2], 1e-4) << c.what;
-    EXPECT_NEAR(EV(e, 5), c.f[3], 1e-4) << c.what;
-    EXPECT_EQ(EV(e, 10), c.word) << c.what;
+    EXPECT_NEAR(line_x1(e), c.f[0], 1e-4) << c.what;
+    EXPECT_NEAR(line_y1(e), c.f[1], 1e-4) << c.what;
+    EXPECT_NEAR(line_x2(e), c.f[2], 1e-4) << c.what;
+    EXPECT_NEAR(line_y2(e), c.f[3], 1e-4) << c.what;
+    EXPECT_EQ(direction(e), c.word) << c.what;
   }
 }
 
@@ -65,8 +66,8 @@ TEST_F(Trim, ArcToALineCrossingItTwice) {
     int16_t ret = 9;
     TRIMENT(line(75, 7.5, 105, 7.5), c.bx, 7.5, a, c.ex, c.ey, ret);
     EXPECT_EQ(ret, 0);
-    EXPECT_NEAR(EV(a, 5), deg(c.a1), 1e-4) << c.bx << " " << c.ex;
-    EXPECT_NEAR(EV(a, 6), deg(c.a2), 1e-4) << c.bx << " " << c.ex;
+    EXPECT_NEAR(arc_start(a), deg(c.a1), 1e-4) << c.bx << " " << c.ex;
+    EXPECT_NEAR(arc_end(a), deg(c.a2), 1e-4) << c.bx << " " << c.ex;
   }
   // What would keep less than 0.004 radians fails.
   Eva a = arc(0, 0, 10, 0, 1);
@@ -93,8 +94,8 @@ TEST_F(Trim, ArcEndMovesToThePointOnThePickedSide) {
     Eva a = arc(0, 0, 10, 0, deg(90));
     ARCTRIM(a, static_cast<float>(10 * std::cos(c.p * kPi / 180)), static_cast<float>(10 * std::sin(c.p * kPi / 180)), 0,
             static_cast<float>(12 * std::cos(c.pick * kPi / 180)), static_cast<float>(12 * std::sin(c.pick * kPi / 180)));
-    EXPECT_NEAR(EV(a, 5), deg(c.a1), 1e-4) << c.what;
-    EXPECT_NEAR(EV(a, 6), deg(c.a2), 1e-4) << c.what;
+    EXPECT_NEAR(arc_start(a), deg(c.a1), 1e-4) << c.what;
+    EXPECT_NEAR(arc_end(a), deg(c.a2), 1e-4) << c.what;
   }
   // A pick on the centre decides nothing.
   Eva a = arc(0, 0, 10, 0, deg(90));

@@ -7,6 +7,7 @@
 
 #include "core/dimdraw.h"
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/font.h"
 #include "platform/fields.h"
 #include "tests/unit/geometry/screen_fixture.h"
@@ -25,7 +26,7 @@ TEST_F(Display, ColourByModeAndScreen) {
   for (const auto& c : cases) {
     CONFIG.ISCRN = c.screen;
     Eva e = gt::line(0, 0, 0, 1, 1, 0);
-    EV(e, 14) = c.f14;
+    colour_no(e) = c.f14;
     EXPECT_EQ(entity_colour(e, c.mode), c.colour) << c.screen << " " << c.mode;
   }
 }
@@ -35,7 +36,7 @@ TEST_F(Display, TypeReduction) {
   const Case cases[] = {{2, 2}, {-2, 2}, {12, 2}, {22, 2}, {33, 3}, {17.4f, 7}, {0, 0}, {-37, 7}};
   for (const auto& c : cases) {
     Eva e{};
-    EV(e, 7) = c.f7;
+    type_code(e) = c.f7;
     EXPECT_EQ(display_type(e), c.t) << c.f7;
   }
 }
@@ -61,21 +62,21 @@ TEST_F(Display, LineStylesAndWidth) {
   EXPECT_EQ(lit_in(40, 40, 240, 40), 201);
   QSMODE(scr::MODE_VGA);
   Eva dashed = solid;
-  EV(dashed, 9) = 2;
+  line_style(dashed) = 2;
   DRAWENT(dashed, 1);
   const int d = lit_in(40, 40, 240, 40);
   EXPECT_GT(d, 100);
   EXPECT_LT(d, 201);
   QSMODE(scr::MODE_VGA);
   Eva dotted = solid;
-  EV(dotted, 9) = 3;
+  line_style(dotted) = 3;
   DRAWENT(dotted, 1);
   EXPECT_LT(lit_in(40, 40, 240, 40), d);
 
   // Width 0.5 at 4 pixels per unit: a band 2 pixels wide (half width 1) with round ends.
   QSMODE(scr::MODE_VGA);
   Eva wide = solid;
-  EV(wide, 13) = 0.5f;
+  line_width(wide) = 0.5f;
   DRAWENT(wide, 1);
   EXPECT_NE(scr::get_pixel(140, 41), 0);
   EXPECT_NE(scr::get_pixel(140, 39), 0);
@@ -101,12 +102,12 @@ TEST_F(Display, ArcChords) {
   // Style 2 is dashed, style 3 solid, for arcs.
   QSMODE(scr::MODE_VGA);
   Eva a3 = gt::arc(80, 60, 0, 20, 0, PI);
-  EV(a3, 9) = 3;
+  line_style(a3) = 3;
   DRAWENT(a3, 1);
   const int solid = lit();
   QSMODE(scr::MODE_VGA);
   Eva a2 = a3;
-  EV(a2, 9) = 2;
+  line_style(a2) = 2;
   DRAWENT(a2, 1);
   EXPECT_LT(lit(), solid);
   // Tilted a quarter turn about X, the circle is seen edge on as a line.
@@ -128,10 +129,11 @@ TEST_F(Display, ExclusiveOrDrawingRestoresTheScreen) {
   TXTDAT.NUMTXT = 1;
   fld::set_text(TXTDAT.TXTSTR[0], "HELLO 123");
   Eva text{};
-  EV(text, 1) = 1; EV(text, 5) = 60; EV(text, 6) = 60; EV(text, 7) = 7; EV(text, 9) = 0.5f; EV(text, 10) = 0.3f;
+  text_index(text) = 1; text_x(text) = 60; text_y(text) = 60; set_type(text, ENT_TEXT);
+  char_size(text) = 0.5f; text_angle(text) = 0.3f;
   Eva dim{};
-  EV(dim, 1) = 10; EV(dim, 2) = 10; EV(dim, 3) = 60; EV(dim, 4) = 10; EV(dim, 5) = 30; EV(dim, 6) = 20;
-  EV(dim, 7) = 4; EV(dim, 9) = 0.3f; EV(dim, 11) = 50; EV(dim, 12) = 2;
+  dim_x1(dim) = 10; dim_y1(dim) = 10; dim_x2(dim) = 60; dim_y2(dim) = 10; dim_x3(dim) = 30; dim_y3(dim) = 20;
+  set_type(dim, ENT_DIMLIN); char_size(dim) = 0.3f; dim_value(dim) = 50; dim_decimals(dim) = 2;
   const Eva ents[] = {gt::line(1, 1, 0, 150, 110, 0), gt::arc(80, 60, 0, 30, 0.2, 4.0), gt::point(20, 90, 0), dim};
   for (const Eva& e : ents) {
     DRAWENT(e, 128 + 14);
@@ -150,7 +152,7 @@ TEST_F(Display, ExclusiveOrDrawingRestoresTheScreen) {
   QSMODE(scr::MODE_VGA);
   for (float bad : {0.0f, -3.0f, 201.0f, 1e9f, std::nanf("")}) {
     Eva t = text;
-    EV(t, 1) = bad;
+    text_index(t) = bad;
     DRAWENT(t, 1);
   }
   EXPECT_EQ(lit(), 0);
@@ -161,8 +163,9 @@ TEST_F(Display, HorizontalDimension) {
   Eva dim{};
   // Points (10,10), (60,10), (30,20): extension lines from y 12 to y 21 at x 10 and 60,
   // dimension line at y 20, text centred at (30, 21).
-  EV(dim, 1) = 10; EV(dim, 2) = 10; EV(dim, 3) = 60; EV(dim, 4) = 10; EV(dim, 5) = 30; EV(dim, 6) = 20;
-  EV(dim, 7) = 4; EV(dim, 9) = 0.1f; EV(dim, 10) = 0.00001f; EV(dim, 11) = 50; EV(dim, 12) = 0;
+  dim_x1(dim) = 10; dim_y1(dim) = 10; dim_x2(dim) = 60; dim_y2(dim) = 10; dim_x3(dim) = 30; dim_y3(dim) = 20;
+  set_type(dim, ENT_DIMLIN); char_size(dim) = 0.1f; dim_line_angle(dim) = 0.00001f;
+  dim_value(dim) = 50; dim_decimals(dim) = 0;
   DIMDRW(dim, 1);
   EXPECT_EQ(lit_in(40, 40, 40, 47), 0);        // the 2 mm gap at the object
   EXPECT_EQ(lit_in(40, 48, 40, 84), 37);       // extension line y 12..21
@@ -182,8 +185,8 @@ TEST_F(Display, ArrowheadsNearTheEdgeAreLeftOut) {
   CHRFNT_FILE("/nonexistent/FONT.ASC");
   Eva dim{};
   // The left tip lies 5 pixels from the left edge (x = 1.25): no barbs there.
-  EV(dim, 1) = 1.25f; EV(dim, 2) = 10; EV(dim, 3) = 60; EV(dim, 4) = 10; EV(dim, 5) = 30; EV(dim, 6) = 20;
-  EV(dim, 7) = 4; EV(dim, 9) = 0.1f; EV(dim, 11) = 50;
+  dim_x1(dim) = 1.25f; dim_y1(dim) = 10; dim_x2(dim) = 60; dim_y2(dim) = 10; dim_x3(dim) = 30; dim_y3(dim) = 20;
+  set_type(dim, ENT_DIMLIN); char_size(dim) = 0.1f; dim_value(dim) = 50;
   DIMDRW(dim, 1);
   EXPECT_EQ(lit_in(6, 81, 12, 84), 0);
   EXPECT_EQ(lit_in(6, 76, 12, 79), 0);
@@ -194,8 +197,8 @@ TEST_F(Display, RadiusAndAngleDimensions) {
   CHRFNT_FILE("/nonexistent/FONT.ASC");
   Eva rad{};
   // Centre (80,60), arrow point (100,60), text point beyond it at (110,60).
-  EV(rad, 1) = 80; EV(rad, 2) = 60; EV(rad, 3) = 100; EV(rad, 4) = 60; EV(rad, 5) = 110; EV(rad, 6) = 60;
-  EV(rad, 7) = 6; EV(rad, 9) = 0.1f; EV(rad, 11) = 20;
+  dim_x1(rad) = 80; dim_y1(rad) = 60; dim_x2(rad) = 100; dim_y2(rad) = 60; dim_x3(rad) = 110; dim_y3(rad) = 60;
+  set_type(rad, ENT_DIMRAD); char_size(rad) = 0.1f; dim_value(rad) = 20;
   DIMDRW(rad, 1);
   EXPECT_EQ(lit_in(320, 240, 452, 240), 133);  // leader to 3 mm past the text point
   EXPECT_EQ(scr::get_pixel(453, 240), 0);
@@ -203,8 +206,10 @@ TEST_F(Display, RadiusAndAngleDimensions) {
   QSMODE(scr::MODE_VGA);
   Eva ang{};
   // Vertex (80,60); rays to (100,60) and (80,80); radius 10 from the third point (87.07,67.07).
-  EV(ang, 10) = 80; EV(ang, 13) = 60; EV(ang, 1) = 100; EV(ang, 2) = 60; EV(ang, 3) = 80; EV(ang, 4) = 80;
-  EV(ang, 5) = 87.0711f; EV(ang, 6) = 67.0711f; EV(ang, 7) = 5; EV(ang, 9) = 0.1f; EV(ang, 11) = 90;
+  dim_vertex_x(ang) = 80; dim_vertex_y(ang) = 60;
+  dim_x1(ang) = 100; dim_y1(ang) = 60; dim_x2(ang) = 80; dim_y2(ang) = 80;
+  dim_x3(ang) = 87.0711f; dim_y3(ang) = 67.0711f;
+  set_type(ang, ENT_DIMANG); char_size(ang) = 0.1f; dim_value(ang) = 90;
   DIMDRW(ang, 1);
   EXPECT_EQ(scr::get_pixel(360, 240), 7);      // the arc at angle 0 (foot 1)
   EXPECT_EQ(scr::get_pixel(320, 280), 7);      // and at 90 degrees (foot 2)
@@ -214,12 +219,12 @@ TEST_F(Display, RadiusAndAngleDimensions) {
 TEST_F(Display, RedrawSkipsDeletedAndBlankedAndLimitsTheGrid) {
   CONFIG.MAXENT = 1000;
   Eva del = gt::line(10, 10, 0, 50, 10, 0);
-  EV(del, 7) = -2;
+  set_type(del, -ENT_LINE);
   Eva blank = gt::line(10, 20, 0, 50, 20, 0);
-  EV(blank, 7) = 12;
+  set_type(blank, ENT_LINE + ENT_HIDDEN);
   Eva live = gt::line(10, 30, 0, 50, 30, 0);
   Eva picked = gt::line(10, 40, 0, 50, 40, 0);
-  EV(picked, 15) = 1;
+  pick_mark(picked) = 1;
   SETENT(1, del);
   SETENT(2, blank);
   SETENT(3, live);
@@ -283,9 +288,9 @@ TEST_F(Display, DrawsInEveryScreenMode) {
   TXTDAT.NUMTXT = 1;
   fld::set_text(TXTDAT.TXTSTR[0], "MODE");
   Eva text{};
-  EV(text, 1) = 1; EV(text, 5) = 40; EV(text, 6) = 30; EV(text, 7) = 7; EV(text, 9) = 0.5f;
+  text_index(text) = 1; text_x(text) = 40; text_y(text) = 30; set_type(text, ENT_TEXT); char_size(text) = 0.5f;
   Eva dashed = gt::line(5, 5, 0, 100, 40, 0);
-  EV(dashed, 9) = 2;
+  line_style(dashed) = 2;
   const Eva ents[] = {gt::line(5, 40, 0, 100, 5, 0), dashed, gt::arc(60, 25, 0, 10, 0, 5), gt::point(20, 20, 0), text};
   struct Mode { int16_t mode, w, h; };
   for (const Mode m : {Mode{6, 640, 200}, Mode{14, 640, 200}, Mode{16, 640, 350}, Mode{18, 640, 480},

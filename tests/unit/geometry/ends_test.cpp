@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "tests/unit/geometry/support.h"
 
 using gt::PI;
@@ -49,7 +50,7 @@ TEST(EntityEnds, OrderedEndsSetTheDirectionWord) {
     ENDSORT(e, 0, c.xr, c.yr, 0, xn, yn, zn, xf, yf, zf);
     EXPECT_EQ(xn, c.xn) << c.what;
     EXPECT_EQ(xf, c.xf) << c.what;
-    EXPECT_EQ(EV(e, 10), c.word) << c.what;
+    EXPECT_EQ(direction(e), c.word) << c.what;
   }
   // Full circle: the two ends differ by 0.00005 rad.
   Eva circle = gt::arc(0, 0, 0, 10, 0, 2 * PI);
@@ -59,9 +60,9 @@ TEST(EntityEnds, OrderedEndsSetTheDirectionWord) {
   EXPECT_NEAR(sep, 10 * 0.00005, 2e-5);
   // A point leaves its word alone.
   Eva p = gt::point(1, 2, 3);
-  EV(p, 10) = 5;
+  direction(p) = 5;
   ENDSORT(p, 0, 0, 0, 0, xn, yn, zn, xf, yf, zf);
-  EXPECT_EQ(EV(p, 10), 5.0f);
+  EXPECT_EQ(direction(p), 5.0f);
   EXPECT_EQ(xn, 1.0f);
 }
 
@@ -75,9 +76,9 @@ TEST(EntityEnds, OrderedEndsInA3DViewCompareProjectedPositions) {
   ENDSRT2(e, xt, yt, xn, yn, zn, xf, yf, zf);
   EXPECT_EQ(zn, 10.0f);  // model coordinates come back
   EXPECT_EQ(zf, 0.0f);
-  EXPECT_EQ(EV(e, 10), 1.0f);
+  EXPECT_EQ(direction(e), 1.0f);
   NEARPT(e, 0, 0, xn, yn, xf, yf);
-  EXPECT_EQ(EV(e, 10), -1.0f);
+  EXPECT_EQ(direction(e), -1.0f);
   gt::plan_view();
 }
 
@@ -118,9 +119,9 @@ TEST(EntityEnds, TurningSense) {
   for (const auto& c : cases) {
     float z = 9;
     Eva b = c.b;
-    const float word = EV(b, 10);
+    const float word = direction(b);
     TURNDIR(c.a, b, z);
     EXPECT_NEAR(z, c.z, 1e-6) << c.what;
-    EXPECT_EQ(EV(b, 10), word) << c.what;
+    EXPECT_EQ(direction(b), word) << c.what;
   }
 }

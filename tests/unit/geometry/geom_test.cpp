@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/clip.h"
+#include "core/entfields.h"
 #include "core/geom.h"
 #include "tests/unit/geometry/support.h"
 
@@ -102,11 +103,11 @@ TEST(PlanarIntersection, LinesAndTypes) {
   expect_pt(x1, y1, {5, 5});
   // Blanked records count as their base type; deleted ones and points do not.
   Eva blanked = gt::line(0, 10, 0, 10, 0, 0);
-  EV(blanked, 7) = 12.0f;
+  set_type(blanked, ENT_LINE + ENT_HIDDEN);
   INTENT(gt::line(0, 0, 0, 10, 10, 0), blanked, x1, y1, x2, y2, n);
   EXPECT_EQ(n, 1);
   Eva deleted = blanked;
-  EV(deleted, 7) = -2.0f;
+  set_type(deleted, -ENT_LINE);
   INTENT(gt::line(0, 0, 0, 10, 10, 0), deleted, x1, y1, x2, y2, n);
   EXPECT_EQ(n, -1);
   INTENT(gt::point(1, 1, 0), gt::line(0, 0, 0, 10, 10, 0), x1, y1, x2, y2, n);
@@ -208,7 +209,7 @@ TEST(NearestPoint, LineIsInfiniteArcIsFullCircle) {
   EXPECT_EQ(x, 99.0f);
   // A blanked line is not reduced here.
   Eva blanked = gt::line(0, 0, 0, 10, 0, 0);
-  EV(blanked, 7) = 12.0f;
+  set_type(blanked, ENT_LINE + ENT_HIDDEN);
   PNPNT3(blanked, 5, 5, 0, x, y, z);
   EXPECT_EQ(x, 99.0f);
 }
@@ -278,10 +279,10 @@ TEST(CircleConstructions, ThreePointsAndRadius) {
   e = Eva{};
   ARC3PT(qx, qy, nullptr, e, code);
   EXPECT_EQ(code, 0);
-  EXPECT_NEAR(EV(e, 4), 1, 1e-6);
-  EXPECT_NEAR(EV(e, 5), 0, 1e-6);
-  EXPECT_NEAR(EV(e, 6), PI / 2, 1e-6);   // counter-clockwise from 1 to 3 whatever point 2
-  EXPECT_EQ(EV(e, 7), 3.0f);
+  EXPECT_NEAR(arc_radius(e), 1, 1e-6);
+  EXPECT_NEAR(arc_start(e), 0, 1e-6);
+  EXPECT_NEAR(arc_end(e), PI / 2, 1e-6);   // counter-clockwise from 1 to 3 whatever point 2
+  EXPECT_EQ(type_code(e), 3.0f);
 }
 
 TEST(BoxTest, EntitiesAgainstASelectionBox) {
@@ -293,11 +294,11 @@ TEST(BoxTest, EntitiesAgainstASelectionBox) {
   CLPLIN(1, a, b, c, d, iret);
   struct Case { const char* what; Eva e; char answer; };
   Eva text{};
-  EV(text, 5) = 5; EV(text, 6) = 5; EV(text, 7) = 7;
+  text_x(text) = 5; text_y(text) = 5; set_type(text, ENT_TEXT);
   Eva blanked_pt = gt::point(5, 5, 0);
-  EV(blanked_pt, 7) = 11.0f;
+  set_type(blanked_pt, ENT_POINT + ENT_HIDDEN);
   Eva deleted_pt = gt::point(5, 5, 0);
-  EV(deleted_pt, 7) = -1.0f;
+  set_type(deleted_pt, -ENT_POINT);
   const double tp = 2 * PI;
   const Case cases[] = {
       {"point inside", gt::point(5, 5, 0), 'I'},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/display.h"
+#include "core/entfields.h"
 #include "core/font.h"
 #include "platform/fields.h"
 #include "tests/unit/geometry/screen_fixture.h"
@@ -27,38 +28,42 @@ void store_sample_drawing() {
   fld::set_text(TXTDAT.TXTSTR[0], "DRAFT 0123 ABC xyz");
   fld::set_text(TXTDAT.TXTSTR[1], "  R&D: (a+b)/2 = 7.5%");
   Eva t1{};
-  EV(t1, 1) = 1; EV(t1, 5) = 80; EV(t1, 6) = 105; EV(t1, 7) = 7; EV(t1, 9) = 0.6f; EV(t1, 14) = 14;
+  text_index(t1) = 1; text_x(t1) = 80; text_y(t1) = 105; set_type(t1, ENT_TEXT); char_size(t1) = 0.6f;
+  colour_no(t1) = 14;
   Eva t2{};
-  EV(t2, 1) = 2; EV(t2, 5) = 60; EV(t2, 6) = 92; EV(t2, 7) = 7; EV(t2, 9) = 0.35f; EV(t2, 10) = 0.2f;
+  text_index(t2) = 2; text_x(t2) = 60; text_y(t2) = 92; set_type(t2, ENT_TEXT); char_size(t2) = 0.35f;
+  text_angle(t2) = 0.2f;
   Eva lin{};
-  EV(lin, 1) = 10; EV(lin, 2) = 10; EV(lin, 3) = 60; EV(lin, 4) = 10; EV(lin, 5) = 30; EV(lin, 6) = 20;
-  EV(lin, 7) = 4; EV(lin, 9) = 0.3f; EV(lin, 11) = 50; EV(lin, 12) = 2; EV(lin, 14) = 10;
+  dim_x1(lin) = 10; dim_y1(lin) = 10; dim_x2(lin) = 60; dim_y2(lin) = 10; dim_x3(lin) = 30; dim_y3(lin) = 20;
+  set_type(lin, ENT_DIMLIN); char_size(lin) = 0.3f; dim_value(lin) = 50; dim_decimals(lin) = 2; colour_no(lin) = 10;
   Eva ver{};
-  EV(ver, 1) = 70; EV(ver, 2) = 10; EV(ver, 3) = 70; EV(ver, 4) = 30; EV(ver, 5) = 80; EV(ver, 6) = 20;
-  EV(ver, 7) = 4; EV(ver, 9) = 0.3f; EV(ver, 10) = static_cast<float>(gt::PI / 2); EV(ver, 11) = 20;
-  EV(ver, 12) = 1;
+  dim_x1(ver) = 70; dim_y1(ver) = 10; dim_x2(ver) = 70; dim_y2(ver) = 30; dim_x3(ver) = 80; dim_y3(ver) = 20;
+  set_type(ver, ENT_DIMLIN); char_size(ver) = 0.3f; dim_line_angle(ver) = static_cast<float>(gt::PI / 2);
+  dim_value(ver) = 20; dim_decimals(ver) = 1;
   Eva rad{};
-  EV(rad, 1) = 120; EV(rad, 2) = 40; EV(rad, 3) = 130; EV(rad, 4) = 47; EV(rad, 5) = 140; EV(rad, 6) = 54;
-  EV(rad, 7) = 6; EV(rad, 9) = 0.3f; EV(rad, 10) = 0.6f; EV(rad, 11) = 12.2f; EV(rad, 12) = 1;
+  dim_x1(rad) = 120; dim_y1(rad) = 40; dim_x2(rad) = 130; dim_y2(rad) = 47; dim_x3(rad) = 140; dim_y3(rad) = 54;
+  set_type(rad, ENT_DIMRAD); char_size(rad) = 0.3f; dim_text_angle(rad) = 0.6f; dim_value(rad) = 12.2f;
+  dim_decimals(rad) = 1;
   Eva ang{};
-  EV(ang, 10) = 20; EV(ang, 13) = 50; EV(ang, 1) = 50; EV(ang, 2) = 50; EV(ang, 3) = 40; EV(ang, 4) = 75;
-  EV(ang, 5) = 42; EV(ang, 6) = 65; EV(ang, 7) = 5; EV(ang, 9) = 0.3f; EV(ang, 11) = 40; EV(ang, 12) = 0;
+  dim_vertex_x(ang) = 20; dim_vertex_y(ang) = 50;
+  dim_x1(ang) = 50; dim_y1(ang) = 50; dim_x2(ang) = 40; dim_y2(ang) = 75; dim_x3(ang) = 42; dim_y3(ang) = 65;
+  set_type(ang, ENT_DIMANG); char_size(ang) = 0.3f; dim_value(ang) = 40; dim_decimals(ang) = 0;
   Eva circle = gt::arc(120, 40, 0, 12.2f, 0, 2 * gt::PI);
-  EV(circle, 14) = 11;
+  colour_no(circle) = 11;
   Eva dashed_arc = gt::arc(60, 70, 0, 15, 0.3, 2.5);
-  EV(dashed_arc, 9) = 2;
+  line_style(dashed_arc) = 2;
   Eva tilted = gt::arc(130, 90, 0, 10, 0, 2 * gt::PI, 0.8f, 0.3f);
-  EV(tilted, 14) = 13;
+  colour_no(tilted) = 13;
   Eva dotted = gt::line(5, 115, 0, 150, 115, 0);
-  EV(dotted, 9) = 3;
+  line_style(dotted) = 3;
   Eva dashed = gt::line(5, 112, 0, 150, 112, 0);
-  EV(dashed, 9) = 2;
+  line_style(dashed) = 2;
   Eva raised = gt::line(90, 60, 20, 150, 60, 20);
-  EV(raised, 14) = 12;
+  colour_no(raised) = 12;
   Eva picked = gt::line(100, 70, 0, 150, 80, 0);
-  EV(picked, 15) = 1;
+  pick_mark(picked) = 1;
   Eva deleted = gt::line(0, 0, 0, 160, 120, 0);
-  EV(deleted, 7) = -2;
+  set_type(deleted, -ENT_LINE);
   const Eva ents[] = {t1, t2, lin, ver, rad, ang, circle, dashed_arc, tilted, gt::point(150, 100, 0),
                       gt::point(150, 100, 15), gt::line(5, 5, 0, 150, 30, 0), dotted, dashed, raised,
                       picked, deleted};

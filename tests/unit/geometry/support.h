@@ -2,6 +2,7 @@
 #pragma once
 #include <cmath>
 
+#include "core/entfields.h"
 #include "core/matrix.h"
 #include "core/records.h"
 
@@ -11,31 +12,31 @@ constexpr double kHalfPi = PI / 2;
 
 inline Eva line(float x1, float y1, float z1, float x2, float y2, float z2, float dir = 1.0f) {
   Eva e{};
-  EV(e, 1) = x1; EV(e, 2) = y1; EV(e, 3) = z1;
-  EV(e, 4) = x2; EV(e, 5) = y2; EV(e, 6) = z2;
-  EV(e, 7) = 2.0f;
-  EV(e, 10) = dir;
+  line_x1(e) = x1; line_y1(e) = y1; line_z1(e) = z1;
+  line_x2(e) = x2; line_y2(e) = y2; line_z2(e) = z2;
+  set_type(e, ENT_LINE);
+  direction(e) = dir;
   return e;
 }
 
 inline Eva arc(float xc, float yc, float zc, float r, double a1, double a2, float rotx = 0.0f,
                float roty = 0.0f, float dir = 1.0f) {
   Eva e{};
-  EV(e, 1) = xc; EV(e, 2) = yc; EV(e, 3) = zc;
-  EV(e, 4) = r;
-  EV(e, 5) = static_cast<float>(a1);
-  EV(e, 6) = static_cast<float>(a2);
-  EV(e, 7) = 3.0f;
-  EV(e, 10) = dir;
-  EV(e, 11) = rotx;
-  EV(e, 12) = roty;
+  arc_cx(e) = xc; arc_cy(e) = yc; arc_cz(e) = zc;
+  arc_radius(e) = r;
+  arc_start(e) = static_cast<float>(a1);
+  arc_end(e) = static_cast<float>(a2);
+  set_type(e, ENT_ARC);
+  direction(e) = dir;
+  arc_rotx(e) = rotx;
+  arc_roty(e) = roty;
   return e;
 }
 
 inline Eva point(float x, float y, float z) {
   Eva e{};
-  EV(e, 1) = x; EV(e, 2) = y; EV(e, 3) = z;
-  EV(e, 7) = 1.0f;
+  point_x(e) = x; point_y(e) = y; point_z(e) = z;
+  set_type(e, ENT_POINT);
   return e;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/entfields.h"
 #include "core/xform.h"
 #include "tests/unit/geometry/support.h"
 
@@ -11,8 +12,8 @@ using gt::PI;
 
 namespace {
 void expect_angles(const Eva& e, double a5, double a6, double tol = 1e-5) {
-  EXPECT_NEAR(EV(e, 5), a5, tol);
-  EXPECT_NEAR(EV(e, 6), a6, tol);
+  EXPECT_NEAR(arc_start(e), a5, tol);
+  EXPECT_NEAR(arc_end(e), a6, tol);
 }
 }  // namespace
 
@@ -24,10 +25,10 @@ TEST(EntityTransform, RotatesArcsAndScalesSizes) {
   TRNENT(angs, 1.0f, m, a, code);
   EXPECT_EQ(code, 0);
   expect_angles(a, PI / 2, PI);
-  EXPECT_NEAR(EV(a, 1), 0, 1e-6);
-  EXPECT_NEAR(EV(a, 2), 1, 1e-6);
-  EXPECT_EQ(EV(a, 11), 0.0f);
-  EXPECT_EQ(EV(a, 12), 0.0f);
+  EXPECT_NEAR(arc_cx(a), 0, 1e-6);
+  EXPECT_NEAR(arc_cy(a), 1, 1e-6);
+  EXPECT_EQ(arc_rotx(a), 0.0f);
+  EXPECT_EQ(arc_roty(a), 0.0f);
 
   // The scale argument moves radii and sizes, the matrix moves points.
   Mat4 s2 = gt::unit();
@@ -35,32 +36,34 @@ TEST(EntityTransform, RotatesArcsAndScalesSizes) {
   const Vec3 none{0, 0, 0};
   Eva b = gt::arc(0, 0, 0, 3, 0, 1);
   TRNENT(none, 2.0f, s2, b, code);
-  EXPECT_FLOAT_EQ(EV(b, 4), 6.0f);
+  EXPECT_FLOAT_EQ(arc_radius(b), 6.0f);
   Eva l = gt::line(0, 0, 0, 1, 0, 0);
   TRNENT(none, 2.0f, gt::unit(), l, code);
-  EXPECT_EQ(EV(l, 4), 1.0f);
+  EXPECT_EQ(line_x2(l), 1.0f);
   Eva t{};
-  EV(t, 5) = 1; EV(t, 6) = 0; EV(t, 7) = 7; EV(t, 9) = 0.5f; EV(t, 10) = static_cast<float>(7 * PI / 4);
+  text_x(t) = 1; text_y(t) = 0; set_type(t, ENT_TEXT); char_size(t) = 0.5f;
+  text_angle(t) = static_cast<float>(7 * PI / 4);
   TRNENT(angs, 2.0f, m, t, code);
-  EXPECT_NEAR(EV(t, 5), 0, 1e-6);
-  EXPECT_NEAR(EV(t, 6), 1, 1e-6);
-  EXPECT_EQ(EV(t, 7), 7.0f);
-  EXPECT_FLOAT_EQ(EV(t, 9), 1.0f);
-  EXPECT_NEAR(EV(t, 10), PI / 4, 1e-5);
+  EXPECT_NEAR(text_x(t), 0, 1e-6);
+  EXPECT_NEAR(text_y(t), 1, 1e-6);
+  EXPECT_EQ(type_code(t), 7.0f);
+  EXPECT_FLOAT_EQ(char_size(t), 1.0f);
+  EXPECT_NEAR(text_angle(t), PI / 4, 1e-5);
 
   // Dimensions: linear angle and value follow, angle vertex moves as a point.
   Eva d{};
-  EV(d, 1) = 1; EV(d, 3) = 2; EV(d, 5) = 3; EV(d, 7) = 4; EV(d, 9) = 0.3f; EV(d, 10) = 0; EV(d, 11) = 10;
+  dim_x1(d) = 1; dim_x2(d) = 2; dim_x3(d) = 3;
+  set_type(d, ENT_DIMLIN); char_size(d) = 0.3f; dim_line_angle(d) = 0; dim_value(d) = 10;
   TRNENT(angs, 2.0f, m, d, code);
-  EXPECT_NEAR(EV(d, 2), 1, 1e-6);
-  EXPECT_NEAR(EV(d, 10), PI / 2, 1e-6);
-  EXPECT_FLOAT_EQ(EV(d, 11), 20.0f);
+  EXPECT_NEAR(dim_y1(d), 1, 1e-6);
+  EXPECT_NEAR(dim_line_angle(d), PI / 2, 1e-6);
+  EXPECT_FLOAT_EQ(dim_value(d), 20.0f);
   Eva g{};
-  EV(g, 7) = 5; EV(g, 10) = 1; EV(g, 13) = 0; EV(g, 11) = 0.7f;
+  set_type(g, ENT_DIMANG); dim_vertex_x(g) = 1; dim_vertex_y(g) = 0; dim_value(g) = 0.7f;
   TRNENT(angs, 2.0f, m, g, code);
-  EXPECT_NEAR(EV(g, 10), 0, 1e-6);
-  EXPECT_NEAR(EV(g, 13), 1, 1e-6);
-  EXPECT_FLOAT_EQ(EV(g, 11), 0.7f);  // an angle keeps its value
+  EXPECT_NEAR(dim_vertex_x(g), 0, 1e-6);
+  EXPECT_NEAR(dim_vertex_y(g), 1, 1e-6);
+  EXPECT_FLOAT_EQ(dim_value(g), 0.7f);  // an angle keeps its value
 }
 
 TEST(EntityTransform, TiltsArcPlanes) {
@@ -69,8 +72,8 @@ TEST(EntityTransform, TiltsArcPlanes) {
   Eva a = gt::arc(0, 0, 0, 1, 0.2, 1.0);
   int16_t code;
   TRNENT(Vec3{0.6f, 0, 0}, 1.0f, m, a, code);
-  EXPECT_NEAR(EV(a, 11), 0.6, 1e-5);
-  EXPECT_NEAR(EV(a, 12), 0, 1e-5);
+  EXPECT_NEAR(arc_rotx(a), 0.6, 1e-5);
+  EXPECT_NEAR(arc_roty(a), 0, 1e-5);
   expect_angles(a, 0.2, 1.0);
   float x, y, z;
   ARCPT(a, 0.2f, x, y, z);
@@ -91,30 +94,30 @@ TEST(EntityMirror, AboutAxesAndSlantedLines) {
     int16_t code = 3;
     MIRENT(c.x1, c.y1, c.x2, c.y2, e, code);
     EXPECT_EQ(code, 0);
-    EXPECT_NEAR(EV(e, 1), c.f1, 1e-5) << c.what;
-    EXPECT_NEAR(EV(e, 2), c.f2, 1e-5) << c.what;
+    EXPECT_NEAR(arc_cx(e), c.f1, 1e-5) << c.what;
+    EXPECT_NEAR(arc_cy(e), c.f2, 1e-5) << c.what;
     expect_angles(e, c.a5, c.a6);
   }
   Eva l = gt::line(1, 2, 5, 3, 0, 7);
   int16_t code;
   MIRENT(0, 0, 1, 1, l, code);
-  EXPECT_NEAR(EV(l, 1), 2, 1e-6);
-  EXPECT_NEAR(EV(l, 2), 1, 1e-6);
-  EXPECT_NEAR(EV(l, 4), 0, 1e-6);
-  EXPECT_NEAR(EV(l, 5), 3, 1e-6);
-  EXPECT_EQ(EV(l, 3), 5.0f);
-  EXPECT_EQ(EV(l, 6), 7.0f);
+  EXPECT_NEAR(line_x1(l), 2, 1e-6);
+  EXPECT_NEAR(line_y1(l), 1, 1e-6);
+  EXPECT_NEAR(line_x2(l), 0, 1e-6);
+  EXPECT_NEAR(line_y2(l), 3, 1e-6);
+  EXPECT_EQ(line_z1(l), 5.0f);
+  EXPECT_EQ(line_z2(l), 7.0f);
 
   // A text moves its position and keeps its string index, about any line.
   struct TCase { float x1, y1, x2, y2, x, y; };
   for (const auto& c : {TCase{0, 0, 1, 0, 4, -3}, TCase{0, 0, 0, 1, -4, 3}, TCase{0, 0, 1, 1, 3, 4}}) {
     Eva t{};
-    EV(t, 1) = 3; EV(t, 5) = 4; EV(t, 6) = 3; EV(t, 7) = 7;
+    text_index(t) = 3; text_x(t) = 4; text_y(t) = 3; set_type(t, ENT_TEXT);
     MIRENT(c.x1, c.y1, c.x2, c.y2, t, code);
-    EXPECT_EQ(EV(t, 1), 3.0f);
+    EXPECT_EQ(text_index(t), 3.0f);
     EXPECT_EQ(EV(t, 2), 0.0f);
-    EXPECT_NEAR(EV(t, 5), c.x, 1e-5);
-    EXPECT_NEAR(EV(t, 6), c.y, 1e-5);
+    EXPECT_NEAR(text_x(t), c.x, 1e-5);
+    EXPECT_NEAR(text_y(t), c.y, 1e-5);
   }
 }
 
@@ -122,16 +125,16 @@ TEST(EntityOffset, LinesAndArcs) {
   struct LCase { float xs, ys; float y; };
   for (const auto& c : {LCase{5, 3, 1}, LCase{5, -3, -1}}) {
     Eva r{};
-    EV(r, 8) = 42;
+    layer_no(r) = 42;
     int16_t code = 9;
     OFFENT(gt::line(0, 0, 0, 10, 0, 0), r, c.xs, c.ys, 1.0f, code);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(EV(r, 1), 0.0f);
-    EXPECT_EQ(EV(r, 2), c.y);
-    EXPECT_EQ(EV(r, 4), 10.0f);
-    EXPECT_EQ(EV(r, 5), c.y);
-    EXPECT_EQ(EV(r, 7), 2.0f);
-    EXPECT_EQ(EV(r, 8), 42.0f);  // fields 8-15 are not written
+    EXPECT_EQ(line_x1(r), 0.0f);
+    EXPECT_EQ(line_y1(r), c.y);
+    EXPECT_EQ(line_x2(r), 10.0f);
+    EXPECT_EQ(line_y2(r), c.y);
+    EXPECT_EQ(type_code(r), 2.0f);
+    EXPECT_EQ(layer_no(r), 42.0f);  // fields 8-15 are not written
   }
   Eva r{};
   int16_t code = 0;
@@ -149,7 +152,7 @@ TEST(EntityOffset, LinesAndArcs) {
     Eva res{};
     OFFENT(gt::arc(0, 0, 0, 2, 0, 2 * PI), res, c.xs, 0, c.d, code);
     EXPECT_EQ(code, c.code) << c.what;
-    EXPECT_NEAR(EV(res, 4), c.r, 1e-6) << c.what;
+    EXPECT_NEAR(arc_radius(res), c.r, 1e-6) << c.what;
     expect_angles(res, c.a5, c.a6);
   }
 }
@@ -160,17 +163,17 @@ TEST(EntityPlanes, IntoAFlippedPlane) {
     Eva a = gt::arc(0, 0, 0, 1, 0, PI / 2, 0, 0, word);
     ARCPLN(a, m);
     expect_angles(a, 3 * PI / 2, 2 * PI, 1e-4);
-    EXPECT_NEAR(EV(a, 11), 0, 1e-5);
-    EXPECT_EQ(EV(a, 12), 0.0f);
-    EXPECT_EQ(EV(a, 10), -1.0f) << "word " << word;
+    EXPECT_NEAR(arc_rotx(a), 0, 1e-5);
+    EXPECT_EQ(arc_roty(a), 0.0f);
+    EXPECT_EQ(direction(a), -1.0f) << "word " << word;
   }
   Eva a = gt::arc(0, 0, 0, 1, 0, PI / 2, 0, 0, -1);
   ARCPLN(a, m);
-  EXPECT_EQ(EV(a, 10), 1.0f);
+  EXPECT_EQ(direction(a), 1.0f);
   Eva l = gt::line(1, 2, 3, 4, 5, 6);
   ARCPLN(l, m);
-  EXPECT_NEAR(EV(l, 2), -2, 1e-5);
-  EXPECT_NEAR(EV(l, 3), -3, 1e-5);
+  EXPECT_NEAR(line_y1(l), -2, 1e-5);
+  EXPECT_NEAR(line_z1(l), -3, 1e-5);
 }
 
 namespace {
@@ -240,23 +243,23 @@ TEST_F(PlaneFixture, TiltedRectangleFacesTheViewer) {
   for (int16_t i = 1; i <= 4; ++i) {
     Eva e;
     GETENT(i, e);
-    EXPECT_NEAR(EV(e, 3), 0, 1e-4);
-    EXPECT_NEAR(EV(e, 6), 0, 1e-4);
+    EXPECT_NEAR(line_z1(e), 0, 1e-4);
+    EXPECT_NEAR(line_z2(e), 0, 1e-4);
   }
   Eva a;
   GETENT(5, a);
-  EXPECT_NEAR(EV(a, 3), 0, 1e-4);
-  EXPECT_NEAR(EV(a, 11), 0, 1e-3);
-  EXPECT_NEAR(EV(a, 12), 0, 1e-3);
+  EXPECT_NEAR(arc_cz(a), 0, 1e-4);
+  EXPECT_NEAR(arc_rotx(a), 0, 1e-3);
+  EXPECT_NEAR(arc_roty(a), 0, 1e-3);
 }
 
 TEST_F(PlaneFixture, ListTransformSkipsOtherTypes) {
   put(1, gt::line(0, 0, 0, 1, 0, 0));
   Eva t{};
-  EV(t, 5) = 1; EV(t, 7) = 7;
+  text_x(t) = 1; set_type(t, ENT_TEXT);
   put(2, t);
   Eva del = gt::point(1, 1, 1);
-  EV(del, 7) = -1;
+  set_type(del, -ENT_POINT);
   put(3, del);
   Mat4 m = gt::unit();
   m[12] = 10;
@@ -264,10 +267,10 @@ TEST_F(PlaneFixture, ListTransformSkipsOtherTypes) {
   TRNLIST(list, 3, m);
   Eva e;
   GETENT(1, e);
-  EXPECT_EQ(EV(e, 1), 10.0f);
-  EXPECT_EQ(EV(e, 4), 11.0f);
+  EXPECT_EQ(line_x1(e), 10.0f);
+  EXPECT_EQ(line_x2(e), 11.0f);
   GETENT(2, e);
-  EXPECT_EQ(EV(e, 5), 1.0f);
+  EXPECT_EQ(text_x(e), 1.0f);
   GETENT(3, e);
-  EXPECT_EQ(EV(e, 1), 1.0f);
+  EXPECT_EQ(point_x(e), 1.0f);
 }

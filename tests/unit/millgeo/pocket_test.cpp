@@ -167,6 +167,26 @@ TEST_F(Pocket, ScanLinesAtTangentsAndCornersAndLonePoints) {
   EXPECT_EQ(at10, 1) << "one line from side to side through the touching points";
 }
 
+TEST_F(Pocket, EveryLineTakesTheCurrentLayerAndColourAlsoThroughATouch) {
+  // The island's lower and upper corners touch the lines at y 10 and 30, which run on through
+  // them: those lines are stored like the others.
+  draw({line(0, 0, 100, 0), line(100, 0, 100, 50), line(100, 50, 0, 50), line(0, 50, 0, 0), line(50, 10, 60, 20),
+        line(60, 20, 50, 30), line(50, 30, 40, 20), line(40, 20, 50, 10)});
+  chain({1, 2, 3, 4, 5, 6, 7, 8}, 'Y');
+  CURSTAT.ICURLAY = 5;
+  CURMODE.ICURCLR = 3;
+  int16_t st = 0;
+  POCKZIG(10.0f, st);
+  const std::vector<Eva> v = live_after(8);
+  ASSERT_EQ(v.size(), 7u);
+  for (const Eva& e : v) {
+    EXPECT_EQ(EV(e, 8), 5.0f);
+    EXPECT_EQ(EV(e, 14), 3.0f);
+  }
+  EXPECT_NEAR(EV(v[1], 1), 0.0f, 1e-4);  // y 10, through the lower corner
+  EXPECT_NEAR(EV(v[1], 4), 100.0f, 1e-4);
+}
+
 TEST_F(Pocket, RefusalsLeaveTheDrawingAsItWas) {
   struct Case {
     const char* name;

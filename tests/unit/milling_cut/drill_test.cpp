@@ -314,3 +314,51 @@ TEST_F(Drill, ANewCycleStatesItsParametersAgain) {
                          "N90 G88 X9.000 Y5.000 Z-1.000 R2.000 F100.000 P0.000",
                      }));
 }
+
+TEST_F(Drill, ParameterWordsGoOnlyOnTheCycleTheyWereGivenFor) {
+  // R, F and Q or P wait for the next hole of the cycle they were given for. A plain move (the
+  // blank item) takes none of them, nor does the cancel line; another cycle states its own set
+  // from the values last given. The values typed are kept all the same.
+  const char* const g81 = "type 2\next f1\ntype 2\nkey enter\ntype 100\nkey enter";
+  struct Case {
+    const char* name;
+    std::string before;  // keys up to the hole's pick
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"the blank item after a drilled cycle", std::string(g81) + "\n@\nkey esc\ntype 8",
+       {"N30 G81 X5.000 Y5.000 Z-1.000 R2.000 F100.000", "N40 G01 X9.000 Y5.000 Z-1.000"}},
+      {"F1 at the blank item", "type 8\next f1\ntype 2\nkey enter\ntype 100\nkey enter",
+       {"N30 G01 X9.000 Y5.000 Z-1.000"}},
+      {"given at another cycle, no hole drilled", std::string(g81) + "\nkey esc\ntype 8",
+       {"N30 G01 X9.000 Y5.000 Z-1.000"}},
+      {"given at another cycle, then the cancel", std::string(g81) + "\nkey esc\ntype 9\ntype 8",
+       {"N30 G80", "N40 G01 X9.000 Y5.000 Z-1.000"}},
+      {"given at another cycle, then a cycle with a peck",
+       std::string(g81) + "\nkey esc\ntype 3",
+       {"N30 G83 X9.000 Y5.000 Z-1.000 R2.000 F100.000 Q0.250"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    drill::params() = drill::Params{1, 50, 0.25f, 0};
+    draw({point(5, 5), point(9, 5)});
+    open_job("CAM-1.CFG");
+    // "@" stands for a pick of the first hole.
+    std::string keys = c.before;
+    const std::size_t at = keys.find("\n@\n");
+    if (at != std::string::npos) {
+      feed(keys.substr(0, at));
+      pick(5, 5);
+      keys = keys.substr(at + 3);
+    }
+    feed(keys);
+    pick(9, 5);
+    leave();
+    EXPECT_EQ(run(), 27);
+    EXPECT_EQ(moves(), c.want);
+    EXPECT_FLOAT_EQ(drill::params().r, 2.0f);
+    EXPECT_FLOAT_EQ(drill::params().f, 100.0f);
+  }
+}

@@ -156,6 +156,30 @@ TEST_F(Rs274, EveryDrillCycleReachesEveryHole) {
   }
 }
 
+TEST_F(Rs274, ParameterWordsNeverReachPlainMovesOrTheCancel) {
+  // Parameters given at G81 and left unused, then the cancel, the blank item with parameters of
+  // its own, and G83: the interpreter takes R only with a cycle, and G83 only with its peck.
+  const float holes[2][2] = {{5, 5}, {12, 5}};
+  for (const char* cfg : {"CAM-1.CFG", "MILLINCH.CFG"}) {
+    SCOPED_TRACE(cfg);
+    TearDown();
+    SetUp();
+    drill::params() = drill::Params{2, 10, 0.5f, 0};
+    draw({point(holes[0][0], holes[0][1]), point(holes[1][0], holes[1][1])});
+    open_job(cfg);
+    const std::string params = "\next f1\ntype 2\nkey enter\ntype 10\nkey enter";
+    feed("type 2" + params + "\nkey esc\ntype 9\ntype 8" + params);
+    pick(holes[0][0], holes[0][1]);
+    feed("key esc\ntype 2" + params + "\nkey esc\ntype 8");
+    pick(holes[1][0], holes[1][1]);
+    feed("key esc\ntype 3\next f2\nkey esc\nkey esc");
+    int16_t ir = -5;
+    DRILLCYC(ir);
+    EXPECT_EQ(ir, 27);
+    judge();
+  }
+}
+
 TEST_F(Rs274, LatheProfile) {
   // Drawing X runs along the spindle (machine Z), drawing Y is the radius (machine X, written as
   // a diameter); the interpreter's XZ plane gives the same two axes.

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/entfields.h"
 #include "core/font.h"
 #include "core/globals.h"
 #include "core/matrix.h"
@@ -62,8 +63,8 @@ inline Recs body(const Recs& all) {
 
 inline Eva rec(float type, std::initializer_list<std::pair<int, float>> fields) {
   Eva e{};
-  EV(e, 7) = type;
-  EV(e, 14) = 1.0f;
+  type_code(e) = type;
+  colour_no(e) = 1.0f;
   for (auto [n, v] : fields) EV(e, n) = v;
   return e;
 }

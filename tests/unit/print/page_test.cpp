@@ -2,6 +2,7 @@
 // print, and the dots of points, lines, arcs and the 3-D view.
 #include <cmath>
 
+#include "core/entfields.h"
 #include "fixture.h"
 
 using namespace printtest;
@@ -170,7 +171,7 @@ class Shown : public WorkDir, public ::testing::WithParamInterface<ShownCase> {}
 
 TEST_P(Shown, ByTypeCode) {
   Eva e = line(1, 1, 2, 2);
-  EV(e, 7) = GetParam().type;
+  type_code(e) = GetParam().type;
   put_table({e});
   PRNTSTAT.PSCL = 1.0f;
   PRNTSTAT.PRASPRAT = 1.0f;

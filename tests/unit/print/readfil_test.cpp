@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/dgnfile.h"
+#include "core/entfields.h"
 #include "fixture.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
@@ -52,7 +53,7 @@ int16_t read(const char* name = "D.DGN") {
 
 TEST_F(WorkDir, TakesViewUnitAndRecords) {
   Eva l = line(0, 0, 5, 5);
-  EV(l, 14) = 0.0f;  // no colour: repaired to 1
+  colour_no(l) = 0.0f;  // no colour: repaired to 1
   save(image({l, rec(1, {{1, 2}, {2, 3}})}, {"HELLO"}));
   EXPECT_EQ(read(), 0);
   EXPECT_EQ(ENTDAT.NUMENT, 2);
@@ -62,7 +63,7 @@ TEST_F(WorkDir, TakesViewUnitAndRecords) {
   EXPECT_FLOAT_EQ(CURSTAT.SCALE, 2.0f);
   Eva e;
   GETENT(1, e);
-  EXPECT_FLOAT_EQ(EV(e, 14), 1.0f);
+  EXPECT_FLOAT_EQ(colour_no(e), 1.0f);
 }
 
 TEST_F(WorkDir, TextsOnlyWithAStringOfTheirFile) {
@@ -72,9 +73,9 @@ TEST_F(WorkDir, TextsOnlyWithAStringOfTheirFile) {
   ASSERT_EQ(ENTDAT.NUMENT, 3);
   Eva e;
   GETENT(2, e);
-  EXPECT_FLOAT_EQ(EV(e, 1), 2.0f);
+  EXPECT_FLOAT_EQ(text_index(e), 2.0f);
   GETENT(3, e);
-  EXPECT_FLOAT_EQ(EV(e, 7), 2.0f);
+  EXPECT_FLOAT_EQ(type_code(e), 2.0f);
 }
 
 TEST_F(WorkDir, AtMost200Strings) {
@@ -110,14 +111,14 @@ TEST_F(WorkDir, ThreeDViewOfTheFile) {
 TEST_F(WorkDir, VersionElevenFileIsUpgradedAndPlan) {
   CURSTAT.I3DSW = 1;
   Eva l = line(0, 0, 1, 1);
-  EV(l, 3) = 7.0f;
+  line_z1(l) = 7.0f;
   dgn::Image img = image({l});
   save(img, dgn::HEADBYTES + 4 + 60);  // no version word, no trailer
   EXPECT_EQ(read(), 0);
   EXPECT_EQ(CURSTAT.I3DSW, 0);
   Eva e;
   GETENT(1, e);
-  EXPECT_FLOAT_EQ(EV(e, 3), 0.0f);
+  EXPECT_FLOAT_EQ(line_z1(e), 0.0f);
 }
 
 TEST_F(WorkDir, EndInsideTheHeaderIsAnEmptyDrawing) {
@@ -133,7 +134,7 @@ TEST_F(WorkDir, RecordsBeyondTheTableAreDropped) {
   EXPECT_EQ(ENTDAT.NUMENT, 3);
   Eva e;
   GETENT(3, e);
-  EXPECT_FLOAT_EQ(EV(e, 4), 3.0f);
+  EXPECT_FLOAT_EQ(line_x2(e), 3.0f);
 }
 
 struct VersionCase {
@@ -148,7 +149,7 @@ class Version : public WorkDir, public ::testing::WithParamInterface<VersionCase
 TEST_P(Version, TakesTheTrailerOnlyOfAKnownVersion) {
   const VersionCase& c = GetParam();
   Eva l = line(0, 0, 1, 1);
-  EV(l, 3) = 7.0f;
+  line_z1(l) = 7.0f;
   dgn::Image img = image({l});
   img.has_trailer = true;
   img.i3dsw = 1;
@@ -163,7 +164,7 @@ TEST_P(Version, TakesTheTrailerOnlyOfAKnownVersion) {
   EXPECT_EQ(CURSTAT.I3DSW, c.i3dsw);
   Eva e;
   GETENT(1, e);
-  EXPECT_FLOAT_EQ(EV(e, 3), c.z);
+  EXPECT_FLOAT_EQ(line_z1(e), c.z);
 }
 
 const VersionCase kVersions[] = {

@@ -7,6 +7,7 @@
 
 #include "core/chain.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/picklist.h"
 #include "sel_support.h"
 
@@ -28,7 +29,7 @@ Chain start_chain(int16_t first, float dirword) {
   PICKLIST(PL_ADD, first, 0.0f, 0.0f);
   pick::append_ptr(first);
   Eva e = seltest::rec(first);
-  EV(e, 10) = dirword;
+  direction(e) = dirword;
   SETENT(first, e);
   SETPATR(4, SLCTPTR.NUMPTR, static_cast<int16_t>(dirword));
   ENTEND(e, c.sx, c.sy, c.sz, c.px, c.py, c.pz);
@@ -91,12 +92,12 @@ TEST_F(ChainWalk, FollowsTheTableOfSmallDrawings) {
   std::vector<Eva> gapped = {line(0, 0, 10, 0), line(10.25f, 0.25f, 20, 0), line(20.5f, 0, 30, 0)};
   std::vector<Eva> gapped_z = {line(0, 0, 10, 0), line(10, 0, 20, 0, 0.5f, 0)};
   std::vector<Eva> unset_word = {line(0, 0, 10, 0), line(10, 0, 20, 0), line(30, 0, 20, 0)};
-  EV(unset_word[1], 10) = 0.0f;
-  EV(unset_word[2], 10) = 0.0f;
+  direction(unset_word[1]) = 0.0f;
+  direction(unset_word[2]) = 0.0f;
   std::vector<Eva> dead = {line(0, 0, 10, 0), line(10, 0, 20, 0), line(10, 0, 10, 9), line(10, 0, 10, -9)};
-  EV(dead[1], 7) = -2.0f;  // deleted
-  EV(dead[2], 7) = 12.0f;  // blanked
-  EV(dead[3], 7) = 1.0f;   // a point record carrying line fields
+  set_type(dead[1], -ENT_LINE);              // deleted
+  set_type(dead[2], ENT_LINE + ENT_HIDDEN);  // blanked
+  set_type(dead[3], ENT_POINT);              // a point record carrying line fields
   // A slot: line, half circle, line, half circle back to the start.
   std::vector<Eva> slot = {line(0, 0, 10, 0), arc(10, 5, 5, -PI / 2, PI / 2), line(10, 10, 0, 10),
                            arc(0, 5, 5, PI / 2, 3 * PI / 2)};
@@ -129,10 +130,10 @@ TEST_F(ChainWalk, FollowsTheTableOfSmallDrawings) {
     EXPECT_EQ(SLCTPTR.CLOSYN, c.closed);
     // Every member stands in the pick list with its mark, in the order of travel.
     EXPECT_EQ(seltest::picks(), c.chain);
-    for (int16_t n : c.chain) EXPECT_EQ(EV(seltest::rec(n), 15), 1.0f) << n;
+    for (int16_t n : c.chain) EXPECT_EQ(pick_mark(seltest::rec(n)), 1.0f) << n;
     // The stored words agree with the list, and the chain end is the last member's end of travel.
     for (std::size_t k = 0; k < c.chain.size(); ++k)
-      EXPECT_EQ(EV(seltest::rec(c.chain[k]), 10), c.dirs[k]) << c.chain[k];
+      EXPECT_EQ(direction(seltest::rec(c.chain[k])), c.dirs[k]) << c.chain[k];
     float xs, ys, zs, xe, ye, ze;
     ENTEND(seltest::rec(c.chain.back()), xs, ys, zs, xe, ye, ze);
     EXPECT_FLOAT_EQ(ch.px, xe);
@@ -168,7 +169,7 @@ TEST_F(ChainWalk, StopsAtTheOperatorsEntityUnlessTheChainClosesFirst) {
   seltest::load({line(0, 0, 1, 0), line(1, 0, 2, 0), line(2, 0, 3, 0), line(3, 0, 4, 0)});
   Chain ch = start_chain(1, 1);
   Eva e3 = seltest::rec(3);
-  EV(e3, 15) = 1.0f;
+  pick_mark(e3) = 1.0f;
   SETENT(3, e3);
   EXPECT_EQ(walk(ch, 0.001f, 1, 3), 23);
   EXPECT_EQ(seltest::selection(), (std::vector<int16_t>{1, 2, 3}));
@@ -208,7 +209,7 @@ TEST_F(ChainWalk, AFullSelectionListEndsTheWalkWithABeep) {
   EXPECT_EQ(seltest::beeps_logged() - before, 1);
   // The chain end stays at the last entity the list holds; record 3 is left as it was.
   EXPECT_FLOAT_EQ(ch.px, 2.0f);
-  EXPECT_EQ(EV(seltest::rec(3), 15), 0.0f);
+  EXPECT_EQ(pick_mark(seltest::rec(3)), 0.0f);
 }
 
 TEST_F(ChainWalk, HandAddedEntitiesAndBackspace) {
@@ -222,7 +223,7 @@ TEST_F(ChainWalk, HandAddedEntitiesAndBackspace) {
   Eva e = seltest::rec(2);
   EXPECT_EQ(chain::add_by_hand(2, e, ch.px, ch.py, ch.pz, gap), chain::Hand::joined);
   EXPECT_FLOAT_EQ(ch.px, 2.0f);
-  EXPECT_EQ(EV(seltest::rec(2), 10), -1.0f);
+  EXPECT_EQ(direction(seltest::rec(2)), -1.0f);
   EXPECT_EQ(seltest::selection(), (std::vector<int16_t>{1, 2}));
 
   // An entity away from the end: nothing is appended and it leaves the pick list again.
@@ -231,7 +232,7 @@ TEST_F(ChainWalk, HandAddedEntitiesAndBackspace) {
   EXPECT_EQ(chain::add_by_hand(5, e, ch.px, ch.py, ch.pz, gap), chain::Hand::away);
   EXPECT_EQ(seltest::selection(), (std::vector<int16_t>{1, 2}));
   EXPECT_EQ(seltest::picks(), (std::vector<int16_t>{1, 2}));
-  EXPECT_EQ(EV(seltest::rec(5), 15), 0.0f);
+  EXPECT_EQ(pick_mark(seltest::rec(5)), 0.0f);
   EXPECT_FLOAT_EQ(ch.px, 2.0f);
 
   // The walk adds 3 and 4; backspace then goes back one entity at a time, each time to the end
@@ -240,7 +241,7 @@ TEST_F(ChainWalk, HandAddedEntitiesAndBackspace) {
   EXPECT_EQ(seltest::selection(), (std::vector<int16_t>{1, 2, 3, 4}));
   ASSERT_TRUE(chain::back_one(0, ch.px, ch.py, ch.pz));
   EXPECT_FLOAT_EQ(ch.px, 3.0f);
-  EXPECT_EQ(EV(seltest::rec(4), 15), 0.0f);
+  EXPECT_EQ(pick_mark(seltest::rec(4)), 0.0f);
   ASSERT_TRUE(chain::back_one(0, ch.px, ch.py, ch.pz));
   EXPECT_FLOAT_EQ(ch.px, 2.0f);
   ASSERT_TRUE(chain::back_one(0, ch.px, ch.py, ch.pz));
@@ -297,7 +298,7 @@ TEST_F(ChainWalk, SideOfTheDirectionPoint) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Eva e = c.e;
-    EV(e, 10) = c.dir;
+    direction(e) = c.dir;
     EXPECT_EQ(chain::side_of(e, c.x, c.y), c.side);
   }
 }
@@ -324,7 +325,7 @@ TEST_F(ChainWalk, WindingOfTheSelectedChain) {
     seltest::load(c.drawing);
     for (std::size_t k = 0; k < c.drawing.size(); ++k) {
       Eva e = c.drawing[k];
-      EV(e, 10) = c.dirs[k];
+      direction(e) = c.dirs[k];
       SETENT(static_cast<int16_t>(k + 1), e);
       pick::append_ptr(static_cast<int16_t>(k + 1));
     }
@@ -343,10 +344,10 @@ TEST_F(ChainWalk, ContinuationForChainCutting) {
     int16_t next, second, code;
   };
   std::vector<Eva> dashed_first = {line(0, 0, 1, 0), line(1, 0, 1, 1), line(1, 0, 2, 0)};
-  EV(dashed_first[1], 9) = 2.0f;
+  line_style(dashed_first[1]) = 2.0f;
   std::vector<Eva> two_dashed = {line(0, 0, 1, 0), line(1, 0, 1, 1), line(1, 0, 2, 0)};
-  EV(two_dashed[1], 9) = 2.0f;
-  EV(two_dashed[2], 9) = 2.0f;
+  line_style(two_dashed[1]) = 2.0f;
+  line_style(two_dashed[2]) = 2.0f;
   const Case cases[] = {
       {"neighbour after", {line(0, 0, 1, 0), line(1, 0, 2, 0), line(5, 5, 6, 6)}, 0, 1, 2, 0, 0},
       {"neighbour before, turned round", {line(2, 0, 1, 0), line(0, 0, 1, 0)}, 0, 2, 1, 0, 0},
@@ -395,12 +396,12 @@ TEST_F(ChainWalk, EndMatchIsABoxTestStartFirst) {
   };
   for (const auto& c : cases) {
     Eva e = line(0, 0, 10, 0);
-    EV(e, 10) = 3.0f;  // not a direction word: taken as forward
+    direction(e) = 3.0f;  // not a direction word: taken as forward
     float x = c.x, y = c.y, z = c.z;
     int16_t m = -1;
     ENDMATCH(e, x, y, z, m);
     EXPECT_EQ(m, c.match) << c.x << "," << c.y << "," << c.z;
     EXPECT_FLOAT_EQ(x, c.nx);
-    EXPECT_EQ(EV(e, 10), c.dir);
+    EXPECT_EQ(direction(e), c.dir);
   }
 }

@@ -6,6 +6,7 @@
 
 #include "core/chain.h"
 #include "core/cursor.h"
+#include "core/entfields.h"
 #include "core/picking.h"
 #include "core/picklist.h"
 #include "core/ncrecords.h"
@@ -107,7 +108,7 @@ TEST_F(Pointing, RectanglePickedDirectedAndWalked) {
     EXPECT_EQ(words(), c.dirs);
     EXPECT_EQ(seltest::picks(), c.chain);
     // Keep option 1: the marks stay set.
-    for (int16_t n : c.chain) EXPECT_EQ(EV(seltest::rec(n), 15), 1.0f);
+    for (int16_t n : c.chain) EXPECT_EQ(pick_mark(seltest::rec(n)), 1.0f);
   }
 }
 
@@ -126,7 +127,7 @@ TEST_F(Pointing, HandAddedEntityBackspaceAndAWalkUpToTheOperatorsEntity) {
   EXPECT_EQ(SLCTPTR.CLOSYN, 'N');
   EXPECT_EQ(seltest::beeps_logged() - before, 1);
   // Keep option 0: the marks of the chain are cleared after the confirmation.
-  for (int16_t n : {1, 2, 3}) EXPECT_EQ(EV(seltest::rec(n), 15), 0.0f) << n;
+  for (int16_t n : {1, 2, 3}) EXPECT_EQ(pick_mark(seltest::rec(n)), 0.0f) << n;
 }
 
 TEST_F(Pointing, NoAtTheConfirmationStartsAgainAndEscLeavesTheListsAsTheyWere) {
@@ -137,7 +138,7 @@ TEST_F(Pointing, NoAtTheConfirmationStartsAgainAndEscLeavesTheListsAsTheyWere) {
   EXPECT_EQ(r.code, 13);
   EXPECT_EQ(seltest::selection(), (std::vector<int16_t>{4}));
   EXPECT_EQ(PICKBLK.NUMPICK, 0);
-  for (int16_t n : {1, 2, 3, 4}) EXPECT_EQ(EV(seltest::rec(n), 15), 0.0f) << n;
+  for (int16_t n : {1, 2, 3, 4}) EXPECT_EQ(pick_mark(seltest::rec(n)), 0.0f) << n;
 }
 
 TEST_F(Pointing, AFullCircleIsClosedAtOnceAndItsSideIsInsideOrOutside) {
@@ -236,9 +237,9 @@ TEST_F(Pointing, PickKeysNarrowOrEndThePick) {
       {"type r", "1234567", 'R', 0},
   };
   Eva text{};
-  EV(text, 7) = ENT_TEXT;
-  EV(text, 5) = 100;
-  EV(text, 6) = 110;
+  set_type(text, ENT_TEXT);
+  text_x(text) = 100;
+  text_y(text) = 110;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     load({seltest::point(101, 100), line(100, 103, 120, 103), text}, 100, 100);
@@ -262,7 +263,7 @@ TEST_F(Pointing, SinglePicksAndModeFiveClearsThePickListFirst) {
   PICKENT("PICK AN ENTITY", x, y, "12", n, e, key, 5);
   EXPECT_EQ(n, 1);
   EXPECT_EQ(seltest::picks(), (std::vector<int16_t>{1}));
-  EXPECT_EQ(EV(seltest::rec(2), 15), 0.0f);
+  EXPECT_EQ(pick_mark(seltest::rec(2)), 0.0f);
 
   // The single mode appends the pick to the selection list; a key ends it with that code.
   std::array<char, 40> prompt{};

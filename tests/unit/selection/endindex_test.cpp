@@ -8,8 +8,8 @@
 #include "core/chain.h"
 #include "core/endindex.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/store.h"
-#include "platform/fields.h"
 #include "sel_support.h"
 
 using seltest::arc;
@@ -21,7 +21,7 @@ std::vector<int16_t> by_reading(float x, float y, float z, float gap) {
   std::vector<int16_t> out;
   for (int16_t i = 1; i <= ENTDAT.NUMENT; ++i) {
     Eva e = seltest::rec(i);
-    const int16_t t = fld::trunc16(EV(e, 7));
+    const int16_t t = type_whole(e);
     if (t != ENT_LINE && t != ENT_ARC) continue;
     float a[3], b[3];
     ENTEND(e, a[0], a[1], a[2], b[0], b[1], b[2]);
@@ -43,7 +43,7 @@ Eva random_entity(std::mt19937& rng) {
   auto c = [&] { return static_cast<float>(q(rng)) * 0.5f; };
   if (kind(rng) == 0) return arc(c(), c(), 0.5f + static_cast<float>(q(rng) + 6) * 0.25f, 0.0f, 1.5707964f);
   Eva e = line(c(), c(), c(), c());
-  if (EV(e, 1) == EV(e, 4) && EV(e, 2) == EV(e, 5)) EV(e, 4) += 0.5f;
+  if (line_x1(e) == line_x2(e) && line_y1(e) == line_y2(e)) line_x2(e) += 0.5f;
   return e;
 }
 
@@ -89,7 +89,7 @@ TEST(EndIndex, AnswersAsAReadingOfTheTableThroughEveryKindOfEdit) {
   for (int i = 0; i < 200; ++i) {
     const auto n = static_cast<int16_t>(pick(rng));
     Eva e = seltest::rec(n);
-    EV(e, 7) = i % 2 ? -EV(e, 7) : EV(e, 7) + 10.0f;
+    type_code(e) = i % 2 ? -type_code(e) : type_code(e) + 10.0f;
     SETENT(n, e);
   }
   for (int i = 0; i < 30; ++i) store::delete_last(kNoScreen);
@@ -101,7 +101,7 @@ TEST(EndIndex, AnswersAsAReadingOfTheTableThroughEveryKindOfEdit) {
   // Turning a record's direction moves no end.
   for (int16_t n = 1; n <= 100; ++n) {
     Eva e = seltest::rec(n);
-    EV(e, 10) = -EV(e, 10);
+    direction(e) = -direction(e);
     SETENT(n, e);
   }
   expect_same_everywhere("turned");

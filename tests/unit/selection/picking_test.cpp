@@ -1,6 +1,7 @@
 // Nearest-entity picking and the selection modes that need no pointing: region, layers and all.
 #include <gtest/gtest.h>
 
+#include "core/entfields.h"
 #include "core/picking.h"
 #include "core/picklist.h"
 #include "sel_support.h"
@@ -28,10 +29,10 @@ Found find(float x, float y, std::string_view filter, int16_t mode = 0) {
 
 Eva text_at(float x, float y) {
   Eva e{};
-  EV(e, 7) = ENT_TEXT;
-  EV(e, 5) = x;
-  EV(e, 6) = y;
-  EV(e, 8) = 1;
+  set_type(e, ENT_TEXT);
+  text_x(e) = x;
+  text_y(e) = y;
+  layer_no(e) = 1;
   return e;
 }
 
@@ -100,7 +101,7 @@ TEST_F(Picking, APickWithAModeGoesIntoThePickList) {
   GETPATR(3, 1, row);
   EXPECT_EQ(col, 8);   // the nearest point (2, 5), 4 pixels a unit
   EXPECT_EQ(row, 20);
-  EXPECT_EQ(EV(seltest::rec(2), 15), 1.0f);
+  EXPECT_EQ(pick_mark(seltest::rec(2)), 1.0f);
   // Picked once, the same point now finds the other line.
   EXPECT_EQ(find(2, 4, "2", 1).n, 1);
 }

@@ -2,6 +2,7 @@
 // appending and removing by mode, the square markers, and the bounds of both lists.
 #include <gtest/gtest.h>
 
+#include "core/entfields.h"
 #include "core/picklist.h"
 #include "core/clip.h"
 #include "core/store_slots.h"
@@ -97,9 +98,9 @@ TEST_F(PickListXms, EntriesBeyondAThousandShareTheSlotsBehindTheEntities) {
 TEST_F(PickList, AppendingMarksTheEntityAndStoresItsMarker) {
   seltest::load({line(0, 0, 10, 0), seltest::arc(0, 0, 5, 0, 1.5707964f), seltest::point(3, 4), line(0, 0, 1, 1)});
   Eva text{};
-  EV(text, 7) = ENT_TEXT;
-  EV(text, 5) = 7.5f;
-  EV(text, 6) = 2.5f;
+  set_type(text, ENT_TEXT);
+  text_x(text) = 7.5f;
+  text_y(text) = 2.5f;
   SETENT(4, text);
   struct Case {
     int16_t mode, ent;
@@ -121,7 +122,7 @@ TEST_F(PickList, AppendingMarksTheEntityAndStoresItsMarker) {
     EXPECT_EQ(word(1, n), c.stored);
     EXPECT_EQ(word(2, n), c.col);
     EXPECT_EQ(word(3, n), c.row);
-    EXPECT_EQ(EV(seltest::rec(c.ent), 15), 1.0f);
+    EXPECT_EQ(pick_mark(seltest::rec(c.ent)), 1.0f);
   }
   EXPECT_EQ(PICKBLK.NUMPICK, 6);
   // The aspect ratio stretches the rows.
@@ -141,7 +142,7 @@ TEST_F(PickList, RemovingByMode) {
   };
   auto marks = [] {
     std::vector<int> v;
-    for (int16_t n = 1; n <= 3; ++n) v.push_back(static_cast<int>(EV(seltest::rec(n), 15)));
+    for (int16_t n = 1; n <= 3; ++n) v.push_back(static_cast<int>(pick_mark(seltest::rec(n))));
     return v;
   };
 
@@ -185,7 +186,7 @@ TEST_F(PickList, RemovingByMode) {
   PICKLIST(PL_CLEAR, 0, 0, 0);
   EXPECT_EQ(PICKBLK.NUMPICK, 0);
   EXPECT_EQ(marks(), (std::vector<int>{0, 0, 0}));
-  EXPECT_EQ(EV(seltest::rec(4), 15), 0.0f);
+  EXPECT_EQ(pick_mark(seltest::rec(4)), 0.0f);
 
   // Too few entries: nothing happens.
   i = 77;
@@ -207,8 +208,8 @@ TEST_F(PickList, KeepingTheLastEntryKeepsItsMarkWhenItWasListedTwice) {
   int16_t i = 0;
   PICKLIST(PL_KEEPLAST, i, 0, 0);
   EXPECT_EQ(seltest::picks(), (std::vector<int16_t>{-1}));
-  EXPECT_EQ(EV(seltest::rec(1), 15), 1.0f);
-  EXPECT_EQ(EV(seltest::rec(2), 15), 0.0f);
+  EXPECT_EQ(pick_mark(seltest::rec(1)), 1.0f);
+  EXPECT_EQ(pick_mark(seltest::rec(2)), 0.0f);
 }
 
 TEST_F(PickList, SquareMarkersOnMonochromeScreens) {
@@ -249,7 +250,7 @@ TEST_F(PickList, AFullListBeepsAndRefusesButMarksTheEntity) {
   append(1, 2, 5, 5);
   EXPECT_EQ(PICKBLK.NUMPICK, 1000);
   EXPECT_EQ(seltest::beeps_logged() - before, 1);
-  EXPECT_EQ(EV(seltest::rec(2), 15), 1.0f);
+  EXPECT_EQ(pick_mark(seltest::rec(2)), 1.0f);
   EXPECT_EQ(word(1, 1000), -1);
 }
 
@@ -293,7 +294,7 @@ TEST_F(PickList, ColourScreensShowPicksInThePickColour) {
   // Mode 0 with I not 0 clears the list and the marks but leaves the screen to the caller.
   PICKLIST(PL_CLEAR, 5, 0, 0);
   EXPECT_EQ(PICKBLK.NUMPICK, 0);
-  EXPECT_EQ(EV(seltest::rec(1), 15), 0.0f);
+  EXPECT_EQ(pick_mark(seltest::rec(1)), 0.0f);
   EXPECT_EQ(count_colour(12), lit);
   // With I 0 the entities are drawn again in their own colour.
   append(1, 1);

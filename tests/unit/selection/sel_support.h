@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/entfields.h"
 #include "core/picklist.h"
 #include "core/records.h"
 #include "platform/runtime.h"
@@ -55,31 +56,31 @@ inline int beeps_logged() {
 
 inline Eva line(float x1, float y1, float x2, float y2, float z1 = 0.0f, float z2 = 0.0f) {
   Eva e{};
-  EV(e, 1) = x1; EV(e, 2) = y1; EV(e, 3) = z1;
-  EV(e, 4) = x2; EV(e, 5) = y2; EV(e, 6) = z2;
-  EV(e, 7) = ENT_LINE;
-  EV(e, 8) = 1; EV(e, 9) = 1; EV(e, 10) = 1; EV(e, 14) = 7;
+  line_x1(e) = x1; line_y1(e) = y1; line_z1(e) = z1;
+  line_x2(e) = x2; line_y2(e) = y2; line_z2(e) = z2;
+  set_type(e, ENT_LINE);
+  layer_no(e) = 1; line_style(e) = 1; direction(e) = 1; colour_no(e) = 7;
   return e;
 }
 
 inline Eva arc(float cx, float cy, float r, float a5, float a6) {
   Eva e{};
-  EV(e, 1) = cx; EV(e, 2) = cy; EV(e, 4) = r; EV(e, 5) = a5; EV(e, 6) = a6;
-  EV(e, 7) = ENT_ARC;
-  EV(e, 8) = 1; EV(e, 9) = 1; EV(e, 10) = 1; EV(e, 14) = 7;
+  arc_cx(e) = cx; arc_cy(e) = cy; arc_radius(e) = r; arc_start(e) = a5; arc_end(e) = a6;
+  set_type(e, ENT_ARC);
+  layer_no(e) = 1; line_style(e) = 1; direction(e) = 1; colour_no(e) = 7;
   return e;
 }
 
 inline Eva point(float x, float y) {
   Eva e{};
-  EV(e, 1) = x; EV(e, 2) = y;
-  EV(e, 7) = ENT_POINT;
-  EV(e, 8) = 1; EV(e, 14) = 7;
+  point_x(e) = x; point_y(e) = y;
+  set_type(e, ENT_POINT);
+  layer_no(e) = 1; colour_no(e) = 7;
   return e;
 }
 
 inline Eva with_layer(Eva e, float layer) {
-  EV(e, 8) = layer;
+  layer_no(e) = layer;
   return e;
 }
 

@@ -1,0 +1,235 @@
+// The pocket's kernels on records held in memory, with no drawing behind them: the stretches of
+// the parallel lines inside a boundary (islands, vertices and tangents on a line, a U-shape, the
+// limits), and the linking of the stretches along a broken boundary into runs and jumps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/entfields.h"
+#include "core/ends.h"
+#include "core/menu.h"
+#include "core/records.h"
+#include "machining/pocket.h"
+#include "tests/support/records.h"
+
+namespace {
+using testsupport::arc;
+using testsupport::line;
+
+constexpr float PI = 3.14159265f;
+constexpr float kGap = 0.001f;
+
+// A closed polygon as lines, in the order of its corners.
+std::vector<Eva> polygon(const std::vector<std::pair<float, float>>& p) {
+  std::vector<Eva> v;
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    const auto& [x1, y1] = p[k];
+    const auto& [x2, y2] = p[(k + 1) % p.size()];
+    v.push_back(line(x1, y1, x2, y2));
+  }
+  return v;
+}
+std::vector<Eva> operator+(std::vector<Eva> a, const std::vector<Eva>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct Stretch {
+  int32_t row;
+  float x1, y1, x2, y2;
+};
+void expect_stretches(const pocket::Scan& scan, const std::vector<Stretch>& want) {
+  ASSERT_EQ(scan.lines.size(), want.size());
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    SCOPED_TRACE("stretch " + std::to_string(k + 1));
+    const pocket::ScanLine& s = scan.lines[k];
+    EXPECT_EQ(s.row, want[k].row);
+    EXPECT_NEAR(line_x1(s.line), want[k].x1, 1e-4);
+    EXPECT_NEAR(line_y1(s.line), want[k].y1, 1e-4);
+    EXPECT_NEAR(line_x2(s.line), want[k].x2, 1e-4);
+    EXPECT_NEAR(line_y2(s.line), want[k].y2, 1e-4);
+    EXPECT_EQ(type_whole(s.line), ENT_LINE);
+    EXPECT_EQ(line_style(s.line), 1.0f);
+    EXPECT_EQ(direction(s.line), 1.0f);
+  }
+}
+
+TEST(PocketScanLines, StretchesInsideTheBoundary) {
+  const std::vector<Eva> rectangle = polygon({{0, 0}, {100, 0}, {100, 50}, {0, 50}});
+  struct Case {
+    const char* name;
+    std::vector<Eva> boundary;
+    pocket::Area area;
+    float dist;
+    std::vector<Stretch> want;
+  } cases[] = {
+      {"a rectangle: one stretch a row, those along its edges too",
+       rectangle,
+       {0, 0, 100, 50},
+       25,
+       {{1, 0, 0, 100, 0}, {2, 0, 25, 100, 25}, {3, 0, 50, 100, 50}}},
+      {"a diamond island whose corners lie on the lines: the lower and upper corners only touch "
+       "a line, which runs on through them; the side corners split it",
+       rectangle + polygon({{50, 10}, {60, 20}, {50, 30}, {40, 20}}),
+       {0, 0, 100, 50},
+       10,
+       {{1, 0, 0, 100, 0},
+        {2, 0, 10, 100, 10},
+        {3, 0, 20, 40, 20},
+        {3, 60, 20, 100, 20},
+        {4, 0, 30, 100, 30},
+        {5, 0, 40, 100, 40},
+        {6, 0, 50, 100, 50}}},
+      {"a diamond island between the lines",
+       rectangle + polygon({{50, 15}, {60, 25}, {50, 35}, {40, 25}}),
+       {0, 0, 100, 50},
+       10,
+       {{1, 0, 0, 100, 0},
+        {2, 0, 10, 100, 10},
+        {3, 0, 20, 45, 20},
+        {3, 55, 20, 100, 20},
+        {4, 0, 30, 45, 30},
+        {4, 55, 30, 100, 30},
+        {5, 0, 40, 100, 40},
+        {6, 0, 50, 100, 50}}},
+      {"a U-shape: the slot's floor on a line leaves the stretches either side",
+       polygon({{0, 0}, {60, 0}, {60, 40}, {40, 40}, {40, 20}, {20, 20}, {20, 40}, {0, 40}}),
+       {0, 0, 60, 40},
+       10,
+       {{1, 0, 0, 60, 0},
+        {2, 0, 10, 60, 10},
+        {3, 0, 20, 20, 20},
+        {3, 40, 20, 60, 20},
+        {4, 0, 30, 20, 30},
+        {4, 40, 30, 60, 30},
+        {5, 0, 40, 20, 40},
+        {5, 40, 40, 60, 40}}},
+      {"a circular island that the lines at y 10 and 30 only touch, and a smaller one crossed",
+       rectangle + std::vector<Eva>{arc(50, 20, 10, 0, PI), arc(50, 20, 10, PI, 2 * PI)} +
+           std::vector<Eva>{arc(20, 40, 5, 0, PI), arc(20, 40, 5, PI, 2 * PI)},
+       {0, 0, 100, 50},
+       10,
+       {{1, 0, 0, 100, 0},
+        {2, 0, 10, 100, 10},
+        {3, 0, 20, 40, 20},
+        {3, 60, 20, 100, 20},
+        {4, 0, 30, 100, 30},
+        {5, 0, 40, 15, 40},
+        {5, 25, 40, 100, 40},
+        {6, 0, 50, 100, 50}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pocket::Scan scan = pocket::scan_lines(c.boundary, c.dist, c.area, 1000);
+    EXPECT_EQ(scan.refusal, pocket::Refusal::none);
+    expect_stretches(scan, c.want);
+  }
+}
+
+TEST(PocketScanLines, LimitsStopTheRows) {
+  // A comb of 30 teeth: the line through the teeth crosses 60 times, more than can be held.
+  std::vector<std::pair<float, float>> comb{{0, 0}, {300, 0}};
+  for (int k = 29; k >= 0; --k) {
+    comb.push_back({10.0f * k + 10, 20});
+    comb.push_back({10.0f * k + 5, 30});
+  }
+  comb.push_back({0, 20});
+  const std::vector<Eva> teeth = polygon(comb);
+  const pocket::Area area{0, 5, 300, 30};
+  const pocket::Scan refused = pocket::scan_lines(teeth, 10, area, 1000);
+  EXPECT_EQ(refused.refusal, pocket::Refusal::too_many_crossings);
+  expect_stretches(refused, {{1, 0, 5, 300, 5}, {2, 0, 15, 300, 15}});  // the rows below the teeth stay
+
+  // No row begins once the limit is reached, but the row it was reached in is whole.
+  const std::vector<Eva> u = polygon({{0, 0}, {60, 0}, {60, 40}, {40, 40}, {40, 5}, {20, 5}, {20, 40}, {0, 40}});
+  const pocket::Scan limited = pocket::scan_lines(u, 10, {0, 0, 60, 40}, 2);
+  EXPECT_EQ(limited.refusal, pocket::Refusal::none);
+  expect_stretches(limited, {{1, 0, 0, 60, 0}, {2, 0, 10, 20, 10}, {2, 40, 10, 60, 10}});
+
+  // A distance that gives no lines.
+  for (float d : {0.0f, -1.0f, std::nanf("")}) EXPECT_TRUE(pocket::scan_lines(u, d, {0, 0, 60, 40}, 1000).lines.empty());
+}
+
+// The path's records (LAYER_PATH) walked from (x, y) by touching ends, as the far end of each
+// in turn. (The travel sense of a record is not the path's: every continuation tried at a
+// junction is left turned to start there.)
+std::vector<std::pair<float, float>> walk(const pocket::Path& path, float x, float y) {
+  std::vector<std::pair<float, float>> out;
+  std::vector<bool> used(path.records.size(), false);
+  for (bool found = true; found;) {
+    found = false;
+    for (std::size_t k = 0; k < path.records.size() && !found; ++k) {
+      const Eva& e = path.records[k];
+      if (used[k] || layer_no(e) != pocket::LAYER_PATH) continue;
+      float sx, sy, sz, ex, ey, ez;
+      ENTEND(e, sx, sy, sz, ex, ey, ez);
+      if (std::hypot(ex - x, ey - y) < 1e-3) std::swap(sx, ex), std::swap(sy, ey);
+      if (std::hypot(sx - x, sy - y) > 1e-3) continue;
+      used[k] = found = true;
+      x = ex, y = ey;
+      out.emplace_back(x, y);
+    }
+  }
+  return out;
+}
+int on_layer(const pocket::Path& path, int16_t layer) {
+  int n = 0;
+  for (const Eva& e : path.records) n += layer_no(e) == layer ? 1 : 0;
+  return n;
+}
+
+TEST(PocketLink, ZigzagsAlongTheSidesAndLeavesTheRestOnTheBoundary) {
+  // The 100 by 50 rectangle, drawn counter-clockwise, broken by the stretches at y 5 to 45: the
+  // right side's pieces go up, the left side's down, each piece numbered as the break leaves it.
+  std::vector<Eva> recs{line(0, 0, 100, 0), line(100, 0, 100, 5), line(100, 50, 0, 50), line(0, 50, 0, 45)};
+  for (float y = 5; y <= 45; y += 10) recs.push_back(line(0, y, 100, y));
+  for (float y = 5; y < 45; y += 10) recs.push_back(line(100, y, 100, y + 10));
+  recs.push_back(line(100, 45, 100, 50));
+  for (float y = 45; y > 5; y -= 10) recs.push_back(line(0, y, 0, y - 10));
+  recs.push_back(line(0, 5, 0, 0));
+  const pocket::Path path = pocket::link(recs, 4, 5, 100, kGap);
+  ASSERT_EQ(path.records.size(), recs.size());  // no jump: one run covers every line
+  EXPECT_EQ(path.first_jump, recs.size());
+  EXPECT_EQ(path.identical, 0);
+  // Along the first line, turning left and right in turn at the ends of each line, and round the
+  // top corner; the piece down the left side from there would close on the path and goes back.
+  const std::vector<std::pair<float, float>> want{{100, 5},  {100, 15}, {0, 15},   {0, 25},   {100, 25}, {100, 35},
+                                                  {0, 35},   {0, 45},   {100, 45}, {100, 50}, {0, 50}};
+  EXPECT_EQ(walk(path, 0, 5), want);
+  EXPECT_EQ(on_layer(path, pocket::LAYER_PATH), 11);
+  EXPECT_EQ(on_layer(path, pocket::LAYER_BOUNDARY), 8);
+}
+
+TEST(PocketLink, JumpsToTheNextFreeLineWhereTheIslandSplitsThePath) {
+  // A U-shape 60 wide with a slot from y 20 up between x 20 and 40, stretches at y 5 to 35.
+  std::vector<Eva> recs{line(0, 0, 60, 0),    line(60, 0, 60, 5),    line(60, 40, 40, 40), line(40, 40, 40, 35),
+                        line(40, 20, 20, 20), line(20, 20, 20, 25), line(20, 40, 0, 40),  line(0, 40, 0, 35)};
+  const std::size_t first_line = recs.size();
+  for (const Eva& l : {line(0, 5, 60, 5), line(0, 15, 60, 15), line(0, 25, 20, 25), line(40, 25, 60, 25),
+                       line(0, 35, 20, 35), line(40, 35, 60, 35)})
+    recs.push_back(l);
+  for (const Eva& l : {line(60, 5, 60, 15), line(60, 15, 60, 25), line(60, 25, 60, 35), line(60, 35, 60, 40),
+                       line(40, 35, 40, 25), line(40, 25, 40, 20), line(20, 25, 20, 35), line(20, 35, 20, 40),
+                       line(0, 35, 0, 25), line(0, 25, 0, 15), line(0, 15, 0, 5), line(0, 5, 0, 0)})
+    recs.push_back(l);
+  const pocket::Path path = pocket::link(recs, first_line, 6, 100, kGap);
+  // Up the left half into the slot's left wall, then a jump to the first line still free.
+  ASSERT_EQ(path.records.size(), recs.size() + 1);
+  const Eva& jump = path.records.back();
+  EXPECT_EQ(layer_no(jump), pocket::LAYER_PATH);
+  EXPECT_EQ(line_style(jump), 2.0f);
+  EXPECT_EQ(walk(path, 0, 5), (std::vector<std::pair<float, float>>{
+                                  {60, 5}, {60, 15}, {0, 15}, {0, 25}, {20, 25}, {20, 35}, {0, 35}, {0, 40},
+                                  {20, 40}, {40, 25}, {60, 25}, {60, 35}, {40, 35}, {40, 40}, {60, 40}}));
+  EXPECT_TRUE(path.no_room.empty());
+
+  // Without room for the jump the runs stay apart and the jump wanted is handed back.
+  const pocket::Path cramped = pocket::link(recs, first_line, 6, 0, kGap);
+  EXPECT_EQ(cramped.records.size(), recs.size());
+  ASSERT_EQ(cramped.no_room.size(), 1u);
+  EXPECT_EQ(walk(cramped, 0, 5).size(), 9u);
+  EXPECT_EQ(walk(cramped, 40, 25).size(), 5u);
+}
+
+}  // namespace
