@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/dgnfile.h"
+#include "core/globals.h"
 #include "core/matrix.h"
 #include "core/menu.h"
 #include "core/prompt.h"
@@ -136,7 +137,7 @@ void autosave_reminder() {
 void drawing_loop() {
   fld::set_text(MENUPATH.MENUKEYS, "");
   g_autosave.start = mainloop::clock_minute();
-  int16_t iretcod = 0;
+  int16_t iretcod = ST_DONE;
   int16_t letter = 0;
   int16_t item = 0;
   int count = 0;
@@ -169,24 +170,27 @@ void drawing_loop() {
       int16_t kind = 1;
       int16_t nitems = 8;
       MENUDSP(kind, nitems, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, item);
-      if (item > 13) letter = item;
+      if (item > ST_BACK) letter = item;
     }
     store::set_at_main_menu(false);
     mainloop::dispatch(tab, count, item, letter, iretcod);
     letter = 0;
     item = 0;
-    if (iretcod == 999) {
+    if (iretcod == ST_QUIT) {
       int16_t st = 0;
       NCCREATE(st);
       return;
     }
-    if (iretcod != 13 && iretcod != 93 && iretcod != 0) letter = iretcod;
-    iretcod = 0;
+    if (iretcod != ST_BACK && iretcod != ST_MAINMENU && iretcod != ST_DONE) letter = iretcod;
+    iretcod = ST_DONE;
   }
 }
 }  // namespace
 
 void CADMAIN() {
+  // Every record as the program was loaded, before the store is sized: the cycle below then
+  // clears only what a new drawing needs and keeps the rest across restarts.
+  globals::reset();
   NCINIT();
   for (;;) {
     clear_drawing_state();

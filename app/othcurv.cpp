@@ -14,7 +14,7 @@
 #include "machining/pocket.h"
 
 void OTHMEN(int16_t& IRETCOD) {
-  if (IRETCOD > 13) return;
+  if (IRETCOD > ST_BACK) return;
   for (;;) {
     cmdmenu::set_help("OTRCURV");
     const bool lathe = CURMODE.ILATHXZ == 1;
@@ -46,6 +46,6 @@ void OTHMEN(int16_t& IRETCOD) {
       case 9: SPIRAL(st); break;
       default: break;
     }
-    if (IRETCOD > 13) return;
+    if (IRETCOD > ST_BACK) return;
   }
 }

@@ -154,7 +154,7 @@ void apply_cadcfg(const cadcfg::Slots& v) {
 }  // namespace startup
 
 void STARTSCR(int16_t& iretcod) {
-  iretcod = 0;
+  iretcod = ST_DONE;
   CONFIG.ITBLT = 3;
   CONFIG.IMMINCH = 1;
   CURSTAT.ASPRAT = 1.25f;
@@ -170,8 +170,8 @@ void STARTSCR(int16_t& iretcod) {
     text_at(5, 2, "SELECT START OPTION #", 15);
     int16_t flag = 0, key = 0;
     QINKEY(flag, key);
-    if (flag == 1 && (key == 'q' || key == 'Q' || key == 17)) {
-      iretcod = 13;
+    if (flag == 1 && (key == 'q' || key == 'Q' || key == KEY_CTRLQ)) {
+      iretcod = ST_BACK;
       return;
     }
     if (flag == 1 && key >= '1' && key <= '4') {
@@ -183,7 +183,7 @@ void STARTSCR(int16_t& iretcod) {
 }
 
 void INITCFG(int16_t& iretcod) {
-  iretcod = 0;
+  iretcod = ST_DONE;
   CURSTAT.XORIG = -12.0f;
   CURSTAT.YORIG = -10.0f;
   CURSTAT.SCALE = 3.0f;
@@ -230,7 +230,7 @@ void INITCFG(int16_t& iretcod) {
   fld::set_text(MENUBLK.MENPAGE, "");
 
   INITSTUB(iretcod);
-  if (iretcod != 0) return;
+  if (iretcod != ST_DONE) return;
 
   CURSDAT.CURPX = static_cast<float>(CONFIG.IHORRES / 2);
   CURSDAT.CURPY = static_cast<float>(CONFIG.IVERRES / 2);
@@ -257,7 +257,7 @@ bool drawing_exists() {
 }  // namespace
 
 void STARTDWG(int16_t& iretcod) {
-  iretcod = 0;
+  iretcod = ST_DONE;
   const int16_t opt = CONFIG.ISTRTOPT;
   if (opt == 1 || opt == 5) REDRAW(0);
 
@@ -273,10 +273,10 @@ void STARTDWG(int16_t& iretcod) {
       std::string text;
       int16_t len = 0;
       GETSTRG(prompt, text, len, iretcod);
-      if (iretcod != 0) return;
+      if (iretcod != ST_DONE) return;
       std::string name(fld::rtrim(text));
       if (name.empty()) {
-        iretcod = 13;
+        iretcod = ST_BACK;
         return;
       }
       name = dos::with_extension(name, ".DGN");
@@ -298,7 +298,7 @@ void STARTDWG(int16_t& iretcod) {
       int16_t rcode = 0;
       SELECT_FILE({"*.DGN "}, 0, chosen, rcode, 60);
       if (rcode != 1) {
-        iretcod = 13;
+        iretcod = ST_BACK;
         return;
       }
       fld::set_text(PATHDIR.DRWNAME, chosen);
@@ -313,10 +313,10 @@ void STARTDWG(int16_t& iretcod) {
       if (opt == 2) continue;
       if (opt == 0) {
         REDRAW(0);
-        iretcod = 0;
+        iretcod = ST_DONE;
         return;
       }
-      iretcod = -1;
+      iretcod = ST_FAILED;
       return;
     }
     DGNFILE("M ", "DRAW", std::string_view(PATHDIR.DRWNAME.data(), PATHDIR.DRWNAME.size()), iretcod);

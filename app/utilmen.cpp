@@ -142,7 +142,7 @@ void lathe_mode(int16_t& ret) {
   if (answer != 'Y') return;
   std::string name = "TURNTOOL.DGN";
   if (!standard_file(name)) {
-    ret = -1;
+    ret = ST_FAILED;
     return;
   }
   merge_standard("TURNTOOL.DGN", ret);
@@ -164,7 +164,7 @@ void quit_question(int16_t& ret) {
       if (st != 0) continue;
     }
     dgn::write_last_drawing(PATHDIR.DRWNAME);
-    ret = 999;
+    ret = ST_QUIT;
     return;
   }
 }
@@ -188,7 +188,7 @@ void draw_cnc(int16_t& ret) {
       line.fill(' ');
       NCSIMUL(line, st);
     }
-    if (st > 13) ret = st;
+    if (st > ST_BACK) ret = st;
     return;
   }
 }
@@ -196,7 +196,7 @@ void draw_cnc(int16_t& ret) {
 }  // namespace
 
 void UTILMEN(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   cmdmenu::set_help("UTIL");
   int16_t choice = cmdmenu::take_pending(3);
   if (choice == 7) {
@@ -204,7 +204,7 @@ void UTILMEN(int16_t& IRETCOD) {
     return;
   }
   bool queued = choice >= 0 && choice <= 10;
-  while (IRETCOD <= 13) {
+  while (IRETCOD <= ST_BACK) {
     if (!queued) {
       const char* items[7] = {"1.CUSTOM", "2.RENAME DGN", "3.READ DXF", "4.FILE", "5.THREE-D", "6.DRAW CNC",
                               CURMODE.ILATHXZ == 1 ? "7.LATHE = ON" : "7.LATHE= OFF"};
@@ -215,7 +215,7 @@ void UTILMEN(int16_t& IRETCOD) {
       }
     }
     queued = false;
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
     switch (choice) {
       case 2: rename_drawing(); break;
       case 4: file_menu(IRETCOD); break;
@@ -234,7 +234,7 @@ void UTILMEN(int16_t& IRETCOD) {
         cmdmenu::set_help("UTIL");
         break;
     }
-    if (IRETCOD == -1 && choice == 7) return;
+    if (IRETCOD == ST_FAILED && choice == 7) return;
   }
 }
 
@@ -279,7 +279,7 @@ void grid_switch(int16_t& ret) {
       MENUCALL(MK_VALUES, 1, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, st);
       if (st != 0) {
         CURMODE.IGRID = 0;
-        if (st > 13) ret = st;
+        if (st > ST_BACK) ret = st;
         break;
       }
       // The snap divides by the spacing: a value it cannot use is asked again.
@@ -326,8 +326,8 @@ void tablet_mode(int16_t& ret) {
 }  // namespace
 
 void CUSTFUNC(int16_t& IRETCOD) {
-  IRETCOD = 0;
-  while (IRETCOD <= 13) {
+  IRETCOD = ST_DONE;
+  while (IRETCOD <= ST_BACK) {
     cmdmenu::set_help("CUSTOM");
     const char* items[4] = {CURMODE.IXYAXIS == 1 ? "1.AXIS OFF" : "1.XY-AXIS ON", "2.STNDRD DGN",
                             CURMODE.IGRID == 1 ? "3.GRID OFF" : "3.GRID ON", "4.DIGITIZE"};
@@ -336,7 +336,7 @@ void CUSTFUNC(int16_t& IRETCOD) {
       IRETCOD = r;
       return;
     }
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
     switch (r) {
       case 2: standard_drawing(IRETCOD); break;
       case 3: grid_switch(IRETCOD); break;

@@ -68,7 +68,7 @@ void build(int total, bool shuffled) {
 }
 
 void clear_lists() {
-  PICKLIST(0, 5, 0.0f, 0.0f);  // marks cleared, nothing redrawn
+  PICKLIST(PL_CLEAR, 5, 0.0f, 0.0f);  // marks cleared, nothing redrawn
   SLCTPTR.NUMPTR = 0;
 }
 
@@ -81,7 +81,7 @@ void BM_ChainAroundContour(benchmark::State& state) {
     state.ResumeTiming();
     // As the selection starts: the first entity listed and directed, then the walk.
     int16_t first = 1;
-    PICKLIST(1, first, 0.0f, 0.0f);
+    PICKLIST(PL_ADD, first, 0.0f, 0.0f);
     pick::append_ptr(first);
     Eva e{};
     GETENT(first, e);

@@ -429,7 +429,7 @@ restart:
     } else if (code == KEY_ENTER) {
       if (!(defaulted && !typed_any)) put(static_cast<int16_t>(COL + count), ROW, ' ');
       if (text.empty()) {
-        IRET = defaulted ? 0 : 13;
+        IRET = defaulted ? ST_DONE : ST_BACK;
         break;
       }
       evaluate = true;
@@ -449,8 +449,8 @@ restart:
       bool frac = false;
       int16_t r = 0;
       CALCNUM(text, v, frac, r);
-      if (r == 13) {
-        IRET = 13;
+      if (r == ST_BACK) {
+        IRET = ST_BACK;
         break;
       }
       if (r == 1) {  // denominator too small
@@ -499,7 +499,7 @@ void CALC(float& VALUE, int16_t& IRET) {
       do {
         GETLOC(ie, code, x, y, st);
       } while (code == 0 && st == 0);
-      if (st == 13) code = KEY_ENTER;
+      if (st == ST_BACK) code = KEY_ENTER;
     } else {
       code = next_code();
       if (code == 2) code = KEY_ENTER;

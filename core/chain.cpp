@@ -198,7 +198,7 @@ void unpick(int16_t n) {
   if (PICKBLK.NUMPICK > 0) GETPATR(1, PICKBLK.NUMPICK, last);
   if (PICKBLK.NUMPICK > 0 && (last == n || last == -n)) {
     int16_t removed = 0;
-    PICKLIST(-1, removed, 0.0f, 0.0f);
+    PICKLIST(PL_DROPLAST, removed, 0.0f, 0.0f);
     return;
   }
   Eva e{};
@@ -291,7 +291,7 @@ void CHAINFND(float GAP, int16_t STOPFLAG, int16_t STOPENT, float XS, float YS, 
     p = next;
     pick::append_ptr(q);
     SETPATR(4, SLCTPTR.NUMPTR, fld::trunc16(direction(eva)));
-    if (SHOW == 1) PICKLIST(1, q, 0.0f, 0.0f);
+    if (SHOW == 1) PICKLIST(PL_ADD, q, 0.0f, 0.0f);
     hist.step = 1;
     hist.learn(q - last);
     if (distance(p, s) < GAP) {
@@ -329,7 +329,7 @@ void ENDMATCH(Eva& EVA, float& X, float& Y, float& Z, int16_t& IMATCH) {
 
 void CHAINNXT(int16_t IMODE, int16_t ICUR, int16_t& INEXT, int16_t& ISECOND, int16_t& IRETCOD) {
   static int16_t previous = 0;  // the entity found last, whose neighbours are tried first
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   INEXT = 0;
   ISECOND = 0;
   int16_t count = 0;
@@ -392,7 +392,7 @@ void CHAINNXT(int16_t IMODE, int16_t ICUR, int16_t& INEXT, int16_t& ISECOND, int
       }
     }
   }
-  if (count == 1 && IMODE != 2) PICKLIST(4, INEXT, 0.0f, 0.0f);
+  if (count == 1 && IMODE != 2) PICKLIST(PL_ADDHIDDEN, INEXT, 0.0f, 0.0f);
   if (count == 0) return;
   previous = INEXT;
   Eva next{};
@@ -408,7 +408,7 @@ void CHAINNXT(int16_t IMODE, int16_t ICUR, int16_t& INEXT, int16_t& ISECOND, int
 }
 
 void CHAINWND(int16_t& IWIND, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   IWIND = 1;
   const int16_t count = std::min(SLCTPTR.NUMPTR, MAXPTRS);
   if (count < 1) return;

@@ -9,6 +9,7 @@
 #include "core/cursor.h"
 #include "core/ends.h"
 #include "core/entfields.h"
+#include "core/menu.h"
 #include "core/picking.h"
 #include "core/picklist.h"
 #include "core/pointin.h"
@@ -46,7 +47,7 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
   const bool walk_at_once = role == "ISLAND" || role == "NONE  ";
   const bool direction_role = !cutall && !walk_at_once;
   for (;;) {
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
     const float gap = CURMODE.CHAINGAP;
     const int16_t n0 = SLCTPTR.NUMPTR;
     const int16_t k0 = PICKBLK.NUMPICK;
@@ -56,7 +57,7 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
 
     auto abort = [&](int16_t key) {
       SLCTPTR.NUMPTR = n0;
-      PICKLIST(0, 0, 0.0f, 0.0f);
+      PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
       CURTRACK(0.0f, 0.0f, 0);
       IRETCOD = key;
     };
@@ -70,7 +71,7 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
       GETENT(first, eva);
       // Without a current line or arc there is no chain to follow.
       if (!line_or_arc(eva)) {
-        IRETCOD = -1;
+        IRETCOD = ST_FAILED;
         return;
       }
     } else {
@@ -82,7 +83,7 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
       }
     }
     if (!pick::append_ptr(first)) {
-      abort(13);
+      abort(ST_BACK);
       return;
     }
 
@@ -135,13 +136,13 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
         PICKENT("INDICATE NEXT/LAST ENTITY ...OR HIT ]", x, y, LINES_AND_ARCS, n, e, key, 1);
         if (key == ']') {
           stopflag = 0;
-          IRETCOD = 0;
+          IRETCOD = ST_DONE;
           walk = true;
         } else if (key == 8) {
           if (!chain::back_one(n0, px, py, pz)) QBEEP();
           continue;
-        } else if (key == 13) {
-          IRETCOD = 0;
+        } else if (key == KEY_ENTER) {
+          IRETCOD = ST_DONE;
           confirm = true;
           continue;
         } else if (key != 0) {
@@ -158,7 +159,7 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
       int16_t result = 0;
       CHAINFND(gap, stopflag, stopent, sx, sy, sz, px, py, pz, 1, result);
       if (cutall) {
-        IRETCOD = 0;
+        IRETCOD = ST_DONE;
         return;
       }
       walk = false;
@@ -183,6 +184,6 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
     }
     SLCTPTR.NUMPTR = n0;
     int16_t keep = k0;
-    PICKLIST(-3, keep, 0.0f, 0.0f);
+    PICKLIST(PL_KEEPFIRST, keep, 0.0f, 0.0f);
   }
 }

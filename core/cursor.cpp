@@ -9,6 +9,7 @@
 #include "core/display.h"
 #include "core/entfields.h"
 #include "core/matrix.h"
+#include "core/menu.h"
 #include "core/mouse.h"
 #include "core/pointin.h"
 #include "core/prompt.h"
@@ -170,7 +171,7 @@ void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
     }
     kx = CURSTAT.PIXPMM / ts;
     ky = CURSTAT.PIXPMM / (view_asprat() * ts);
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
     if (tablet) {
       int16_t ie = 0, ib = 0, ir = 0;
       GETLOC(ie, ib, tab_x, tab_y, ir);
@@ -223,9 +224,9 @@ void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
       } else if (ib == 1) {
         code = 32;
       } else if (ib == 2) {
-        code = 13;
+        code = ST_BACK;
       } else if (ib == 4) {
-        code = 93;
+        code = ST_MAINMENU;
       } else if (ib == 3) {
         code = last_code;
       } else if (ib >= 5) {
@@ -241,7 +242,7 @@ void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
         py += cursor::mouse_step(dy);
         moved = dx != 0.0f || dy != 0.0f;
       } else if (ie == 1) {
-        code = ib == 1 ? 32 : ib == 2 ? 13 : ib == 4 ? 93 : ib;
+        code = ib == 1 ? 32 : ib == 2 ? int16_t{ST_BACK} : ib == 4 ? int16_t{ST_MAINMENU} : ib;
       } else {
         code = ib;
       }
@@ -252,15 +253,15 @@ void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
       int16_t digit = 0, sx = 0, sy = 0;
       switch (code) {
         case 32:
-          IRETCOD = 0;
+          IRETCOD = ST_DONE;
           done = true;
           break;
-        case ']': case '[': case 13: case 8: case 'R': case 'W': case 'Z': case 'A': case 'L': case 'P': case 'D':
+        case ']': case '[': case KEY_ENTER: case 8: case 'R': case 'W': case 'Z': case 'A': case 'L': case 'P': case 'D':
           IRETCOD = code;
           done = true;
           break;
-        case 27:
-          IRETCOD = 13;
+        case KEY_ESC:
+          IRETCOD = ST_BACK;
           done = true;
           break;
         case '+':

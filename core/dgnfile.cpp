@@ -2,6 +2,7 @@
 // screen; the file and message handling is in dgnfile_ui.cpp.
 #include "core/dgnfile.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -81,6 +82,44 @@ bool get_i(std::string_view line, std::size_t col, std::size_t w, long long& out
   out = fld::read_i(fld::column(line, col, w), &ok);
   return ok;
 }
+
+// A line of numbers in its fields; false when a value does not fit (see put_f).
+bool put_line(const ascii::Line& fmt, const double* v, std::string& line) {
+  line.clear();
+  for (const ascii::Fields& run : fmt.runs)
+    for (int k = 0; k < run.count; ++k, ++v) {
+      const bool put = run.kind == 'I' ? put_i(line, static_cast<long long>(*v), run.width)
+                                       : put_f(line, *v, run.width, run.decimals);
+      if (!put) return false;
+    }
+  return true;
+}
+
+// The numbers of a line, field by field; false when a field cannot be read.
+bool get_line(const ascii::Line& fmt, std::string_view line, double* v) {
+  std::size_t col = 0;
+  for (const ascii::Fields& run : fmt.runs)
+    for (int k = 0; k < run.count; ++k, ++v, col += static_cast<std::size_t>(run.width)) {
+      const auto w = static_cast<std::size_t>(run.width);
+      if (run.kind == 'I') {
+        long long i = 0;
+        if (!get_i(line, col, w, i)) return false;
+        *v = static_cast<double>(i);
+      } else {
+        float f = 0.0f;
+        if (!get_f(line, col, w, run.decimals, f)) return false;
+        *v = f;
+      }
+    }
+  return true;
+}
+
+using Values = std::array<double, 8>;  // room for the longest line
+constexpr int IN_A = ascii::values_in(ascii::RECORD_A);  // record fields on the first line
+constexpr int IN_B = ascii::values_in(ascii::RECORD_B);
+constexpr int PER_ROW = ascii::values_in(ascii::MATRIX);
+static_assert(IN_A + IN_B == 15, "the two record lines carry the 15 fields");
+static_assert(PER_ROW * ascii::MATRIX_LINES == 16, "the matrix lines carry the 16 values");
 }  // namespace
 
 std::vector<uint8_t> write_binary(const Image& img) {
@@ -173,35 +212,28 @@ Read read_binary(const uint8_t* data, std::size_t size, Image& img) {
 bool write_ascii(const Image& img, std::vector<std::string>& lines) {
   lines.clear();
   std::string l;
-  bool good = put_i(l, img.icurlay, 10) && put_i(l, img.icurfnt, 10) && put_f(l, img.xorig, 10, 3) &&
-              put_f(l, img.yorig, 10, 3) && put_f(l, img.scale, 10, 3);
-  lines.push_back(l);
-  l.clear();
-  good = good && put_i(l, static_cast<long long>(img.records.size()), 10) &&
-         put_i(l, static_cast<long long>(img.texts.size()), 10);
-  lines.push_back(l);
-  for (const auto& t : img.texts) lines.push_back(fld::fmt_a(std::string_view(t.data(), t.size()), 40));
+  auto put = [&](const ascii::Line& fmt, const Values& v) {
+    if (!put_line(fmt, v.data(), l)) return false;
+    lines.push_back(l);
+    return true;
+  };
+  bool good = put(ascii::VIEW, {static_cast<double>(img.icurlay), static_cast<double>(img.icurfnt), img.xorig,
+                                img.yorig, img.scale}) &&
+              put(ascii::COUNTS, {static_cast<double>(img.records.size()), static_cast<double>(img.texts.size())});
+  if (good)
+    for (const auto& t : img.texts) lines.push_back(fld::fmt_a(std::string_view(t.data(), t.size()), ascii::TEXT.runs[0].width));
   for (const auto& e : img.records) {
     if (!good) break;
-    l.clear();
-    for (int n = 1; n <= 6; ++n) good = good && put_f(l, EV(e, n), 12, 6);
-    good = good && put_f(l, EV(e, 7), 5, 1);
-    lines.push_back(l);
-    l.clear();
-    good = good && put_f(l, EV(e, 8), 6, 1);
-    for (int n = 9; n <= 15; ++n) good = good && put_f(l, EV(e, n), 10, 4);
-    lines.push_back(l);
+    Values a{}, b{};
+    for (int n = 1; n <= IN_A; ++n) a[static_cast<std::size_t>(n - 1)] = EV(e, n);
+    for (int n = 1; n <= IN_B; ++n) b[static_cast<std::size_t>(n - 1)] = EV(e, IN_A + n);
+    good = put(ascii::RECORD_A, a) && put(ascii::RECORD_B, b);
   }
-  l.clear();
-  good = good && put_i(l, VERSION, 10);
-  lines.push_back(l);
-  l.clear();
-  good = good && put_i(l, img.i3dsw, 10);
-  lines.push_back(l);
-  for (int row = 0; row < 2; ++row) {
-    l.clear();
-    for (int k = 0; k < 8; ++k) good = good && put_f(l, img.mat3d[static_cast<std::size_t>(row * 8 + k)], 10, 6);
-    lines.push_back(l);
+  good = good && put(ascii::VERS, {static_cast<double>(VERSION)}) && put(ascii::SWITCH, {static_cast<double>(img.i3dsw)});
+  for (int row = 0; row < ascii::MATRIX_LINES && good; ++row) {
+    Values m{};
+    for (int k = 0; k < PER_ROW; ++k) m[static_cast<std::size_t>(k)] = img.mat3d[static_cast<std::size_t>(row * PER_ROW + k)];
+    good = put(ascii::MATRIX, m);
   }
   if (!good) lines.clear();
   return good;
@@ -211,65 +243,54 @@ Read read_ascii(const std::vector<std::string>& lines, bool fresh, Image& img) {
   img = Image{};
   std::size_t at = 0;
   const std::size_t n = lines.size();
+  Values v{};
   if (at >= n) return Read::short_;
-  {
-    const std::string& l = lines[at++];
-    long long lay = 0, fnt = 0;
-    float x = 0, y = 0, s = 0;
-    if (!get_i(l, 0, 10, lay) || !get_i(l, 10, 10, fnt) || !get_f(l, 20, 10, 3, x) || !get_f(l, 30, 10, 3, y) ||
-        !get_f(l, 40, 10, 3, s))
-      return Read::error;
-    img.icurlay = fld::trunc16(static_cast<double>(lay));
-    img.icurfnt = fld::trunc16(static_cast<double>(fnt));
-    img.xorig = x;
-    img.yorig = y;
-    img.scale = s;
-    img.has_header = true;
-  }
+  if (!get_line(ascii::VIEW, lines[at++], v.data())) return Read::error;
+  img.icurlay = fld::trunc16(v[0]);
+  img.icurfnt = fld::trunc16(v[1]);
+  img.xorig = static_cast<float>(v[2]);
+  img.yorig = static_cast<float>(v[3]);
+  img.scale = static_cast<float>(v[4]);
+  img.has_header = true;
   if (at >= n) return Read::short_;
-  long long ne = 0, nt = 0;
-  if (!get_i(lines[at], 0, 10, ne) || !get_i(lines[at], 10, 10, nt)) return Read::error;
+  if (!get_line(ascii::COUNTS, lines[at], v.data())) return Read::error;
   ++at;
+  const double ne = v[0], nt = v[1];
   if (ne < 0 || nt < 0 || ne > 32767 || nt > 32767) return Read::error;
-  for (long long k = 0; k < nt; ++k) {
+  const auto text_width = static_cast<std::size_t>(ascii::TEXT.runs[0].width);
+  for (long long k = 0; k < static_cast<long long>(nt); ++k) {
     if (at >= n) return Read::error;
     Text40 t;
-    fld::set_text(t, fld::column(lines[at++], 0, 40));
+    fld::set_text(t, fld::column(lines[at++], 0, text_width));
     img.texts.push_back(t);
   }
-  for (long long k = 0; k < ne; ++k) {
+  for (long long k = 0; k < static_cast<long long>(ne); ++k) {
     if (at + 1 >= n) return Read::error;
-    const std::string& a = lines[at++];
-    const std::string& b = lines[at++];
+    Values a{}, b{};
+    if (!get_line(ascii::RECORD_A, lines[at++], a.data()) || !get_line(ascii::RECORD_B, lines[at++], b.data()))
+      return Read::error;
     Eva e{};
-    bool ok = true;
-    for (int f = 1; f <= 6 && ok; ++f) ok = get_f(a, static_cast<std::size_t>(12 * (f - 1)), 12, 6, EV(e, f));
-    ok = ok && get_f(a, 72, 5, 1, EV(e, 7));
-    ok = ok && get_f(b, 0, 6, 1, EV(e, 8));
-    for (int f = 9; f <= 15 && ok; ++f) ok = get_f(b, static_cast<std::size_t>(6 + 10 * (f - 9)), 10, 4, EV(e, f));
-    if (!ok) return Read::error;
+    for (int f = 1; f <= IN_A; ++f) EV(e, f) = static_cast<float>(a[static_cast<std::size_t>(f - 1)]);
+    for (int f = 1; f <= IN_B; ++f) EV(e, IN_A + f) = static_cast<float>(b[static_cast<std::size_t>(f - 1)]);
     img.records.push_back(e);
   }
   if (at >= n) return Read::ok;  // no version line: version 11
-  long long ver = 0;
-  if (!get_i(lines[at], 0, 10, ver)) return Read::ok;
+  if (!get_line(ascii::VERS, lines[at], v.data())) return Read::ok;
   ++at;
   img.has_version = true;
-  img.version = fld::trunc16(static_cast<double>(ver));
+  img.version = fld::trunc16(v[0]);
   if (fresh && (img.version == 11 || img.version == 12)) {
-    long long sw = 0;
-    if (at >= n || !get_i(lines[at], 0, 10, sw)) return Read::error;
+    if (at >= n || !get_line(ascii::SWITCH, lines[at], v.data())) return Read::error;
     ++at;
+    const int16_t sw = fld::trunc16(v[0]);
     Mat4 m{};
-    for (int row = 0; row < 2; ++row) {
-      if (at >= n) return Read::error;
-      for (int k = 0; k < 8; ++k)
-        if (!get_f(lines[at], static_cast<std::size_t>(10 * k), 10, 6, m[static_cast<std::size_t>(row * 8 + k)]))
-          return Read::error;
+    for (int row = 0; row < ascii::MATRIX_LINES; ++row) {
+      if (at >= n || !get_line(ascii::MATRIX, lines[at], v.data())) return Read::error;
+      for (int k = 0; k < PER_ROW; ++k) m[static_cast<std::size_t>(row * PER_ROW + k)] = static_cast<float>(v[static_cast<std::size_t>(k)]);
       ++at;
     }
     img.has_trailer = true;
-    img.i3dsw = fld::trunc16(static_cast<double>(sw));
+    img.i3dsw = sw;
     img.mat3d = m;
   }
   return Read::ok;

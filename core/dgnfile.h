@@ -54,6 +54,45 @@ std::vector<uint8_t> write_binary(const Image& img);
 void write_binary(const Image& img, std::vector<uint8_t>& out);
 Read read_binary(const uint8_t* data, std::size_t size, Image& img);
 
+// The ASCII form: text lines of fixed-width fields, numbers right-aligned and blank-filled.
+//
+//   once        VIEW      ICURLAY, ICURFNT, XORIG, YORIG, SCALE          (2I10,3F10.3)
+//   once        COUNTS    NE records, NT strings                         (2I10)
+//   NT times    TEXT      one string                                     (A40)
+//   NE times    RECORD_A  fields 1 to 7 of a record                      (6F12.6,F5.1)
+//               RECORD_B  fields 8 to 15                                 (F6.1,7F10.4)
+//   once        VERS      12                                             (I10)
+//   once        SWITCH    I3DSW                                          (I10)
+//   twice       MATRIX    MAT3D, 8 values each in storage order          (8F10.6)
+//
+// A file of version 11 ends after the records. The lines below are the one description of the
+// fields; the writer and the reader both walk them.
+namespace ascii {
+// COUNT fields side by side, WIDTH columns each: 'I' integers, 'F' reals with DECIMALS
+// decimals, 'A' a text.
+struct Fields {
+  int count;
+  char kind;
+  int width;
+  int decimals;
+};
+// The fields of one line, left to right: at most two runs (a second run of count 0 is absent).
+struct Line {
+  std::array<Fields, 2> runs;
+};
+constexpr Line VIEW{{{{2, 'I', 10, 0}, {3, 'F', 10, 3}}}};
+constexpr Line COUNTS{{{{2, 'I', 10, 0}}}};
+constexpr Line TEXT{{{{1, 'A', 40, 0}}}};
+constexpr Line RECORD_A{{{{6, 'F', 12, 6}, {1, 'F', 5, 1}}}};
+constexpr Line RECORD_B{{{{1, 'F', 6, 1}, {7, 'F', 10, 4}}}};
+constexpr Line VERS{{{{1, 'I', 10, 0}}}};
+constexpr Line SWITCH{{{{1, 'I', 10, 0}}}};
+constexpr Line MATRIX{{{{8, 'F', 10, 6}}}};
+constexpr int MATRIX_LINES = 2;
+// The number of values a line of numbers holds.
+constexpr int values_in(const Line& l) { return l.runs[0].count + l.runs[1].count; }
+}  // namespace ascii
+
 // ASCII lines (without line ends). Fails when a value cannot be written into its field even
 // with fewer decimals.
 bool write_ascii(const Image& img, std::vector<std::string>& lines);

@@ -32,7 +32,7 @@ void status_line(std::string_view text) {
 void progress_title() {
   fld::set_text(MENUBLK.MENTITL, "FILING !");
   int16_t ret = 0;
-  MENUCALL(3, 0, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
+  MENUCALL(MK_SHOW, 0, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
 }
 
 void redraw() { REDRAW(0); }
@@ -47,7 +47,7 @@ void DGNFILE(std::string_view MODE, std::string_view FILTYP, std::string_view NA
 void GETFILE(char ONU, std::string_view FILTYP, std::string& FILNAME, int16_t IOPT, int16_t& IRETCOD) {
   std::array<char, 61> line{};
   IRETCOD = dgn::test_file(ONU, FILTYP, FILNAME, line);
-  if (IRETCOD == 0) return;
+  if (IRETCOD == ST_DONE) return;
   int16_t m = 60;
   PROMPGET(line.data(), m);
   if ((ONU == 'N' || ONU == 'U') && fld::rtrim(FILTYP) == "PRINT") {

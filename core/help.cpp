@@ -17,7 +17,7 @@ constexpr int16_t kTop = 23;
 }  // namespace
 
 void SHOWHLP(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   const std::string_view subject(HELPBLOK.CURSUB, sizeof HELPBLOK.CURSUB);
   int16_t n = 0, r = 0;
   PSTRLENG(subject, n, r);

@@ -8,7 +8,7 @@
 #include "platform/fields.h"
 
 void MAINMEN(int16_t& itype, int16_t& nitems, char* title, char (*items)[12], int16_t& iretcod) {
-  iretcod = 0;
+  iretcod = ST_DONE;
   const std::string t(title, 40);
   if (fld::rtrim(t) == "MAIN MENU EXTENSION") {
     fld::set_text(title, 40, "");

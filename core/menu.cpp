@@ -179,7 +179,7 @@ void MENUDSP(int16_t& ITYPE, int16_t& NITEMS, char* TITLE, char (*ITEMS)[12], fl
   // a restart.
   const MainMenuScope scope(asks_main_menu() || std::exchange(g_main_from_menucall, false));
 restart:
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   apply_mainmen(ITYPE, NITEMS, TITLE, ITEMS);
   const bool main = ISMAINSUB();
   if (main) {
@@ -304,7 +304,7 @@ restart:
         IRETCOD = iret;
       } else if (code == 'R' || code == 'r') {
         REDRAW(0);
-        IRETCOD = 13;
+        IRETCOD = ST_BACK;
       } else {
         int16_t st = 0, imm = 0;
         KEYXLAT(code, st, imm);
@@ -313,7 +313,7 @@ restart:
         } else if (imm != 0) {
           if (immediate(imm, IRETCOD) == After::RESTART) goto restart;
         } else {
-          IRETCOD = 13;
+          IRETCOD = ST_BACK;
         }
       }
     }
@@ -359,7 +359,7 @@ void MENUCALL(int16_t ITYPE, int16_t NITEMS, char* TITLE, char (*ITEMS)[12], flo
     if (IRETCOD == 'W') MENUPATH.MENUKEYS[2] = '1';
     int16_t zs = 0;
     ZOOMCMD(zs);
-    if (zs > 13) {
+    if (zs > ST_BACK) {
       IRETCOD = zs;
       return;
     }

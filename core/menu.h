@@ -57,7 +57,18 @@ enum : int16_t {
   KEY_UP = 72,
   KEY_END = 79,
   KEY_DOWN = 80,
-  ST_MAINMENU = 93,
+};
+
+// Statuses (IRETCOD) that menus and commands hand back to their callers. A command shows its
+// menu again while its status is ST_BACK or below; anything above passes up. A main-menu letter
+// passes up as its character code and chains to that command.
+enum : int16_t {
+  ST_FAILED = -1,    // nothing found or made, or a file that cannot be opened or read
+  ST_DONE = 0,       // finished; a value menu confirmed
+  ST_BACK = 13,      // back one menu level: right button, Enter
+  ST_ESC = 27,       // Esc in a choice menu: passes up to the main menu
+  ST_MAINMENU = 93,  // straight back to the main menu
+  ST_QUIT = 999,     // quit the drawing
 };
 
 // The subject is "MAIN": the main loop is about to ask for its menu.

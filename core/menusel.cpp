@@ -97,12 +97,12 @@ void KEYXLAT(int16_t& KEY, int16_t& ISTAT, int16_t& IMMED) {
   IMMED = 0;
   if (KEY >= 'a' && KEY <= 'z') KEY = static_cast<int16_t>(KEY - 32);
   switch (KEY) {
-    case 91: case 93: case 13: case 'A': case 'E': case 'L': case 'D': case 'T': case 'Z':
+    case '[': case ']': case KEY_ENTER: case 'A': case 'E': case 'L': case 'D': case 'T': case 'Z':
     case 'V': case 'U': case 'C': case 'W': case 'O': case 'P': case 'N': case 'G': case 'H':
       ISTAT = KEY;
       break;
     case 'M': ISTAT = ST_MAINMENU; break;
-    case KEY_ESC: ISTAT = KEY_ESC; break;
+    case KEY_ESC: ISTAT = ST_ESC; break;
     case KEY_F1: case KEY_F2: case KEY_F3:
       if (!ISMAINSUB()) ISTAT = KEY;
       break;
@@ -141,7 +141,7 @@ void MENUINP(int16_t& IE, int16_t& IBUT, int16_t& KEY, float& DX, float& DY, flo
       if (IBUT == 1) break;
       if (IBUT == 2) {
         if (main) continue;
-        KEY = 13;
+        KEY = KEY_ENTER;
         break;
       }
       KEY = IBUT == 4 ? static_cast<int16_t>(ST_MAINMENU) : IBUT;
@@ -166,7 +166,7 @@ void MENUINP(int16_t& IE, int16_t& IBUT, int16_t& KEY, float& DX, float& DY, flo
       if (code == 1) break;
       if (code == 2) {
         if (main) continue;
-        KEY = 13;
+        KEY = KEY_ENTER;
         break;
       }
       KEY = code == 3 ? static_cast<int16_t>(ST_MAINMENU) : code;
@@ -231,12 +231,12 @@ void MENUSEL(int16_t ITYPE, int16_t NITEMS, char (*ITEMS)[12], int16_t& KEY, flo
         IRET = iret;
         break;
       }
-      if (ibut == 2 && key == 13) {
-        KEY = 13;
-        if (ITYPE == MK_KEEP) IRET = 13;
+      if (ibut == 2 && key == KEY_ENTER) {
+        KEY = KEY_ENTER;
+        if (ITYPE == MK_KEEP) IRET = ST_BACK;
         break;
       }
-      if (ibut == 1 || key == 13) {
+      if (ibut == 1 || key == KEY_ENTER) {
         if (ITYPE == MK_KEEP) {
           KEY = MENUBAR;
         } else if (!main && NITEMS > 0 && MENUBAR == NITEMS + 1) {
@@ -252,7 +252,7 @@ void MENUSEL(int16_t ITYPE, int16_t NITEMS, char (*ITEMS)[12], int16_t& KEY, flo
         break;
       }
       if (key != 0) {
-        if (ITYPE == MK_KEEP && key >= 13) IRET = key;
+        if (ITYPE == MK_KEEP && key >= KEY_ENTER) IRET = key;
         KEY = key;
         break;
       }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <thread>
 
+#include "core/menu.h"
 #include "core/records.h"
 #include "platform/fields.h"
 #include "platform/input.h"
@@ -87,7 +88,7 @@ bool TABLETDEV() {
   return t == DEV_SUMMA12 || t == DEV_SUMMA9 || t == DEV_SUMMA18 || t == DEV_KURTA;
 }
 
-void QUICKEYS(int16_t /*IK*/, int16_t& IRETCOD) { IRETCOD = 0; }
+void QUICKEYS(int16_t /*IK*/, int16_t& IRETCOD) { IRETCOD = ST_DONE; }
 
 void MSCOM(int16_t& KEYWORD, int16_t& NPRESS, int16_t& MX, int16_t& MY) {
   NPRESS = 0;
@@ -127,7 +128,7 @@ void MOUSKEY(int16_t& IE, int16_t& IBUTKEY, float& DX, float& DY, int16_t& IRETC
   DX = DY = 0.0f;
   IBUTKEY = 0;
   const bool suppress = IRETCOD == -1;
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   int16_t kw = 0, npress = 0, mx = 0, my = 0;
   MSCOM(kw, npress, mx, my);
   int16_t code = 0;
@@ -161,7 +162,7 @@ float pointer_counts(float p) {
 }
 
 void GETLOC(int16_t& IE, int16_t& IBUT, float& X, float& Y, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   IE = 1;
   IBUT = 0;
   if (CONFIG.IKURTA == 0) {
@@ -209,7 +210,7 @@ void DIGPKT(uint8_t (&PKT)[5], bool& ISKEY, int16_t& KEY) {
 }
 
 void DIGREAD(int16_t& IBUT, int16_t& X, int16_t& Y, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   const int16_t px = X, py = Y;
   int held = -1;
   for (;;) {
@@ -242,8 +243,8 @@ void DIGREAD(int16_t& IBUT, int16_t& X, int16_t& Y, int16_t& IRETCOD) {
       x = turned_x;
     }
     IBUT = static_cast<int16_t>(status - 0x98);
-    if (IBUT == 3) IRETCOD = 93;
-    if (IBUT == 4) IRETCOD = 13;
+    if (IBUT == 3) IRETCOD = ST_MAINMENU;
+    if (IBUT == 4) IRETCOD = ST_BACK;
     X = fld::trunc16(x);
     Y = fld::trunc16(y);
     DIGPOS.IDIGX = X;

@@ -3,17 +3,18 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/menu.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
 
-// Names start blank, as fixed text fields do.
-PathDirRec PATHDIR = [] {
+PathDirRec PATHDIR_START() {
   PathDirRec p;
   p.DRWNAME.fill(' ');
   p.GEOPATH.fill(' ');
   p.DIRECTRY.fill(' ');
   return p;
-}();
+}
+PathDirRec PATHDIR = PATHDIR_START();
 
 namespace dgn {
 std::string full_name(std::string_view filtyp, std::string_view filname) {
@@ -72,9 +73,9 @@ bool read_last_drawing(std::array<char, 60>& name) {
 void PATHGEO(std::array<char, 60>& FULNAME, int16_t& IRETCOD) {
   const std::string r = fld::get_text(PATHDIR.GEOPATH) + fld::get_text(FULNAME);
   if (r.size() > FULNAME.size()) {
-    IRETCOD = -1;
+    IRETCOD = ST_FAILED;
     return;
   }
   fld::set_text(FULNAME, r);
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
 }

@@ -14,6 +14,8 @@ struct PathDirRec {
   std::array<char, 60> DIRECTRY{};
 };
 extern PathDirRec PATHDIR;
+// The record as a run starts: every name blank, as fixed text fields are.
+PathDirRec PATHDIR_START();
 
 // Builds the full name of a file of kind FILTYP ("DRAW", "PRINT", "CONFIG", "STNDRD", ...) and,
 // by ONU, tests it: 'O' must open as an existing file; 'N'/'U' opens existing or new (created

@@ -109,7 +109,7 @@ void append_all(Test test, int16_t pickmode) {
     GETENT(i, eva);
     if (!test(eva)) continue;
     if (!pick::append_ptr(i)) return;
-    if (pickmode == 2) PICKLIST(2, i, 0.0f, 0.0f);
+    if (pickmode == 2) PICKLIST(PL_ADDREF, i, 0.0f, 0.0f);
   }
 }
 }  // namespace

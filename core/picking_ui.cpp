@@ -36,11 +36,11 @@ void PICKENT(std::string_view PROMPT, float& X, float& Y, std::string_view FILTE
   auto prompt = prompt40(PROMPT);
   PICKPNT(prompt, X, Y, KEY);
   if (MODE == 5) {
-    PICKLIST(0, 0, 0.0f, 0.0f);
+    PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
     MODE = 1;
   }
   switch (KEY) {
-    case ']': case '[': case 13: case 8: case 59: case 60: case 'R': case 'r':
+    case ']': case '[': case KEY_ENTER: case 8: case KEY_F1: case KEY_F2: case 'R': case 'r':
       return;
     default:
       break;
@@ -55,7 +55,7 @@ void PICKENT(std::string_view PROMPT, float& X, float& Y, std::string_view FILTE
   KEY = 0;
   int16_t code = 0;
   FINDENT(X, Y, filter, N, EVA, code, MODE);
-  if (code != 0) KEY = -1;
+  if (code != 0) KEY = ST_FAILED;
 }
 
 void SELMODE(std::string_view TITLE, int16_t COUNT, std::string_view LETTERS, char& CHOICE,
@@ -72,7 +72,7 @@ void SELMODE(std::string_view TITLE, int16_t COUNT, std::string_view LETTERS, ch
       fld::set_text(MENUBLK.MENITEM[static_cast<std::size_t>(k - 1)], label);
     }
     int16_t ret = 0;
-    MENUCALL(31, count, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
+    MENUCALL(MK_QUESTION, count, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
     if (ret > 10) {
       CODE = ret;
       return;
@@ -124,7 +124,7 @@ void SLCTSET(std::array<char, 40>& PROMPT, char MODE, std::string_view FILTER, i
         CURMODE.IBOX = 1;
         PICKPNT(PROMPT, x2, y2, key);
         CURMODE.IBOX = 0;
-        if (key == 13) again = true;
+        if (key == ST_BACK) again = true;
         else if (key != 0) {
           CODE = key;
           return;
@@ -154,7 +154,7 @@ void SLCTSET(std::array<char, 40>& PROMPT, char MODE, std::string_view FILTER, i
         const int16_t nval = MODE == 'L' ? 2 : 1;
         for (int16_t k = 0; k < nval; ++k) MENUBLK.MENVAL[static_cast<std::size_t>(k)] = layers[k];
         int16_t ret = 0;
-        MENUCALL(2, nval, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
+        MENUCALL(MK_VALUES, nval, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
         for (int16_t k = 0; k < nval; ++k) layers[k] = MENUBLK.MENVAL[static_cast<std::size_t>(k)];
         if (ret != 0) {
           CODE = ret;

@@ -163,7 +163,8 @@ void PICKLIST(int16_t MODE, int16_t& I, float X, float Y) {
   const bool colour = colour_screen();
   Eva eva{};
   switch (MODE) {
-    case 1: case 2: case 3: case 4: case 11: case 12: {
+    case PL_ADD: case PL_ADDREF: case PL_ADDPICKED: case PL_ADDHIDDEN:
+    case PL_ADDSQUARE: case PL_ADDREFSQUARE: {
       if (PICKBLK.NUMPICK < 0) PICKBLK.NUMPICK = 0;
       if (PICKBLK.NUMPICK >= pick::capacity()) {
         set_mark(I, 1.0f, eva);
@@ -172,29 +173,29 @@ void PICKLIST(int16_t MODE, int16_t& I, float X, float Y) {
       }
       PICKBLK.NUMPICK = static_cast<int16_t>(PICKBLK.NUMPICK + 1);
       const int16_t n = PICKBLK.NUMPICK;
-      SETPATR(1, n, MODE == 4 ? static_cast<int16_t>(-I) : I);
+      SETPATR(1, n, MODE == PL_ADDHIDDEN ? static_cast<int16_t>(-I) : I);
       set_mark(I, 1.0f, eva);
-      if (MODE == 2 || MODE == 12) reference_point(eva, X, Y);
+      if (MODE == PL_ADDREF || MODE == PL_ADDREFSQUARE) reference_point(eva, X, Y);
       int16_t col = 0, row = 0;
       pick::marker_pixel(X, Y, col, row);
       SETPATR(2, n, col);
       SETPATR(3, n, row);
-      if (MODE == 4) return;
-      if (colour && MODE < 10) DRAWENT(eva, 2);
-      else square_marker(col, row, MODE == 11 ? CURMODE.IPICKCLR : int16_t{1});
+      if (MODE == PL_ADDHIDDEN) return;
+      if (colour && MODE < PL_CLEARSQUARES) DRAWENT(eva, 2);
+      else square_marker(col, row, MODE == PL_ADDSQUARE ? CURMODE.IPICKCLR : int16_t{1});
       return;
     }
-    case 0: case 10: case -3: case -999: {
+    case PL_CLEAR: case PL_CLEARSQUARES: case PL_KEEPFIRST: case PL_KEEPLAST: {
       if (PICKBLK.NUMPICK <= 0) return;
       int16_t first = 1;
-      if (MODE == -3) {
+      if (MODE == PL_KEEPFIRST) {
         if (I >= PICKBLK.NUMPICK) return;
         first = static_cast<int16_t>(I < 0 ? 1 : I + 1);
       }
       const int16_t last = PICKBLK.NUMPICK;
-      const int16_t upto = MODE == -999 ? static_cast<int16_t>(last - 1) : last;
-      const bool square = !colour || MODE == 10;
-      const bool redraw = I == 0 || MODE == -3;
+      const int16_t upto = MODE == PL_KEEPLAST ? static_cast<int16_t>(last - 1) : last;
+      const bool square = !colour || MODE == PL_CLEARSQUARES;
+      const bool redraw = I == 0 || MODE == PL_KEEPFIRST;
       for (int16_t k = first; k <= upto; ++k) {
         int16_t stored = 0;
         GETPATR(1, k, stored);
@@ -203,7 +204,7 @@ void PICKLIST(int16_t MODE, int16_t& I, float X, float Y) {
         if (stored > 0) hide_entry(k, eva, square, redraw);
       }
       PICKBLK.NUMPICK = static_cast<int16_t>(first - 1);
-      if (MODE == -999) {
+      if (MODE == PL_KEEPLAST) {
         int16_t kept = 0;
         GETPATR(1, last, kept);
         SETPATR(1, 1, kept);
@@ -213,16 +214,16 @@ void PICKLIST(int16_t MODE, int16_t& I, float X, float Y) {
       }
       return;
     }
-    case -1: case -2: {
+    case PL_DROPLAST: case PL_DROPPREV: {
       const int16_t last = PICKBLK.NUMPICK;
-      if (last < (MODE == -1 ? 1 : 2)) return;
-      const int16_t pos = MODE == -1 ? last : static_cast<int16_t>(last - 1);
+      if (last < (MODE == PL_DROPLAST ? 1 : 2)) return;
+      const int16_t pos = MODE == PL_DROPLAST ? last : static_cast<int16_t>(last - 1);
       int16_t stored = 0;
       GETPATR(1, pos, stored);
       I = static_cast<int16_t>(stored < 0 ? -stored : stored);
       set_mark(I, 0.0f, eva);
       if (stored > 0) hide_entry(pos, eva, !colour, true);
-      if (MODE == -2) {
+      if (MODE == PL_DROPPREV) {
         int16_t w = 0;
         for (int16_t kind = 1; kind <= 3; ++kind) {
           GETPATR(kind, last, w);

@@ -32,12 +32,24 @@ extern SlctPtrRec SLCTPTR;
 void GETPATR(int16_t KIND, int16_t N, int16_t& VALUE);
 void SETPATR(int16_t KIND, int16_t N, int16_t VALUE);
 
-// Pick-list operations by mode: 1/3 append I with its marker at (X, Y) and show it; 2 append with
-// the marker at the entity's reference point; 4 append the number negated, nothing drawn; 11 and
-// 12 as 1 and 2 with the square marker; 0 remove all; 10 remove all and erase square markers; -3
-// keep the first I entries; -999 keep only the last entry; -1 remove the last entry and -2 the
-// one before it, returning its entity number in I. An append beyond the list's room beeps and is
-// refused; the entity's pick mark is set all the same, so that no walk takes it again.
+// Pick-list operations (the modes of PICKLIST).
+enum : int16_t {
+  PL_CLEAR = 0,          // remove all entries
+  PL_ADD = 1,            // append entity I with its marker at (X, Y) and show it
+  PL_ADDREF = 2,         // as PL_ADD, the marker at the entity's reference point
+  PL_ADDPICKED = 3,      // as PL_ADD; a pick in this mode also finds entities already listed
+  PL_ADDHIDDEN = 4,      // append I with its number negated; nothing is drawn
+  PL_CLEARSQUARES = 10,  // as PL_CLEAR, erasing square markers on every screen
+  PL_ADDSQUARE = 11,     // as PL_ADD, shown by the square marker in the pick colour
+  PL_ADDREFSQUARE = 12,  // as PL_ADDREF, shown by the square marker
+  PL_KEEPFIRST = -3,     // keep the first I entries, remove the rest
+  PL_KEEPLAST = -999,    // keep only the last entry, which becomes entry 1
+  PL_DROPLAST = -1,      // remove the last entry; I := its entity number
+  PL_DROPPREV = -2,      // remove the entry before the last; I := its entity number
+};
+
+// One pick-list operation by mode. An append beyond the list's room beeps and is refused; the
+// entity's pick mark is set all the same, so that no walk takes it again.
 void PICKLIST(int16_t MODE, int16_t& I, float X, float Y);
 // The same for callers that pass a plain number and need nothing back.
 inline void PICKLIST(int16_t MODE, int I, float X, float Y) {

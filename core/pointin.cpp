@@ -23,7 +23,7 @@ Remembered& remembered() {
 }  // namespace pointin
 
 void GRIDSNP(float& X, float& Y, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   if (CURMODE.IGRID != 1) return;
   const double g = CURMODE.GRIDDIST;
   // A grid spacing of 0 (or one that is not a number) has no points to snap to.
@@ -52,12 +52,12 @@ void PICKPNT(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
   const int16_t current = SLCTPTR.ICURSLCT;
   const CursDatRec cursor = CURSDAT;
   for (;;) {
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
     GETCURS(PROMPT, X, Y, IRETCOD);
     if (IRETCOD != 'W' && IRETCOD != 'Z') return;
     if (IRETCOD == 'W') MENUPATH.MENUKEYS[2] = '1';
     ZOOMCMD(IRETCOD);
-    if (IRETCOD > 13) return;
+    if (IRETCOD > ST_BACK) return;
     PROMPT = prompt;
     CURMODE.IARROW = arrow;
     CURMODE.IBOX = box;
@@ -85,13 +85,13 @@ void value_menu(std::array<char, 40>& title, int16_t n, const char* const* label
 
 void clear_picks() {
   int16_t i = 0;
-  PICKLIST(0, i, 0.0f, 0.0f);
+  PICKLIST(PL_CLEAR, i, 0.0f, 0.0f);
 }
 
 }  // namespace
 
 void GETPNT(char MODE, std::array<char, 40>& PROMPT, float& X, float& Y, float& Z, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   const bool three_d = CURSTAT.I3DSW != 0;
   const bool lathe = CURMODE.ILATHXZ == 1;
   auto& mem = pointin::remembered();
@@ -130,7 +130,7 @@ void GETPNT(char MODE, std::array<char, 40>& PROMPT, float& X, float& Y, float& 
         const char* labels[] = {"VALUE   ="};
         float v[1] = {0.5f};
         value_menu(PROMPT, 1, labels, v, IRETCOD);
-        if (IRETCOD != 0) return;
+        if (IRETCOD != ST_DONE) return;
         X = static_cast<float>(xn + (static_cast<double>(xf) - xn) * v[0]);
         Y = static_cast<float>(yn + (static_cast<double>(yf) - yn) * v[0]);
         Z = static_cast<float>(zn + (static_cast<double>(zf) - zn) * v[0]);
@@ -139,7 +139,7 @@ void GETPNT(char MODE, std::array<char, 40>& PROMPT, float& X, float& Y, float& 
         const char* labels[] = {"ANGLE    ="};
         float v[1] = {0.0f};
         value_menu(PROMPT, 1, labels, v, IRETCOD);
-        if (IRETCOD != 0) return;
+        if (IRETCOD != ST_DONE) return;
         const float fi = static_cast<float>(v[0] * (4.0 * std::atan(1.0)) / 180.0);
         ARCPT(e, fi, X, Y, Z);
       }
@@ -149,7 +149,7 @@ void GETPNT(char MODE, std::array<char, 40>& PROMPT, float& X, float& Y, float& 
       const char* labels[] = {"X-COORD. =", lathe ? "Z-COORD. =" : "Y-COORD. =", "Z-COORD. ="};
       float v[3] = {mem.abs[0], mem.abs[1], mem.abs[2]};
       value_menu(PROMPT, three_d ? 3 : 2, labels, v, IRETCOD);
-      if (IRETCOD != 0) return;
+      if (IRETCOD != ST_DONE) return;
       for (int k = 0; k < 3; ++k) mem.abs[k] = v[k];
       Eva p{};
       point_x(p) = v[0];
@@ -168,7 +168,7 @@ void GETPNT(char MODE, std::array<char, 40>& PROMPT, float& X, float& Y, float& 
       const char* labels[] = {lathe ? "INC X RAD=" : "INC X    =", lathe ? "INC Z" : "INC Y    =", "INC Z    ="};
       float v[3] = {mem.inc[0], mem.inc[1], mem.inc[2]};
       value_menu(PROMPT, three_d ? 3 : 2, labels, v, IRETCOD);
-      if (IRETCOD != 0) return;
+      if (IRETCOD != ST_DONE) return;
       for (int k = 0; k < 3; ++k) mem.inc[k] = v[k];
       X = lathe ? v[1] : v[0];
       Y = lathe ? v[0] : v[1];
@@ -179,7 +179,7 @@ void GETPNT(char MODE, std::array<char, 40>& PROMPT, float& X, float& Y, float& 
       const bool cross = CURMODE.IBOX == 0 && CURMODE.IARROW == 0;
       if (cross) CURMODE.IARROW = ARROW_CROSS;
       PICKPNT(PROMPT, X, Y, IRETCOD);
-      if (IRETCOD != 0) return;
+      if (IRETCOD != ST_DONE) return;
       int16_t ir = 0;
       GRIDSNP(X, Y, ir);
       Z = 0.0f;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/mainmen.h"
+#include "core/menu.h"
 #include "core/records.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
@@ -28,7 +29,7 @@ void QQSTR(int16_t X, int16_t Y, std::string_view STRING, int16_t NCHAR, int16_t
 }
 
 void PSTRLENG(std::string_view INSTR, int16_t& NCH, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   NCH = 0;
   const std::size_t n = INSTR.size() < 100 ? INSTR.size() : 100;
   for (std::size_t i = n; i > 0; --i) {
@@ -49,7 +50,7 @@ void CLRMEN() {
 namespace {
 // The message routine proper, on a 60-character field the caller owns.
 void show_message(char* ERRTXT, int16_t& IRETCOD) {
-  IRETCOD = 13;
+  IRETCOD = ST_BACK;
   std::string line(80, ' ');
   std::memcpy(line.data(), ERRTXT, 50);
   for (std::size_t i = 0; i < 50; ++i) {

@@ -36,7 +36,7 @@ void ASKYN(std::string_view PROMPT, char& ANSWER) {
 }
 
 void GETSTRG(std::string& PROMPT, std::string& TEXT, int16_t& LENGTH, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   CLRMEN();
   TEXT.assign(40, ' ');
   // Work buffer of 41 characters: NUL first, so that an untouched buffer can be told apart.
@@ -73,12 +73,12 @@ void GETSTRG(std::string& PROMPT, std::string& TEXT, int16_t& LENGTH, int16_t& I
       if (typed > 0) --typed;
       for (std::size_t i = static_cast<std::size_t>(typed); i < 41; ++i) buf[i] = ' ';
     } else if (code == 2 || code == 3) {
-      IRETCOD = 13;
+      IRETCOD = ST_BACK;
       LENGTH = 0;
       break;
-    } else if (code == 1 || code == 13) {
+    } else if (code == 1 || code == KEY_ENTER) {
       if (buf[0] == '\0' || buf[0] == '\r') {
-        IRETCOD = 13;
+        IRETCOD = ST_BACK;
         LENGTH = 0;
         break;
       }
@@ -86,7 +86,7 @@ void GETSTRG(std::string& PROMPT, std::string& TEXT, int16_t& LENGTH, int16_t& I
       PSTRLENG(std::string_view(buf.data(), 40), n, r);
       LENGTH = n;
       if (n == 0) {
-        IRETCOD = 13;
+        IRETCOD = ST_BACK;
       } else {
         TEXT.replace(0, static_cast<std::size_t>(n), buf, 0, static_cast<std::size_t>(n));
       }
@@ -124,5 +124,5 @@ void SHOWSTAT() {
 
 void STATLIN(int16_t& IRETCOD) {
   QQSTR(0, PROMPTROW(), std::string_view(STATMSG.STATTXT, 80), 79, CURMODE.IMENCLR);
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
 }

@@ -9,6 +9,7 @@
 #include "core/font.h"
 #include "core/geom.h"
 #include "core/matrix.h"
+#include "core/menu.h"
 #include "core/picklist.h"
 #include "platform/fields.h"
 
@@ -208,9 +209,9 @@ void FITALL(float& XMIN, float& YMIN, float& XMAX, float& YMAX, int16_t& IRETCOD
   const bool listed = IRETCOD == 1;
   const int count = listed ? std::min<int>(SLCTPTR.NUMPTR, static_cast<int>(SLCTPTR.IPTRS.size()))
                            : ENTDAT.NUMENT;
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   if (count < 1) {
-    IRETCOD = -1;
+    IRETCOD = ST_FAILED;
     return;
   }
   float xmin = 100000.0f, ymin = 100000.0f, xmax = -100000.0f, ymax = -100000.0f;

@@ -132,7 +132,7 @@ void shift(int16_t& ir) {
 
 void clear_picks() {
   int16_t i = 0;
-  PICKLIST(0, i, 0.0f, 0.0f);
+  PICKLIST(PL_CLEAR, i, 0.0f, 0.0f);
 }
 
 void redraw_3d() {
@@ -164,7 +164,7 @@ void orient(int16_t& ir) {
 }  // namespace
 
 void SELVIEW(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   for (;;) {
     Menu m("SELECT VIEW", {"1.TOP    XY", "2.FRONT  XZ", "3.SIDE   YZ", "4.DEFAULT", "5.ISO", "6.ROTATE MOD",
                            "7.ROTATE SCR", "8.ORIENT"});
@@ -181,7 +181,7 @@ void SELVIEW(int16_t& IRETCOD) {
       const int16_t item = ir;
       Menu v("ENTER ROTATION ANGLES", {"X-ANGLE =", "Y-ANGLE =", "Z-ANGLE ="});
       MENUCALL(MK_VALSHOWN, 3, v.title.data(), v.items, v.vals, ir);
-      if (ir >= 13) {
+      if (ir >= ST_BACK) {
         IRETCOD = ir;
         return;
       }
@@ -190,7 +190,7 @@ void SELVIEW(int16_t& IRETCOD) {
       redraw_3d();
     } else if (ir == 8) {
       orient(ir);
-      if (ir >= 13) {
+      if (ir >= ST_BACK) {
         IRETCOD = ir;
         return;
       }
@@ -199,11 +199,11 @@ void SELVIEW(int16_t& IRETCOD) {
 }
 
 void ZOOMCMD(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   fld::set_text(HELPBLOK.CURSUB, 8, "ZOOM");
   for (;;) {
     // A status above 13 leaves at once, also when it queued choices for the menus above.
-    if (IRETCOD > 13) return;
+    if (IRETCOD > ST_BACK) return;
     int16_t choice = 0;
     char& queued = MENUPATH.MENUKEYS[2];
     if (queued != ' ') {
@@ -220,7 +220,7 @@ void ZOOMCMD(int16_t& IRETCOD) {
       }
       choice = ir;
     }
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
     switch (choice) {
       case 1: zoom_window(IRETCOD); break;
       case 2: new_scale(IRETCOD); break;

@@ -72,7 +72,7 @@ void centre_modes(int16_t mode, Eva& eva, int16_t& ret) {
   Eva temp = eva;
   set_type(temp, ENT_ARC + ENT_PLACING);
   if (!ADDENT(temp)) {
-    ret = 13;
+    ret = ST_BACK;
     return;
   }
   const int16_t n = ENTDAT.NUMENT;
@@ -93,7 +93,7 @@ void centre_modes(int16_t mode, Eva& eva, int16_t& ret) {
   set_type(eva, ENT_ARC);
   if (ret != 0) return;
   arc_cx(eva) = x, arc_cy(eva) = y, arc_cz(eva) = z;
-  PICKLIST(0, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
 }
 
 void typed_centre(Eva& eva, int16_t& ret) {
@@ -148,7 +148,7 @@ void three_entities(Eva& eva, int16_t& ret) {
   int nspots = 0;
   auto give_up = [&](int16_t status) {
     drop_spots(spots, nspots);
-    PICKLIST(10, 0, 0.0f, 0.0f);
+    PICKLIST(PL_CLEARSQUARES, 0, 0.0f, 0.0f);
     ret = status;
   };
   for (int k = 0; k < 3; ++k) {
@@ -175,7 +175,7 @@ void three_entities(Eva& eva, int16_t& ret) {
           set_type(p, ENT_POINT + ENT_PLACING);
           // A spot that cannot be stored cannot take part: the step is abandoned.
           if (!ADDENT(p)) {
-            give_up(13);
+            give_up(ST_BACK);
             return;
           }
           ent[k] = ENTDAT.NUMENT;
@@ -221,7 +221,7 @@ void three_entities(Eva& eva, int16_t& ret) {
   }
   if (istat != 0) {
     ERRMSG("CIRCLE NOT POSSIBLE !   ... HIT ANY KEY", ret);
-    PICKLIST(10, 0, 0.0f, 0.0f);
+    PICKLIST(PL_CLEARSQUARES, 0, 0.0f, 0.0f);
     return;
   }
   drop_spots(spots, nspots);
@@ -231,7 +231,7 @@ void three_entities(Eva& eva, int16_t& ret) {
   int16_t code = 0;
   TRNENT(angs, 1.0f, plane, eva, code);
   ret = 0;
-  PICKLIST(10, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEARSQUARES, 0, 0.0f, 0.0f);
 }
 
 }  // namespace
@@ -295,7 +295,7 @@ void CIRTAN(float& XC, float& YC, std::array<Eva, 4>& ENTS, const std::array<flo
 }
 
 void ARCCMD(int16_t MODE, Eva& EVA, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   set_type(EVA, ENT_ARC);
   arc_rotx(EVA) = 0.0f;
   arc_roty(EVA) = 0.0f;
@@ -314,7 +314,7 @@ void ARCCMD(int16_t MODE, Eva& EVA, int16_t& IRETCOD) {
 
 void ARCMEN(int16_t& IRETCOD) {
   static Eva eva{};
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   cmdmenu::set_help("ARC");
   int16_t item = cmdmenu::take_pending(2);
   if (item < 1 || item > 7) item = 0;  // nothing usable queued: the menu
@@ -335,7 +335,7 @@ void ARCMEN(int16_t& IRETCOD) {
     if (item == 6 || item == 7) {
       if (item == 6) AUTOFIL(st);
       else ELLIPSE(st);
-      if (st > 13) {
+      if (st > ST_BACK) {
         IRETCOD = st;
         return;
       }
@@ -343,14 +343,14 @@ void ARCMEN(int16_t& IRETCOD) {
       continue;
     }
     ARCCMD(item, eva, st);
-    PICKLIST(0, 0, 0.0f, 0.0f);
+    PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
     if (st == 0) {
       PCRTANG(2, arc_start(eva), arc_end(eva));
       set_type(eva, ENT_ARC);
       cmdmenu::append_fresh(eva);
       continue;
     }
-    if (st > 13) {
+    if (st > ST_BACK) {
       IRETCOD = st;
       return;
     }

@@ -31,7 +31,7 @@ using cmdmenu::prompt40;
 constexpr double kMinSweep = 0.0002;
 constexpr double kMinLength = 1.0E-5;
 
-void clear_picks() { PICKLIST(0, 0, 0.0f, 0.0f); }
+void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
 
 int16_t base_type(const Eva& e) { return type_whole(e); }
 
@@ -399,11 +399,11 @@ bool break_selected(int16_t j0, int16_t jlast) {
 void BRKALL(int16_t IFLAG, int16_t& IRETCOD) {
   if (IFLAG == 1) {
     const int16_t j0 = IRETCOD;
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
     breakent::break_selected(j0, ENTDAT.NUMENT);
     return;
   }
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   for (;;) {
     clear_picks();
     char mode = 'S';
@@ -422,7 +422,7 @@ void BRKALL(int16_t IFLAG, int16_t& IRETCOD) {
       int16_t base = 0;
       const int16_t pickmode = mode == 'R' || mode == 'L' ? 2 : mode == 'S' ? 1 : 0;
       SLCTSET(prompt, mode, "23", base, code, pickmode);
-      if (code == 13) break;
+      if (code == ST_BACK) break;
       if (code != 0) {
         clear_picks();
         IRETCOD = code;
@@ -450,7 +450,7 @@ void BREAKENT(int16_t& IRETCOD) {
   static const double kDegrees = 45.0 / std::atan(1.0);
   static int32_t ndiv = 1;
   static float angle = 0.0f;
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   for (;;) {
     cmdmenu::set_help("BREAK");
     int16_t r = cmdmenu::take_pending(3);
@@ -527,7 +527,7 @@ void BREAKENT(int16_t& IRETCOD) {
     }
     clear_picks();
     if (leave) return;
-    if (st > 13) {
+    if (st > ST_BACK) {
       IRETCOD = st;
       return;
     }

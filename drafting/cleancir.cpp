@@ -26,7 +26,7 @@ void CLNCIRC(int16_t& IRETCOD) {
     const char* labels[1] = {"DISTANCE ="};
     float v[1] = {0.0f};
     IRETCOD = cmdmenu::ask_values(MK_VALUES, "ENTER DISTANCE BETWEEN CUTS", labels, 1, v);
-    if (IRETCOD != 0) return;
+    if (IRETCOD != ST_DONE) return;
     if (std::isfinite(v[0]) && v[0] >= 0.0001f) {
       step = v[0];
       break;
@@ -37,7 +37,7 @@ void CLNCIRC(int16_t& IRETCOD) {
   int16_t n = 0;
   Eva arc{};
   PICKENT(fld::pad("SELECT CIRCLE TO CLEAN", 40), px, py, "3      ", n, arc, IRETCOD, 0);
-  if (IRETCOD != 0) return;
+  if (IRETCOD != ST_DONE) return;
 
   const float r0 = arc_radius(arc), xc = arc_cx(arc), yc = arc_cy(arc), zc = arc_cz(arc);
   // Counted wide: a fine step over a large circle gives more passes than 16 bits hold.
@@ -79,7 +79,7 @@ void CLNCIRC(int16_t& IRETCOD) {
   point_z(point) = zc;
   set_type(point, ENT_POINT);
   ADDENT(point);
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
 }
 
 void SPIRAL(int16_t& IRETCOD) {
@@ -87,7 +87,7 @@ void SPIRAL(int16_t& IRETCOD) {
     const char* labels[5] = {"START RAD =", "END RADIUS=", "Z-DEPTH   =", "# TURNS   =", "LINES/TURN="};
     float v[5] = {SPIRALMEM.STRTRAD, SPIRALMEM.ENDRAD, SPIRALMEM.ZDEPTH, SPIRALMEM.TURNS, SPIRALMEM.LINES};
     IRETCOD = cmdmenu::ask_values(MK_VALSHOWN, "SPIRAL THREAD GENERATOR", labels, 5, v);
-    if (IRETCOD != 0) return;
+    if (IRETCOD != ST_DONE) return;
     SPIRALMEM = {v[0], v[1], v[2], v[3], v[4]};
     bool finite = true;
     for (float x : v) finite = finite && std::isfinite(x);
@@ -100,7 +100,7 @@ void SPIRAL(int16_t& IRETCOD) {
   int16_t n = 0;
   Eva pt{};
   PICKENT(fld::pad("PICK A POINT AS CENTER OF SPIRAL", 40), px, py, "1      ", n, pt, IRETCOD, 0);
-  if (IRETCOD != 0) return;
+  if (IRETCOD != ST_DONE) return;
   const double xc = point_x(pt), yc = point_y(pt), zc = point_z(pt);
   const double astep = 2.0 * kPi / SPIRALMEM.LINES;
   const double nseg = static_cast<double>(SPIRALMEM.LINES) * SPIRALMEM.TURNS;
@@ -126,5 +126,5 @@ void SPIRAL(int16_t& IRETCOD) {
     line_y1(line) = line_y2(line);
     line_z1(line) = line_z2(line);
   }
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
 }

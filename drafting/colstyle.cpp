@@ -39,7 +39,7 @@ namespace {
 using cmdmenu::choose;
 using cmdmenu::prompt40;
 
-void clear_picks() { PICKLIST(0, 0, 0.0f, 0.0f); }
+void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
 
 const char* const kTitles[8] = {"SET CURRENT ENTITY COLOR", "SET MENU COLOR", "SET HILITE COLOR",
                                 "SET SCREEN COLOR", "MODIFY ENTITY COLOR", "SET ENTITY PICKING COLOR",
@@ -68,10 +68,10 @@ int16_t select(const char* title, const char* filter) {
       }
       if (SLCTPTR.NUMPTR == 0) return -2;
       if (mode == 'S') {
-        if (st > 13) return st;
+        if (st > ST_BACK) return st;
         return 0;
       }
-      if (st == 13) break;
+      if (st == ST_BACK) break;
       if (st != 0) return st;
       if (mode == 'R' || mode == 'L') {
         char answer = 'N';
@@ -178,7 +178,7 @@ void item(int16_t r, int16_t& st) {
 }  // namespace
 
 void COLORMEN(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   for (;;) {
     cmdmenu::set_help("COLOR");
     const char* items[8] = {"1.ACTIVE CLR", "2.MENU CLR", "3.HILITE CLR", "4.SCREEN CLR",
@@ -193,7 +193,7 @@ void COLORMEN(int16_t& IRETCOD) {
     item(r, st);
     CLRMEN();
     clear_picks();
-    if (st > 13) {
+    if (st > ST_BACK) {
       IRETCOD = st;
       return;
     }

@@ -20,7 +20,7 @@ namespace {
 using cmdmenu::choose;
 using cmdmenu::prompt40;
 
-void clear_picks() { PICKLIST(0, 0, 0.0f, 0.0f); }
+void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
 
 // The current point (the start of rec) becomes the anchor of the rubber band.
 void anchor(const Eva& rec) {
@@ -70,7 +70,7 @@ Rect rectangle(const Eva& rec, float& radius, int16_t& ret) {
   const double h = std::fabs(static_cast<double>(y2) - y1) / 2.0;
   if (w < 0.001 || h < 0.001) {
     QBEEP();
-    PICKLIST(-1, 0, 0.0f, 0.0f);
+    PICKLIST(PL_DROPLAST, 0, 0.0f, 0.0f);
     return Rect::again;
   }
   const char* labels[1] = {"RADIUS  ="};
@@ -85,7 +85,7 @@ Rect rectangle(const Eva& rec, float& radius, int16_t& ret) {
     }
     break;
   }
-  if (st != 0 && st != 13) {
+  if (st != ST_DONE && st != ST_BACK) {
     clear_picks();
     ret = st;
     return Rect::leave;
@@ -117,7 +117,7 @@ void CONTLIN(std::string_view MODE, int16_t& IRETCOD) {
   static float radius = 0.0f;
   const bool rect = MODE.substr(0, 4) == "RECT";
   const bool three_d = CURSTAT.I3DSW == 1;
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   for (;;) {
     char letter = ' ';
     int16_t option = 0;
@@ -140,7 +140,7 @@ void CONTLIN(std::string_view MODE, int16_t& IRETCOD) {
       GETPNT(modes[option - 1], pr, line_x1(rec), line_y1(rec), line_z1(rec), st);
       if (st != 0) {
         clear_picks();
-        if (st <= 13) continue;
+        if (st <= ST_BACK) continue;
         IRETCOD = st;
         return;
       }
@@ -158,7 +158,7 @@ void CONTLIN(std::string_view MODE, int16_t& IRETCOD) {
         if (!pick_item(rect ? "RECTANGLE: DIAGONAL OPPOSITE CORNER" : "CONTINUOUS LINES: SELECT CONTINUE MODE", items,
                        rect ? 3 : 5, mode)) {
           clear_picks();
-          if (mode <= 13) break;
+          if (mode <= ST_BACK) break;
           IRETCOD = mode;
           return;
         }
@@ -206,7 +206,7 @@ void CONTLIN(std::string_view MODE, int16_t& IRETCOD) {
           }
         }
         if (st != 0) {
-          if (st <= 13) break;
+          if (st <= ST_BACK) break;
           IRETCOD = st;
           return;
         }

@@ -117,7 +117,7 @@ int16_t kind_any_sign(const Eva& e) {
   return static_cast<int16_t>(t % 10);
 }
 
-void clear_picks() { PICKLIST(0, 0, 0.0f, 0.0f); }
+void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
 
 // The scale factor's value menu; the vector options come back whatever the answer, unless a
 // main-menu jump passes up.
@@ -125,7 +125,7 @@ int16_t ask_scale(Op& op) {
   float v[1] = {1.0f};
   const char* labels[1] = {"SCALE  ="};
   const int16_t st = ask_values(MK_VALSHOWN, "ENTER SCALE FACTOR", labels, 1, v);
-  if (st > 13) return st;
+  if (st > ST_BACK) return st;
   if (st == 0) {
     if (copymove::scale_ok(v[0])) op.s = v[0];
     else QBEEP();
@@ -173,7 +173,7 @@ int16_t select(const Op& op) {
     char mode = 'S';
     int16_t code = 0;
     SELMODE(title, 3, "SCR", mode, code);
-    if (code > 13) return code;
+    if (code > ST_BACK) return code;
     if (code != 0) {
       if (SLCTPTR.NUMPTR == 0) return -2;
       break;
@@ -183,7 +183,7 @@ int16_t select(const Op& op) {
       auto pr = prompt40(title);
       int16_t base = 0;
       SLCTSET(pr, mode, filter, base, st, mode == 'R' ? 2 : 1);
-      if (st > 13) return st;
+      if (st > ST_BACK) return st;
       if (mode == 'S' && st == 0) continue;
       break;
     }
@@ -407,7 +407,7 @@ int16_t operation(Op& op) {
 }  // namespace
 
 void COPYMOV(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   int16_t queued = cmdmenu::take_pending(2);
   for (;;) {
     cmdmenu::set_help("COPY");
@@ -432,7 +432,7 @@ void COPYMOV(int16_t& IRETCOD) {
     }
     const int16_t st = operation(op);
     clear_picks();
-    if (st > 13) {
+    if (st > ST_BACK) {
       IRETCOD = st;
       return;
     }

@@ -77,7 +77,7 @@ int16_t drag(int16_t n, std::string_view prompt) {
 
 void DIMCALC(char DIMKIND, float X1, float Y1, float X2, float Y2, const Eva& E1, const Eva& E2,
              float (&XD)[3], float (&YD)[3], float& ANGLE, float& DIMVALUE, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   float o1x = 0, o1y = 0, o2x = 0, o2y = 0;
   reference(E1, X1, Y1, XD[0], YD[0], o1x, o1y);
   reference(E2, X2, Y2, XD[1], YD[1], o2x, o2y);
@@ -119,7 +119,7 @@ void DIMCALC(char DIMKIND, float X1, float Y1, float X2, float Y2, const Eva& E1
       int16_t count = -1;
       INTENT(E1, E2, vx, vy, wx, wy, count);
       if (count != 1) {
-        IRETCOD = -1;
+        IRETCOD = ST_FAILED;
         return;
       }
       auto at_vertex = [&](float x, float y) { return std::fabs(x - vx) < 0.001f && std::fabs(y - vy) < 0.001f; };
@@ -136,7 +136,7 @@ void DIMCALC(char DIMKIND, float X1, float Y1, float X2, float Y2, const Eva& E1
 }
 
 void DIMITEM(int16_t ITEM, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   const char kinds[5] = {'H', 'V', 'O', 'A', ' '};
   const char kind = kinds[(ITEM >= 1 && ITEM <= 5) ? ITEM - 1 : 4];
   const int16_t type = ITEM <= 3 ? ENT_DIMLIN : ITEM == 4 ? ENT_DIMANG : ENT_DIMRAD;
@@ -150,7 +150,7 @@ void DIMITEM(int16_t ITEM, int16_t& IRETCOD) {
       float x = 0, y = 0;
       pick_at("RADIUS: SELECT ARC", filter, x, y, arc, key);
       if (key != 0) {
-        if (key > 13) IRETCOD = key;
+        if (key > ST_BACK) IRETCOD = key;
         return;
       }
       dim_x1(eva) = arc_cx(arc);
@@ -164,7 +164,7 @@ void DIMITEM(int16_t ITEM, int16_t& IRETCOD) {
       pick_at("DIMENSION: INDICATE FIRST ENTITY", filter, x1, y1, e1, key);
       if (key == 0) pick_at("INDICATE SECOND ENTITY", filter, x2, y2, e2, key);
       if (key != 0) {
-        if (key > 13) IRETCOD = key;
+        if (key > ST_BACK) IRETCOD = key;
         return;
       }
       float xd[3] = {0, 0, 0}, yd[3] = {0, 0, 0};
@@ -192,7 +192,7 @@ void DIMITEM(int16_t ITEM, int16_t& IRETCOD) {
       fld::set_text(MENUBLK.MENITEM[0], type == ENT_DIMRAD ? "RADIUS   =" : "DIMENSION=");
       int16_t st = 0;
       MENUCALL(MK_VALUES, 1, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, st);
-      if (st > 13) {
+      if (st > ST_BACK) {
         IRETCOD = st;
         return;
       }
@@ -203,7 +203,7 @@ void DIMITEM(int16_t ITEM, int16_t& IRETCOD) {
     dim_value(eva) = value;
     // A refused record leaves nothing to place: record NUMENT is another entity then.
     if (!ADDENT(eva)) return;
-    PICKLIST(10, 0, 0.0f, 0.0f);
+    PICKLIST(PL_CLEARSQUARES, 0, 0.0f, 0.0f);
     const int16_t n = ENTDAT.NUMENT;
     const int16_t st = drag(n, "INDICATE DIMENSION CENTER");
     GETENT(n, eva);
@@ -214,7 +214,7 @@ void DIMITEM(int16_t ITEM, int16_t& IRETCOD) {
     } else {
       set_type(eva, -type);
       SETENT(n, eva);
-      if (st > 13) {
+      if (st > ST_BACK) {
         IRETCOD = st;
         return;
       }
@@ -223,12 +223,12 @@ void DIMITEM(int16_t ITEM, int16_t& IRETCOD) {
 }
 
 void DIMMOVE(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   for (;;) {
-    PICKLIST(0, 0, 0.0f, 0.0f);
+    PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
     const char* items[3] = {"1.MOVE", "2.ALIGN HOR.", "3.ALIGN VERT"};
     const int16_t r = cmdmenu::choose(MK_CHOOSE, "SELECT ALIGNMENT TYPE", items, 3);
-    PICKLIST(0, 0, 0.0f, 0.0f);
+    PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
     if (r > 10) {
       IRETCOD = r;
       return;
@@ -238,7 +238,7 @@ void DIMMOVE(int16_t& IRETCOD) {
       for (;;) {
         Eva e{};
         const int16_t n = pick_n("SELECT DIMENSION/TEXT TO MOVE", "4567", e, key);
-        PICKLIST(0, 0, 0.0f, 0.0f);
+        PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
         if (key != 0) break;
         Eva old = e;
         const int16_t t = base_kind(e);
@@ -255,8 +255,8 @@ void DIMMOVE(int16_t& IRETCOD) {
         }
         SETENT(n, e);
         DRAWENT(e, 1);
-        if (st > 13) key = st;
-        if (key > 13) break;
+        if (st > ST_BACK) key = st;
+        if (key > ST_BACK) break;
       }
     } else if (r == 2 || r == 3) {
       // Horizontal alignment shares the Y, vertical the X of the text's place (a dimension's
@@ -264,19 +264,19 @@ void DIMMOVE(int16_t& IRETCOD) {
       auto place = [r](Eva& e) -> float& { return r == 2 ? text_y(e) : text_x(e); };
       Eva anchor{};
       pick_n("SELECT ANCHOR DIMENSION/TEXT", "4567", anchor, key);
-      PICKLIST(0, 0, 0.0f, 0.0f);
+      PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
       const float target = place(anchor);
       while (key == 0) {
         Eva e{};
         const int16_t n = pick_n(r == 2 ? "SELECT DIMENSION/TEXT TO MOVE VERTICAL" : "SELECT DIMENSION/TEXT TO MOVE HORIZONTAL",
                                  "4567", e, key);
-        PICKLIST(0, 0, 0.0f, 0.0f);
+        PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
         if (key != 0) break;
         place(e) = target;
         REPLENT(n, e);
       }
     }
-    if (key > 13) {
+    if (key > ST_BACK) {
       IRETCOD = key;
       return;
     }

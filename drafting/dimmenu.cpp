@@ -45,7 +45,7 @@ namespace {
 
 using cmdmenu::choose;
 
-void empty_picks() { PICKLIST(10, 0, 0.0f, 0.0f); }
+void empty_picks() { PICKLIST(PL_CLEARSQUARES, 0, 0.0f, 0.0f); }
 
 // One value through a value menu of kind 2; the value field keeps what the menu record holds.
 int16_t ask_one(std::string_view title, std::string_view label, float& value) {
@@ -80,7 +80,7 @@ bool cad_text(int16_t& IRETCOD) {
   if (st != 0) {
     set_type(eva, -ENT_TEXT);
     SETENT(n, eva);
-    if (st > 13) IRETCOD = st;
+    if (st > ST_BACK) IRETCOD = st;
     return false;
   }
   set_type(eva, ENT_TEXT);
@@ -133,7 +133,7 @@ void text_menu(int16_t& IRETCOD) {
         break;
       case 2:
         TXTENTER(st);
-        if (st > 13) {
+        if (st > ST_BACK) {
           IRETCOD = st;
           return;
         }
@@ -148,11 +148,11 @@ void text_menu(int16_t& IRETCOD) {
 }  // namespace
 
 void DIMENMENU(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   cmdmenu::set_help("DIMEN");
   for (;;) {
     empty_picks();
-    if (IRETCOD > 13) return;
+    if (IRETCOD > ST_BACK) return;
     const char* items[9] = {"1.HORIZONTAL", "2.VERTICAL", "3.OTHER DIST", "4.ANGLE", "5.RADIUS",
                             "6.TEXT/FONTS", "7.ATTRIBUTES", "8.HATCH", "9.MOVE/ALIGN"};
     const int16_t choice = choose(MK_CHOOSE, dimmenu::title(), items, 9);
@@ -175,14 +175,14 @@ void DIMENMENU(int16_t& IRETCOD) {
       default: break;  // nothing listed: the menu again
     }
     cmdmenu::set_help("DIMEN");
-    if (st > 13) IRETCOD = st;
+    if (st > ST_BACK) IRETCOD = st;
   }
 }
 
 void DIMATTR(int16_t& IRETCOD) {
   const bool inch = CONFIG.IMMINCH == 1;
   for (;;) {
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
     const std::string dec = dimmenu::decimals_label(TXTPARM.NDECIM);
     const char* items[4] = {"1.SIZE", "2.TEXT ANGLE", dec.c_str(), "4.SCALE FACT"};
     const int16_t r = choose(MK_CHOOSE, "DIMENSION AND TEXT ATTRIBUTES", items, 4);
@@ -199,7 +199,7 @@ void DIMATTR(int16_t& IRETCOD) {
           const int16_t st = ask_one(dimmenu::size_prompt(TXTPARM.TXTSIZE, inch), "NEW SIZE =", v);
           if (st != 0) {
             if (!dimmenu::size_ok(TXTPARM.TXTSIZE, inch)) TXTPARM.TXTSIZE = kept;
-            if (st > 13) IRETCOD = st;
+            if (st > ST_BACK) IRETCOD = st;
             break;
           }
           TXTPARM.TXTSIZE = v / 10.0f;
@@ -210,7 +210,7 @@ void DIMATTR(int16_t& IRETCOD) {
       case 2: {
         const int16_t st = ask_one("TEXT", "ANGLE    =", v);
         if (st == 0) TXTPARM.TXTANG = v / 57.29578f;
-        else if (st > 13) IRETCOD = st;
+        else if (st > ST_BACK) IRETCOD = st;
         break;
       }
       case 3:
@@ -220,11 +220,11 @@ void DIMATTR(int16_t& IRETCOD) {
       case 4: {
         const int16_t st = ask_one("ENTER DIMENSION SCALING FACTOR (1=TRUE)", "SCALE FAC=", v);
         if (st == 0) TXTPARM.DIMSCL = v;
-        else if (st > 13) IRETCOD = st;
+        else if (st > ST_BACK) IRETCOD = st;
         break;
       }
       default: break;
     }
-    if (IRETCOD > 13) return;
+    if (IRETCOD > ST_BACK) return;
   }
 }

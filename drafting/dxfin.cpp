@@ -467,7 +467,7 @@ void name_drawing(const std::string& dxfname) {
 }  // namespace
 
 void DXFIN(char& MODE, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   const int16_t base = CURSTAT.ICURLAY;
   cmdmenu::set_help("DXF");
   int16_t st = 0;
@@ -485,7 +485,7 @@ void DXFIN(char& MODE, int16_t& IRETCOD) {
   REDRAW(0);
   MODE = ' ';
   if (rcode != 1) {
-    IRETCOD = 13;
+    IRETCOD = ST_BACK;
     return;
   }
   std::string name(fld::rtrim(chosen));
@@ -511,7 +511,7 @@ void DXFIN(char& MODE, int16_t& IRETCOD) {
 }
 
 void DXFREAD(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   char mode = 'R';
   DXFIN(mode, IRETCOD);
 }

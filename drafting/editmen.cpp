@@ -70,7 +70,7 @@ TakeBack g_back;
 
 void forget_back() { g_back = TakeBack{}; }
 
-void clear_picks(int16_t i = 0) { PICKLIST(0, i, 0.0f, 0.0f); }
+void clear_picks(int16_t i = 0) { PICKLIST(PL_CLEAR, i, 0.0f, 0.0f); }
 
 // Packing renumbers records: nothing listed may survive it.
 void pack_table() {
@@ -127,7 +127,7 @@ int16_t delete_or_blank(int16_t item) {
       auto prompt = prompt40(title);
       int16_t base = 0, code = 0;
       SLCTSET(prompt, mode, "1234567", base, code, region);
-      if (code == 13) break;
+      if (code == ST_BACK) break;
       if (code == 8 && del && mode == 'S') {
         take_back();
         continue;
@@ -177,7 +177,7 @@ int16_t unblank() {
     auto prompt = prompt40("UNBLANK MENU");
     int16_t base = ENT_HIDDEN;
     SLCTSET(prompt, mode, "1234567", base, code, 0);
-    if (code == 13) continue;
+    if (code == ST_BACK) continue;
     if (code != 0) return code;
     if (SLCTPTR.NUMPTR <= 0) return 0;
     const int16_t count = SLCTPTR.NUMPTR;
@@ -198,7 +198,7 @@ int16_t unblank() {
 }  // namespace
 
 void EDITMEN(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   store::on_pack(forget_back);
   forget_back();
   int16_t item = cmdmenu::take_pending(2);
@@ -228,7 +228,7 @@ void EDITMEN(int16_t& IRETCOD) {
       default: break;
     }
     item = 0;
-    if (st > 13) {
+    if (st > ST_BACK) {
       IRETCOD = st;
       return;
     }

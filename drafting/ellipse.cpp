@@ -34,7 +34,7 @@ void ELLIPSE(int16_t& IRETCOD) {
     float v[6];
     for (int i = 0; i < 6; ++i) v[i] = MENUBLK.MENVAL[i];
     IRETCOD = cmdmenu::ask_values(MK_VALUES, "ELLIPSE: ENTER VALUES", labels, 6, v);
-    if (IRETCOD != 0) return;
+    if (IRETCOD != ST_DONE) return;
     const double xc = v[0], yc = v[1];
     const double a = v[2] / 2.0f, b = v[3] / 2.0f;
     const double slope = v[4] / 57.29577f;
@@ -70,7 +70,7 @@ void ELLIPSE(int16_t& IRETCOD) {
     float px[3], py[3];
     const float pz[3] = {0.0f, 0.0f, 0.0f};
     sample(px[0], py[0]);
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
     for (int32_t i = 1; i <= (n - 1) / 2; ++i) {
       sample(px[1], py[1]);
       sample(px[2], py[2]);

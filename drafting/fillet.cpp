@@ -26,7 +26,7 @@ double sq(double v) { return v * v; }
 double d2(double ax, double ay, double bx, double by) { return sq(ax - bx) + sq(ay - by); }
 double angle_to(double fx, double fy, double tx, double ty) { return std::atan2(ty - fy, tx - fx); }
 
-void clear_picks() { PICKLIST(10, 0, 0.0f, 0.0f); }
+void clear_picks() { PICKLIST(PL_CLEARSQUARES, 0, 0.0f, 0.0f); }
 
 // A line through two plane points, for the intersections of the kernel.
 Eva line_of(double x1, double y1, double x2, double y2) {
@@ -106,7 +106,7 @@ bool chamfer_type(int16_t& mode, int16_t& ret) {
     m.work = {v[0], v[0]};
   }
   if (m.work[0] == 0.0f || (mode != FIL_LENGTH && m.work[1] == 0.0f)) {
-    ret = -1;
+    ret = ST_FAILED;
     return false;
   }
   return true;
@@ -138,7 +138,7 @@ bool full_turn(float start, float end) {
 
 void CHMGEOM(int16_t MODE, Eva& L1, Eva& L2, float PX1, float PY1, float PX2, float PY2,
              const std::array<float, 2>& CH, Eva& EVA, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   set_type(EVA, MODE > FIL_FILLET ? ENT_LINE : ENT_ARC);
   // Made in the working plane: no height and no plane angles (fields a chamfer line leaves unused).
   arc_cz(EVA) = 0.0f, arc_rotx(EVA) = 0.0f, arc_roty(EVA) = 0.0f;
@@ -149,7 +149,7 @@ void CHMGEOM(int16_t MODE, Eva& L1, Eva& L2, float PX1, float PY1, float PX2, fl
   // Directions within a thousandth of a radian count as parallel: the halves of a broken line
   // meet at no corner worth rounding, and their fillet would sweep a full circle.
   if (std::fabs(dy2 * dx1 - dy1 * dx2) <= std::sin(0.001) * std::hypot(dx1, dy1) * std::hypot(dx2, dy2)) {
-    IRETCOD = -1;
+    IRETCOD = ST_FAILED;
     return;
   }
   const double mx = (static_cast<double>(PX1) + PX2) / 2.0, my = (static_cast<double>(PY1) + PY2) / 2.0;
@@ -158,14 +158,14 @@ void CHMGEOM(int16_t MODE, Eva& L1, Eva& L2, float PX1, float PY1, float PX2, fl
   int16_t count = -1;
   INTENT(L1, L2, ix, iy, jx, jy, count);
   if (count < 1 || (ix == PX1 && iy == PY1) || (ix == PX2 && iy == PY2)) {
-    IRETCOD = -1;
+    IRETCOD = ST_FAILED;
     return;
   }
   const double qx = PX1 + DY, qy = PY1 - DX, rx = PX1 - DY, ry = PY1 + DX;
   const int s = d2(ix, iy, qx, qy) < d2(ix, iy, rx, ry) ? 1 : -1;
   double v = s == 1 ? CH[0] : CH[1];
   if (v == 0.0) {
-    IRETCOD = -1;
+    IRETCOD = ST_FAILED;
     return;
   }
   double ax = 0, ay = 0, bx = 0, by = 0;  // the contacts on line 1 and line 2
@@ -173,7 +173,7 @@ void CHMGEOM(int16_t MODE, Eva& L1, Eva& L2, float PX1, float PY1, float PX2, fl
   if (MODE == FIL_DIST_DIST || MODE == FIL_DIST_ANGLE) {
     const double da = std::sqrt(d2(ix, iy, PX1, PY1));
     if (da < 0.0005) {
-      IRETCOD = -1;
+      IRETCOD = ST_FAILED;
       return;
     }
     ax = ix - (static_cast<double>(ix) - PX1) * CH[0] / da;
@@ -181,7 +181,7 @@ void CHMGEOM(int16_t MODE, Eva& L1, Eva& L2, float PX1, float PY1, float PX2, fl
     if (MODE == FIL_DIST_DIST) {
       const double db = std::sqrt(d2(ix, iy, PX2, PY2));
       if (db < 0.0005) {
-        IRETCOD = -1;
+        IRETCOD = ST_FAILED;
         return;
       }
       bx = ix - (static_cast<double>(ix) - PX2) * CH[1] / db;
@@ -193,7 +193,7 @@ void CHMGEOM(int16_t MODE, Eva& L1, Eva& L2, float PX1, float PY1, float PX2, fl
       int16_t n = -1;
       INTENT(aux, L2, x1, y1, x2, y2, n);
       if (n < 1) {
-        IRETCOD = -1;
+        IRETCOD = ST_FAILED;
         return;
       }
       bx = x1, by = y1;
@@ -207,7 +207,7 @@ void CHMGEOM(int16_t MODE, Eva& L1, Eva& L2, float PX1, float PY1, float PX2, fl
       const double w = static_cast<double>(a2) - a1;
       const double b = w > pi ? w - pi : pi - w;
       if (b < 0.001 || std::fabs(b - pi) < 0.001) {
-        IRETCOD = -1;
+        IRETCOD = ST_FAILED;
         return;
       }
       v = CH[0] / (2.0 * std::sin(b / 2.0));
@@ -217,14 +217,14 @@ void CHMGEOM(int16_t MODE, Eva& L1, Eva& L2, float PX1, float PY1, float PX2, fl
     OFFENT(L1, o1, static_cast<float>(mx), static_cast<float>(my), static_cast<float>(v), c1);
     OFFENT(L2, o2, static_cast<float>(mx), static_cast<float>(my), static_cast<float>(v), c2);
     if (c1 != 0 || c2 != 0) {
-      IRETCOD = -1;
+      IRETCOD = ST_FAILED;
       return;
     }
     float cx = 0, cy = 0, ux = 0, uy = 0;
     int16_t n = -1;
     INTENT(o1, o2, cx, cy, ux, uy, n);
     if (n < 1) {
-      IRETCOD = -1;
+      IRETCOD = ST_FAILED;
       return;
     }
     float fx = 0, fy = 0;
@@ -239,7 +239,7 @@ void CHMGEOM(int16_t MODE, Eva& L1, Eva& L2, float PX1, float PY1, float PX2, fl
       if (s == -1) std::swap(sa, ea);
       PCRTANG(2, sa, ea);
       if (full_turn(sa, ea)) {
-        IRETCOD = -1;
+        IRETCOD = ST_FAILED;
         return;
       }
       arc_cx(EVA) = cx, arc_cy(EVA) = cy;
@@ -345,7 +345,7 @@ void FILGEOM(float& XC, float& YC, float R, std::array<Eva, 4>& ENTS, const std:
 }
 
 void FILLET(int16_t& MODE, Eva& EVA, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   if (MODE == FIL_CHAMFER_ASK && !chamfer_type(MODE, IRETCOD)) return;
   FilletMem& m = mem();
   const bool fillet = MODE == FIL_FILLET;
@@ -361,7 +361,7 @@ void FILLET(int16_t& MODE, Eva& EVA, int16_t& IRETCOD) {
       if (!trim_choice(IRETCOD)) return;
       continue;
     }
-    if (IRETCOD != 0) return;
+    if (IRETCOD != ST_DONE) return;
     break;
   }
   px[0] = PICKXY.XPICK, py[0] = PICKXY.YPICK;
@@ -370,7 +370,7 @@ void FILLET(int16_t& MODE, Eva& EVA, int16_t& IRETCOD) {
     PICKENT(fillet ? "FILLET : PICK SECOND ENTITY" : "CHAMFER: PICK SECOND LINE", x, y, filter, n[1], picked[1],
             IRETCOD, 11);
   }
-  if (IRETCOD != 0) {
+  if (IRETCOD != ST_DONE) {
     // The first pick must not stay marked: a marked entity is never found again.
     clear_picks();
     return;
@@ -480,13 +480,13 @@ void FILLET(int16_t& MODE, Eva& EVA, int16_t& IRETCOD) {
 }
 
 void AUTOFIL(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   float radii[2] = {0.0f, 0.0f};
   for (;;) {
     SLCTPTR.NUMPTR = 0;
     int16_t side = 0;
     CHAINSEL("DIREC ", "AUTOMATIC FILLETING: SELECT CHAIN START", 0, side, IRETCOD);
-    if (IRETCOD != 0) return;
+    if (IRETCOD != ST_DONE) return;
     const char* labels[2] = {"LEFT TURN=", "RIGHT TURN="};
     float v[2] = {MENUBLK.MENVAL[0], MENUBLK.MENVAL[1]};
     const int16_t st = ask_values(MK_VALSHOWN, "ENTER FILLET RADIUS", labels, 2, v);

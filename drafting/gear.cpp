@@ -55,7 +55,7 @@ void GEAR(int16_t& IRETCOD) {
     float shown[5];
     for (int i = 0; i < 5; ++i) shown[i] = v[static_cast<std::size_t>(i)];
     IRETCOD = cmdmenu::ask_values(MK_VALSHOWN, "INVOLUTE GEAR: ENTER VALUES", labels, 5, shown);
-    if (IRETCOD != 0) return;
+    if (IRETCOD != ST_DONE) return;
     for (std::size_t i = 0; i < 10; ++i) v[i] = MENUBLK.MENVAL[i];
     n = v[0];
     rp = v[1] / 2.0;
@@ -91,7 +91,7 @@ void GEAR(int16_t& IRETCOD) {
   set_type(eva, ENT_POINT);
   append(eva, 1.0f);
 
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   int fitted = 0;
   for (int k = 1; k <= steps; ++k) {
     const double t0 = (k - 1) * d;

@@ -203,14 +203,14 @@ bool select_boundary(int16_t& status) {
     SELMODE(title, 3, "SCR", letter, code);
     if (code != 0) {
       status = code;
-      return SLCTPTR.NUMPTR > 0 && code <= 13;
+      return SLCTPTR.NUMPTR > 0 && code <= ST_BACK;
     }
     std::array<char, 40> prompt{};
     int16_t st = 0, typebase = 0;
     do {
       SLCTSET(prompt, letter, "123    ", typebase, st, letter == 'R' ? 2 : 1);
     } while (letter == 'S' && st == 0);
-    if (st > 13) {
+    if (st > ST_BACK) {
       status = st;
       return false;
     }
@@ -230,12 +230,12 @@ bool flat_in_drawing_plane() {
 void HATCH(int16_t& IRETCOD) {
   const int16_t layer = CURSTAT.ICURLAY;
   CURSTAT.ICURLAY = HATCH_LAYER;
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   for (;;) {
     const char* labels[2] = {"HATCH DIST=", "HATCH ANGL="};
     float v[2] = {HATCHMEM.HATDIST, HATCHMEM.HATANG};
     IRETCOD = cmdmenu::ask_values(MK_VALSHOWN, "ENTER PARAMETERS FOR HATCHING", labels, 2, v);
-    if (IRETCOD != 0) break;
+    if (IRETCOD != ST_DONE) break;
     // A distance of 0 gives no count of lines; below 0.001 is as good as none.
     if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || v[0] < 0.001f) {
       QBEEP();
@@ -266,9 +266,9 @@ void HATCH(int16_t& IRETCOD) {
       ADDENT(e);
       if (ENTDAT.NUMENT >= CONFIG.MAXENT) break;
     }
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
     break;
   }
-  PICKLIST(0, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
   CURSTAT.ICURLAY = layer;
 }

@@ -84,7 +84,7 @@ namespace {
 using cmdmenu::ask_values;
 using cmdmenu::choose;
 
-void clear_picks() { PICKLIST(0, 0, 0.0f, 0.0f); }
+void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
 
 // A corner or centre: the choice menu, then the point in the chosen way. 0 when a point came
 // (taken into the view), else the status that ended it. With `inc` the fourth item takes
@@ -188,7 +188,7 @@ int16_t bolt_pass() {
 
 void HOLEPAT(int16_t& IRETCOD) {
   clear_picks();
-  if (IRETCOD > 13) return;
+  if (IRETCOD > ST_BACK) return;
   for (;;) {
     const char* items[2] = {"1.GRID", "2.BOLT CIRCL"};
     const int16_t r = choose(MK_CHOOSE, "HOLE PATTERN: SELECT GRID MODE", items, 2);
@@ -196,10 +196,10 @@ void HOLEPAT(int16_t& IRETCOD) {
       IRETCOD = r;
       return;
     }
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
     if (r == 1) IRETCOD = grid_pass();
     else if (r == 2) IRETCOD = bolt_pass();
     clear_picks();
-    if (IRETCOD > 13) return;
+    if (IRETCOD > ST_BACK) return;
   }
 }

@@ -20,7 +20,7 @@ using cmdmenu::ask_values;
 using cmdmenu::choose;
 using cmdmenu::prompt40;
 
-void clear_picks() { PICKLIST(0, 0, 0.0f, 0.0f); }
+void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
 
 void new_layer(int16_t& st) {
   float v[1] = {static_cast<float>(CURSTAT.ICURLAY)};
@@ -58,7 +58,7 @@ int16_t select_for_modify(char& mode) {
       auto pr = prompt40("MODIFY LAYER");
       int16_t base = 0;
       SLCTSET(pr, mode, "1234567", base, st, mode == 'R' ? 2 : 1);
-      if (st > 13) return st;
+      if (st > ST_BACK) return st;
       if (mode == 'S' && st == 0) continue;
       break;
     }
@@ -79,7 +79,7 @@ void modify(int16_t& st) {
     const int16_t vs = ask_values(MK_VALUES, "MODIFY ENTITIES LAYER #", labels, 1, v);
     clear_picks();
     // Only a finished entry moves the entities; a jump to the main menu changes nothing.
-    if (vs > 13) {
+    if (vs > ST_BACK) {
       st = vs;
       return;
     }
@@ -154,7 +154,7 @@ void unblank(int16_t& st) {
 }  // namespace
 
 void LAYERMEN(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   int16_t queued = cmdmenu::take_pending(2);
   for (;;) {
     cmdmenu::set_help("LAYER");
@@ -176,7 +176,7 @@ void LAYERMEN(int16_t& IRETCOD) {
       default: continue;
     }
     clear_picks();
-    if (st > 13) {
+    if (st > ST_BACK) {
       IRETCOD = st;
       return;
     }

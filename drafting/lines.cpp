@@ -120,7 +120,7 @@ void flatten(Eva& eva) {
   }
 }
 
-void clear_picks() { PICKLIST(0, 0, 0.0f, 0.0f); }
+void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
 
 // The coordinate on `axis` (1 X, 2 Y, 3 Z) of a line's start and of its end.
 float& start_coord(Eva& line, int16_t axis) {
@@ -167,7 +167,7 @@ void sketch(Eva& eva, int16_t& ret) {
   const char* labels[1] = {label};
   ret = ask_values(MK_VALSHOWN, title, labels, 1, vals);
   DRAWENT(eva, 0);
-  if (ret == 13) {
+  if (ret == ST_BACK) {
     ret = 0;
     return;
   }
@@ -235,7 +235,7 @@ void parallel(Eva& eva, int16_t& ret) {
       float vals[1] = {LINEMEM.VAL[8]};
       const char* labels[1] = {"DISTANCE ="};
       ret = ask_values(MK_VALSHOWN, "LINE PARALLEL: ENTER DISTANCE", labels, 1, vals);
-      if (ret == 13 && LINEMEM.VAL[8] > 0.0f) {
+      if (ret == ST_BACK && LINEMEM.VAL[8] > 0.0f) {
         ret = 0;
       } else if (ret == 0) {
         LINEMEM.VAL[8] = vals[0];
@@ -305,7 +305,7 @@ void angle(Eva& eva, int16_t& ret) {
 }  // namespace
 
 void LINEDRW(int16_t MODE, Eva& EVA, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   switch (MODE) {
     case 1: sketch(EVA, IRETCOD); break;
     case 2: coordinates(EVA, IRETCOD); break;
@@ -322,12 +322,12 @@ void LINTAN(Eva& EVA, int16_t& IRETCOD) {
   Eva ent[2]{};
   float px[2] = {0, 0}, py[2] = {0, 0};
   PICKENT(fld::pad("SELECT FIRST ENTITY", 40), px[0], py[0], "1 3    ", n[0], ent[0], IRETCOD, 1);
-  if (IRETCOD == 0) {
+  if (IRETCOD == ST_DONE) {
     const bool first_point = ENTTYP(ent[0]) % 10 == ENT_POINT;
     PICKENT(fld::pad("SELECT SECOND ENTITY", 40), px[1], py[1], first_point ? "3      " : "1 3    ", n[1],
             ent[1], IRETCOD, 1);
   }
-  if (IRETCOD != 0) {
+  if (IRETCOD != ST_DONE) {
     clear_picks();
     return;
   }
@@ -369,7 +369,7 @@ void LINTAN(Eva& EVA, int16_t& IRETCOD) {
     TRNENT(angs, 1.0f, plane, line, code);
     for (int i = 1; i <= 6; ++i) EV(EVA, i) = EV(line, i);
     flatten(EVA);
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
   } else {
     IRETCOD = ST_MAINMENU;
   }
@@ -379,7 +379,7 @@ void LINTAN(Eva& EVA, int16_t& IRETCOD) {
 void LINEMEN(int16_t& IRETCOD) {
   static Eva eva{};
   static int16_t chamfer = FIL_CHAMFER_ASK;
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   cmdmenu::set_help("LINE");
   int16_t item = cmdmenu::take_pending(2);
   if (item < 1 || item > 8) item = 0;  // nothing usable queued: the menu
@@ -405,7 +405,7 @@ void LINEMEN(int16_t& IRETCOD) {
       default:
         // Continuous lines store their own segments; whatever they return, the menu comes next.
         CONTLIN("STR ", st);
-        if (st <= 13) st = 13;
+        if (st <= ST_BACK) st = ST_BACK;
         break;
     }
     if (st == 0) {
@@ -413,7 +413,7 @@ void LINEMEN(int16_t& IRETCOD) {
       cmdmenu::append_fresh(eva);
       continue;
     }
-    if (st > 13) {
+    if (st > ST_BACK) {
       IRETCOD = st;
       return;
     }

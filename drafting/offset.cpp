@@ -35,7 +35,7 @@ bool live_line_or_arc(const Eva& e) {
   return t == ENT_LINE || t == ENT_ARC;
 }
 
-void clear_picks() { PICKLIST(0, 0, 0.0f, 0.0f); }
+void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
 
 double two_pi() { return 2.0 * PI_D(); }
 
@@ -627,7 +627,7 @@ void OFFCHAIN(float DIST, int16_t ISIDE, int16_t& IRETCOD, float ZOFF) {
   // The question is asked only of an operator's own call; the flag lives for this call alone,
   // so a call that ends early cannot leave the next one silent.
   const bool ask = IRETCOD != 1;
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   if (!std::isfinite(DIST) || !std::isfinite(ZOFF) || (ISIDE != 1 && ISIDE != -1)) {
     IRETCOD = 1;
     return;
@@ -694,13 +694,13 @@ void OFFCHAIN(float DIST, int16_t ISIDE, int16_t& IRETCOD, float ZOFF) {
 }
 
 void CONCONT(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   float x = 0.0f, y = 0.0f;
   int16_t nf = 0, key = 0;
   Eva f{};
   PICKENT("CONNECT CONTOURS: PICK ENTITY TO BREAK", x, y, "23", nf, f, key, 1);
   if (key != 0) {
-    IRETCOD = key == -1 ? int16_t{0} : key;
+    IRETCOD = key == ST_FAILED ? int16_t{ST_DONE} : key;
     return;
   }
   float p1x, p1y, p1z, qx, qy, qz;
@@ -713,7 +713,7 @@ void CONCONT(int16_t& IRETCOD) {
     Eva e{};
     PICKENT("PICK ENTITY ON NEXT CONTOUR", x, y, "23", nn, e, key, 0);
     if (key != 0) {
-      IRETCOD = key == -1 ? int16_t{0} : key;
+      IRETCOD = key == ST_FAILED ? int16_t{ST_DONE} : key;
       return;
     }
     GETENT(nn, e);
@@ -775,8 +775,8 @@ void CONCONT(int16_t& IRETCOD) {
 
 void OFFSET(int16_t& IRETCOD) {
   static float last = 0.0f;
-  IRETCOD = 0;
-  while (IRETCOD <= 13) {
+  IRETCOD = ST_DONE;
+  while (IRETCOD <= ST_BACK) {
     const char* items[3] = {"1.SINGLE", "2.CHAIN", "3.CONNECT"};
     const int16_t r = cmdmenu::choose(MK_CHOOSE, "SELECT OFFSET MODE OR CONNECT CONTOURS", items, 3);
     if (r > 10) {
@@ -792,7 +792,7 @@ void OFFSET(int16_t& IRETCOD) {
     float v[1] = {last};
     const int16_t st = cmdmenu::ask_values(MK_VALSHOWN, "ENTER OFFSET DISTANCE", labels, 1, v);
     if (st != 0) {
-      if (st > 13) {
+      if (st > ST_BACK) {
         IRETCOD = st;
         return;
       }
@@ -818,7 +818,7 @@ void OFFSET(int16_t& IRETCOD) {
         float sx = 0.0f, sy = 0.0f;
         int16_t ps = 0;
         PICKPNT(pr, sx, sy, ps);
-        if (ps == 13) {
+        if (ps == ST_BACK) {
           clear_picks();
           continue;
         }
@@ -856,7 +856,7 @@ void OFFSET(int16_t& IRETCOD) {
         int16_t oc = 0;
         OFFCHAIN(last, iside, oc, 0.0f);
       }
-    } else if (cs > 13) {
+    } else if (cs > ST_BACK) {
       SLCTPTR.NUMPTR = 0;
       clear_picks();
       IRETCOD = cs;

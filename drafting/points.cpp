@@ -97,7 +97,7 @@ void perpendicular(Eva& eva, int16_t& ret) {
 }  // namespace
 
 void POINTDRW(int16_t MODE, Eva& EVA, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   switch (MODE) {
     case 1: input('S', "DRAW POINT: INDICATE LOCATION", EVA, IRETCOD); return;
     case 2: input('A', "DRAW POINT: ENTER COORDINATES", EVA, IRETCOD); return;
@@ -109,13 +109,13 @@ void POINTDRW(int16_t MODE, Eva& EVA, int16_t& IRETCOD) {
     case 8: input('O', "DRAW POINT: INDICATE A LINE OR ARC", EVA, IRETCOD); break;
     default: return;
   }
-  PICKLIST(0, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
 }
 
 void POINTMEN(int16_t& IRETCOD) {
   static Eva eva{};
   static int16_t mode = 0;
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   cmdmenu::set_help("POINT");
   const int16_t queued = cmdmenu::take_pending(2);
   bool run = queued >= 1 && queued <= 8;
@@ -141,7 +141,7 @@ void POINTMEN(int16_t& IRETCOD) {
       run = true;
       continue;
     }
-    if (st > 13) {
+    if (st > ST_BACK) {
       IRETCOD = st;
       return;
     }

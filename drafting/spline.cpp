@@ -128,7 +128,7 @@ int axis_of(const float* x, const float* y, int n) {
 
 void SPLEVAL(const float* XA, const float* YA, const float* Y2A, int16_t N, float X, float& Y, int16_t& IRETCOD) {
   if (N < 2) {
-    IRETCOD = -1;
+    IRETCOD = ST_FAILED;
     return;
   }
   int lo = 1, hi = N;
@@ -139,7 +139,7 @@ void SPLEVAL(const float* XA, const float* YA, const float* Y2A, int16_t N, floa
   }
   const double h = static_cast<double>(XA[hi - 1]) - XA[lo - 1];
   if (h == 0.0) {
-    IRETCOD = -1;
+    IRETCOD = ST_FAILED;
     return;
   }
   const double a = (XA[hi - 1] - static_cast<double>(X)) / h;
@@ -182,7 +182,7 @@ struct Settings {
 };
 Settings g_set;
 
-void clear_picks() { PICKLIST(0, 0, 0.0f, 0.0f); }
+void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
 
 int16_t message(std::string_view text) {
   int16_t st = 0;
@@ -213,12 +213,12 @@ int16_t pick_points() {
       ++n;
       if (spline::axis_of(xs, ys, n) < 0) {
         const int16_t st = message("ALL X OR ALL Y COORDINATES OF POINTS MUST INCREASE");
-        return st > 13 ? st : 0;
+        return st > ST_BACK ? st : 0;
       }
       continue;
     }
-    if (key != 13) return key > 13 ? key : 0;
-    if (n == 0) return 13;
+    if (key != ST_BACK) return key > ST_BACK ? key : int16_t{ST_DONE};
+    if (n == 0) return ST_BACK;
     if (n == 1) return 0;
     Eva rec{};
     const bool along_y = spline::axis_of(xs, ys, n) == 1;
@@ -286,11 +286,11 @@ void SPLINMEN(int16_t& IRETCOD) {
       default: break;
     }
     clear_picks();
-    if (r == 1 && st == 13) {
-      IRETCOD = 13;
+    if (r == 1 && st == ST_BACK) {
+      IRETCOD = ST_BACK;
       return;
     }
-    if (st > 13) {
+    if (st > ST_BACK) {
       IRETCOD = st;
       return;
     }

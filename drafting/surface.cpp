@@ -89,7 +89,7 @@ namespace {
 
 void empty_lists() {
   SLCTPTR.NUMPTR = 0;
-  PICKLIST(0, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
 }
 
 std::string mode_of(std::string_view mode) { return std::string(fld::rtrim(mode)); }
@@ -112,14 +112,14 @@ void DOT3(const float* A, const float* B, float& R) {
 void INTCURV(std::string_view MODE, int16_t& IRETCOD) {
   const std::string mode = mode_of(MODE);
   for (;;) {
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
     empty_lists();
     if (mode.empty()) {
       INTSET = IntSetRec{};
       float vals[3] = {INTSET.ACCURACY, INTSET.DIVISIONS, INTSET.MAXLENGTH};
       const char* labels[3] = {"ACCURACY   =", "DIVISIONS  =", "MAX LENGTH ="};
       IRETCOD = cmdmenu::ask_values(MK_VALSHOWN, "ENTER ACCURACY/NUMBER OF DIVISIONS", labels, 3, vals);
-      if (IRETCOD != 0) return;
+      if (IRETCOD != ST_DONE) return;
       INTSET.ACCURACY = std::fabs(vals[0]);
       if (INTSET.ACCURACY == 0.0f) INTSET.ACCURACY = 0.1f;
       INTSET.DIVISIONS = vals[1];
@@ -129,7 +129,7 @@ void INTCURV(std::string_view MODE, int16_t& IRETCOD) {
       float vals[1] = {INTSET.DIVISIONS};
       const char* labels[1] = {"DIVISIONS  ="};
       IRETCOD = cmdmenu::ask_values(MK_VALSHOWN, "ENTER NUMBER OF DIVISIONS PER ENTITY", labels, 1, vals);
-      if (IRETCOD != 0) return;
+      if (IRETCOD != ST_DONE) return;
       INTSET.DIVISIONS = vals[0];
     }
 
@@ -152,7 +152,7 @@ void INTCURV(std::string_view MODE, int16_t& IRETCOD) {
       SLCTSET(pr, letter, "23", typebase, st, 2);
       while (letter == 'S' && st == 0) SLCTSET(pr, letter, "23", typebase, st, 2);
     }
-    if (st > 13) {
+    if (st > ST_BACK) {
       IRETCOD = st;
       return;
     }
@@ -169,7 +169,7 @@ void INTCURV(std::string_view MODE, int16_t& IRETCOD) {
       ASKYN("SELECTION OK?", answer);
       if (answer == 'N') continue;
     }
-    PICKLIST(0, 0, 0.0f, 0.0f);
+    PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
     if (SLCTPTR.NUMPTR == 0) return;
     break;
   }
@@ -203,7 +203,7 @@ void INTCURV(std::string_view MODE, int16_t& IRETCOD) {
 }
 
 void RULSURF(std::string_view MODE, int16_t NFIRST, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   std::vector<std::vector<int16_t>> curves;
   int16_t k = 0;
   if (mode_of(MODE) == "AUTO") {
@@ -220,14 +220,14 @@ void RULSURF(std::string_view MODE, int16_t NFIRST, int16_t& IRETCOD) {
     int16_t iside = 0, st = 0;
     CHAINSEL("DIREC ", "SELECT FIRST CHAIN (INTERPOLATED CURVE)", 1, iside, st);
     if (st != 0) {
-      if (st > 13) IRETCOD = st;
+      if (st > ST_BACK) IRETCOD = st;
       empty_lists();
       return;
     }
     k = SLCTPTR.NUMPTR;
     CHAINSEL("DIREC ", "SELECT SECOND CHAIN (INTERPOLATED CURVE)", 1, iside, st);
     if (st != 0 || SLCTPTR.NUMPTR != 2 * k) {
-      if (st > 13) IRETCOD = st;
+      if (st > ST_BACK) IRETCOD = st;
       empty_lists();
       return;
     }
@@ -237,9 +237,9 @@ void RULSURF(std::string_view MODE, int16_t NFIRST, int16_t& IRETCOD) {
     for (;;) {
       const int16_t before = SLCTPTR.NUMPTR;
       CHAINSEL("DIREC ", "SELECT NEXT CHAIN (INTERPOLATED CURVE)", 1, iside, st);
-      if (st == 13) break;
+      if (st == ST_BACK) break;
       if (st != 0 || SLCTPTR.NUMPTR - before != k) {
-        if (st > 13) IRETCOD = st;
+        if (st > ST_BACK) IRETCOD = st;
         empty_lists();
         return;
       }
@@ -312,12 +312,12 @@ void join(const float (&p)[3], const float (&q)[3]) {
 }  // namespace
 
 void FOLLOWCV(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   int16_t side = 0, st = 0;
   SLCTPTR.NUMPTR = 0;
   CHAINSEL("DIRSID", "INDICATE CONTOUR TO BE OFFSET", 0, side, st);
   if (st != 0) {
-    if (st > 13) IRETCOD = st;
+    if (st > ST_BACK) IRETCOD = st;
     empty_lists();
     return;
   }
@@ -336,7 +336,7 @@ void FOLLOWCV(int16_t& IRETCOD) {
   int16_t pside = 0;
   CHAINSEL("DIRSID", "INDICATE PATH, D1=DISPLACE,D2=OFFSET", 0, pside, st);
   if (st != 0 || SLCTPTR.NUMPTR <= k) {
-    if (st > 13) IRETCOD = st;
+    if (st > ST_BACK) IRETCOD = st;
     empty_lists();
     return;
   }
@@ -427,7 +427,7 @@ void FOLLOWCV(int16_t& IRETCOD) {
 }
 
 void SURFMENU(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   while (IRETCOD <= 10) {
     cmdmenu::set_help("SURFACE");
     const char* items[3] = {"1.RULED", "2.AUTO RULED", "3.FOLLOW CRV"};
@@ -458,6 +458,6 @@ void SURFMENU(int16_t& IRETCOD) {
       case 3: FOLLOWCV(st); break;
       default: break;  // nothing listed: the menu again
     }
-    if (st > 13) IRETCOD = st;
+    if (st > ST_BACK) IRETCOD = st;
   }
 }

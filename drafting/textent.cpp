@@ -84,12 +84,12 @@ void append_line(float xs, float ys, float zs, float xe, float ye, float ze, flo
 
 void TXTENTER(int16_t& IRETCOD) {
   if (FNTHGT < 0.001f) FNTHGT = CONFIG.IMMINCH == 0 ? 10.0f : 1.0f;
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   const std::string fontfile(fld::rtrim(fld::get_text(CURSTAT.FONTFILE)));
   const std::string name = textent::shown_name(fontfile);
   const bool indexed = textent::indexed_font(textent::font_name(fontfile));
 
-  PICKLIST(10, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEARSQUARES, 0, 0.0f, 0.0f);
   std::string prompt = fld::pad("ENTER TEXT (FONT =", 33);
   prompt[32] = ')';
   prompt.replace(19, 12, name);
@@ -119,7 +119,7 @@ void TXTENTER(int16_t& IRETCOD) {
   int16_t n = 0, key = 0;
   Eva start{};
   PICKENT(fld::pad("PICK THE POINT WHERE TEXT STARTS", 40), x, y, "1    ", n, start, key, 1);
-  PICKLIST(10, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEARSQUARES, 0, 0.0f, 0.0f);
   if (key != 0) return;
   set.x0 = point_x(start);
   set.y0 = point_y(start);
@@ -132,7 +132,7 @@ void TXTENTER(int16_t& IRETCOD) {
     std::string missing = fontfile;
     GETFILE('O', "FONT", missing, 0, st);
     if (st == 0) ERRMSG("ERROR ENCOUNTERED READING/WRITING THIS FILE", st);
-    if (st > 13) IRETCOD = st;
+    if (st > ST_BACK) IRETCOD = st;
     return;
   }
   std::vector<fnt::DrawRec> recs;
@@ -169,7 +169,7 @@ void TXTENTER(int16_t& IRETCOD) {
 }
 
 void FNTSAVE(std::string_view /*MODE*/, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   const std::string fontfile(fld::rtrim(fld::get_text(CURSTAT.FONTFILE)));
   // A supplied font is read in the indexed form: a font drawing saved over it would be read
   // back as nonsense, and the font would be lost.

@@ -7,6 +7,7 @@
 #include "core/display.h"
 #include "core/entfields.h"
 #include "core/font.h"
+#include "core/menu.h"
 #include "core/picking.h"
 #include "core/picklist.h"
 #include "core/store.h"
@@ -79,16 +80,16 @@ void TXTPATH(const Eva& EVA) {
 }
 
 void TXTPTHC(int16_t& IRETCOD) {
-  IRETCOD = 0;
-  PICKLIST(0, 0, 0.0f, 0.0f);
+  IRETCOD = ST_DONE;
+  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
   SLCTPTR.NUMPTR = 0;
   auto prompt = fld::pad("SELECT TEXT TO CONVERT TO PATH", 40);
   std::array<char, 40> buf{};
   fld::set_text(buf, prompt);
   int16_t base = 0;
   SLCTSET(buf, 'S', "7      ", base, IRETCOD, 1);
-  if (IRETCOD != 0) {
-    PICKLIST(0, 0, 0.0f, 0.0f);
+  if (IRETCOD != ST_DONE) {
+    PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
     return;
   }
   for (int16_t k = 0; k < SLCTPTR.NUMPTR; ++k) {
@@ -105,6 +106,6 @@ void TXTPTHC(int16_t& IRETCOD) {
     type_code(text) = -std::fabs(type_code(text));
     SETENT(num, text);
   }
-  PICKLIST(0, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
   SLCTPTR.NUMPTR = 0;
 }

@@ -119,7 +119,7 @@ double chord_tol() { return CONFIG.IMMINCH == 1 ? 0.1 / 25.4 : 0.1; }
 
 void empty_lists() {
   SLCTPTR.NUMPTR = 0;
-  PICKLIST(0, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
 }
 
 // The plane of a Z item; 0 with the plane made, else the status that cancelled it.
@@ -149,7 +149,7 @@ int16_t ask_plane(int16_t item, double (&plane)[4]) {
     if (st != 0) return st;
     q[0] = x, q[1] = y, q[2] = z;
   }
-  PICKLIST(0, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
   const double u[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
   const double v[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
   plane[0] = u[1] * v[2] - u[2] * v[1];
@@ -179,7 +179,7 @@ void section(int16_t view, int16_t m, int16_t& ret) {
   int16_t iside = 0, st = 0;
   CHAINSEL("CHAIN ", "SELECT CHAIN OF CURVES", 0, iside, st);
   if (st != 0) {
-    if (st > 13) ret = st;
+    if (st > ST_BACK) ret = st;
     return;
   }
   const double tol = chord_tol();
@@ -264,10 +264,10 @@ void SECTCLIP(int16_t ZMODE, int16_t VIEW, const Eva& ELEM, const Eva* PROFILE, 
 }
 
 void THREED(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   for (;;) {
-    if (IRETCOD > 13) {
-      PICKLIST(0, 0, 0.0f, 0.0f);
+    if (IRETCOD > ST_BACK) {
+      PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
       return;
     }
     cmdmenu::set_help("THREED");
@@ -277,7 +277,7 @@ void THREED(int16_t& IRETCOD) {
     const int16_t item = choose(MK_CHOOSE, "3-D MAIN MENU", items, 8);
     IRETCOD = item;
     if (item > 9) return;
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
     int16_t view = 1;
     switch (item) {
       case 1:
@@ -325,7 +325,7 @@ void THREED(int16_t& IRETCOD) {
         pr = cmdmenu::prompt40("ENTITIES TO BE MODIFIED");
         SLCTSET(pr, letter, "123  ", typebase, code, 2);
       }
-      if (code > 13) {
+      if (code > ST_BACK) {
         IRETCOD = code;
         break;
       }
@@ -333,12 +333,12 @@ void THREED(int16_t& IRETCOD) {
         SELMODE("SELECT ENTITIES TO BE MODIFIED", 4, "SCRA ", letter, code);
         if (code != 0) {
           IRETCOD = code;
-          PICKLIST(0, 0, 0.0f, 0.0f);
+          PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
           return;
         }
         continue;
       }
-      PICKLIST(0, 0, 0.0f, 0.0f);
+      PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
       const int16_t m = SLCTPTR.NUMPTR;
       if (item == 6) {
         section(view, m, IRETCOD);
@@ -350,7 +350,7 @@ void THREED(int16_t& IRETCOD) {
       const int16_t st = ask_plane(item, plane);
       if (st != 0) {
         empty_lists();
-        if (st > 13) {
+        if (st > ST_BACK) {
           IRETCOD = st;
           more = false;
         }

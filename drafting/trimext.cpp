@@ -116,7 +116,7 @@ int16_t one_entity(int16_t mode) {
     int16_t n = 0;
     PICKENT(fld::pad("PICK ENTITY TO TRIM (ON SIDE TO KEEP)", 40), ex, ey, "23", n, ent, st, 1);
     if (st == 8 && take_back()) {
-      if (mode == 4) PICKLIST(-3, 1, 0.0f, 0.0f);
+      if (mode == 4) PICKLIST(PL_KEEPFIRST, 1, 0.0f, 0.0f);
       else clear_picks();
       continue;
     }
@@ -142,7 +142,7 @@ int16_t one_entity(int16_t mode) {
     if (code != 0) return 0;
     if (store_trimmed(0, n, ent)) g_back.set = true;
     // The boundary of the modal mode stays marked for the next entity.
-    if (mode == 4) PICKLIST(-3, 1, 0.0f, 0.0f);
+    if (mode == 4) PICKLIST(PL_KEEPFIRST, 1, 0.0f, 0.0f);
     else clear_picks();
   }
 }
@@ -315,7 +315,7 @@ void ARCTRIM(Eva& ARC, float X, float Y, float Z, float PX, float PY) {
 }
 
 void TRIMENT(const Eva& BND, float XB, float YB, Eva& ENT, float XE, float YE, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   const int16_t tb = base_kind(BND), te = base_kind(ENT);
   float px = 0.0f, py = 0.0f, pz = 0.0f;
   if (tb == ENT_POINT) {
@@ -332,12 +332,12 @@ void TRIMENT(const Eva& BND, float XB, float YB, Eva& ENT, float XE, float YE, i
     } else if (tb == ENT_ARC) {
       PNPNT3(ENT, arc_cx(BND), arc_cy(BND), arc_cz(BND), px, py, pz);
     } else {
-      IRETCOD = -1;
+      IRETCOD = ST_FAILED;
       return;
     }
   }
   if (!std::isfinite(px) || !std::isfinite(py) || !std::isfinite(pz)) {
-    IRETCOD = -1;
+    IRETCOD = ST_FAILED;
     return;
   }
   int16_t on = -1;
@@ -362,7 +362,7 @@ void TRIMENT(const Eva& BND, float XB, float YB, Eva& ENT, float XE, float YE, i
     return;
   }
   if (te != ENT_ARC) {
-    IRETCOD = -1;
+    IRETCOD = ST_FAILED;
     return;
   }
   float a = 0.0f;
@@ -383,11 +383,11 @@ void TRIMENT(const Eva& BND, float XB, float YB, Eva& ENT, float XE, float YE, i
     else arc_start(ENT) = a;
   }
   PCRTANG(2, arc_start(ENT), arc_end(ENT));
-  if (static_cast<double>(arc_end(ENT)) - arc_start(ENT) < kMinSweep) IRETCOD = -1;
+  if (static_cast<double>(arc_end(ENT)) - arc_start(ENT) < kMinSweep) IRETCOD = ST_FAILED;
 }
 
 void TRIMEXT(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   store::on_pack(forget_back);
   forget_back();
   for (;;) {
@@ -405,7 +405,7 @@ void TRIMEXT(int16_t& IRETCOD) {
     }
     const int16_t st = r == 3 || r == 5 ? pairs(r) : one_entity(r);
     clear_picks(10);
-    if (st > 13) {
+    if (st > ST_BACK) {
       IRETCOD = st;
       return;
     }

@@ -230,7 +230,7 @@ void single(int16_t& ret) {
     Eva e{};
     const int16_t key = pick(prompt, e, 5);
     if (key != 0) {
-      if (key > 13) ret = key;
+      if (key > ST_BACK) ret = key;
       return;
     }
     show(MK_SHOW, verify::single(e));
@@ -244,7 +244,7 @@ void two(int16_t& ret) {
     Eva a{}, b{};
     int16_t key = pick(prompt, a, 5);
     if (key != 0) {
-      if (key > 13) ret = key;
+      if (key > ST_BACK) ret = key;
       return;
     }
     key = pick("SELECT SECOND", b, 1);
@@ -253,7 +253,7 @@ void two(int16_t& ret) {
       return;
     }
     if (key != 0) {
-      PICKLIST(0, 0, 0.0f, 0.0f);
+      PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
       prompt = "SELECT FIRST";
       continue;
     }
@@ -267,7 +267,7 @@ void two(int16_t& ret) {
 void AREACIRC(int16_t& IRETCOD) {
   for (;;) {
     SLCTPTR.NUMPTR = 0;
-    if (IRETCOD > 13) return;
+    if (IRETCOD > ST_BACK) return;
     int16_t iside = 0, st = 0;
     CHAINSEL("DIREC", "AREA, CIRCUMFERENCE: INDICATE CONTOUR", 0, iside, st);
     if (st != 0) {
@@ -293,8 +293,8 @@ void AREACIRC(int16_t& IRETCOD) {
     r.values[1] = len;
     r.n = 2;
     st = show(MK_WAIT, r);
-    if (st > 13) IRETCOD = st;
-    PICKLIST(0, 0, 0.0f, 0.0f);
+    if (st > ST_BACK) IRETCOD = st;
+    PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
   }
 }
 
@@ -302,11 +302,11 @@ void VERIFY(int16_t& IRETCOD) {
   const int16_t saved = CURMODE.IVRFDEC;
   CURMODE.IVRFDEC = CONFIG.IMMINCH == 1 ? 5 : 4;
   QQSTR(15, 0, verify::count_line(ENTDAT.NUMENT - ENTDAT.IDLTNUM, CONFIG.MAXENT), 40, CURMODE.IMENCLR);
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   int16_t choice = cmdmenu::take_pending(3);
   for (;;) {
-    PICKLIST(0, 0, 0.0f, 0.0f);
-    if (IRETCOD > 13) break;
+    PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
+    if (IRETCOD > ST_BACK) break;
     if (choice < 0) {
       cmdmenu::set_help("DATVER");
       const int16_t d = CURMODE.IVRFDEC >= 3 && CURMODE.IVRFDEC <= 6 ? CURMODE.IVRFDEC : int16_t{3};

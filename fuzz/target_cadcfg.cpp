@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/cadcfg.h"
+#include "core/globals.h"
 #include "core/records.h"
 #include "app/startup.h"
 
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (n < 0 || n > cadcfg::SLOTS || static_cast<size_t>(n) != std::min<size_t>(size / 4, cadcfg::SLOTS))
     std::abort();
   if (n < 30) return 0;
+  globals::reset();
   CURSTAT.SCALE = 3.0f;
   startup::apply_cadcfg(slots);
   // Whatever the file holds, the view mapping and the chaining stay usable.

@@ -4,15 +4,16 @@
 
 #include "core/dgnfile.h"
 #include "core/entfields.h"
+#include "core/globals.h"
 #include "core/records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dgn::Image img;
   const dgn::Read r = dgn::read_binary(data, size, img);
   for (bool fresh : {true, false}) {
+    globals::reset();
     ENTDAT.NUMENT = fresh ? 0 : 990;
     TXTDAT.NUMTXT = fresh ? 0 : 150;
-    CONFIG.MAXENT = 1000;
     CURSTAT.PIXPMM = 2.0f;
     dgn::Image copy = img;
     const dgn::LoadReport rep = dgn::load_image(copy, fresh, false, nullptr);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/dgnfile.h"
+#include "core/globals.h"
 #include "core/records.h"
 #include "platform/dos.h"
 
@@ -19,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (bool fresh : {true, false}) {
     dgn::Image img;
     dgn::read_ascii(lines, fresh, img);
+    globals::reset();
     ENTDAT.NUMENT = fresh ? 0 : 995;
     TXTDAT.NUMTXT = fresh ? 0 : 190;
-    CONFIG.MAXENT = 1000;
     CURSTAT.PIXPMM = 2.0f;
     const dgn::LoadReport rep = dgn::load_image(img, fresh, true, angles);
     if (ENTDAT.NUMENT > CONFIG.MAXENT || TXTDAT.NUMTXT > MAXTXT) std::abort();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/work_folder.h"
+#include "core/globals.h"
 #include "core/help.h"
 #include "core/menu.h"
 #include "core/pathdir.h"
@@ -71,6 +72,7 @@ void no_control(const std::string& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   start();
+  globals::reset();
   const uint8_t kind = data[0];
   ++data;
   --size;

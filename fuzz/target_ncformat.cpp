@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/globals.h"
 #include "machining/nc.h"
 #include "machining/ncformat.h"
 
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     return 0;
   }
+  globals::reset();
   ncfmt::FormatFile ff;
   if (ncfmt::read(path, ff) == ncfmt::ReadResult::ok) {
     ncfmt::FormatFile again;

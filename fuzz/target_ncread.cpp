@@ -5,17 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/globals.h"
 #include "machining/ncread.h"
 #include "machining/ncsimul.h"
 #include "platform/dos.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  NCMOD = NcModRec{};
-  NCMOD2 = NcMod2Rec{};
-  NCACTION = NcActionRec{};
-  SWAPAXIS = SwapAxisRec{};
-  DISPLAY = DisplayRec{};
-  MOVDATA = MovDataRec{};
+  globals::reset();
   uint8_t sw[4] = {0, 0, 0, 0};
   for (size_t i = 0; i < 4 && i < size; ++i) sw[i] = data[i];
   NCMOD.IABINC = sw[0] & 1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/globals.h"
 #include "machining/nc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     return 0;
   }
+  globals::reset();
   if (nc::recfile_open(path)) {
     int32_t numrec = 0, icurln = 0;
     int16_t ispeed = 0, iabinc = 0;

@@ -12,6 +12,7 @@
 #include "fuzz/work_folder.h"
 #include "core/dgnfile.h"
 #include "core/font.h"
+#include "core/globals.h"
 #include "core/matrix.h"
 #include "core/records.h"
 #include "platform/printer.h"
@@ -25,7 +26,6 @@ void work_folder() {
   fuzzwork::enter("fuzz_print_");
   std::ofstream("DPRINT.PRT", std::ios::binary) << std::string("\x48\x00\x78\x00", 4);
   std::ofstream("normal.fnt", std::ios::binary) << "font\r\n";
-  CHRFNT_FILE("no font here");
 }
 }  // namespace
 
@@ -35,10 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t how = data[0];
   ++data;
   --size;
-  ENTDAT.NUMENT = 0;
-  TXTDAT.NUMTXT = 0;
-  CONFIG.MAXENT = 1000;
-  CURSTAT = CurStatRec{};
+  globals::reset();
+  CHRFNT_FILE("no font here");
   MATINI(CURSTAT.MAT3D);
   dgn::Image img;
   if (dgn::read_binary(data, size, img) == dgn::Read::error) return 0;

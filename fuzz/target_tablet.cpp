@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/globals.h"
 #include "core/mouse.h"
 #include "core/records.h"
 
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_data = data;
   g_size = size;
   g_pos = 0;
+  globals::reset();
   DIGSRC = DigSource{fz_key, fz_byte};
   CONFIG.ITBLT = size > 0 && (data[0] & 1) ? DEV_SUMMA9 : DEV_SUMMA12;
   for (int guard = 0; guard < 100000; ++guard) {

@@ -22,7 +22,7 @@ void message(const char* text, int16_t& IRETCOD) {
 }  // namespace
 
 void CAMCFGLD(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   std::string file;
   std::vector<std::string> list;
   if (!dos::read_lines("CAMCFG\\CAMCFG.LST", list)) {
@@ -46,16 +46,16 @@ void CAMCFGLD(int16_t& IRETCOD) {
     fld::set_text(items[names.size()], 12, "DIRECTORY");
     int16_t choice = 0;
     const int16_t count = static_cast<int16_t>(names.size() + 1);
-    MENUCALL(1, count, title, items, values, choice);
+    MENUCALL(MK_CHOOSE, count, title, items, values, choice);
     if (choice > 10) { IRETCOD = choice; return; }
-    if (choice < 1 || choice > count) { IRETCOD = 13; return; }
+    if (choice < 1 || choice > count) { IRETCOD = ST_BACK; return; }
     if (choice == count) {
       fld::set_text(PATHDIR.DIRECTRY, "CAMCFG");
       std::string chosen;
       int16_t rcode = 0;
       SELECT_FILE({"*.CFG "}, 1, chosen, rcode);
       REDRAW(0);
-      if (rcode == 0) { IRETCOD = 13; return; }
+      if (rcode == 0) { IRETCOD = ST_BACK; return; }
       file = std::string(fld::rtrim(chosen));
     } else {
       file = "CAMCFG\\" + names[static_cast<std::size_t>(choice - 1)];
@@ -63,24 +63,24 @@ void CAMCFGLD(int16_t& IRETCOD) {
   }
   NCMOD.XABSOR = NCMOD.YABSOR = NCMOD.ZABSOR = 0.0f;
   NEWZERO(0, IRETCOD);
-  if (IRETCOD != 0) { NCCFGRESET(); return; }
+  if (IRETCOD != ST_DONE) { NCCFGRESET(); return; }
   if (nc::load_format(file) != 0) {
     message("ERROR TRYING TO READ CONFIGURATION FILE", IRETCOD);
-    if (IRETCOD == 0) IRETCOD = 13;
+    if (IRETCOD == ST_DONE) IRETCOD = ST_BACK;
     return;
   }
   if (!nc::output_type_built()) {
     // Writing such a program unconverted would send the controller wrong blocks.
     NCCFGRESET();
     message("ERROR TRYING TO READ CONFIGURATION FILE", IRETCOD);
-    if (IRETCOD == 0) IRETCOD = 13;
+    if (IRETCOD == ST_DONE) IRETCOD = ST_BACK;
     return;
   }
   if (NCACTION.IDYNAMIT == 1) {
-    IRETCOD = -1;
+    IRETCOD = ST_FAILED;
     NCCONV(IRETCOD);
     // The start call only clears the writer's state; the load itself succeeded.
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
   }
   if (NCACTION.ILATHE == 1 || CURMODE.ILATHXZ == 1) TOOLSHAPE(MOVDATA.XLAST, MOVDATA.YLAST, 1);
 }

@@ -7,6 +7,7 @@
 #include "core/chain.h"
 #include "core/ends.h"
 #include "core/entfields.h"
+#include "core/menu.h"
 #include "core/picking.h"
 #include "core/picklist.h"
 #include "core/pointin.h"
@@ -53,7 +54,7 @@ void list_once(int16_t mode, int16_t n, float x, float y) {
 
 void drop_before_last() {
   int16_t i = 0;
-  PICKLIST(-2, i, 0.0f, 0.0f);
+  PICKLIST(PL_DROPPREV, i, 0.0f, 0.0f);
 }
 
 // The last entity is picked among all entities, the first one included, but it must not stay in
@@ -67,7 +68,7 @@ void unlist_last_pick(int16_t n) {
     if (e == n || e == -n) listed_before = true;
   }
   int16_t i = 0;
-  PICKLIST(-1, i, 0.0f, 0.0f);
+  PICKLIST(PL_DROPLAST, i, 0.0f, 0.0f);
   if (listed_before) {
     Eva eva{};
     GETENT(n, eva);
@@ -114,8 +115,8 @@ bool pick_entity(int16_t& IRETCOD) {
   if (key != 0) {
     NCRUN.ICUTAUTO = 0;
     int16_t i = 0;
-    PICKLIST(0, i, 0.0f, 0.0f);
-    if (NCSTATE.ISRCENT > 0 && NCSTATE.ISRCENT <= ENTDAT.NUMENT) PICKLIST(1, NCSTATE.ISRCENT, 0.0f, 0.0f);
+    PICKLIST(PL_CLEAR, i, 0.0f, 0.0f);
+    if (NCSTATE.ISRCENT > 0 && NCSTATE.ISRCENT <= ENTDAT.NUMENT) PICKLIST(PL_ADD, NCSTATE.ISRCENT, 0.0f, 0.0f);
     IRETCOD = key;
     return false;
   }
@@ -133,7 +134,7 @@ bool pick_entity(int16_t& IRETCOD) {
 }  // namespace
 
 void CHAINCUT(std::string_view MODE, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   NCFILE.ADDSTR.fill(' ');
   g_run.first = 0;
   g_run.last = 0;
@@ -155,7 +156,7 @@ void CHAINCUT(std::string_view MODE, int16_t& IRETCOD) {
   for (;;) {  // a branch met in the first pass starts here again
     {
       int16_t i = 0;
-      PICKLIST(-999, i, 0.0f, 0.0f);
+      PICKLIST(PL_KEEPLAST, i, 0.0f, 0.0f);
     }
     if (NCRUN.ICUTAUTO == 0 || NCRUN.ICUTAUTO == 2) {
       if (!pick_entity(IRETCOD)) return;
@@ -168,7 +169,7 @@ void CHAINCUT(std::string_view MODE, int16_t& IRETCOD) {
       if (key == 0) unlist_last_pick(n);
       if (key == ']') {
         g_run.last = -1;
-        IRETCOD = 0;
+        IRETCOD = ST_DONE;
       } else if (key != 0) {
         IRETCOD = key;
         return;
@@ -189,7 +190,7 @@ void CHAINCUT(std::string_view MODE, int16_t& IRETCOD) {
         CHAINNXT(g_run.mode == SINGLE ? int16_t{1} : int16_t{0}, g_run.current, next, second, st);
         g_run.next = next;
         if (st == 2) {
-          IRETCOD = 0;
+          IRETCOD = ST_DONE;
           if (pass == 1) {
             NCRUN.ICUTAUTO = 2;
             restart = true;
@@ -213,7 +214,7 @@ void CHAINCUT(std::string_view MODE, int16_t& IRETCOD) {
 }
 
 void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   if (NCACTION.IMORBID != 1) NCFILE.ADDSTR.fill(' ');
   if (IENT < 1 || IENT > ENTDAT.NUMENT) return;
   Eva eva{};

@@ -160,7 +160,7 @@ void parameters(Call& c) {
   MENUBLK.MENVAL[1] = p.f;
   MENUBLK.MENVAL[2] = cy.pcode == 114 ? p.p : p.q;
   int16_t ret = 0;
-  MENUCALL(22, nval, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
+  MENUCALL(MK_VALSHOWN, nval, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
   if (ret != 0) return;
   const float r = MENUBLK.MENVAL[0], f = MENUBLK.MENVAL[1], third = MENUBLK.MENVAL[2];
   // A feed of zero never reaches the bottom of the hole, a peck of zero never ends the pecking.
@@ -221,10 +221,10 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
       NCMOD.ZCURRENT = NCMOD.ZCUT;
     }
     ENT2MOVE(eva, 0, IRETCOD);
-    if (IRETCOD != 0) return;
+    if (IRETCOD != ST_DONE) return;
     {
       int16_t i = 0;
-      PICKLIST(-2, i, 0.0f, 0.0f);
+      PICKLIST(PL_DROPPREV, i, 0.0f, 0.0f);
     }
     if (c.cycle->code != 0) MOVDATA.ICODE = c.cycle->code;
     TOOLICON(dn);
@@ -235,7 +235,7 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
     if (routing_output() && c.routing_set) nc::set(NCFILE.ADDSTR, c.routing);
     NCMOVE(IRETCOD);
     c.words_for = nullptr;  // the move took them
-    if (IRETCOD != 0) return;
+    if (IRETCOD != ST_DONE) return;
   }
 }
 
@@ -268,7 +268,7 @@ bool pick_loop(Call& c, int16_t& IRETCOD) {
       int16_t typebase = 0, code = 0;
       SLCTSET(p40, 'R', "13", typebase, code, 0);
       if (code != 0) {
-        IRETCOD = 0;
+        IRETCOD = ST_DONE;
         return false;
       }
       if (c.state == 0) HOLELIST.NHOLES = 0;
@@ -291,11 +291,11 @@ bool pick_loop(Call& c, int16_t& IRETCOD) {
       count = m;
     } else {
       NCACTION.IMILLATH = 0;
-      IRETCOD = 0;
+      IRETCOD = ST_DONE;
       return routing_output();
     }
     drill_holes(c, count, IRETCOD);
-    if (IRETCOD != 0) return true;
+    if (IRETCOD != ST_DONE) return true;
     c.routing.clear();
     c.routing_set = false;
   }
@@ -308,10 +308,10 @@ void DRILLCYC(int16_t& IRETCOD) {
     store::on_pack(drill::forget_holes);
     registered = true;
   }
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   NCFILE.ADDSTR.fill(' ');
   Call c;
-  while (IRETCOD <= 13) {
+  while (IRETCOD <= ST_BACK) {
     if (routing_output()) {
       c.cycle = &kRouting;
       c.name = "B";
@@ -319,10 +319,10 @@ void DRILLCYC(int16_t& IRETCOD) {
       fld::set_text(MENUBLK.MENTITL, fld::pad("DRILL OPTIONS MENU      F2 = EDIT", 40));
       for (std::size_t k = 0; k < 10; ++k) fld::set_text(MENUBLK.MENITEM[k], k < 9 ? kCycles[k].label : "");
       int16_t ret = 0;
-      MENUCALL(1, 9, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
+      MENUCALL(MK_CHOOSE, 9, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
       if (ret == 60) {
         NCEDMENU(IRETCOD);
-        IRETCOD = 0;
+        IRETCOD = ST_DONE;
         continue;
       }
       if (ret > 10) {
@@ -334,7 +334,7 @@ void DRILLCYC(int16_t& IRETCOD) {
         drop_foreign_words(c, nullptr);
         nc::set(NCFILE.STRING, "G80");
         NCADDLIN(IRETCOD);
-        IRETCOD = 0;
+        IRETCOD = ST_DONE;
         continue;
       }
       c.cycle = &kCycles[ret - 1];

@@ -3,6 +3,7 @@
 // line (C ... DR- or DR+ R F M) left for the caller; decimal points become commas.
 #include <string>
 
+#include "core/menu.h"
 #include "machining/nc.h"
 #include "machining/ncconv.h"
 #include "platform/fields.h"
@@ -17,7 +18,7 @@ std::string rtrim(std::string_view s) { return std::string(fld::rtrim(s)); }
 }  // namespace
 
 void HEIDWRITE(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   if (NCACTION.IHEIDENH != 1) return;
   std::string line = rtrim(nc::current_line());
   const int code = MOVDATA.ICODE;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/menu.h"
 #include "machining/nc.h"
 #include "machining/ncconv.h"
 #include "platform/fields.h"
@@ -42,7 +43,7 @@ void plotter_restart() { g_count = 0; }
 }  // namespace nc
 
 void HPGLOUT(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   if (NCACTION.IHPGL != 1) return;
   const int code = MOVDATA.ICODE;
   // The move line stays in STRING while the queue lines go ahead of it.

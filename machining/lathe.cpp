@@ -148,7 +148,7 @@ bool g_shown = false;
 float g_lastx = 0.0f, g_lasty = 0.0f;
 Mat4 g_move = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-void clear_picks() { PICKLIST(0, 0, 0.0f, 0.0f); }
+void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
 
 int16_t message(const char* text) {
   int16_t st = 0;
@@ -493,7 +493,7 @@ Rough rough(const Roughing& w, float distance) {
 }  // namespace lathe
 
 void LATHRUF(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   SLCTPTR.NUMPTR = 0;
   auto leave = [&]() {
     clear_picks();
@@ -505,7 +505,7 @@ void LATHRUF(int16_t& IRETCOD) {
   };
   int16_t iside = 1, st = 0;
   CHAINSEL("CHAIN ", "LATHE ROUGHING: INDICATE SHAPE", 0, iside, st);
-  if (!(st == 0 || (st == 13 && SLCTPTR.NUMPTR >= 1))) {
+  if (!(st == ST_DONE || (st == ST_BACK && SLCTPTR.NUMPTR >= 1))) {
     IRETCOD = st;
     leave();
     return;
@@ -529,7 +529,7 @@ void LATHRUF(int16_t& IRETCOD) {
 
   CHAINSEL("ISLAND", "LATHE ROUGHING: INDICATE TOOL", 0, iside, st);
   clear_picks();
-  if (!(st == 0 || (st == 13 && SLCTPTR.NUMPTR > nshape))) {
+  if (!(st == ST_DONE || (st == ST_BACK && SLCTPTR.NUMPTR > nshape))) {
     IRETCOD = st;
     leave();
     return;
@@ -671,7 +671,7 @@ void TOOLSHAPE(float X, float Y, int16_t MODE) {
     CHAINSEL("ISLAND", "LATHE: INDICATE TOOL", 0, iside, st);
     clear_picks();
     // Nothing picked keeps the tool there is.
-    if ((st != 0 && st != 13) || SLCTPTR.NUMPTR < 1) {
+    if ((st != ST_DONE && st != ST_BACK) || SLCTPTR.NUMPTR < 1) {
       SLCTPTR.NUMPTR = 0;
       return;
     }

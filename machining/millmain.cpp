@@ -52,8 +52,8 @@ void marker_off() {
 // Opens a job as at the first entry; false (with the status) when none is open afterwards.
 bool open_job(int16_t& IRETCOD) {
   NCFLOPEN(IRETCOD);
-  if (IRETCOD != 0 || NCFILE.INCFILOP == 0) {
-    if (IRETCOD == 0) IRETCOD = 13;
+  if (IRETCOD != ST_DONE || NCFILE.INCFILOP == 0) {
+    if (IRETCOD == ST_DONE) IRETCOD = ST_BACK;
     return false;
   }
   NCMOD2.IFIRSTNC = 1;
@@ -64,7 +64,7 @@ bool open_job(int16_t& IRETCOD) {
 }
 
 void tool_submenu(int16_t& IRETCOD) {
-  while (IRETCOD <= 13) {
+  while (IRETCOD <= ST_BACK) {
     cmdmenu::set_help("TOOLUPDN");
     std::array<std::string, 9> labels;
     const int16_t n = millmenu::tool_items(labels);
@@ -112,7 +112,7 @@ void tool_submenu(int16_t& IRETCOD) {
 }
 
 void exit_steps(int16_t& IRETCOD) {
-  PICKLIST(0, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
   marker_off();
   const int16_t kept = CURMODE.IMENCLR;
   CURMODE.IMENCLR = 0;
@@ -184,12 +184,12 @@ void MILLENTRY(int16_t& IRETCOD) { MILLMAIN(IRETCOD); }
 void MILLMAIN(int16_t& IRETCOD) {
   // A packed table renumbers records: the marker's number names another entity then.
   store::on_pack(millmenu::forget_marker);
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   CURMODE.IML25 = 1;
   nc::set(NCACTION.NCTYP, "ML25");
   set_redraw_extra(redraw_tool);
   NCFILE.ADDSTR.fill(' ');
-  PICKLIST(0, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
   DISPLAY.IDISPLAY = 1;
   DISPLAY.IDISTYP = 1;
   NCFILE.IOTR = 0;
@@ -202,7 +202,7 @@ void MILLMAIN(int16_t& IRETCOD) {
     int16_t ir = 0;
     TPRECIO("R0", n, ir);
     if (ir == 0 && RDWRTCMN.IRWPNTR != 0 && nc::source_entity_usable(RDWRTCMN.IRWPNTR))
-      PICKLIST(1, RDWRTCMN.IRWPNTR, DISPLAY.XLSTSHW, DISPLAY.YLSTSHW);
+      PICKLIST(PL_ADD, RDWRTCMN.IRWPNTR, DISPLAY.XLSTSHW, DISPLAY.YLSTSHW);
     if (lathe_mode()) TOOLSHAPE(MOVDATA.XLAST, MOVDATA.YLAST, 1);
   } else if (!open_job(IRETCOD)) {
     exit_steps(IRETCOD);
@@ -211,7 +211,7 @@ void MILLMAIN(int16_t& IRETCOD) {
   TOOLICON(NCSTATE.TOOLUD);
   TOOLMARK(RDWRTCMN.ILSTROL, 1);
 
-  while (IRETCOD <= 13) {
+  while (IRETCOD <= ST_BACK) {
     // A job opening that was cancelled or failed leaves no job: moves would go nowhere.
     if (NCFILE.INCFILOP == 0) {
       marker_off();

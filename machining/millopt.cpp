@@ -33,7 +33,7 @@ void block_at_point(int16_t code, int16_t& IRETCOD) {
   PICKENT(fld::pad(code == 53 ? "G53 : PICK POINT OR END-POINT" : "G92 : PICK POINT OR END-POINT", 40), px, py,
           "123    ", n, e, key, 1);
   if (key != 0) {
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
     return;
   }
   NCSTATE.ISRCENT = n;
@@ -45,8 +45,8 @@ void block_at_point(int16_t code, int16_t& IRETCOD) {
   point_z(point) = NCMOD.ZCURRENT;
   set_type(point, ENT_POINT);
   ENT2MOVE(point, 0, IRETCOD);
-  if (IRETCOD != 0) {
-    PICKLIST(0, 0, 0.0f, 0.0f);
+  if (IRETCOD != ST_DONE) {
+    PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
     return;
   }
   MOVDATA.MOVVAL[0] += NCMOD.XABSOR;
@@ -55,7 +55,7 @@ void block_at_point(int16_t code, int16_t& IRETCOD) {
   MOVDATA.ICODE = code;
   MOVDATA.NUMVAL = 2;
   NCMOVE(IRETCOD);
-  PICKLIST(0, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
   NCRUN.ICUTAUTO = 0;
 }
 
@@ -72,8 +72,8 @@ void displacement() {
 }  // namespace
 
 void MILLOPTS(int16_t& IRETCOD) {
-  IRETCOD = 0;
-  while (IRETCOD <= 13) {
+  IRETCOD = ST_DONE;
+  while (IRETCOD <= ST_BACK) {
     const int16_t r = cmdmenu::choose(MK_CHOOSE, "MILLING: OPTION MENU       F2 = EDIT", kItems, 9);
     if (r == KEY_F2) {
       NCEDMENU(IRETCOD);

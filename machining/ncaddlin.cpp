@@ -2,6 +2,7 @@
 // job, and the messages of the NC output that stop a command.
 #include <string>
 
+#include "core/menu.h"
 #include "core/prompt.h"
 #include "machining/nc.h"
 #include "platform/fields.h"
@@ -9,7 +10,7 @@
 namespace {
 void message(const char* text, int16_t& IRETCOD) {
   ERRMSG(fld::fmt_a(text, 60), IRETCOD);
-  if (IRETCOD == 0) IRETCOD = 13;
+  if (IRETCOD == ST_DONE) IRETCOD = ST_BACK;
 }
 }  // namespace
 
@@ -27,7 +28,7 @@ void show_line(const std::string& line) {
 }  // namespace nc
 
 void NCADDLIN(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   const int result = nc::add_literal();
   if (result != nc::LIT_OK) {
     nc::refuse(nc::literal_message(result), IRETCOD);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/menu.h"
 #include "machining/nc.h"
 #include "platform/fields.h"
 
@@ -69,7 +70,7 @@ void format_block(bool text, int16_t& IRETCOD) {
   if (M.XSCLFACT < 0.01f) M.XSCLFACT = 1.0f;
   if (M.YSCLFACT < 0.01f) M.YSCLFACT = 1.0f;
   if (M.ZSCLFACT < 0.01f) M.ZSCLFACT = 1.0f;
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   NCFILE.STRING.fill(' ');
   nc::set_line("");
   const double xold = V.XLAST, yold = V.YLAST;
@@ -95,10 +96,10 @@ void format_block(bool text, int16_t& IRETCOD) {
   std::array<double, 10> rv{};
   for (int k = 1; k <= 10; ++k) {
     double v = val(k);
-    if (!(std::fabs(v) <= 1000000.0)) { IRETCOD = -1; return; }
+    if (!(std::fabs(v) <= 1000000.0)) { IRETCOD = ST_FAILED; return; }
     double scaled = v * scale;
     // An output integer beyond 32 bits cannot be written or tracked: the move is refused.
-    if (std::fabs(scaled) >= 2147483647.0) { IRETCOD = -1; return; }
+    if (std::fabs(scaled) >= 2147483647.0) { IRETCOD = ST_FAILED; return; }
     iv[static_cast<std::size_t>(k - 1)] = fld::nint32(scaled);
     rv[static_cast<std::size_t>(k - 1)] = iv[static_cast<std::size_t>(k - 1)] / scale;
   }
@@ -186,7 +187,7 @@ void format_block(bool text, int16_t& IRETCOD) {
       if (M.IABINC == 0 ? wiv[i] == 0 : wiv[i] == V.IVALLST[i]) continue;
     }
     std::string num = number_field(wval[i], wiv[i], d);
-    if (num.empty()) { IRETCOD = -1; return; }
+    if (num.empty()) { IRETCOD = ST_FAILED; return; }
     if (NCMOD2.ISLASH == 1 && code == 0) out += '/';
     out += slot[i];
     char sign = wiv[i] < 0 ? '-' : (plus ? '+' : ' ');

@@ -7,6 +7,7 @@
 #include "core/display.h"
 #include "core/ends.h"
 #include "core/entfields.h"
+#include "core/menu.h"
 #include "machining/nc.h"
 #include "machining/ncconv.h"
 #include "platform/fields.h"
@@ -64,13 +65,13 @@ void NCBLKNUM() {
 
 void NCCONV(int16_t& IRETCOD) {
   MovDataRec& V = MOVDATA;
-  if (IRETCOD == -1) {
+  if (IRETCOD == ST_FAILED) {
     V.MOVVAL.fill(0.0f);
     g_last.fill(0.0f);
     g_last[2] = DISPLAY.ZLSTSHW;
     return;
   }
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   NCFILE.STRING.fill(' ');
   const Eva ent = ENTDAT.ED;
   const int code = V.ICODE;
@@ -110,7 +111,7 @@ void NCCONV(int16_t& IRETCOD) {
       if (!(inc ? std::fabs(v) > kEps : std::fabs(v - last(k)) > kEps)) continue;
       std::string l = value_line(std::string(code == 1 ? "GO " : "GOf") + axis[k - 1], 5, v,
                                  v < -0.00005, 4);
-      if (l.empty()) { IRETCOD = -1; return; }
+      if (l.empty()) { IRETCOD = ST_FAILED; return; }
       lines.push_back(l);
     }
   } else if (code == 2 || code == 3) {
@@ -124,7 +125,7 @@ void NCCONV(int16_t& IRETCOD) {
     const std::string xc = value_line("XC=", 6, cx, cx < -0.00005, 4);
     const std::string yc = value_line("YC=", 6, cy, cy < -0.00005, 4);
     const std::string an = value_line("A=", 7, sweep, travels_backwards(ent), 3);
-    if (xc.empty() || yc.empty() || an.empty()) { IRETCOD = -1; return; }
+    if (xc.empty() || yc.empty() || an.empty()) { IRETCOD = ST_FAILED; return; }
     lines.push_back(xc);
     lines.push_back(yc);
     lines.push_back(an);

@@ -26,7 +26,7 @@ bool add_line(const std::string& text, int16_t& IRETCOD) {
   int16_t ir = 0;
   NCADDLIN(ir);
   if (ir == 0) return true;
-  if (ir > 13) IRETCOD = ir;
+  if (ir > ST_BACK) IRETCOD = ir;
   return false;
 }
 }  // namespace
@@ -63,7 +63,7 @@ int append_to_last(const std::string& code) {
 }  // namespace nceditor
 
 void NCEDFUNC(std::string_view MODE, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   NCFILE.ADDSTR.fill(' ');
   const std::string mode(fld::rtrim(MODE));
   if (mode == "MACROS") {
@@ -80,7 +80,7 @@ void NCEDFUNC(std::string_view MODE, int16_t& IRETCOD) {
     if (!dos::read_lines(fld::rtrim(chosen), lines)) {
       int16_t ir = 0;
       ERRMSG(fld::fmt_a("ERROR TRYING TO READ NC FILE", 60), ir);
-      if (ir > 13) IRETCOD = ir;
+      if (ir > ST_BACK) IRETCOD = ir;
       return;
     }
     for (std::size_t i = 0; i < lines.size() && i < 500; ++i) {
@@ -105,7 +105,7 @@ void NCEDFUNC(std::string_view MODE, int16_t& IRETCOD) {
       items[i] = labels[i].c_str();
     }
     const int16_t r = cmdmenu::choose(MK_CHOOSE, title, items, 10);
-    if (r >= 13) {
+    if (r >= ST_BACK) {
       IRETCOD = r;
       return;
     }
@@ -114,7 +114,7 @@ void NCEDFUNC(std::string_view MODE, int16_t& IRETCOD) {
     const bool append = kind == 3 || (kind == 1 && NCACTION.IMORBID == 1);
     if (!append) {
       const std::string text = kind == 1 ? nc::full(NCCFGTXT.TOOLCHG[k]) : nc::full(NCCFGTXT.CUSTBLK[k]);
-      if (!add_line(text, IRETCOD) && IRETCOD > 13) return;
+      if (!add_line(text, IRETCOD) && IRETCOD > ST_BACK) return;
       continue;
     }
     const std::string code = kind == 3 ? nc::full(NCCFGTXT.ADDBLK[k]) : nc::full(NCCFGTXT.TOOLCHG[k]).substr(0, 70);
@@ -129,7 +129,7 @@ void NCEDFUNC(std::string_view MODE, int16_t& IRETCOD) {
     } else {
       int16_t ir = 0;
       nc::refuse(res == nceditor::APPEND_TOO_LONG ? nc::kTooLong : nc::kWriteError, ir);
-      if (ir > 13) {
+      if (ir > ST_BACK) {
         IRETCOD = ir;
         return;
       }

@@ -30,7 +30,7 @@ std::string rtrim(std::string_view s) { return std::string(fld::rtrim(s)); }
 }  // namespace
 
 void NCEDMENU(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   for (;;) {
     cmdmenu::set_help("NCEDITOR");
     const char* items[9] = {"EDIT BLOCK",   "OOPS",         "TOOL CHANGE", "CUSTOM",    "ADD TO BLOCK",
@@ -68,7 +68,7 @@ void NCEDMENU(int16_t& IRETCOD) {
       case 8: TOOLSWPT("CAM   ", st); break;
       default: break;
     }
-    if (st != 0 && st != 13) {
+    if (st != ST_DONE && st != ST_BACK) {
       IRETCOD = st;
       return;
     }
@@ -199,7 +199,7 @@ void NCSHOWLN(std::string_view DIR, float STEP, int32_t& IREC, std::array<int16_
 }
 
 void NCEDSCRN(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   // With no move record there is nothing to edit (record 1 is the job's header).
   if (NCSTATE.NUMREC < 2) {
     QBEEP();
@@ -225,7 +225,7 @@ void NCEDSCRN(int16_t& IRETCOD) {
     MENUINP(ie, ibut, key, dx, dy, x, y, iret);
     int code = 0;
     if (ie == 1 && key == 0 && ibut == 1) code = 1;
-    else if (ie == 1 && (ibut == 2 || ibut == 3 || ibut == 4)) code = 13;
+    else if (ie == 1 && (ibut == 2 || ibut == 3 || ibut == 4)) code = KEY_ENTER;
     else if (ie == 1) code = key;
     else if (key != 0) continue;  // extended keys type nothing
     else code = 0;
@@ -269,7 +269,7 @@ void NCEDSCRN(int16_t& IRETCOD) {
       show_marks(e);
       continue;
     }
-    if (code == 13 || code == 27) break;
+    if (code == KEY_ENTER || code == KEY_ESC) break;
     const int i = e.ecol - kFirstCol;  // index of the character at the edit point
     if (code == 8 || code == 1) {
       const int del = code == 8 ? i - 1 : i;

@@ -1,6 +1,7 @@
 // One tool move through the whole NC output chain: move preparation, block, line output,
 // read-back and window, record file.
 #include "core/entfields.h"
+#include "core/menu.h"
 #include "core/records.h"
 #include "machining/millmenu.h"
 #include "machining/nc.h"
@@ -14,12 +15,12 @@ void NCBLOCK(int16_t& IRETCOD) {
   }
   // The word-format writer formats and records the move itself.
   nc::format_block(false, IRETCOD);
-  if (IRETCOD != 0) return;
+  if (IRETCOD != ST_DONE) return;
   NCCONV(IRETCOD);
 }
 
 void NCMOVE(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   ENTDAT.ED = NCFILE.CUTEVA;
   // A move that cannot be written or recorded leaves positions and modal memory as they were.
   const MovDataRec move_before = MOVDATA;
@@ -27,16 +28,16 @@ void NCMOVE(int16_t& IRETCOD) {
   const int32_t icurln_before = NCFILE.ICURLN;
   if (type_nearest(NCFILE.CUTEVA) != 0) {
     ENT2MOVE(NCFILE.CUTEVA, NCMOD2.IPARLL, IRETCOD);
-    if (IRETCOD != 0) return;
+    if (IRETCOD != ST_DONE) return;
     if (CONFIG.ISCRN == 6 || CURMODE.IBLCKWHT == 1) ENTARROW(NCFILE.CUTEVA);
   }
   NCBLOCK(IRETCOD);
-  if (IRETCOD == -1) {
+  if (IRETCOD == ST_FAILED) {
     MOVDATA = move_before;
     nc::refuse(nc::kTooLong, IRETCOD);
     return;
   }
-  if (IRETCOD != 0) return;
+  if (IRETCOD != ST_DONE) return;
   if (!nc::blank(NCFILE.ADDSTR) && !nc::agie15()) {
     std::string s = nc::current_line();
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -45,7 +46,7 @@ void NCMOVE(int16_t& IRETCOD) {
   }
   if (NCACTION.IDYNAMIT != 1) {
     NCOUTBLK(IRETCOD);
-    if (IRETCOD != 0) {
+    if (IRETCOD != ST_DONE) {
       MOVDATA = move_before;
       NCFILE.ICURLN = icurln_before;
       nc::refuse(nc::kTooLong, IRETCOD);
@@ -56,16 +57,16 @@ void NCMOVE(int16_t& IRETCOD) {
     while (!finished.empty() && finished.back() == ' ') finished.pop_back();
     // A plotter move that goes nowhere writes no command, and an empty record would become an
     // empty line of the program.
-    if (IRETCOD == 0 && NCACTION.IHPGL == 1 && finished.empty()) {
+    if (IRETCOD == ST_DONE && NCACTION.IHPGL == 1 && finished.empty()) {
       NCFILE.ICURLN = icurln_before;
       return;
     }
-    if (IRETCOD != 0 || finished.size() > nc::MAXLINE) {
+    if (IRETCOD != ST_DONE || finished.size() > nc::MAXLINE) {
       // A rewrite for the output type made the line longer than a record holds.
       MOVDATA = move_before;
       DISPLAY = display_before;
       NCFILE.ICURLN = icurln_before;
-      if (IRETCOD == 0) nc::refuse(nc::kTooLong, IRETCOD);
+      if (IRETCOD == ST_DONE) nc::refuse(nc::kTooLong, IRETCOD);
       return;
     }
     NCSTATE.NUMREC += 1;

@@ -27,7 +27,7 @@ bool lathe_any() { return NCACTION.ILATHE == 1 || CURMODE.ILATHXZ == 1; }
 }  // namespace
 
 void NCCREATE(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   if (NCFILE.INCFILOP == 0 || nc::blank(NCFILE.CAMFILE)) return;
   if (NCSTATE.NUMREC != 0) {
     char title[40];
@@ -36,7 +36,7 @@ void NCCREATE(int16_t& IRETCOD) {
     std::fill(&items[0][0], &items[0][0] + 120, ' ');
     fld::set_text(title, 40, "CREATING NC FILE: " + nc::full(NCFILE.CAMFILE).substr(0, 12) + "!");
     int16_t ir = 0;
-    MENUCALL(3, 0, title, items, values, ir);
+    MENUCALL(MK_SHOW, 0, title, items, values, ir);
   }
   const bool lathe = NCACTION.ILATHE == 1;
   std::vector<std::string> messages;
@@ -76,7 +76,7 @@ std::string ask_name(const char* prompt) {
 
 void NCFLOPEN(int16_t& IRETCOD) {
   for (;;) {
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
     NCFILE.ICHANL = 33;
     char title[40];
     char items[10][12];
@@ -87,7 +87,7 @@ void NCFLOPEN(int16_t& IRETCOD) {
     fld::set_text(items[1], 12, "2.LAST FILE");
     fld::set_text(items[2], 12, "3.OLD FILE");
     int16_t choice = 0;
-    MENUCALL(1, 3, title, items, values, choice);
+    MENUCALL(MK_CHOOSE, 3, title, items, values, choice);
     if (choice > 10) { IRETCOD = choice; return; }
     if (choice < 1 || choice > 3) continue;
     CLRMEN();
@@ -119,15 +119,15 @@ void NCFLOPEN(int16_t& IRETCOD) {
     if (ir != 0) {
       // Without a readable format no job is opened.
       NCFILE.INCFILOP = 0;
-      IRETCOD = ir > 13 ? ir : 13;
+      IRETCOD = ir > ST_BACK ? ir : int16_t{ST_BACK};
       return;
     }
     if (choice == 1) {
-      PICKLIST(0, 0, 0.0f, 0.0f);
+      PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
       const int result = nc::start_new_job(tmpname, nc::show_line);
       if (result == -1) {
         message("ERROR TRYING TO OPEN NC FILE", IRETCOD);
-        if (IRETCOD <= 13) continue;
+        if (IRETCOD <= ST_BACK) continue;
         return;
       }
       if (result != nc::LIT_OK) {
@@ -141,10 +141,10 @@ void NCFLOPEN(int16_t& IRETCOD) {
     if (!nc::continue_job(tmpname)) {
       NCFILE.INCFILOP = 0;
       message("ERROR TRYING TO OPEN NC FILE", IRETCOD);
-      if (IRETCOD <= 13) continue;
+      if (IRETCOD <= ST_BACK) continue;
       return;
     }
-    if (NCSTATE.ISRCENT != 0) PICKLIST(1, NCSTATE.ISRCENT, DISPLAY.XLSTSHW, DISPLAY.YLSTSHW);
+    if (NCSTATE.ISRCENT != 0) PICKLIST(PL_ADD, NCSTATE.ISRCENT, DISPLAY.XLSTSHW, DISPLAY.YLSTSHW);
     return;
   }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/entfields.h"
+#include "core/menu.h"
 #include "machining/nc.h"
 #include "platform/fields.h"
 
@@ -23,7 +24,7 @@ void ENT2MOVE(const Eva& EVA, int16_t IPARLL, int16_t& IRETCOD) {
   (void)IPARLL;
   NcModRec& M = NCMOD;
   MovDataRec& V = MOVDATA;
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   NCMOD2.IDEPTH = 0;
   const int t = type_nearest(EVA);
   const int d = fld::nint16(direction(EVA));
@@ -54,7 +55,7 @@ void ENT2MOVE(const Eva& EVA, int16_t IPARLL, int16_t& IRETCOD) {
     if (NCACTION.IMILLATH == 1) {
       if ((std::fabs(x) < 0.001 && std::fabs(y) < 0.001) ||
           (std::fabs(V.XLAST) < 0.001f && std::fabs(V.YLAST) < 0.001f)) {
-        IRETCOD = -1;
+        IRETCOD = ST_FAILED;
         return;
       }
       double a0 = std::atan2(static_cast<double>(V.YLAST), static_cast<double>(V.XLAST));
@@ -166,7 +167,7 @@ void ENT2MOVE(const Eva& EVA, int16_t IPARLL, int16_t& IRETCOD) {
 
 void ARCQUAD(const Eva& EVA, int16_t& N, std::array<Eva, 6>& PIECES, int16_t& IRETCOD) {
   const double q = 1.5707963267948966, e = 0.0001;
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   N = 1;
   for (auto& p : PIECES) p = EVA;
   double a0 = arc_start(EVA), a1 = arc_end(EVA);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/menu.h"
 #include "machining/nc.h"
 #include "platform/fields.h"
 
@@ -128,35 +129,35 @@ std::string squeeze(const std::string& in) {
 }  // namespace
 
 void NCWRLINE(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   std::string out = number_and_mark(nc::current_line());
   nc::set_line(out);
-  if (rtrim(out).size() > 80) IRETCOD = -1;
+  if (rtrim(out).size() > 80) IRETCOD = ST_FAILED;
 }
 
 void NCOUTBLK(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   if (nc::agie15() || NCACTION.IDYNAMIT == 1) return;
   int32_t kept = NCFILE.ICURLN;
   std::string out = squeeze(number_and_mark(nc::current_line()));
   if (out.size() > nc::MAXLINE) {
     // A record holds 70 characters: a longer line would lose its tail.
     NCFILE.ICURLN = kept;
-    IRETCOD = -1;
+    IRETCOD = ST_FAILED;
     return;
   }
   nc::set_line(out);
 }
 
 void NCSQUEEZE(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   std::string out = squeeze(nc::current_line());
-  if (out.size() > nc::MAXLINE) { IRETCOD = -1; return; }
+  if (out.size() > nc::MAXLINE) { IRETCOD = ST_FAILED; return; }
   nc::set_line(out);
 }
 
 void ARCWORDS(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   const double t = NCMOD.IRLINT == 3 ? 0.000005 : 0.00005;
   double ival = 0, jval = 0;
   for (int k = 1; k <= 10; ++k) {

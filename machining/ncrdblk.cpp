@@ -1,5 +1,6 @@
 // After a move's line is finished: read it back and plot it, rewrite it for the output types
 // that need it, show it in the NC window.
+#include "core/menu.h"
 #include "core/records.h"
 #include "machining/lathetool.h"
 #include "machining/nc.h"
@@ -15,7 +16,7 @@ std::array<float, 10> g_values{};
 
 void NCRDBLK(int16_t& IRETCOD) {
   if (NCACTION.IDYNAMIT == 1) return;
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   // Implied decimals were written with the unit factor too: the read-back divides by both.
   const float divisor = ncread::divisor(NCMOD.IRLINT, NCMOD2.INCHTOMM);
   if (NCACTION.ILATHE == 1 || CURMODE.ILATHXZ == 1) TOOLSHAPE(MOVDATA.XLAST, MOVDATA.YLAST, 2);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/menu.h"
 #include "machining/nc.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
@@ -415,12 +416,12 @@ std::string program_name_of(std::string_view tmpname) {
 }  // namespace nc
 
 void TPRECIO(std::string_view OP, int32_t& N, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   RdWrtCmnRec& B = RDWRTCMN;
   if (OP == "R0") {
     std::string body;
     MoveFields m;
-    if (N < 2 || !read_record(N, body) || !parse_move(body, m)) { IRETCOD = -1; return; }
+    if (N < 2 || !read_record(N, body) || !parse_move(body, m)) { IRETCOD = ST_FAILED; return; }
     for (int i = 0; i < 5; ++i) B.RWVAL[static_cast<std::size_t>(i)] = m.val[i];
     fld::set_text(B.T2, m.tool);
     B.IRWPNTR = m.src;
@@ -429,24 +430,24 @@ void TPRECIO(std::string_view OP, int32_t& N, int16_t& IRETCOD) {
     return;
   }
   if (OP == "W0") {
-    if (N < 2) { IRETCOD = -1; return; }
+    if (N < 2) { IRETCOD = ST_FAILED; return; }
     std::string rec = move_record(B.RWVAL[0], B.RWVAL[1], B.RWVAL[2], nc::full(B.T2), B.IRWPNTR,
                                   B.RWVAL[3], B.RWVAL[4], nc::full(B.RWSTR));
     B.IRWNCH = static_cast<int16_t>(nc::trimmed(B.RWSTR).size());
-    if (rec.empty() || !write_record(N, rec)) IRETCOD = -1;
+    if (rec.empty() || !write_record(N, rec)) IRETCOD = ST_FAILED;
     return;
   }
   if (OP == "W1") {
     N = NCSTATE.NUMREC;
     // Record 1 is the header: a move is never written over it.
-    if (N < 2) { IRETCOD = -1; return; }
+    if (N < 2) { IRETCOD = ST_FAILED; return; }
     std::string text = nc::full(NCFILE.STRING).substr(0, 70);
     std::string rec = move_record(DISPLAY.XLSTSHW, DISPLAY.YLSTSHW, DISPLAY.ZLSTSHW,
                                   nc::full(NCSTATE.TOOLUD), NCSTATE.ISRCENT, NCMOD.ZCLEAR,
                                   NCMOD.ZCUT, text);
     fld::set_text(B.RWSTR, text);
     B.IRWNCH = static_cast<int16_t>(nc::trimmed(B.RWSTR).size());
-    if (rec.empty() || !write_record(N, rec)) { IRETCOD = -1; return; }
+    if (rec.empty() || !write_record(N, rec)) { IRETCOD = ST_FAILED; return; }
     // The header follows at the next sync: until then the file counts only finished steps.
     g.header_due = true;
     return;

@@ -82,7 +82,7 @@ int listing_top() { return g_list.top; }
 }  // namespace ncread
 
 void NCLIST(const NcText<79>& LINE, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   const std::string line(LINE.data(), LINE.size());
   if (fld::rtrim(line).empty()) {
     g_list.top = 0;
@@ -285,7 +285,7 @@ bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out) {
 }  // namespace ncread
 
 void NCPLOT(std::array<float, 10>& VALUES, int16_t ICODE, float DIVISOR, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   ncread::PlotOut p;
   if (!ncread::plot_geometry(VALUES, ICODE, DIVISOR, p)) return;
   if (plotted_code(ICODE)) {
@@ -328,7 +328,7 @@ void NCPLOT(std::array<float, 10>& VALUES, int16_t ICODE, float DIVISOR, int16_t
 }
 
 void RDNCFMT(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   const int16_t r0 = NCMOD.IRLINT;
   if (NCMOD.IRLINT < 10) NCMOD.IRLINT = 0;
   DISPLAY.IDISTYP = 1;
@@ -336,7 +336,7 @@ void RDNCFMT(int16_t& IRETCOD) {
   g_next = 0;
   auto finish = [&] {
     if (r0 >= 0 && r0 <= 3 && NCMOD.IRLINT == 0) NCMOD.IRLINT = r0;
-    if (IRETCOD != 0) {
+    if (IRETCOD != ST_DONE) {
       g_lines.clear();
       g_next = 0;
     }
@@ -347,14 +347,14 @@ void RDNCFMT(int16_t& IRETCOD) {
   SELECT_FILE({"*.TAP "}, 1, chosen, rcode);
   REDRAW(0);
   if (rcode == 0) {
-    IRETCOD = 13;
+    IRETCOD = ST_BACK;
     NCMOD.IRLINT = r0;
     return;
   }
   std::vector<uint8_t> data;
   if (!dos::read_file(fld::rtrim(chosen), data)) {
     message(kReadError, IRETCOD);
-    IRETCOD = 13;
+    IRETCOD = ST_BACK;
     finish();
     return;
   }
@@ -405,7 +405,7 @@ void RDNCFMT(int16_t& IRETCOD) {
 }
 
 void SIMZERO(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   const char* prompt = NCMOD.IABINC == 1 ? "SELECT A ZERO POINT, OR HIT RETURN"
                                          : "SELECT START POINT, OR HIT RETURN";
   float x = 0, y = 0;
@@ -414,17 +414,17 @@ void SIMZERO(int16_t& IRETCOD) {
   for (;;) {
     PICKENT(fld::pad(prompt, 40), x, y, "1      ", n, p, key, 0);
     // A pick away from every point asks again.
-    if (key == -1) {
+    if (key == ST_FAILED) {
       QBEEP();
       continue;
     }
     break;
   }
-  if (key == 13) {
+  if (key == KEY_ENTER) {
     DISPLAY.XLSTSHW = NCMOD.XABSOR;
     DISPLAY.YLSTSHW = NCMOD.YABSOR;
     DISPLAY.ZLSTSHW = NCMOD.ZABSOR;
-    IRETCOD = 13;
+    IRETCOD = ST_BACK;
     return;
   }
   if (key != 0) {
@@ -502,7 +502,7 @@ bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
 }  // namespace ncsimul
 
 void NCSIMUL(NcText<79>& LINE, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   bool open = false;
   const float px = CURSTAT.SCALE != 0.0f ? CURSTAT.PIXPMM / CURSTAT.SCALE : 1.0f;
   const float py = CURSTAT.ASPRAT != 0.0f ? px / CURSTAT.ASPRAT : px;
@@ -534,17 +534,17 @@ void NCSIMUL(NcText<79>& LINE, int16_t& IRETCOD) {
     }
   };
   RDNCFMT(IRETCOD);
-  if (IRETCOD != 0) {
+  if (IRETCOD != ST_DONE) {
     end();
     return;
   }
   open = true;
   SIMZERO(IRETCOD);
-  if (IRETCOD > 13) {
+  if (IRETCOD > ST_BACK) {
     end();
     return;
   }
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   if (box_screen()) {
     BOXINIT(1, 3);
     BOXMOVE(-10, -10);

@@ -1,6 +1,7 @@
 // The three-line NC window at the bottom of the graphics screen.
 #include <string>
 
+#include "core/menu.h"
 #include "core/prompt.h"
 #include "machining/nc.h"
 #include "platform/fields.h"
@@ -32,7 +33,7 @@ std::string window_line(int n) {
 }  // namespace nc
 
 void NCDISP3(int16_t MODE, const NcText<70>& LINE, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   NcText<70> blank{};
   blank.fill(' ');
   if (NCSTATE.NUMREC <= 2) g_win.fill(blank);

@@ -3,6 +3,7 @@
 #include "core/display.h"
 #include "core/ends.h"
 #include "core/entfields.h"
+#include "core/menu.h"
 #include "core/picking.h"
 #include "machining/nc.h"
 #include "machining/toolmove.h"
@@ -18,7 +19,7 @@ bool zero_cross_shown() { return g_cross_shown; }
 }  // namespace toolmove
 
 void NEWZERO(int16_t MODE, int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   if (MODE == 0) {
     DRAWENT(g_cross1, 0);
     DRAWENT(g_cross2, 0);
@@ -29,7 +30,7 @@ void NEWZERO(int16_t MODE, int16_t& IRETCOD) {
   Eva e{};
   float px = 0.0f, py = 0.0f;
   PICKENT(fld::pad("PICK A NEW ZERO REFERENCE POINT", 40), px, py, "123    ", n, e, IRETCOD, 0);
-  if (IRETCOD != 0) return;
+  if (IRETCOD != ST_DONE) return;
   float x, y, z, fx, fy, fz;
   ENDSRT2(e, px, py, x, y, z, fx, fy, fz);
   NCMOD.XABSOR = x;

@@ -223,7 +223,7 @@ void store_rows(const pocket::Scan& scan) {
 
 std::size_t room() { return static_cast<std::size_t>(std::max(CONFIG.MAXENT - ENTDAT.NUMENT, 0)); }
 
-void clear_picks() { PICKLIST(0, 0, 0.0f, 0.0f); }
+void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
 
 void show(const char* title) {
   const char* none[1] = {""};
@@ -548,7 +548,7 @@ bool cut_path(float dist) {
 }  // namespace pocket
 
 void POCKET(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   int16_t mode = 0;
   for (;;) {
     const char* items[2] = {"1.AUTO", "2.MANUAL"};
@@ -582,7 +582,7 @@ void POCKET(int16_t& IRETCOD) {
   for (;;) {
     int16_t iside = 1, st = 0;
     CHAINSEL("ISLAND", title, 0, iside, st);
-    if (st == 13) {
+    if (st == ST_BACK) {
       if (autom) {
         SLCTPTR.NUMPTR = 0;
         for (int16_t n : saved) pick::append_ptr(n);
@@ -652,7 +652,7 @@ void POCKET(int16_t& IRETCOD) {
       message(pocket::MSG_TOO_MANY);
       clear_picks();
       forget_rings();
-      IRETCOD = 13;
+      IRETCOD = ST_BACK;
       return;
     }
     island = true;

@@ -87,7 +87,7 @@ void PANELDIM(int16_t& IRETCOD) {
     return;
   }
   NCEDFUNC(fld::pad("ADD TO BLOCK", 12), ir);
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
 }
 
 void MORBPARM(int16_t IMODE, int16_t& IRETCOD) {
@@ -117,7 +117,7 @@ void MORBPARM(int16_t IMODE, int16_t& IRETCOD) {
     // Only the header is there: it is no block to add to.
     QBEEP();
     NCFILE.ADDSTR.fill(' ');
-    IRETCOD = 0;
+    IRETCOD = ST_DONE;
     return;
   }
   NcText<70> line = RDWRTCMN.RWSTR;
@@ -141,5 +141,5 @@ void MORBPARM(int16_t IMODE, int16_t& IRETCOD) {
   nc::set(NCFILE.STRING, nc::full(line));
   NCDISP3(2, line, ir);
   NCFILE.ADDSTR.fill(' ');
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
 }

@@ -115,7 +115,7 @@ void PNTMOVE(std::string_view MODE, int16_t& IRETCOD) {
   const std::string mode(fld::rtrim(MODE));
   if (mode != "POINT MOVE" && mode != "TOOLRAMP") return;
   const bool ramp = mode == "TOOLRAMP";
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   NCFILE.ADDSTR.fill(' ');
   int16_t n = 0;
   Eva e{};
@@ -146,13 +146,13 @@ void PNTMOVE(std::string_view MODE, int16_t& IRETCOD) {
     NCFILE.CUTEVA = move;
     NCMOVE(IRETCOD);
   }
-  if (IRETCOD == 0) PICKLIST(0, 0, 0.0f, 0.0f);
+  if (IRETCOD == ST_DONE) PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
   NCACTION.IMILLATH = 0;
   NCRUN.ICUTAUTO = 0;
 }
 
 void ZMOVE(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   NcModRec& M = NCMOD;
   const MovDataRec& V = MOVDATA;
   // The state before the caller's request, given back when nothing is moved.
@@ -214,7 +214,7 @@ void ZMOVE(int16_t& IRETCOD) {
 }
 
 void CLEARPASS(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   SLCTPTR.NUMPTR = 0;
   char answer = 'N';
   ASKYN("GO TO CLEARANCE BETWEEN PASSES ?", answer);
@@ -223,7 +223,7 @@ void CLEARPASS(int16_t& IRETCOD) {
   std::string routing_text;
   if (routing) {
     MORBPARM(1, IRETCOD);
-    if (IRETCOD != 0) return;
+    if (IRETCOD != ST_DONE) return;
     routing_text = nc::full(NCFILE.ADDSTR).substr(0, 40);
   }
   float px = 0.0f, py = 0.0f;
@@ -254,7 +254,7 @@ void CLEARPASS(int16_t& IRETCOD) {
       NCMOD.ISPEED = 0;
       ZMOVE(IRETCOD);
       NCMOD.ISPEED = 1;
-      if (IRETCOD != 0) return;
+      if (IRETCOD != ST_DONE) return;
     }
     NCSTATE.ISRCENT = n;
     if (routing) nc::set(NCFILE.ADDSTR, routing_text + std::string(30, ' '));
@@ -262,10 +262,10 @@ void CLEARPASS(int16_t& IRETCOD) {
     RDWRTCMN.IRWPNTR = n;
     NCMOVE(IRETCOD);
     // A move that could not be written ends the command: the rest would not join it.
-    if (IRETCOD != 0) return;
+    if (IRETCOD != ST_DONE) return;
     if (last) {
       NCMOD.ISPEED = 0;
-      PICKLIST(0, 0, 0.0f, 0.0f);
+      PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
       return;
     }
     if (answer == 'Y') {
@@ -273,20 +273,20 @@ void CLEARPASS(int16_t& IRETCOD) {
       toolmove::set_tool("DN");
       NCMOD.ZCURRENT = ez;
       ZMOVE(IRETCOD);
-      if (IRETCOD != 0) return;
+      if (IRETCOD != ST_DONE) return;
     }
     SLCTPTR.ICURSLCT = n;
     int16_t side = 1;
     CHAINSEL("CUTALL", fld::pad("", 40), 1, side, IRETCOD);
-    if (IRETCOD != 0) {
-      PICKLIST(0, 0, 0.0f, 0.0f);
+    if (IRETCOD != ST_DONE) {
+      PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
       return;
     }
     NCMOD.ISPEED = 1;
     for (int16_t k = first; k <= SLCTPTR.NUMPTR; ++k) {
       if (routing && k == first) nc::set(NCFILE.ADDSTR, routing_text);
       CUTENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)], answer, IRETCOD);
-      if (IRETCOD != 0) return;
+      if (IRETCOD != ST_DONE) return;
     }
     px = MOVDATA.XLAST;
     py = MOVDATA.YLAST;
@@ -295,7 +295,7 @@ void CLEARPASS(int16_t& IRETCOD) {
 }
 
 void JOGTOOL(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   CLRMEN();
   QQSTR(0, PROMPTROW(), fld::pad("USE THE ARROW KEYS TO MOVE THE TOOL.    Esc. = EXIT", 66), 66, CURMODE.IMENCLR);
   const bool feed = NCMOD.ISPEED == 1;
@@ -310,7 +310,7 @@ void JOGTOOL(int16_t& IRETCOD) {
       MOUSKEY(ie, k, dx, dy, ir);
     } while (k == 0 && dx == 0.0f && dy == 0.0f);
     if (k == KEY_ESC || k == 2) {
-      IRETCOD = -1;
+      IRETCOD = ST_FAILED;
       return;
     }
     std::string line;
@@ -337,7 +337,7 @@ void JOGTOOL(int16_t& IRETCOD) {
 }
 
 void NCSTEPBK(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   if (NCSTATE.NUMREC < 2) return;
   NCSTATE.NUMREC -= 1;
   if (NCSTATE.NUMREC < 1) return;
@@ -355,8 +355,8 @@ void NCSTEPBK(int16_t& IRETCOD) {
   MOVDATA.ICODLST = -1000;
   TOOLICON(NCSTATE.TOOLUD);
   if (lathe_mode()) TOOLSHAPE(MOVDATA.XLAST, MOVDATA.YLAST, 2);
-  PICKLIST(0, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
   if (NCSTATE.NUMREC > 0 && NCSTATE.ISRCENT > 0 && nc::source_entity_usable(NCSTATE.ISRCENT))
-    PICKLIST(1, NCSTATE.ISRCENT, MOVDATA.XLAST, MOVDATA.YLAST);
+    PICKLIST(PL_ADD, NCSTATE.ISRCENT, MOVDATA.XLAST, MOVDATA.YLAST);
   NCRUN.ICUTAUTO = 0;
 }

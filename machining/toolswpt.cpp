@@ -70,8 +70,8 @@ void show_wide(Eva e, float diameter) {
 }  // namespace
 
 void TOOLSWPT(std::string_view MODE, int16_t& IRETCOD) {
-  IRETCOD = 0;
-  PICKLIST(0, 0, 0.0f, 0.0f);
+  IRETCOD = ST_DONE;
+  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
   for (;;) {
     const char* label[1] = {"DIAMETER ="};
     float v[1] = {g_diameter};
@@ -96,7 +96,7 @@ void TOOLSWPT(std::string_view MODE, int16_t& IRETCOD) {
     if (ir != 0) {
       IRETCOD = ir;
       SLCTPTR.NUMPTR = 0;
-      PICKLIST(0, 0, 0.0f, 0.0f);
+      PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
       return;
     }
     n = SLCTPTR.NUMPTR;
@@ -145,5 +145,5 @@ void TOOLSWPT(std::string_view MODE, int16_t& IRETCOD) {
   NCACTION.I4AXIS = kept_four;
   DISPLAY.IXYA = kept_xya;
   SLCTPTR.NUMPTR = 0;
-  PICKLIST(0, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
 }

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/globals.h"
 #include "core/matrix.h"
 #include "core/menu.h"
 #include "core/picklist.h"
@@ -64,32 +65,24 @@ inline void feed(const std::string& text) {
   q.insert(q.end(), ev.begin(), ev.end());
 }
 // The drawing screen as start-up leaves it without a configuration file, in millimetres on the
-// EGA screen with the menu column, and an empty drawing.
+// EGA screen with the menu column, and an empty drawing: every global record reset first.
 inline void start_up_view() {
-  CONFIG = ConfigRec{};
+  globals::reset();
   CONFIG.ISCRN = scr::MODE_EGA;
   CONFIG.IHORRES = 539;
   CONFIG.IVERRES = 349;
-  CONFIG.MAXENT = 1000;
-  CURMODE = CurModeRec{};
   CURMODE.IMENCLR = 7;
   CURMODE.IHICOLR = 11;
   CURMODE.IPICKCLR = 12;
   CURMODE.ICURCLR = 7;
   CURMODE.IXMENADD = 100;
   CURMODE.IMENU = 1;
-  CURSTAT = CurStatRec{};
   CURSTAT.PIXPMM = 3.0f;
   CURSTAT.ASPRAT = 1.25f;
   CURSTAT.SCALE = 3.0f;
   CURSTAT.XORIG = -12.0f;
   CURSTAT.YORIG = -10.0f;
   MATINI(CURSTAT.MAT3D);
-  ENTDAT.NUMENT = 0;
-  TXTDAT.NUMTXT = 0;
-  SLCTPTR.NUMPTR = 0;
-  PICKBLK.NUMPICK = 0;
-  std::fill(std::begin(MENUPATH.MENUKEYS), std::end(MENUPATH.MENUKEYS), ' ');
 }
 
 // Cursor keys ('4', '6', '8', '2', 6 pixels a step) that bring the cursor, standing at pixel

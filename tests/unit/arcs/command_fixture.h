@@ -34,11 +34,8 @@ class CommandTest : public ::testing::Test {
     CURMODE.CHAINGAP = 1.0e-5f;  // as start-up sets it
     CURSTAT.ICURLAY = 1;
     CURSTAT.ICURFNT = 1;
-    MENUBLK = MenuBlkRec{};
-    HELPBLOK = HelpBlokRec{};
     script::queue().clear();
     REDRAW(0);
-    CURSDAT = CursDatRec{};
     view_pixel(0.0f, 0.0f, CURSDAT.CURPX, CURSDAT.CURPY);
     beeps_before_ = testsupport::beeps_logged();
   }

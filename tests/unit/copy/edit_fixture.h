@@ -48,9 +48,7 @@ class EditTest : public ::testing::Test {
     CURSTAT.ICURFNT = 1;
     CURSTAT.ICURLAY = 1;
     script::queue().clear();
-    MENUBLK = MenuBlkRec{};
     REDRAW(0);
-    CURSDAT = CursDatRec{};
     CURSDAT.CURPX = 269.0f;
     CURSDAT.CURPY = 174.0f;
     store::arm_full_message();

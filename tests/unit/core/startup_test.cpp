@@ -12,6 +12,7 @@
 #include "core/cadcfg.h"
 #include "core/dgnfile.h"
 #include "core/entfields.h"
+#include "core/globals.h"
 #include "core/menu.h"
 #include "core/pathdir.h"
 #include "core/records.h"
@@ -30,9 +31,7 @@ class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = folder_.enter("startup_test_");
-    CONFIG = ConfigRec{};
-    CURMODE = CurModeRec{};
-    CURSTAT = CurStatRec{};
+    globals::reset();
   }
   void TearDown() override {
     folder_.leave();

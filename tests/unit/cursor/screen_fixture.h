@@ -35,11 +35,9 @@ class ScreenTest : public ::testing::Test {
     CONFIG.ITBLT = DEV_MOUSE;
     CURSTAT.MOUSPCTG = 100;
     PREVVIEW = PrevViewRec{-12.0f, -10.0f, 3.0f};
-    SLCTPTR.ICURSLCT = 0;
     script::queue().clear();
     MSRESET();
     REDRAW(0);
-    CURSDAT = CursDatRec{};
     CURSDAT.CURPX = 269.0f;
     CURSDAT.CURPY = 174.0f;
     beeps_before_ = beeps_logged();

@@ -28,11 +28,9 @@ class CurvesTest : public ::testing::Test {
     CURSTAT.MOUSPCTG = 100;
     CURSTAT.ICURLAY = 1;
     CURSTAT.ICURFNT = 1;
-    MENUBLK = MenuBlkRec{};
     script::queue().clear();
     MSRESET();
     REDRAW(0);
-    CURSDAT = CursDatRec{};
     CURSDAT.CURPX = 269.0f;
     CURSDAT.CURPY = 174.0f;
     store::arm_full_message();

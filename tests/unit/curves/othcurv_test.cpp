@@ -41,7 +41,7 @@ TEST_F(OtherCurves, LatheModeOffersRoughingInPlaceOfPocketing) {
 }
 
 TEST_F(OtherCurves, StatusAboveThirteenOnEntryReturnsAtOnce) {
-  int16_t st = 93;
+  int16_t st = ST_MAINMENU;
   OTHMEN(st);
   EXPECT_EQ(st, 93);
 }

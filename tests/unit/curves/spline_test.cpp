@@ -214,7 +214,7 @@ TEST_F(SplineMenu, ResolutionBelowATenthBeepsAndKeepsTheSetting) {
   const int16_t first = static_cast<int16_t>(ENTDAT.NUMENT - 3);
   // 0.05 beeps and is asked again, where Esc keeps the old value: the same curve once more.
   feed("type 2\ntype .05\nkey enter\nkey esc\ntype 1\n" + picks(3) + "key esc\nkey esc\n");
-  PICKLIST(0, 0, 0.0f, 0.0f);
+  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
   SPLINMEN(st);
   EXPECT_EQ(beeps(), 1);
   EXPECT_EQ(ENTDAT.NUMENT - 3 - first, first);

@@ -38,9 +38,6 @@ class Commands : public ::testing::Test {
     QSMODE(CONFIG.ISCRN);
     CURSTAT.ICURLAY = 1;
     CURSTAT.ICURFNT = 1;
-    MENUBLK = MenuBlkRec{};
-    HELPBLOK = HelpBlokRec{};
-    TXTPARM = TxtParmRec{};
     TXTPARM.TXTSIZE = 0.3f;
     TXTPARM.NDECIM = 3;
     IDIMENT = 0;

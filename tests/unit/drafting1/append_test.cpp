@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/entfields.h"
+#include "core/globals.h"
 #include "core/records.h"
 #include "core/store.h"
 #include "core/cmdmenu.h"
@@ -16,13 +17,10 @@ class KeptRecord : public ::testing::Test {
  protected:
   void SetUp() override {
     QSMODE(16);
-    CONFIG = ConfigRec{};
-    CURMODE = CurModeRec{};
-    CURSTAT = CurStatRec{};
+    globals::reset();
     CURSTAT.SCALE = 3.0f;
     CURSTAT.PIXPMM = 3.0f;
     CURSTAT.ASPRAT = 1.25f;
-    ENTDAT.NUMENT = 0;
     CURSTAT.ICURLAY = 3;
     CURMODE.ICURCLR = 5;
   }

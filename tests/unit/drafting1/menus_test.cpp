@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/entfields.h"
+#include "core/globals.h"
 #include "core/menu.h"
 #include "core/pathdir.h"
 #include "core/records.h"
@@ -40,15 +41,12 @@ class CommandMenus : public ::testing::Test {
   void SetUp() override {
     dir_ = folder_.enter("drafting1_menus_");
     QSMODE(16);
-    CONFIG = ConfigRec{};
-    CONFIG.ITBLT = 0;
+    globals::reset();
     CONFIG.IHORRES = 539;
     CONFIG.IVERRES = 349;
-    CURMODE = CurModeRec{};
     CURMODE.IMENCLR = 7;
     CURMODE.ICURCLR = 7;
     CURMODE.IXMENADD = 100;
-    CURSTAT = CurStatRec{};
     CURSTAT.ICURFNT = 1;
     CURSTAT.ICURLAY = 1;
     CURSTAT.XORIG = -104.5f;
@@ -56,10 +54,6 @@ class CommandMenus : public ::testing::Test {
     CURSTAT.SCALE = 1.5f;
     CURSTAT.PIXPMM = 3.0f;
     CURSTAT.ASPRAT = 1.25f;
-    MENUBLK = MenuBlkRec{};
-    MENUPATH = MenuPathRec{};
-    HELPBLOK = HelpBlokRec{};
-    ENTDAT.NUMENT = 0;
     fld::set_text(PATHDIR.DRWNAME, "PART.DGN");
   }
   void TearDown() override {

@@ -8,6 +8,7 @@
 
 #include "core/dgnfile.h"
 #include "core/entfields.h"
+#include "core/globals.h"
 #include "core/records.h"
 #include "core/store.h"
 #include "platform/fields.h"
@@ -44,17 +45,12 @@ inline Eva get(int i) {
 // Empty tables, the in-memory limit and a known view before every test.
 struct Tables : ::testing::Test {
   void SetUp() override {
-    ENTDAT = EntDatRec{};
-    TXTDAT = TxtDatRec{};
-    CONFIG = ConfigRec{};
-    CONFIG.MAXENT = 1000;
+    globals::reset();
     CONFIG.IHORRES = 640;
     CONFIG.IVERRES = 350;
-    CURSTAT = CurStatRec{};
     CURSTAT.PIXPMM = 2.0f;
     CURSTAT.ASPRAT = 1.25f;
     CURSTAT.SCALE = 1.0f;
-    DELCOUNT = DelCountRec{};
     store::set_at_main_menu(false);
   }
   void put_table(const std::vector<Eva>& recs, const std::vector<std::string>& strings) {

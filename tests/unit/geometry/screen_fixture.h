@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clip.h"
+#include "core/globals.h"
 #include "core/matrix.h"
 #include "core/records.h"
 #include "platform/screen.h"
@@ -12,7 +13,10 @@
 namespace gt {
 class ScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override { use_mode(scr::MODE_VGA, 640, 480); }
+  void SetUp() override {
+    globals::reset();
+    use_mode(scr::MODE_VGA, 640, 480);
+  }
   void TearDown() override {
     CURSTAT.I3DSW = 0;
     ENTDAT.NUMENT = 0;

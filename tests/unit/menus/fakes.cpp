@@ -33,7 +33,7 @@ void DGNFILE(std::string_view MODE, std::string_view FILTYP, std::string_view NA
   ++fakes::saves;
   fakes::save_mode = std::string(MODE) + "/" + std::string(FILTYP);
   fakes::save_name = std::string(fld::rtrim(NAME));
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
 }
 void ZOOMCMD(int16_t& IRETCOD) {
   ++fakes::zooms;
@@ -44,7 +44,7 @@ void PROMPGET(char*, int16_t&) { fakes::nc_mode_seen.assign(NCACTION.NCTYP.data(
 
 // The two main-menu pages as a page filler would give them.
 void MAINMEN(int16_t& itype, int16_t& nitems, char* title, char (*items)[12], int16_t& iretcod) {
-  iretcod = 0;
+  iretcod = ST_DONE;
   if (std::strncmp(title, "MAIN MENU EXTENSION", 19) == 0) {
     const char* labels[9] = {"", "vERIFY DATA", "dIMENSIONS", "COLOR/STYLE", "uTILITIES",
                              "nC...CAM", "", "sAVE", "qUIT"};

@@ -13,6 +13,7 @@
 
 #include "core/cursor.h"
 #include "core/ends.h"
+#include "core/globals.h"
 #include "core/menu.h"
 #include "core/picklist.h"
 #include "core/records.h"
@@ -52,18 +53,15 @@ class GeoTest : public ::testing::Test {
     NCINIT();
     dir_ = folder_.enter("millgeo_");
     script::queue().clear();
-    CONFIG = ConfigRec{};
+    globals::reset();
     CONFIG.ISCRN = 16;
     CONFIG.IHORRES = 640;
     CONFIG.IVERRES = 480;
-    CONFIG.MAXENT = 1000;
-    CURMODE = CurModeRec{};
     CURMODE.IPICKCLR = 12;
     CURMODE.IHICOLR = 11;
     CURMODE.IMENCLR = 7;
     CURMODE.ICURCLR = 7;
     CURMODE.CHAINGAP = 0.001f;
-    CURSTAT = CurStatRec{};
     CURSTAT.XORIG = -10.0f;
     CURSTAT.YORIG = -10.0f;
     CURSTAT.SCALE = 0.4f;
@@ -75,16 +73,6 @@ class GeoTest : public ::testing::Test {
     CURSTAT.ICURLAY = 1;
     CURSTAT.ICURFNT = 1;
     MATINI(CURSTAT.MAT3D);
-    MENUBLK = MenuBlkRec{};
-    std::fill(std::begin(MENUPATH.MENUKEYS), std::end(MENUPATH.MENUKEYS), ' ');
-    PICKBLK.NUMPICK = 0;
-    SLCTPTR.NUMPTR = 0;
-    SLCTPTR.ICURSLCT = 0;
-    SLCTPTR.CLOSYN = 'N';
-    ENTDAT.NUMENT = 0;
-    TXTDAT.NUMTXT = 0;
-    NCRUN = NcRunRec{};
-    NCACTION = NcActionRec{};
     CURSDAT.CURPX = 320.0f;
     CURSDAT.CURPY = 240.0f;
     px_ = 320.0f;

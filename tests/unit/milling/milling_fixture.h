@@ -38,14 +38,9 @@ class Milling : public ::testing::Test {
     QSMODE(CONFIG.ISCRN);
     CURSTAT.ICURLAY = 1;
     CURSTAT.ICURFNT = 1;
-    MENUBLK = MenuBlkRec{};
     script::queue().clear();
     MSRESET();
-    DESIGNCM.IROLAND = 0;
     millmenu::forget_marker();
-    NCFILE = NcFileRec{};
-    NCSTATE = NcStateRec{};
-    MOVDATA = MovDataRec{};
     // As the milling menu sets it: moves read back are drawn, not stored.
     DISPLAY.IDISPLAY = 1;
     ASSERT_EQ(nc::load_format(DRAFTMILL_DATA_DIR "/CAMCFG/CAM-1.CFG"), 0);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/cursor.h"
+#include "core/globals.h"
 #include "core/picklist.h"
 #include "core/records.h"
 #include "core/view.h"
@@ -52,12 +53,11 @@ class MillTest : public ::testing::Test {
     NCINIT();
     dir_ = folder_.enter("millcut_");
     script::queue().clear();
+    globals::reset();
     // A VGA view: 10 pixels per drawing unit, origin at (-10, -10).
     CONFIG.ISCRN = 16;
     CONFIG.IHORRES = 640;
     CONFIG.IVERRES = 480;
-    CONFIG.MAXENT = 1000;
-    CURMODE = CurModeRec{};
     CURMODE.IPICKCLR = 12;
     CURMODE.IHICOLR = 11;
     CURMODE.IMENCLR = 7;
@@ -69,13 +69,7 @@ class MillTest : public ::testing::Test {
     CURSTAT.ASPRAT = 1.0f;
     CURSTAT.SCLPIXX = 10.0f;
     CURSTAT.YSCLPIXX = 10.0f;
-    CURSTAT.I3DSW = 0;
     CURSTAT.MOUSPCTG = 100;
-    PICKBLK.NUMPICK = 0;
-    SLCTPTR.NUMPTR = 0;
-    SLCTPTR.ICURSLCT = 0;
-    ENTDAT.NUMENT = 0;
-    NCRUN = NcRunRec{};
     // As the milling menu sets it: moves read back are drawn, not stored.
     DISPLAY.IDISPLAY = 1;
     CURSDAT.CURPX = 320.0f;

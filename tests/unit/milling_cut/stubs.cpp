@@ -25,13 +25,13 @@ __attribute__((weak)) void TOOLICON(const NcText<2>&) {}
 
 __attribute__((weak)) void NCEDMENU(int16_t& IRETCOD) {
   ++milltest::editor_calls();
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
 }
 
-__attribute__((weak)) void MORBPARM(int16_t, int16_t& IRETCOD) { IRETCOD = 0; }
+__attribute__((weak)) void MORBPARM(int16_t, int16_t& IRETCOD) { IRETCOD = ST_DONE; }
 
 __attribute__((weak)) void ZMOVE(int16_t& IRETCOD) {
-  IRETCOD = 0;
+  IRETCOD = ST_DONE;
   const std::string ud = nc::full(NCSTATE.TOOLUD);
   milltest::zcalls().push_back({ud, NCMOD.ISPEED});
   if (ud == "UP") {
@@ -69,6 +69,6 @@ __attribute__((weak)) void NCPARSE(const NcText<79>&, int16_t& ICODE, std::array
   ISLOT = 0;
   IRETCOD = 1;
 }
-__attribute__((weak)) void NCPLOT(std::array<float, 10>&, int16_t, float, int16_t& IRETCOD) { IRETCOD = 0; }
-__attribute__((weak)) void HEIDWRITE(int16_t& IRETCOD) { IRETCOD = 0; }
-__attribute__((weak)) void HPGLOUT(int16_t& IRETCOD) { IRETCOD = 0; }
+__attribute__((weak)) void NCPLOT(std::array<float, 10>&, int16_t, float, int16_t& IRETCOD) { IRETCOD = ST_DONE; }
+__attribute__((weak)) void HEIDWRITE(int16_t& IRETCOD) { IRETCOD = ST_DONE; }
+__attribute__((weak)) void HPGLOUT(int16_t& IRETCOD) { IRETCOD = ST_DONE; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/globals.h"
 #include "machining/nc.h"
 #include "machining/ncformat.h"
 #include "platform/fields.h"
@@ -17,16 +18,7 @@ struct Par { int param; float value; };
 
 // Fresh records, then the format: every option 1 unless given, parameters 0 unless given.
 inline void load(std::initializer_list<Opt> opts, std::initializer_list<Par> pars = {}) {
-  NCMOD = NcModRec{};
-  NCMOD2 = NcMod2Rec{};
-  NCACTION = NcActionRec{};
-  SWAPAXIS = SwapAxisRec{};
-  MOVDATA = MovDataRec{};
-  NCFILE = NcFileRec{};
-  NCSTATE = NcStateRec{};
-  CURMODE = CurModeRec{};
-  NCCFGTXT = NcCfgTxtRec{};
-  NCMODAL = NcModalRec{};  // the texts of a format an earlier test loaded
+  globals::reset();  // also the texts of a format an earlier test loaded
   NCCFGRESET();
   NCMODAL.IMDLS.fill(1);
   for (const Opt& o : opts) NCMODAL.IMDLS[static_cast<std::size_t>(o.item - 1)] = static_cast<int16_t>(o.option);

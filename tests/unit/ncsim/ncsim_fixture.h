@@ -40,17 +40,7 @@ class NcTest : public ::testing::Test {
     REDRAW(0);
     script::queue().clear();
     MSRESET();
-    MENUBLK = MenuBlkRec{};
-    NCFILE = NcFileRec{};
-    NCSTATE = NcStateRec{};
-    MOVDATA = MovDataRec{};
-    NCACTION = NcActionRec{};
-    NCMOD = NcModRec{};
-    NCMOD2 = NcMod2Rec{};
-    SWAPAXIS = SwapAxisRec{};
-    DISPLAY = DisplayRec{};
     DISPLAY.IDISPLAY = 1;
-    ENTDAT.NUMENT = 0;
   }
   void TearDown() override {
     EXPECT_TRUE(script::queue().empty()) << "input left over";

@@ -13,6 +13,7 @@
 
 #include "core/entfields.h"
 #include "core/font.h"
+#include "core/globals.h"
 #include "core/matrix.h"
 #include "core/records.h"
 #include "platform/printer.h"
@@ -78,12 +79,8 @@ struct WorkDir : ::testing::Test {
     write_bytes("DPRINT.PRT", std::string("\x48\x00\x78\x00", 4));
     write_bytes("normal.fnt", "font\r\n");
     script::queue().clear();
-    CONFIG = ConfigRec{};
-    CONFIG.MAXENT = 1000;
-    CURSTAT = CurStatRec{};
+    globals::reset();
     MATINI(CURSTAT.MAT3D);
-    ENTDAT.NUMENT = 0;
-    TXTDAT = TxtDatRec{};
     PRNTSTAT = PrntStatRec{};
     PRINTCFG = PrintCfgRec{};
   }

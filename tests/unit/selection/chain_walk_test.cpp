@@ -26,7 +26,7 @@ struct Chain {
 // set, S and P its ends of travel.
 Chain start_chain(int16_t first, float dirword) {
   Chain c;
-  PICKLIST(1, first, 0.0f, 0.0f);
+  PICKLIST(PL_ADD, first, 0.0f, 0.0f);
   pick::append_ptr(first);
   Eva e = seltest::rec(first);
   direction(e) = dirword;
@@ -219,7 +219,7 @@ TEST_F(ChainWalk, HandAddedEntitiesAndBackspace) {
   const float gap = 0.001f;
 
   // Line 2 picked by hand joins at its stored end: it is turned to start there.
-  PICKLIST(1, 2, 0.0f, 0.0f);
+  PICKLIST(PL_ADD, 2, 0.0f, 0.0f);
   Eva e = seltest::rec(2);
   EXPECT_EQ(chain::add_by_hand(2, e, ch.px, ch.py, ch.pz, gap), chain::Hand::joined);
   EXPECT_FLOAT_EQ(ch.px, 2.0f);
@@ -227,7 +227,7 @@ TEST_F(ChainWalk, HandAddedEntitiesAndBackspace) {
   EXPECT_EQ(seltest::selection(), (std::vector<int16_t>{1, 2}));
 
   // An entity away from the end: nothing is appended and it leaves the pick list again.
-  PICKLIST(1, 5, 0.0f, 0.0f);
+  PICKLIST(PL_ADD, 5, 0.0f, 0.0f);
   e = seltest::rec(5);
   EXPECT_EQ(chain::add_by_hand(5, e, ch.px, ch.py, ch.pz, gap), chain::Hand::away);
   EXPECT_EQ(seltest::selection(), (std::vector<int16_t>{1, 2}));
@@ -254,7 +254,7 @@ TEST_F(ChainWalk, HandAddedEntitiesAndBackspace) {
   EXPECT_FLOAT_EQ(ch.px, 1.0f);
 
   // The next hand-added entity joins at the true chain end.
-  PICKLIST(1, 2, 0.0f, 0.0f);
+  PICKLIST(PL_ADD, 2, 0.0f, 0.0f);
   e = seltest::rec(2);
   EXPECT_EQ(chain::add_by_hand(2, e, ch.px, ch.py, ch.pz, gap), chain::Hand::joined);
   EXPECT_FLOAT_EQ(ch.px, 2.0f);

@@ -176,7 +176,7 @@ TEST_F(Pointing, IslandsWalkAtOnceAndCutAllAsksNothing) {
   // Cut all: the chain starts at the current entity, found and listed (mode 4) by the cutting
   // command, and travels away from the tool.
   load(rectangle(), 0, 0);
-  PICKLIST(4, 2, 0, 0);
+  PICKLIST(PL_ADDHIDDEN, 2, 0, 0);
   SLCTPTR.ICURSLCT = 2;
   DISPLAY.XLSTSHW = 160;
   DISPLAY.YLSTSHW = 131;
@@ -206,7 +206,7 @@ TEST_F(Pointing, RegionBySelectionMode) {
   EXPECT_EQ(seltest::picks(), (std::vector<int16_t>{1, 3}));
   // A box without width beeps and selects nothing.
   SLCTPTR.NUMPTR = 0;
-  PICKLIST(0, 0, 0, 0);
+  PICKLIST(PL_CLEAR, 0, 0, 0);
   const int before = seltest::beeps_logged();
   feed("key space\n" + repeat("ext up", 3) + "key space\n");
   SLCTSET(prompt, 'R', "2", base, code, 0);
@@ -255,7 +255,7 @@ TEST_F(Pointing, PickKeysNarrowOrEndThePick) {
 
 TEST_F(Pointing, SinglePicksAndModeFiveClearsThePickListFirst) {
   load({seltest::point(101, 100), line(100, 103, 120, 103)}, 100, 100);
-  PICKLIST(1, 2, 0, 0);
+  PICKLIST(PL_ADD, 2, 0, 0);
   feed("key space");
   float x = 0, y = 0;
   int16_t n = 0, key = -99;
@@ -268,7 +268,7 @@ TEST_F(Pointing, SinglePicksAndModeFiveClearsThePickListFirst) {
   // The single mode appends the pick to the selection list; a key ends it with that code.
   std::array<char, 40> prompt{};
   int16_t base = 0, code = -1;
-  PICKLIST(0, 0, 0, 0);
+  PICKLIST(PL_CLEAR, 0, 0, 0);
   feed("key space");
   SLCTSET(prompt, 'S', "2", base, code, 1);
   EXPECT_EQ(code, 0);

@@ -149,14 +149,14 @@ TEST_F(PickList, RemovingByMode) {
   // -1 removes the last entry and returns its number.
   fill();
   int16_t i = 0;
-  PICKLIST(-1, i, 0, 0);
+  PICKLIST(PL_DROPLAST, i, 0, 0);
   EXPECT_EQ(i, 3);
   EXPECT_EQ(seltest::picks(), (std::vector<int16_t>{1, 2}));
   EXPECT_EQ(marks(), (std::vector<int>{1, 1, 0}));
 
   // -2 on (1, 2, 3) leaves (1, 3) and returns 2; 3's marker moves with it.
   fill();
-  PICKLIST(-2, i, 0, 0);
+  PICKLIST(PL_DROPPREV, i, 0, 0);
   EXPECT_EQ(i, 2);
   EXPECT_EQ(seltest::picks(), (std::vector<int16_t>{1, 3}));
   EXPECT_EQ(word(2, 2), 12);
@@ -164,7 +164,7 @@ TEST_F(PickList, RemovingByMode) {
 
   // -999 keeps one entry: 3's number with the first entry's marker and direction word.
   fill();
-  PICKLIST(-999, i, 0, 0);
+  PICKLIST(PL_KEEPLAST, i, 0, 0);
   EXPECT_EQ(seltest::picks(), (std::vector<int16_t>{3}));
   EXPECT_EQ(word(2, 1), 4);
   EXPECT_EQ(word(4, 1), -1);
@@ -173,29 +173,29 @@ TEST_F(PickList, RemovingByMode) {
   // -3 keeps the first I entries.
   fill();
   i = 1;
-  PICKLIST(-3, i, 0, 0);
+  PICKLIST(PL_KEEPFIRST, i, 0, 0);
   EXPECT_EQ(seltest::picks(), (std::vector<int16_t>{1}));
   EXPECT_EQ(marks(), (std::vector<int>{1, 0, 0}));
   i = 5;  // more than the list holds: nothing changes
-  PICKLIST(-3, i, 0, 0);
+  PICKLIST(PL_KEEPFIRST, i, 0, 0);
   EXPECT_EQ(PICKBLK.NUMPICK, 1);
 
   // 0 empties the list and clears every mark, also of entries added without display.
   fill();
   append(4, 4);
-  PICKLIST(0, 0, 0, 0);
+  PICKLIST(PL_CLEAR, 0, 0, 0);
   EXPECT_EQ(PICKBLK.NUMPICK, 0);
   EXPECT_EQ(marks(), (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(pick_mark(seltest::rec(4)), 0.0f);
 
   // Too few entries: nothing happens.
   i = 77;
-  PICKLIST(-1, i, 0, 0);
-  PICKLIST(-999, i, 0, 0);
-  PICKLIST(0, i, 0, 0);
+  PICKLIST(PL_DROPLAST, i, 0, 0);
+  PICKLIST(PL_KEEPLAST, i, 0, 0);
+  PICKLIST(PL_CLEAR, i, 0, 0);
   EXPECT_EQ(i, 77);
   append(1, 2);
-  PICKLIST(-2, i, 0, 0);
+  PICKLIST(PL_DROPPREV, i, 0, 0);
   EXPECT_EQ(i, 77);
   EXPECT_EQ(seltest::picks(), (std::vector<int16_t>{2}));
 }
@@ -206,7 +206,7 @@ TEST_F(PickList, KeepingTheLastEntryKeepsItsMarkWhenItWasListedTwice) {
   append(1, 2);
   append(4, 1);  // cutting lists an entity a second time
   int16_t i = 0;
-  PICKLIST(-999, i, 0, 0);
+  PICKLIST(PL_KEEPLAST, i, 0, 0);
   EXPECT_EQ(seltest::picks(), (std::vector<int16_t>{-1}));
   EXPECT_EQ(pick_mark(seltest::rec(1)), 1.0f);
   EXPECT_EQ(pick_mark(seltest::rec(2)), 0.0f);
@@ -225,7 +225,7 @@ TEST_F(PickList, SquareMarkersOnMonochromeScreens) {
   append(1, 2, 0.25f, 5);  // column 1
   EXPECT_EQ(count_colour(1), 16);
   // Removing all erases the markers.
-  PICKLIST(10, 0, 0, 0);
+  PICKLIST(PL_CLEARSQUARES, 0, 0, 0);
   EXPECT_EQ(count_colour(1), 0);
   // Mode 11 shows the marker in the pick colour on every screen, also on colour screens.
   CONFIG.ISCRN = 16;
@@ -238,7 +238,7 @@ TEST_F(PickList, SquareMarkersOnMonochromeScreens) {
   // Mode 4 draws nothing.
   append(4, 2, 30, 30);
   EXPECT_EQ(count_colour(12), 32);
-  PICKLIST(10, 0, 0, 0);
+  PICKLIST(PL_CLEARSQUARES, 0, 0, 0);
   EXPECT_EQ(count_colour(12), 0);
 }
 
@@ -263,9 +263,9 @@ TEST_F(PickListXms, TheListHoldsTwiceTheEntityLimitThroughTheStore) {
   EXPECT_EQ(PICKBLK.NUMPICK, 22000);
   EXPECT_EQ(seltest::beeps_logged() - before, 1);
   int16_t i = 0;
-  PICKLIST(-1, i, 0, 0);
+  PICKLIST(PL_DROPLAST, i, 0, 0);
   EXPECT_EQ(i, 2);
-  PICKLIST(-1, i, 0, 0);
+  PICKLIST(PL_DROPLAST, i, 0, 0);
   EXPECT_EQ(i, 1);
   EXPECT_EQ(PICKBLK.NUMPICK, 21998);
 }
@@ -292,20 +292,20 @@ TEST_F(PickList, ColourScreensShowPicksInThePickColour) {
   EXPECT_GT(count_colour(12), 100);
   const int lit = count_colour(12);
   // Mode 0 with I not 0 clears the list and the marks but leaves the screen to the caller.
-  PICKLIST(0, 5, 0, 0);
+  PICKLIST(PL_CLEAR, 5, 0, 0);
   EXPECT_EQ(PICKBLK.NUMPICK, 0);
   EXPECT_EQ(pick_mark(seltest::rec(1)), 0.0f);
   EXPECT_EQ(count_colour(12), lit);
   // With I 0 the entities are drawn again in their own colour.
   append(1, 1);
-  PICKLIST(0, 0, 0, 0);
+  PICKLIST(PL_CLEAR, 0, 0, 0);
   EXPECT_EQ(count_colour(12), 0);
   EXPECT_EQ(count_colour(7), lit);
   // Taking back the last pick redraws it too.
   append(1, 2);
   EXPECT_EQ(count_colour(12), lit);
   int16_t i = 0;
-  PICKLIST(-1, i, 0, 0);
+  PICKLIST(PL_DROPLAST, i, 0, 0);
   EXPECT_EQ(i, 2);
   EXPECT_EQ(count_colour(12), 0);
 }

@@ -120,7 +120,7 @@ TEST_F(SelMode, IdenticalEntitiesInAChainAreReported) {
   // The copy is marked as the one continuation; taken off again, it is found again, and a key
   // that the message passes on comes back as the status.
   EXPECT_EQ(seltest::picks(), (std::vector<int16_t>{-2}));
-  PICKLIST(0, 0, 0, 0);
+  PICKLIST(PL_CLEAR, 0, 0, 0);
   feed("type A");
   CHAINNXT(1, 1, next, second, code);
   EXPECT_EQ(code, 'A');
