@@ -203,12 +203,39 @@ double signed_area(const std::vector<Eva>& loop) {
   return a;
 }
 
+// The box in which the on-entity test (ONENT2) may accept a point of a line or an arc: for a line
+// its ends (the test allows 1.0E-4 past them, well inside the grids' padding), for an arc its
+// sweep with a thousandth of a radian more at each end (the test allows a ten-thousandth) and
+// the most it bulges between the points taken, with room for rounding. offset::box_of widens an
+// arc by its bulge over a sixteenth of a turn, which for a short arc of a large circle is far
+// more than the arc: every query would meet the boxes of many pieces.
+offset::BoxGrid::Box reach_of(const Eva& e) {
+  if (!(type_of(e) == ENT_ARC || (type_of(e) < 0 && -type_of(e) % 10 == ENT_ARC))) return offset::box_of(e);
+  const double r = std::fabs(EV(e, 4)), cx = EV(e, 1), cy = EV(e, 2);
+  const double s = EV(e, 5), f = EV(e, 6);
+  constexpr double margin = 1.0E-3;
+  if (!std::isfinite(s) || !std::isfinite(f) || !(f > s) || f - s + 2.0 * margin >= two_pi())
+    return {cx - r, cy - r, cx + r, cy + r};
+  const double a0 = s - margin, a1 = f + margin;
+  const int n = std::max(1, static_cast<int>(std::ceil((a1 - a0) / (PI_D() / 8.0))));
+  const double step = (a1 - a0) / n;
+  offset::BoxGrid::Box b{1e300, 1e300, -1e300, -1e300};
+  for (int k = 0; k <= n; ++k) {
+    float x, y, z;
+    ARCPT(e, static_cast<float>(k == n ? a1 : a0 + k * step), x, y, z);
+    b = {std::min(b.x0, static_cast<double>(x)), std::min(b.y0, static_cast<double>(y)),
+         std::max(b.x1, static_cast<double>(x)), std::max(b.y1, static_cast<double>(y))};
+  }
+  const double bulge = r * (1.0 - std::cos(step / 2.0)) + 1.0E-5 * (r + std::fabs(cx) + std::fabs(cy)) + 1.0E-4;
+  return {b.x0 - bulge, b.y0 - bulge, b.x1 + bulge, b.y1 + bulge};
+}
+
 // How much of a loop of offset pieces comes closer to the chain than the distance: such a loop
 // is what the offset cuts away, not a region of it.
 class ChainNear {
  public:
   ChainNear(const std::vector<int16_t>& chain, float dist) : dist_(dist), grid_(boxes(chain), dist + 1.0E-3) {
-    for (std::size_t k = 0; k < src_.size(); ++k) grid_.insert(static_cast<int32_t>(k), offset::box_of(src_[k]));
+    for (std::size_t k = 0; k < src_.size(); ++k) grid_.insert(static_cast<int32_t>(k), reach_of(src_[k]));
   }
   bool near(float x, float y) const {
     const double tol = 1.0E-3 * dist_ + 1.0E-4;
@@ -247,7 +274,7 @@ class ChainNear {
       Eva e{};
       GETENT(n, e);
       src_.push_back(e);
-      b.push_back(offset::box_of(e));
+      b.push_back(reach_of(e));
     }
     return b;
   }
@@ -348,7 +375,7 @@ class RingTrimmer {
   // Positions after ii in this ring whose pieces may meet piece ei, in ring order.
   std::vector<int32_t> later(std::size_t ii, const Eva& ei) const {
     std::vector<int32_t> out;
-    for (const int32_t n : grid_.query(offset::box_of(ei))) {
+    for (const int32_t n : grid_.query(reach_of(ei))) {
       const auto it = pos_.find(static_cast<int16_t>(n));
       if (it != pos_.end() && it->second > static_cast<int32_t>(ii)) out.push_back(it->second);
     }
@@ -415,7 +442,7 @@ class RingTrimmer {
       ring.push_back(ENTDAT.NUMENT);
       Eva stored{};
       GETENT(ENTDAT.NUMENT, stored);
-      grid_.insert(ENTDAT.NUMENT, offset::box_of(stored));
+      grid_.insert(ENTDAT.NUMENT, reach_of(stored));
     };
     if (ka) add(a);
     for (std::size_t k = ii + 1; k < jj; ++k) {
@@ -444,7 +471,7 @@ void second_pass(int16_t n0, double winding, const ChainNear& near) {
     Eva e{};
     GETENT(n, e);
     ring.push_back(n);
-    boxes.push_back(offset::box_of(e));
+    boxes.push_back(reach_of(e));
   }
   // Trimming only shrinks a piece, so its first box holds it throughout.
   offset::BoxGrid grid(boxes, 1.0E-3);
