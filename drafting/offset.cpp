@@ -344,24 +344,27 @@ class ChainNear {
  private:
   // Whether offset::distance_to(x, y, e) < d, found without measuring where the answer is
   // certain, measuring being the costly part for arcs. For an arc of the plane, a point well
-  // inside its sweep is as far from it as from its circle, and one well outside is as far as
-  // from its nearer end, which is measured as distance_to measures it. What distance_to
-  // measures to are floats of points of the circle: each within 1.2E-7 of the size of the
-  // centre and radius, and found in a direction a few 1.0E-7 off.
+  // inside its sweep is as far from it as from its circle, and one well outside it is as far as
+  // from its nearer end, which is measured as distance_to measures it. The points distance_to
+  // measures to are floats of points of the circle, each coordinate within 6E-8 of the size of
+  // the centre and the diameter; the foot is found in a direction up to about 3E-7 off, which
+  // takes it further away, by little unless the point lies on the circle.
   static bool closer(float x, float y, const Eva& e, double d) {
     if (type_of(e) == ENT_ARC && arc_rotx(e) == 0.0f && arc_roty(e) == 0.0f && arc_radius(e) > 0.0f) {
       const double cx = arc_cx(e), cy = arc_cy(e), r = arc_radius(e);
       const double dx = x - cx, dy = y - cy, rho = std::hypot(dx, dy);
-      const double slack = 3.0E-7 * (std::fabs(cx) + std::fabs(cy) + 2.0 * r + rho) + 1.0E-9;
+      const double off = 9.0E-8 * (std::fabs(cx) + std::fabs(cy) + 2.0 * r) + 1.0E-9;
       const double gap = std::fabs(rho - r);
-      if (gap - slack >= d) return false;  // the whole circle is further off
+      if (gap - off >= d) return false;  // the whole circle is further off
       const double s = arc_start(e), sweep = static_cast<double>(arc_end(e)) - s;
       // The on-arc test allows 1.0E-4 past the ends; the angles it compares carry rounding.
-      const double margin = 2.0E-4 + slack / r + slack / std::max(rho, 1.0E-300);
-      if (margin < 0.1 && std::isfinite(s) && sweep > 0.0 && sweep < two_pi() - 2.0 * margin) {
+      const double margin = 2.0E-4 + 2.0 * off / r;
+      if (rho > 0.0 && margin < 0.1 && std::isfinite(s) && sweep > 0.0 && sweep < two_pi() - 2.0 * margin) {
         const double u = from_angle(std::atan2(dy, dx), s) - s;
         if (u > margin && u < sweep - margin) {
-          if (gap + slack < d) return true;
+          const double turn = (r + rho) * 6.0E-7;
+          const double aside = gap > 0.0 ? std::min(turn, turn * turn / (2.0 * gap)) : turn;
+          if (gap + off + aside < d) return true;
         } else if (u > sweep + margin && u < two_pi() - margin) {
           Eva c = e;
           arc_cz(c) = 0.0f;
