@@ -992,8 +992,8 @@ BoxGrid::Box box_of(const Eva& e) {
     // Points every sixteenth of a turn along the sweep (in the arc's own plane), widened by the
     // most the arc can bulge between two of them; an arc whose angles are not usable gets its
     // whole circle.
-    const double r = std::fabs(EV(e, 4)), cx = EV(e, 1), cy = EV(e, 2);
-    const double s = EV(e, 5), f = EV(e, 6);
+    const double r = std::fabs(arc_radius(e)), cx = arc_cx(e), cy = arc_cy(e);
+    const double s = arc_start(e), f = arc_end(e);
     const BoxGrid::Box whole{cx - r, cy - r, cx + r, cy + r};
     if (!std::isfinite(s) || !std::isfinite(f) || !(f > s) || f - s >= two_pi()) return whole;
     const double step = PI_D() / 8.0;
@@ -1008,8 +1008,8 @@ BoxGrid::Box box_of(const Eva& e) {
     const double bulge = r * (1.0 - std::cos(step / 2.0)) + 1.0E-5 * (r + std::fabs(cx) + std::fabs(cy));
     return {b.x0 - bulge, b.y0 - bulge, b.x1 + bulge, b.y1 + bulge};
   }
-  return {std::min(EV(e, 1), EV(e, 4)), std::min(EV(e, 2), EV(e, 5)), std::max(EV(e, 1), EV(e, 4)),
-          std::max(EV(e, 2), EV(e, 5))};
+  return {std::min(line_x1(e), line_x2(e)), std::min(line_y1(e), line_y2(e)), std::max(line_x1(e), line_x2(e)),
+          std::max(line_y1(e), line_y2(e))};
 }
 
 BoxGrid::BoxGrid(const std::vector<Box>& sample, double pad) : pad_(pad) {
@@ -1097,19 +1097,24 @@ std::vector<int32_t> BoxGrid::query(Box b) const {
 
 void midpoint(const Eva& eva, float& x, float& y) {
   if (type_of(eva) == ENT_LINE || (type_of(eva) < 0 && -type_of(eva) % 10 == ENT_LINE)) {
-    x = static_cast<float>((static_cast<double>(EV(eva, 1)) + EV(eva, 4)) / 2.0);
-    y = static_cast<float>((static_cast<double>(EV(eva, 2)) + EV(eva, 5)) / 2.0);
+    x = static_cast<float>((static_cast<double>(line_x1(eva)) + line_x2(eva)) / 2.0);
+    y = static_cast<float>((static_cast<double>(line_y1(eva)) + line_y2(eva)) / 2.0);
     return;
   }
   float z = 0.0f;
-  ARCPT(eva, static_cast<float>((static_cast<double>(EV(eva, 5)) + EV(eva, 6)) / 2.0), x, y, z);
+  ARCPT(eva, static_cast<float>((static_cast<double>(arc_start(eva)) + arc_end(eva)) / 2.0), x, y, z);
 }
 
 double distance_to(float x, float y, const Eva& eva) {
   float fx = 0.0f, fy = 0.0f, fz = 0.0f;
   Eva c = eva;
-  EV(c, 3) = 0.0f;
-  if (type_of(c) == ENT_LINE) EV(c, 6) = 0.0f;
+  // Measured in the plane: the start's (or the centre's) height and a line's end height go.
+  if (type_of(c) == ENT_LINE) {
+    line_z1(c) = 0.0f;
+    line_z2(c) = 0.0f;
+  } else {
+    arc_cz(c) = 0.0f;
+  }
   PNPNT3(c, x, y, 0.0f, fx, fy, fz);
   int16_t on = -1;
   ONENT2(fx, fy, c, on);
@@ -1120,8 +1125,6 @@ double distance_to(float x, float y, const Eva& eva) {
   return std::min(std::hypot(static_cast<double>(xs) - x, static_cast<double>(ys) - y),
                   std::hypot(static_cast<double>(xe) - x, static_cast<double>(ye) - y));
 }
-
-
 
 bool usable(float dist, int16_t side, float z) {
   return std::isfinite(dist) && std::isfinite(z) && (side == 1 || side == -1);
@@ -1171,8 +1174,9 @@ Ring ring_of(const std::vector<Eva>& chain, bool closed, float dist, int16_t sid
 }  // namespace offset
 
 namespace {
-// Appends a record the offset made, not drawn yet. A piece the trimming cut away keeps its slot
-// as a deleted record, as the table has always kept them.
+// Appends a record the offset made, not drawn yet (it is drawn once out of the chain's plane).
+// A piece the trimming cut away keeps its slot as a deleted record, as the table has always
+// kept them.
 void append_made(Eva e) {
   const bool cut_away = type_code(e) < 0.0f;
   if (cut_away) type_code(e) = -type_code(e);
@@ -1214,11 +1218,8 @@ void OFFCHAIN(float DIST, int16_t ISIDE, int16_t& IRETCOD, float ZOFF) {
       append_made(e);
       if (live_line_or_arc(e)) made.push_back(ENTDAT.NUMENT);
     }
-    if (ring.overflow) {
-      // Refused again: the store tells the operator that the table is full.
-      Eva e = *ring.overflow;
-      ADDENT(e);
-    }
+    // Refused again, the record makes the store tell the operator that the table is full.
+    if (ring.overflow) append_made(*ring.overflow);
     if (ring.status != offset::RingStatus::done) {
       // Nothing half-made stays behind.
       appended.undo();
@@ -1278,7 +1279,7 @@ void CONCONT(int16_t& IRETCOD) {
       clear_picks();
     }
     // Break F at its near end (the end of its travel).
-    EV(f, 15) = 0.0f;
+    pick_mark(f) = 0.0f;
     float xs, ys, zs, xe, ye, ze;
     ENTEND(f, xs, ys, zs, xe, ye, ze);
     const bool back = travels_backwards(f);
@@ -1289,13 +1290,13 @@ void CONCONT(int16_t& IRETCOD) {
       if (1.1f * l < gap) gap = l / 2.0f;
       const float k = gap / l;
       const float nx = xe + (xs - xe) * k, ny = ye + (ys - ye) * k, nz = ze + (zs - ze) * k;
-      const int base = back ? 1 : 4;
-      EV(f, base) = nx;
-      EV(f, base + 1) = ny;
-      EV(f, base + 2) = nz;
+      // The stored end that is the end of travel.
+      (back ? line_x1(f) : line_x2(f)) = nx;
+      (back ? line_y1(f) : line_y2(f)) = ny;
+      (back ? line_z1(f) : line_z2(f)) = nz;
     } else {
-      const double r = EV(f, 4);
-      const double sweep = static_cast<double>(EV(f, 6)) - EV(f, 5);
+      const double r = arc_radius(f);
+      const double sweep = static_cast<double>(arc_end(f)) - arc_start(f);
       // A short arc loses at most half of itself, so it never turns inside out; what is left
       // must still be an arc, not something the store would read as a whole circle.
       const double da = r > 0.0 ? std::min(0.1 / r, sweep / 2.0) : 0.0;
@@ -1303,21 +1304,21 @@ void CONCONT(int16_t& IRETCOD) {
         QBEEP();
         return;
       }
-      if (back) EV(f, 5) = static_cast<float>(EV(f, 5) + da);
-      else EV(f, 6) = static_cast<float>(EV(f, 6) - da);
+      if (back) arc_start(f) = static_cast<float>(arc_start(f) + da);
+      else arc_end(f) = static_cast<float>(arc_end(f) - da);
     }
     if (!REPLENT(nf, f)) return;
     GETENT(nf, f);
     ENTEND(f, xs, ys, zs, p1x, p1y, p1z);
     Eva bridge{};
-    EV(bridge, 1) = p1x;
-    EV(bridge, 2) = p1y;
-    EV(bridge, 3) = p1z;
-    EV(bridge, 4) = p2x;
-    EV(bridge, 5) = p2y;
-    EV(bridge, 6) = p2z;
-    EV(bridge, 7) = ENT_LINE;
-    EV(bridge, 10) = 1.0f;
+    line_x1(bridge) = p1x;
+    line_y1(bridge) = p1y;
+    line_z1(bridge) = p1z;
+    line_x2(bridge) = p2x;
+    line_y2(bridge) = p2y;
+    line_z2(bridge) = p2z;
+    set_type(bridge, ENT_LINE);
+    direction(bridge) = 1.0f;
     cmdmenu::append_fresh(bridge);
     f = e;
     nf = nn;
@@ -1388,7 +1389,7 @@ void OFFSET(int16_t& IRETCOD) {
           break;
         }
         // The offset is a copy of its source moved aside: its style, direction and plane stay.
-        EV(o, 15) = 0.0f;
+        pick_mark(o) = 0.0f;
         ADDENT(o);
         clear_picks();
       }
