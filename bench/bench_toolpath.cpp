@@ -254,21 +254,67 @@ void BM_ClipperRingsGear(benchmark::State& state) {
 }
 BENCHMARK(BM_ClipperRingsGear)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Complexity();
 
-// The chain offset alone: a gear outline offset 1 inward.
-void BM_ChainOffset(benchmark::State& state) {
-  const int segments = static_cast<int>(state.range(0));
+// A scalloped ring of `segments` arcs: convex arcs of radius 0.6 joined, without corners, by
+// concave arcs of radius 1 (their circles touch). Offset 1 inward, the convex arcs have no
+// offset and the offsets of the concave ones cross and are trimmed. The ring has half as many
+// pieces as the chain, so the largest chain the store takes with its ring, short of its
+// near-full warning (which waits for a key), is about 7200.
+std::vector<Eva> scallops(int segments) {
+  const int m = std::max(segments / 2, 3);
+  const double a = 0.6, b = 1.0, h = kPi / m, c = std::cos(h);
+  const double rc = m * (a + b) * 0.6 / kPi;  // the convex arcs' centres
+  const double rd = rc * c + std::sqrt(rc * rc * c * c - rc * rc + (a + b) * (a + b));  // the concave ones'
+  std::vector<Eva> v;
+  for (int k = 0; k < m; ++k) {
+    const double t = 2 * h * k;
+    const double cx = rc * std::cos(t), cy = rc * std::sin(t);
+    const double px = rd * std::cos(t - h), py = rd * std::sin(t - h), nx = rd * std::cos(t + h), ny = rd * std::sin(t + h);
+    double a0 = std::atan2(py - cy, px - cx), a1 = std::atan2(ny - cy, nx - cx);
+    while (a1 <= a0) a1 += 2 * kPi;
+    v.push_back(arc(cx, cy, a, a0, a1));
+    const double qx = rc * std::cos(t + 2 * h), qy = rc * std::sin(t + 2 * h);
+    double b0 = std::atan2(qy - ny, qx - nx), b1 = std::atan2(cy - ny, cx - nx);
+    while (b1 <= b0) b1 += 2 * kPi;
+    Eva e = arc(nx, ny, b, b0, b1);
+    EV(e, 10) = -1;  // travelled clockwise
+    v.push_back(e);
+  }
+  return v;
+}
+
+// The chain offset alone: a closed outline offset by DIST to SIDE, the store made ready and the
+// outline drawn anew for every run.
+void chain_offset(benchmark::State& state, const std::vector<Eva>& outline, float dist, int16_t side) {
   for (auto _ : state) {
     state.PauseTiming();
     ready_store();
-    state.ResumeTiming();
-    const auto r = draw({gear(segments)});
+    const auto r = draw({outline});
     select(r[0].first, r[0].second);
+    state.ResumeTiming();
     int16_t st = 1;
-    OFFCHAIN(1.0f, 1, st, 0.0f);
+    OFFCHAIN(dist, side, st, 0.0f);
     if (st != 0) state.SkipWithError("offset failed");
   }
-  state.SetComplexityN(segments);
+  state.counters["entities"] = ENTDAT.NUMENT;
+  state.SetComplexityN(static_cast<int64_t>(outline.size()));
 }
+
+// A gear outline offset 1 inward: corner arcs at the roots, swallow-tails at the tips. The
+// largest gear the store takes with its ring, short of its near-full warning, has about 4000
+// pieces.
+void BM_ChainOffset(benchmark::State& state) { chain_offset(state, gear(static_cast<int>(state.range(0))), 1.0f, 1); }
 BENCHMARK(BM_ChainOffset)->Arg(1000)->Arg(2500)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The same gear offset 3 outward: the gaps between the teeth close, and every gap is a loop
+// that is judged against the rest of the ring.
+void BM_ChainOffsetOutward(benchmark::State& state) {
+  chain_offset(state, gear(static_cast<int>(state.range(0))), 3.0f, -1);
+}
+BENCHMARK(BM_ChainOffsetOutward)->Arg(1000)->Arg(2500)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_ChainOffsetScallops(benchmark::State& state) {
+  chain_offset(state, scallops(static_cast<int>(state.range(0))), 1.0f, 1);
+}
+BENCHMARK(BM_ChainOffsetScallops)->Arg(1000)->Arg(5000)->Arg(7200)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -3,17 +3,24 @@
 // pieces cross each other they are trimmed and the loop between them is thrown away. A piece
 // that still comes closer to the chain than the distance would cut into the part, so it goes
 // too; when nothing is left the shape is too small for the distance.
+//
+// The ring is worked out on records in memory (offset::ring_of) and only then appended to the
+// table, so the trimming never reads the table back.
 #include "drafting/offset.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/chain.h"
+#include "core/cmdmenu.h"
 #include "core/display.h"
 #include "core/ends.h"
+#include "core/entfields.h"
 #include "core/geom.h"
 #include "core/matrix.h"
 #include "core/menu.h"
@@ -22,14 +29,16 @@
 #include "core/pointin.h"
 #include "core/prompt.h"
 #include "core/store.h"
-#include "core/cmdmenu.h"
 #include "core/xform.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 
 namespace {
 
-int16_t type_of(const Eva& e) { return fld::trunc16(EV(e, 7)); }
+using offset::BoxGrid;
+using Pt = std::pair<double, double>;
+
+int16_t type_of(const Eva& e) { return type_whole(e); }
 bool live_line_or_arc(const Eva& e) {
   const int16_t t = type_of(e);
   return t == ENT_LINE || t == ENT_ARC;
@@ -42,7 +51,7 @@ double two_pi() { return 2.0 * PI_D(); }
 // Angle of (x, y) about the arc's centre in its own plane.
 double arc_angle(const Eva& e, float x, float y) {
   float a = 0.0f;
-  ARCANG(e, x, y, EV(e, 3), a);
+  ARCANG(e, x, y, arc_cz(e), a);
   return a;
 }
 
@@ -61,33 +70,33 @@ bool cut_at(Eva& e, float px, float py, bool keep_start, bool reversed) {
   const bool move_stored_end = keep_start == forward;
   if (type_of(e) == ENT_LINE) {
     if (move_stored_end) {
-      EV(e, 4) = px;
-      EV(e, 5) = py;
+      line_x2(e) = px;
+      line_y2(e) = py;
     } else {
-      EV(e, 1) = px;
-      EV(e, 2) = py;
+      line_x1(e) = px;
+      line_y1(e) = py;
     }
-    const double l = std::hypot(static_cast<double>(EV(e, 4)) - EV(e, 1), static_cast<double>(EV(e, 5)) - EV(e, 2));
+    const double l = std::hypot(static_cast<double>(line_x2(e)) - line_x1(e), static_cast<double>(line_y2(e)) - line_y1(e));
     return l >= 1.0E-5;
   }
-  const double s = EV(e, 5), f = EV(e, 6);
+  const double s = arc_start(e), f = arc_end(e);
   const double a = arc_angle(e, px, py);
   double sweep = 0.0;
   if (move_stored_end) {
     double na = from_angle(a, s);
     if (na - s > two_pi() - 1.0E-4) na = s;  // P at the start: nothing left
     sweep = na - s;
-    EV(e, 6) = static_cast<float>(na);
+    arc_end(e) = static_cast<float>(na);
   } else {
     double na = from_angle(a, s);
     if (na - s > two_pi() - 1.0E-4) na = s;
     sweep = f - na;
-    EV(e, 5) = static_cast<float>(na);
+    arc_start(e) = static_cast<float>(na);
   }
   // Normalising would read a sweep this small as a whole circle: such a piece is nothing.
   if (sweep <= 1.0E-4) return false;
-  PCRTANG(2, EV(e, 5), EV(e, 6));
-  return EV(e, 6) - EV(e, 5) < two_pi();
+  PCRTANG(2, arc_start(e), arc_end(e));
+  return arc_end(e) - arc_start(e) < two_pi();
 }
 
 bool on_both(float x, float y, const Eva& a, const Eva& b) {
@@ -97,39 +106,80 @@ bool on_both(float x, float y, const Eva& a, const Eva& b) {
   return r1 == 1 && r2 == 1;
 }
 
-void mark_deleted(int16_t n) {
-  Eva e{};
-  GETENT(n, e);
-  if (EV(e, 7) > 0.0f) EV(e, 7) = -EV(e, 7);
-  SETENT(n, e);
-}
-
-// Stores a changed record without drawing it; a record the store refuses is deleted instead.
-void store_quiet(int16_t n, Eva e) {
-  if (type_of(e) > 0 && type_of(e) < 10) EV(e, 7) += 20.0f;
-  if (!REPLENT(n, e)) mark_deleted(n);
-}
-
-// The live entities n0+1..NUMENT.
-std::vector<int16_t> live_after(int16_t n0) {
-  std::vector<int16_t> v;
-  for (int16_t n = static_cast<int16_t>(n0 + 1); n <= ENTDAT.NUMENT && n > n0; ++n) {
-    Eva e{};
-    GETENT(n, e);
-    if (live_line_or_arc(e)) v.push_back(n);
+// What the store takes, by its own rules (store.cpp keeps them to itself): every number finite,
+// a line at least 1.0E-5 long, an arc with a radius and two different angles, which come back
+// normalised. Judged by the kind, as for a record appended or replaced without drawing.
+bool storable(Eva& e) {
+  for (const float v : e)
+    if (!std::isfinite(v)) return false;
+  const int16_t kind = base_kind(e);
+  if (kind == ENT_LINE) {
+    const double dx = static_cast<double>(line_x2(e)) - line_x1(e), dy = static_cast<double>(line_y2(e)) - line_y1(e),
+                 dz = static_cast<double>(line_z2(e)) - line_z1(e);
+    return std::sqrt(dx * dx + dy * dy + dz * dz) >= static_cast<double>(1.0E-5f);
   }
-  return v;
+  if (kind == ENT_ARC) {
+    if (arc_start(e) == arc_end(e) || !(arc_radius(e) > 0.0f)) return false;
+    PCRTANG(2, arc_start(e), arc_end(e));
+    return arc_end(e) > arc_start(e) && std::isfinite(arc_start(e)) && std::isfinite(arc_end(e));
+  }
+  return true;
 }
 
-// The offset pieces of the chain and the corner arcs, appended without drawing. False when the
-// table filled up on the way.
-bool first_pass(const std::vector<int16_t>& chain, float dist, int16_t iside, float zoff) {
+// The records an offset makes, numbered from 0 in the order they will follow in the table, and
+// held as the store would hold them, so that the trimming reads back what it would read from
+// the table. Pieces cut away stay, deleted (type negated), as they would in the table.
+class Made {
+ public:
+  explicit Made(int32_t room) : room_(std::max<int32_t>(room, 0)) {}
+
+  // Appends; false when the store would refuse the record, or when the table would have no
+  // room for it (the first such record is kept as the overflow).
+  bool add(Eva e) {
+    set_type(e, type_whole(e));
+    if (!storable(e)) return false;
+    if (full()) {
+      if (!overflow_) overflow_ = e;
+      return false;
+    }
+    recs_.push_back(e);
+    return true;
+  }
+  // Replaces record n; false (nothing changed) when the store would refuse the new one.
+  bool replace(int32_t n, Eva e) {
+    if (!storable(e)) return false;
+    recs_[static_cast<std::size_t>(n)] = e;
+    return true;
+  }
+  void remove(int32_t n) {
+    float& t = type_code(recs_[static_cast<std::size_t>(n)]);
+    if (t > 0.0f) t = -t;
+  }
+  // Stores a changed piece; one the store refuses is deleted instead.
+  void store(int32_t n, const Eva& e) {
+    if (!replace(n, e)) remove(n);
+  }
+
+  const Eva& operator[](int32_t n) const { return recs_[static_cast<std::size_t>(n)]; }
+  int32_t size() const { return static_cast<int32_t>(recs_.size()); }
+  int32_t last() const { return size() - 1; }
+  bool full() const { return size() >= room_; }
+  const std::vector<Eva>& records() const { return recs_; }
+  const std::optional<Eva>& overflow() const { return overflow_; }
+
+ private:
+  int32_t room_;
+  std::vector<Eva> recs_;
+  std::optional<Eva> overflow_;
+};
+
+// The offset pieces of the chain and the corner arcs. False when the table filled up on the way.
+bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float dist, int16_t iside, float zoff) {
   const std::size_t n = chain.size();
   const double pi = PI_D();
   for (std::size_t k = 0; k < n; ++k) {
-    Eva a{}, b{};
-    GETENT(chain[k], a);
-    GETENT(chain[(k + 1) % n], b);
+    const Eva& a = chain[k];
+    const Eva& b = chain[(k + 1) % n];
     float xs, ys, zs, ex, ey, ez, dx, dy, dz;
     ENTEND(a, xs, ys, zs, ex, ey, ez);
     ENTDIR(a, dx, dy, dz);
@@ -139,47 +189,50 @@ bool first_pass(const std::vector<int16_t>& chain, float dist, int16_t iside, fl
     int16_t code = 0;
     OFFENT(a, o, sx, sy, dist, code);
     if (code < 0) continue;
-    EV(o, 10) = EV(a, 10);
-    EV(o, 3) = zoff;
-    if (type_of(o) == ENT_LINE) EV(o, 6) = zoff;
-    EV(o, 9) = 0.0f;
-    EV(o, 15) = 0.0f;
-    EV(o, 7) += 20.0f;
-    if (!ADDENT(o) && ENTDAT.NUMENT >= CONFIG.MAXENT) return false;
+    direction(o) = direction(a);
+    if (type_of(o) == ENT_LINE) {
+      line_z1(o) = zoff;
+      line_z2(o) = zoff;
+    } else {
+      arc_cz(o) = zoff;
+    }
+    line_style(o) = 0.0f;
+    pick_mark(o) = 0.0f;
+    if (!made.add(o) && made.full()) return false;
 
     float t = 0.0f;
     TURNDIR(a, b, t);
-    const bool open_end = k + 1 == n && SLCTPTR.CLOSYN == 'N';
+    const bool open_end = k + 1 == n && !closed;
     if (t * static_cast<float>(iside) < -0.001f && !open_end) {
       Eva rb = b;
-      EV(rb, 10) = travels_backwards(b) ? 1.0f : -1.0f;
+      direction(rb) = travels_backwards(b) ? 1.0f : -1.0f;
       float bx, by, bz;
       ENTDIR(rb, bx, by, bz);
       const double alpha = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) + iside * pi / 2.0;
       const double beta = std::atan2(static_cast<double>(by), static_cast<double>(bx)) - iside * pi / 2.0;
       Eva c{};
-      EV(c, 1) = ex;
-      EV(c, 2) = ey;
-      EV(c, 3) = zoff;
-      EV(c, 4) = dist;
-      EV(c, 5) = static_cast<float>(iside == -1 ? alpha : beta);
-      EV(c, 6) = static_cast<float>(iside == -1 ? beta : alpha);
-      EV(c, 10) = iside == -1 ? 1.0f : -1.0f;
-      EV(c, 7) = 23.0f;
-      if (!ADDENT(c) && ENTDAT.NUMENT >= CONFIG.MAXENT) return false;
+      arc_cx(c) = ex;
+      arc_cy(c) = ey;
+      arc_cz(c) = zoff;
+      arc_radius(c) = dist;
+      arc_start(c) = static_cast<float>(iside == -1 ? alpha : beta);
+      arc_end(c) = static_cast<float>(iside == -1 ? beta : alpha);
+      direction(c) = iside == -1 ? 1.0f : -1.0f;
+      set_type(c, ENT_ARC);
+      if (!made.add(c) && made.full()) return false;
     }
   }
   return true;
 }
 
 // The points of a piece along its travel, its end left out (the next piece starts there).
-void sample_travel(const Eva& e, std::vector<std::pair<double, double>>& out) {
+void sample_travel(const Eva& e, std::vector<Pt>& out) {
   if (type_of(e) == ENT_LINE) {
     const bool back = travels_backwards(e);
-    out.emplace_back(back ? EV(e, 4) : EV(e, 1), back ? EV(e, 5) : EV(e, 2));
+    out.emplace_back(back ? line_x2(e) : line_x1(e), back ? line_y2(e) : line_y1(e));
     return;
   }
-  const double s = EV(e, 5), f = EV(e, 6);
+  const double s = arc_start(e), f = arc_end(e);
   constexpr int k = 16;
   for (int q = 0; q < k; ++q) {
     const double u = static_cast<double>(q) / k;
@@ -190,70 +243,277 @@ void sample_travel(const Eva& e, std::vector<std::pair<double, double>>& out) {
   }
 }
 
-// Twice the signed area enclosed by pieces travelled one after the other.
-double signed_area(const std::vector<Eva>& loop) {
-  std::vector<std::pair<double, double>> p;
-  for (const Eva& e : loop) sample_travel(e, p);
+// One term of the shoelace sum: twice the signed area of the triangle (0, u, v).
+double shoelace(const Pt& u, const Pt& v) { return u.first * v.second - v.first * u.second; }
+
+// Twice the signed area of the polygon through the points, summed in their order.
+double polygon_area(const std::vector<Pt>& p) {
   double a = 0.0;
-  for (std::size_t k = 0; k < p.size(); ++k) {
-    const auto& u = p[k];
-    const auto& v = p[(k + 1) % p.size()];
-    a += u.first * v.second - v.first * u.second;
-  }
+  for (std::size_t k = 0; k < p.size(); ++k) a += shoelace(p[k], p[(k + 1) % p.size()]);
   return a;
 }
 
-// How much of a loop of offset pieces comes closer to the chain than the distance: such a loop
-// is what the offset cuts away, not a region of it.
+// Twice the signed area enclosed by pieces travelled one after the other.
+double signed_area(const std::vector<Eva>& loop) {
+  std::vector<Pt> p;
+  p.reserve(16 * loop.size());
+  for (const Eva& e : loop) sample_travel(e, p);
+  return polygon_area(p);
+}
+
+// The box in which the on-entity test (ONENT2) may accept a point of a line or an arc: for a line
+// its ends (the test allows 1.0E-4 past them, well inside the grids' padding), for an arc its
+// sweep with a thousandth of a radian more at each end (the test allows a ten-thousandth) and
+// the most it bulges between the points taken, with room for rounding. offset::box_of widens an
+// arc by its bulge over a sixteenth of a turn, which for a short arc of a large circle is far
+// more than the arc: every query would meet the boxes of many pieces.
+BoxGrid::Box reach_of(const Eva& e) {
+  if (!(type_of(e) == ENT_ARC || (type_of(e) < 0 && -type_of(e) % 10 == ENT_ARC))) return offset::box_of(e);
+  const double r = std::fabs(arc_radius(e)), cx = arc_cx(e), cy = arc_cy(e);
+  const double s = arc_start(e), f = arc_end(e);
+  constexpr double margin = 1.0E-3;
+  if (!std::isfinite(s) || !std::isfinite(f) || !(f > s) || f - s + 2.0 * margin >= two_pi())
+    return {cx - r, cy - r, cx + r, cy + r};
+  const double a0 = s - margin, a1 = f + margin;
+  const double pad = 1.0E-5 * (r + std::fabs(cx) + std::fabs(cy)) + 1.0E-4;
+  if (arc_rotx(e) == 0.0f && arc_roty(e) == 0.0f && arc_radius(e) > 0.0f) {
+    // In the plane itself: the ends of the sweep and the quadrant points it passes.
+    BoxGrid::Box b{cx + r * std::cos(a0), cy + r * std::sin(a0), cx + r * std::cos(a0), cy + r * std::sin(a0)};
+    auto take = [&b](double x, double y) {
+      b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+    };
+    take(cx + r * std::cos(a1), cy + r * std::sin(a1));
+    for (int q = 0; q < 4; ++q) {
+      const double at = q * PI_D() / 2.0;
+      if (at + std::ceil((a0 - at) / two_pi()) * two_pi() > a1) continue;
+      take(cx + (q == 0 ? r : q == 2 ? -r : 0.0), cy + (q == 1 ? r : q == 3 ? -r : 0.0));
+    }
+    return {b.x0 - pad, b.y0 - pad, b.x1 + pad, b.y1 + pad};
+  }
+  const int n = std::max(1, static_cast<int>(std::ceil((a1 - a0) / (PI_D() / 8.0))));
+  const double step = (a1 - a0) / n;
+  BoxGrid::Box b{1e300, 1e300, -1e300, -1e300};
+  for (int k = 0; k <= n; ++k) {
+    float x, y, z;
+    ARCPT(e, static_cast<float>(k == n ? a1 : a0 + k * step), x, y, z);
+    b = {std::min(b.x0, static_cast<double>(x)), std::min(b.y0, static_cast<double>(y)),
+         std::max(b.x1, static_cast<double>(x)), std::max(b.y1, static_cast<double>(y))};
+  }
+  const double bulge = r * (1.0 - std::cos(step / 2.0)) + pad;
+  return {b.x0 - bulge, b.y0 - bulge, b.x1 + bulge, b.y1 + bulge};
+}
+
+// Which points come closer to the chain than the distance. A loop of offset pieces lying so is
+// what the offset cuts away, not a region of it.
 class ChainNear {
  public:
-  ChainNear(const std::vector<int16_t>& chain, float dist) : dist_(dist), grid_(boxes(chain), dist + 1.0E-3) {
-    for (std::size_t k = 0; k < src_.size(); ++k) grid_.insert(static_cast<int32_t>(k), offset::box_of(src_[k]));
+  static constexpr int kPoints = 8;  // points spread along a piece for its near share
+
+  ChainNear(const std::vector<Eva>& chain, float dist) : dist_(dist), src_(chain), grid_(boxes(chain), dist + 1.0E-3) {
+    for (std::size_t k = 0; k < src_.size(); ++k) grid_.insert(static_cast<int32_t>(k), reach_of(src_[k]));
   }
   bool near(float x, float y) const {
     const double tol = 1.0E-3 * dist_ + 1.0E-4;
     for (const int32_t k : grid_.query({x, y, x, y}))
-      if (offset::distance_to(x, y, src_[static_cast<std::size_t>(k)]) < dist_ - tol) return true;
+      if (closer(x, y, src_[static_cast<std::size_t>(k)], dist_ - tol)) return true;
     return false;
   }
-  // The share of the loop's length that lies too near, from points spread along every piece.
-  double near_share(const std::vector<Eva>& loop) const {
-    constexpr int k = 8;
-    double total = 0.0, close = 0.0;
-    for (const Eva& e : loop) {
-      const bool arc = type_of(e) == ENT_ARC;
-      const double len = arc ? std::fabs(static_cast<double>(EV(e, 4))) * (static_cast<double>(EV(e, 6)) - EV(e, 5))
-                             : std::hypot(static_cast<double>(EV(e, 4)) - EV(e, 1), static_cast<double>(EV(e, 5)) - EV(e, 2));
-      for (int q = 0; q < k; ++q) {
-        const double u = (q + 0.5) / k;
-        float x, y, z;
-        if (arc) {
-          ARCPT(e, static_cast<float>(EV(e, 5) + u * (static_cast<double>(EV(e, 6)) - EV(e, 5))), x, y, z);
-        } else {
-          x = static_cast<float>(EV(e, 1) + u * (static_cast<double>(EV(e, 4)) - EV(e, 1)));
-          y = static_cast<float>(EV(e, 2) + u * (static_cast<double>(EV(e, 5)) - EV(e, 2)));
-        }
-        total += len / k;
-        if (near(x, y)) close += len / k;
+  // The length a piece counts with in a near share.
+  static double length(const Eva& e) {
+    if (type_of(e) == ENT_ARC) return std::fabs(static_cast<double>(arc_radius(e))) * (static_cast<double>(arc_end(e)) - arc_start(e));
+    return std::hypot(static_cast<double>(line_x2(e)) - line_x1(e), static_cast<double>(line_y2(e)) - line_y1(e));
+  }
+  // How many of the piece's points lie too near.
+  int near_points(const Eva& e) const {
+    const bool arc = type_of(e) == ENT_ARC;
+    int n = 0;
+    for (int q = 0; q < kPoints; ++q) {
+      const double u = (q + 0.5) / kPoints;
+      float x, y, z;
+      if (arc) {
+        ARCPT(e, static_cast<float>(arc_start(e) + u * (static_cast<double>(arc_end(e)) - arc_start(e))), x, y, z);
+      } else {
+        x = static_cast<float>(line_x1(e) + u * (static_cast<double>(line_x2(e)) - line_x1(e)));
+        y = static_cast<float>(line_y1(e) + u * (static_cast<double>(line_y2(e)) - line_y1(e)));
       }
+      if (near(x, y)) ++n;
     }
-    return total > 0.0 ? close / total : 1.0;
+    return n;
   }
 
  private:
-  std::vector<offset::BoxGrid::Box> boxes(const std::vector<int16_t>& chain) {
-    std::vector<offset::BoxGrid::Box> b;
-    for (int16_t n : chain) {
-      Eva e{};
-      GETENT(n, e);
-      src_.push_back(e);
-      b.push_back(offset::box_of(e));
+  // Whether offset::distance_to(x, y, e) < d, found without measuring where the answer is
+  // certain, measuring being the costly part for arcs. For an arc of the plane, a point well
+  // inside its sweep is as far from it as from its circle, and one well outside it is as far as
+  // from its nearer end, which is measured as distance_to measures it. The points distance_to
+  // measures to are floats of points of the circle, each coordinate within 6E-8 of the size of
+  // the centre and the diameter; the foot is found in a direction up to about 3E-7 off, which
+  // takes it further away, by little unless the point lies on the circle.
+  static bool closer(float x, float y, const Eva& e, double d) {
+    if (type_of(e) == ENT_ARC && arc_rotx(e) == 0.0f && arc_roty(e) == 0.0f && arc_radius(e) > 0.0f) {
+      const double cx = arc_cx(e), cy = arc_cy(e), r = arc_radius(e);
+      const double dx = x - cx, dy = y - cy, rho = std::hypot(dx, dy);
+      const double off = 9.0E-8 * (std::fabs(cx) + std::fabs(cy) + 2.0 * r) + 1.0E-9;
+      const double gap = std::fabs(rho - r);
+      if (gap - off >= d) return false;  // the whole circle is further off
+      const double s = arc_start(e), sweep = static_cast<double>(arc_end(e)) - s;
+      // The on-arc test allows 1.0E-4 past the ends; the angles it compares carry rounding.
+      const double margin = 2.0E-4 + 2.0 * off / r;
+      if (rho > 0.0 && margin < 0.1 && std::isfinite(s) && sweep > 0.0 && sweep < two_pi() - 2.0 * margin) {
+        const double u = from_angle(std::atan2(dy, dx), s) - s;
+        if (u > margin && u < sweep - margin) {
+          const double turn = (r + rho) * 6.0E-7;
+          const double aside = gap > 0.0 ? std::min(turn, turn * turn / (2.0 * gap)) : turn;
+          if (gap + off + aside < d) return true;
+        } else if (u > sweep + margin && u < two_pi() - margin) {
+          Eva c = e;
+          arc_cz(c) = 0.0f;
+          float xs, ys, zs, xe, ye, ze;
+          ENTEND(c, xs, ys, zs, xe, ye, ze);
+          return std::min(std::hypot(static_cast<double>(xs) - x, static_cast<double>(ys) - y),
+                          std::hypot(static_cast<double>(xe) - x, static_cast<double>(ye) - y)) < d;
+        }
+      }
     }
+    return offset::distance_to(x, y, e) < d;
+  }
+  static std::vector<BoxGrid::Box> boxes(const std::vector<Eva>& chain) {
+    std::vector<BoxGrid::Box> b;
+    for (const Eva& e : chain) b.push_back(reach_of(e));
     return b;
   }
   float dist_;
   std::vector<Eva> src_;
-  offset::BoxGrid grid_;
+  BoxGrid grid_;
+};
+
+// What the loop tests need of a piece: its points along its travel with the shoelace terms
+// between them, and its length and near points for the near share.
+struct PieceSums {
+  std::vector<Pt> pts;
+  double inside = 0.0, inside_abs = 0.0;
+  double len = 0.0;
+  int near = -1;  // worked out when first needed
+};
+
+PieceSums sums_of(const Eva& e) {
+  PieceSums s;
+  sample_travel(e, s.pts);
+  for (std::size_t k = 0; k + 1 < s.pts.size(); ++k) {
+    const double t = shoelace(s.pts[k], s.pts[k + 1]);
+    s.inside += t;
+    s.inside_abs += std::fabs(t);
+  }
+  s.len = ChainNear::length(e);
+  return s;
+}
+
+// The share of a loop's length lying too near, piece by piece in loop order: each piece counts
+// with its length spread over its points, and those points lying too near count as near.
+double share_in_order(const std::vector<const PieceSums*>& loop) {
+  double total = 0.0, close = 0.0;
+  for (const PieceSums* s : loop) {
+    for (int q = 0; q < ChainNear::kPoints; ++q) {
+      total += s->len / ChainNear::kPoints;
+      if (q < s->near) close += s->len / ChainNear::kPoints;
+    }
+  }
+  return total > 0.0 ? close / total : 1.0;
+}
+
+double area_in_order(const std::vector<const PieceSums*>& loop) {
+  std::vector<Pt> p;
+  for (const PieceSums* s : loop) p.insert(p.end(), s->pts.begin(), s->pts.end());
+  return polygon_area(p);
+}
+
+// The sums of a stretch of pieces, and what rounding may do to them.
+struct Tally {
+  double area = 0.0, area_abs = 0.0;  // shoelace terms, and their sizes
+  double close = 0.0, total = 0.0;    // near share sums
+  int32_t pts = 0, near = 0, far = 0, pieces = 0;
+  Tally& operator+=(const Tally& o) {
+    area += o.area;
+    area_abs += o.area_abs;
+    close += o.close;
+    total += o.total;
+    pts += o.pts;
+    near += o.near;
+    far += o.far;
+    pieces += o.pieces;
+    return *this;
+  }
+};
+
+// A piece's own part of a tally; its shoelace term to the next piece is the caller's.
+Tally tally_of(const PieceSums& s) {
+  Tally t;
+  t.area = s.inside;
+  t.area_abs = s.inside_abs;
+  t.pts = static_cast<int32_t>(s.pts.size());
+  t.pieces = 1;
+  if (s.near >= 0) {
+    for (int q = 0; q < ChainNear::kPoints; ++q) {
+      t.total += s.len / ChainNear::kPoints;
+      if (q < s.near) t.close += s.len / ChainNear::kPoints;
+    }
+    t.near = s.near;
+    t.far = ChainNear::kPoints - s.near;
+  }
+  return t;
+}
+
+// Tallies of ring positions, summed over any stretch of them in logarithmic time.
+class TallyTree {
+ public:
+  explicit TallyTree(std::size_t n) {
+    while (size_ < n) size_ *= 2;
+    node_.assign(2 * size_, Tally{});
+  }
+  void set(std::size_t i, const Tally& t) {
+    std::size_t k = i + size_;
+    node_[k] = t;
+    for (k /= 2; k >= 1; k /= 2) {
+      node_[k] = node_[2 * k];
+      node_[k] += node_[2 * k + 1];
+    }
+  }
+  // The sum over positions [l, r).
+  Tally sum(std::size_t l, std::size_t r) const {
+    Tally t;
+    for (l += size_, r += size_; l < r; l /= 2, r /= 2) {
+      if (l & 1) t += node_[l++];
+      if (r & 1) t += node_[--r];
+    }
+    return t;
+  }
+
+ private:
+  std::size_t size_ = 1;
+  std::vector<Tally> node_;
+};
+
+// Three answers for a test made on sums that carry rounding.
+enum class Tri { no, yes, unsure };
+
+// Twice the signed area of the chain in its plane (positive when it winds counter-clockwise),
+// worked out when a loop is first judged: many offsets have none to judge.
+class Winding {
+ public:
+  explicit Winding(const std::vector<Eva>& chain) : chain_(chain) {}
+  double operator()() const {
+    if (!value_) {
+      std::vector<Eva> v;
+      for (const Eva& e : chain_)
+        if (live_line_or_arc(e)) v.push_back(e);
+      value_ = signed_area(v);
+    }
+    return *value_;
+  }
+
+ private:
+  const std::vector<Eva>& chain_;
+  mutable std::optional<double> value_;
 };
 
 // Trimming of one ring of offset pieces, in travel order. Where two pieces cross, the stretch
@@ -261,28 +521,34 @@ class ChainNear {
 // or a narrow place and is thrown away; one that winds with it is a region of the offset of its
 // own (the shape narrows below twice the distance there), which is split off as a ring of its
 // own and trimmed in its turn.
+//
+// Judging a loop takes its area and its near share, and a loop may be most of the ring. So the
+// ring keeps the sums of its live pieces in a tree, and a loop's sums come from the stretch it
+// spans. A sum so taken differs from the piece-by-piece sum in its rounding only; when that
+// could change an answer, the loop is summed piece by piece, so the answers are those of the
+// plain sums.
 class RingTrimmer {
  public:
-  RingTrimmer(const std::vector<int16_t>& ring, bool closed, double winding, offset::BoxGrid& grid,
+  RingTrimmer(Made& made, const std::vector<int32_t>& ring, bool closed, const Winding& winding, BoxGrid& grid,
               const ChainNear& near)
-      : ring_(ring), closed_(closed), winding_(winding), grid_(grid), near_(near) {}
+      : made_(made), ring_(ring), closed_(closed), winding_(winding), grid_(grid), near_(near) {}
 
   // Trims the ring; rings split off are left in `split`.
-  void run(std::vector<std::vector<int16_t>>& split) {
-    for (std::size_t p = 0; p < ring_.size(); ++p) pos_[ring_[p]] = static_cast<int32_t>(p);
+  void run(std::vector<std::vector<int32_t>>& split) {
     const std::size_t len = ring_.size();
+    pos_.reserve(len);
+    for (std::size_t p = 0; p < len; ++p) pos_[ring_[p]] = static_cast<int32_t>(p);
+    link_live();
     for (std::size_t ii = 0; ii + 1 < len; ++ii) {
-      const int16_t i = ring_[ii];
-      if (i == 0) continue;
-      Eva ei{};
-      GETENT(i, ei);
+      const int32_t i = ring_[ii];
+      if (i < 0) continue;
+      Eva ei = made_[i];
       if (!live_line_or_arc(ei)) continue;
       bool changed = false;
       for (const int32_t jj : later(ii, ei)) {
-        const int16_t j = ring_[static_cast<std::size_t>(jj)];
-        if (j == 0) continue;
-        Eva ej{};
-        GETENT(j, ej);
+        const int32_t j = ring_[static_cast<std::size_t>(jj)];
+        if (j < 0) continue;
+        Eva ej = made_[j];
         if (!live_line_or_arc(ej)) continue;
         float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         int16_t count = -1;
@@ -311,11 +577,11 @@ class RingTrimmer {
           bool keep_i = cut_at(ei, px, py, false, false);
           bool keep_j = cut_at(ej, px, py, true, false);
           for (std::size_t k = 0; k < len; ++k)
-            if ((k < ii || k > static_cast<std::size_t>(jj)) && ring_[k] != 0) mark_deleted(ring_[k]);
-          if (keep_j) store_quiet(j, ej);
-          else mark_deleted(j);
-          if (!keep_i) mark_deleted(i);
-          else store_quiet(i, ei);
+            if ((k < ii || k > static_cast<std::size_t>(jj)) && ring_[k] >= 0) remove_at(k);
+          if (keep_j) store_at(static_cast<std::size_t>(jj), ej);
+          else remove_at(static_cast<std::size_t>(jj));
+          if (!keep_i) remove_at(ii);
+          else store_at(ii, ei);
           changed = false;
           break;
         }
@@ -328,160 +594,394 @@ class RingTrimmer {
         }
         if (kind == Loop::drop)
           for (std::size_t k = ii + 1; k < static_cast<std::size_t>(jj); ++k)
-            if (ring_[k] != 0) mark_deleted(ring_[k]);
+            if (ring_[k] >= 0) remove_at(k);
         changed = true;
-        if (keep_j) store_quiet(j, ej);
-        else mark_deleted(j);
+        if (keep_j) store_at(static_cast<std::size_t>(jj), ej);
+        else remove_at(static_cast<std::size_t>(jj));
         if (!keep_i) {
-          mark_deleted(i);
+          remove_at(ii);
           changed = false;
           break;
         }
       }
-      if (changed) store_quiet(i, ei);
+      if (changed) store_at(ii, ei);
     }
   }
 
  private:
   enum class Loop { drop, keep_between, split, closing };
+  // Loops with no more live pieces than this are summed piece by piece straight away.
+  static constexpr int32_t kShort = 16;
 
   // Positions after ii in this ring whose pieces may meet piece ei, in ring order.
   std::vector<int32_t> later(std::size_t ii, const Eva& ei) const {
     std::vector<int32_t> out;
-    for (const int32_t n : grid_.query(offset::box_of(ei))) {
-      const auto it = pos_.find(static_cast<int16_t>(n));
+    for (const int32_t n : grid_.query(reach_of(ei))) {
+      const auto it = pos_.find(n);
       if (it != pos_.end() && it->second > static_cast<int32_t>(ii)) out.push_back(it->second);
     }
     std::sort(out.begin(), out.end());
     return out;
   }
 
-  // A loop that winds against the chain is a swallow-tail of the offset.
-  bool with_chain(const std::vector<Eva>& loop) const {
-    const double area = signed_area(loop);
-    return area * winding_ > 0.0 && std::fabs(area) > 1.0E-9 * std::fabs(winding_) + 1.0E-8;
+  // ---- The live pieces of the ring: a list in ring order, and the tree of their sums.
+
+  bool live_at(std::size_t p) const { return ring_[p] >= 0 && live_line_or_arc(made_[ring_[p]]); }
+
+  void link_live() {
+    const std::size_t len = ring_.size();
+    next_.assign(len, -1);
+    prev_.assign(len, -1);
+    in_list_.assign(len, false);
+    int32_t first = -1, last = -1;
+    for (std::size_t p = 0; p < len; ++p) {
+      if (!live_at(p)) continue;
+      in_list_[p] = true;
+      if (first < 0) first = static_cast<int32_t>(p);
+      if (last >= 0) {
+        next_[static_cast<std::size_t>(last)] = static_cast<int32_t>(p);
+        prev_[p] = last;
+      }
+      last = static_cast<int32_t>(p);
+    }
+    if (first >= 0) {
+      next_[static_cast<std::size_t>(last)] = first;
+      prev_[static_cast<std::size_t>(first)] = last;
+    }
+  }
+
+  // The sums of the piece at position p in its present state.
+  const PieceSums& sums_at(std::size_t p, bool with_near) {
+    const int32_t n = ring_[p];
+    auto it = sums_.find(n);
+    if (it == sums_.end()) it = sums_.emplace(n, sums_of(made_[n])).first;
+    if (with_near && it->second.near < 0) it->second.near = near_.near_points(made_[n]);
+    return it->second;
+  }
+
+  // The shoelace term from the end of the piece at p to the start of the next live piece.
+  double junction(std::size_t p) {
+    const Pt last = sums_at(p, false).pts.back();
+    return shoelace(last, sums_at(static_cast<std::size_t>(next_[p]), false).pts.front());
+  }
+
+  void set_leaf(std::size_t p) {
+    if (!in_list_[p]) {
+      if (areas_) areas_->set(p, Tally{});
+      if (shares_) shares_->set(p, Tally{});
+      return;
+    }
+    if (areas_) {
+      Tally t = tally_of(sums_at(p, false));
+      junction_[p] = junction(p);
+      t.area += junction_[p];
+      t.area_abs += std::fabs(junction_[p]);
+      t.close = t.total = 0.0;
+      t.near = t.far = 0;
+      areas_->set(p, t);
+    }
+    if (shares_) {
+      Tally t = tally_of(sums_at(p, true));
+      t.area = t.area_abs = 0.0;
+      shares_->set(p, t);
+    }
+  }
+
+  // The piece at position p changed, was deleted or left the ring.
+  void refresh(std::size_t p) {
+    sums_.erase(ring_[p] >= 0 ? ring_[p] : -1);
+    const bool live = live_at(p);
+    if (in_list_[p] && !live) {
+      const auto q = static_cast<std::size_t>(prev_[p]);
+      const auto r = static_cast<std::size_t>(next_[p]);
+      in_list_[p] = false;
+      set_leaf(p);
+      if (q != p) {
+        next_[q] = static_cast<int32_t>(r);
+        prev_[r] = static_cast<int32_t>(q);
+        set_leaf(q);
+      }
+      return;
+    }
+    if (!live) return;
+    set_leaf(p);
+    const auto q = static_cast<std::size_t>(prev_[p]);
+    if (q != p) set_leaf(q);
+  }
+
+  void remove_at(std::size_t p) {
+    made_.remove(ring_[p]);
+    refresh(p);
+  }
+  void store_at(std::size_t p, const Eva& e) {
+    made_.store(ring_[p], e);
+    refresh(p);
+  }
+
+  void build_areas() {
+    if (areas_) return;
+    areas_.emplace(ring_.size());
+    junction_.assign(ring_.size(), 0.0);
+    for (std::size_t p = 0; p < ring_.size(); ++p)
+      if (in_list_[p]) set_leaf(p);
+  }
+  void build_shares() {
+    if (shares_) return;
+    shares_.emplace(ring_.size());
+    for (std::size_t p = 0; p < ring_.size(); ++p)
+      if (in_list_[p]) set_leaf(p);
+  }
+
+  // ---- Judging loops.
+
+  // A loop: the piece `head` (cut), the live pieces of the ring from position `from` to
+  // position `to` (none when from is -1), and the piece `tail` (cut).
+  struct Stretch {
+    const Eva* head = nullptr;
+    const Eva* tail = nullptr;
+    int32_t from = -1, to = -1;
+    std::optional<PieceSums> head_sums, tail_sums;
+    PieceSums& head_of() {
+      if (!head_sums) head_sums = sums_of(*head);
+      return *head_sums;
+    }
+    PieceSums& tail_of() {
+      if (!tail_sums) tail_sums = sums_of(*tail);
+      return *tail_sums;
+    }
+  };
+
+  // The loop from head over the live pieces strictly between positions p and q to tail.
+  Stretch stretch(const Eva& head, std::size_t p, std::size_t q, const Eva& tail) const {
+    Stretch s;
+    s.head = &head;
+    s.tail = &tail;
+    if (next_[p] != static_cast<int32_t>(q)) {
+      s.from = next_[p];
+      s.to = prev_[q];
+    }
+    return s;
+  }
+
+  // Whether the loop has no more than kShort live pieces between its ends.
+  bool short_loop(const Stretch& l) const {
+    if (l.from < 0) return true;
+    int32_t n = 0;
+    for (int32_t p = l.from; p != l.to; p = next_[static_cast<std::size_t>(p)])
+      if (++n >= kShort) return false;
+    return true;
+  }
+
+  std::vector<const PieceSums*> in_order(Stretch& l, bool with_near) {
+    std::vector<const PieceSums*> v{&l.head_of()};
+    if (l.from >= 0)
+      for (int32_t p = l.from;; p = next_[static_cast<std::size_t>(p)]) {
+        v.push_back(&sums_at(static_cast<std::size_t>(p), with_near));
+        if (p == l.to) break;
+      }
+    v.push_back(&l.tail_of());
+    return v;
+  }
+
+  // The tree's tally of the live pieces between the loop's ends.
+  Tally tree_tally(const TallyTree& t, const Stretch& l) const {
+    const auto a = static_cast<std::size_t>(l.from), b = static_cast<std::size_t>(l.to);
+    if (a <= b) return t.sum(a, b + 1);
+    Tally s = t.sum(a, ring_.size());
+    s += t.sum(0, b + 1);
+    return s;
+  }
+
+  // Twice the loop's signed area, and how far the sum may lie from the piece-by-piece sum
+  // (0: it is that sum).
+  struct Area {
+    double value, err;
+  };
+  Area loop_area(Stretch& l, bool in_order_of_pieces) {
+    if (in_order_of_pieces || l.from < 0) return {area_in_order(in_order(l, false)), 0.0};
+    build_areas();
+    const PieceSums& head = l.head_of();
+    const PieceSums& tail = l.tail_of();
+    const Tally t = tree_tally(*areas_, l);
+    const auto to = static_cast<std::size_t>(l.to);
+    // The tree holds the term from the last piece between to the piece after it in the ring;
+    // in the loop that piece is followed by the tail.
+    const double j1 = shoelace(head.pts.back(), sums_at(static_cast<std::size_t>(l.from), false).pts.front());
+    const double j2 = shoelace(sums_at(to, false).pts.back(), tail.pts.front());
+    const double j3 = shoelace(tail.pts.back(), head.pts.front());
+    const double value = t.area - junction_[to] + head.inside + tail.inside + j1 + j2 + j3;
+    const double size = t.area_abs + std::fabs(junction_[to]) + head.inside_abs + tail.inside_abs + std::fabs(j1) +
+                        std::fabs(j2) + std::fabs(j3);
+    // Summed in any order, n terms come within about n units of rounding of the sum of their
+    // sizes from their exact sum: four units each, for two orders and the sizes' own rounding.
+    const double n = static_cast<double>(t.pts) + static_cast<double>(head.pts.size() + tail.pts.size()) + 16.0;
+    return {value, 4.0 * n * 1.2E-16 * size * 1.000001};
+  }
+
+  // The loop winds with the chain: area and chain of the same sense, and not a sliver.
+  Tri with_chain(const Area& a) const {
+    const double w = winding_();
+    const double thr = 1.0E-9 * std::fabs(w) + 1.0E-8;
+    if (a.err == 0.0) return a.value * w > 0.0 && std::fabs(a.value) > thr ? Tri::yes : Tri::no;
+    if (!std::isfinite(a.value) || !std::isfinite(a.err) || !(std::fabs(w) > 1.0E-150)) return Tri::unsure;
+    const double s = w > 0.0 ? a.value : -a.value;
+    if (s - a.err > thr) return Tri::yes;
+    if (s + a.err < thr) return Tri::no;
+    return Tri::unsure;
+  }
+
+  // The share of the loop's length lying too near the chain, as bounds (equal when exact).
+  struct Share {
+    double lo, hi;
+  };
+  Share loop_share(Stretch& l, bool in_order_of_pieces) {
+    PieceSums& head = l.head_of();
+    PieceSums& tail = l.tail_of();
+    if (head.near < 0) head.near = near_.near_points(*l.head);
+    if (tail.near < 0) tail.near = near_.near_points(*l.tail);
+    if (in_order_of_pieces || l.from < 0) {
+      const double s = share_in_order(in_order(l, true));
+      return {s, s};
+    }
+    // A cut piece whose angles went the wrong way counts with a negative length; only sums of
+    // terms none of which is negative are bounded below.
+    if (!(head.len >= 0.0 && tail.len >= 0.0)) return {NAN, NAN};
+    build_shares();
+    Tally t = tree_tally(*shares_, l);
+    t += tally_of(head);
+    t += tally_of(tail);
+    // All points near, none near, or no length at all come out exactly whatever the order.
+    if (t.total == 0.0 || t.far == 0) return {1.0, 1.0};
+    if (t.near == 0) return {0.0, 0.0};
+    const double r = t.close / t.total;
+    const double err = 4.0 * (8.0 * t.pieces + 32.0) * 1.2E-16;
+    return {r * (1.0 - err), r * (1.0 + err)};
+  }
+
+  static Tri less(const Share& a, const Share& b) {
+    if (a.hi < b.lo) return Tri::yes;
+    if (a.lo >= b.hi) return Tri::no;
+    return Tri::unsure;
   }
 
   // Which part of the ring the crossing of pieces ii and jj at P cuts off.
-  Loop classify(std::size_t ii, std::size_t jj, const Eva& ei, const Eva& ej, float px, float py) const {
+  Loop classify(std::size_t ii, std::size_t jj, const Eva& ei, const Eva& ej, float px, float py) {
     if (!closed_) return Loop::drop;
-    std::vector<Eva> between;
-    for (std::size_t k = ii + 1; k < jj; ++k) {
-      if (ring_[k] == 0) continue;
-      Eva e{};
-      GETENT(ring_[k], e);
-      if (live_line_or_arc(e)) between.push_back(e);
-    }
-    if (between.empty()) return Loop::drop;
-    Eva a = ei, b = ej;
+    Eva a = ei, b = ej, c = ej, d = ei;
+    Stretch inner = stretch(a, ii, jj, b);
+    if (inner.from < 0) return Loop::drop;
     cut_at(a, px, py, false, false);  // I from P on
     cut_at(b, px, py, true, false);   // J up to P
-    std::vector<Eva> inner{a};
-    inner.insert(inner.end(), between.begin(), between.end());
-    inner.push_back(b);
-    if (!with_chain(inner)) return Loop::drop;
-    Eva c = ej, d = ei;
     cut_at(c, px, py, false, false);  // J from P on
     cut_at(d, px, py, true, false);   // I up to P
-    std::vector<Eva> outer{c};
-    for (std::size_t k = jj + 1; k < ring_.size() + ii; ++k) {
-      const int16_t n = ring_[k % ring_.size()];
-      if (n == 0) continue;
-      Eva e{};
-      GETENT(n, e);
-      if (live_line_or_arc(e)) outer.push_back(e);
-    }
-    outer.push_back(d);
-    if (!with_chain(outer)) return Loop::keep_between;
+    Stretch outer = stretch(c, jj, ii, d);
+    const bool short_inner = short_loop(inner), short_outer = short_loop(outer);
+    if (!short_inner || !short_outer)
+      if (const std::optional<Loop> k = judge_by_sums(inner, outer, short_inner, short_outer)) return *k;
+    return judge(inner, outer);
+  }
+
+  // The judgement on the loop between the crossing pieces and the loop of the rest of the ring.
+  Loop judge(Stretch& inner, Stretch& outer) {
+    if (with_chain(loop_area(inner, true)) == Tri::no) return Loop::drop;
+    if (with_chain(loop_area(outer, true)) == Tri::no) return Loop::keep_between;
     // Both wind with the chain: two regions of their own when both lie mostly at the distance
     // (pieces may still reach past crossings not trimmed yet); otherwise the one lying nearer
     // the chain is what the offset cuts away.
-    const double ni = near_.near_share(inner), no = near_.near_share(outer);
+    const double ni = loop_share(inner, true).lo, no = loop_share(outer, true).lo;
     if (ni < 0.5 && no < 0.5) return Loop::split;
     return ni > no ? Loop::drop : Loop::keep_between;
+  }
+
+  // The same judgement with the long loops' sums taken from the trees; nothing when a sum lies
+  // too near what decides it.
+  std::optional<Loop> judge_by_sums(Stretch& inner, Stretch& outer, bool short_inner, bool short_outer) {
+    const Tri wi = with_chain(loop_area(inner, short_inner));
+    if (wi != Tri::yes) return wi == Tri::no ? std::optional<Loop>(Loop::drop) : std::nullopt;
+    const Tri wo = with_chain(loop_area(outer, short_outer));
+    if (wo != Tri::yes) return wo == Tri::no ? std::optional<Loop>(Loop::keep_between) : std::nullopt;
+    const Share ni = loop_share(inner, short_inner), no = loop_share(outer, short_outer);
+    const Share half{0.5, 0.5};
+    const Tri a = less(ni, half), b = less(no, half);
+    if (a == Tri::yes && b == Tri::yes) return Loop::split;
+    if (a != Tri::no && b != Tri::no) return std::nullopt;
+    const Tri drop = less(no, ni);
+    if (drop == Tri::unsure) return std::nullopt;
+    return drop == Tri::yes ? Loop::drop : Loop::keep_between;
   }
 
   // The stretch between pieces ii and jj becomes a ring of its own: new pieces for I from P on
   // and J up to P, and the pieces between, which leave this ring.
   void split_off(std::size_t ii, std::size_t jj, const Eva& ei, const Eva& ej, float px, float py,
-                 std::vector<std::vector<int16_t>>& split) {
+                 std::vector<std::vector<int32_t>>& split) {
     Eva a = ei, b = ej;
     const bool ka = cut_at(a, px, py, false, false);
     const bool kb = cut_at(b, px, py, true, false);
-    std::vector<int16_t> ring;
-    auto add = [&](Eva e) {
-      if (type_of(e) > 0 && type_of(e) < 10) EV(e, 7) += 20.0f;
-      if (!ADDENT(e)) return;
-      ring.push_back(ENTDAT.NUMENT);
-      Eva stored{};
-      GETENT(ENTDAT.NUMENT, stored);
-      grid_.insert(ENTDAT.NUMENT, offset::box_of(stored));
+    std::vector<int32_t> ring;
+    auto add = [&](const Eva& e) {
+      if (!made_.add(e)) return;
+      ring.push_back(made_.last());
+      grid_.insert(made_.last(), reach_of(made_[made_.last()]));
     };
     if (ka) add(a);
     for (std::size_t k = ii + 1; k < jj; ++k) {
-      if (ring_[k] == 0) continue;
+      if (ring_[k] < 0) continue;
       ring.push_back(ring_[k]);
       pos_.erase(ring_[k]);
-      ring_[k] = 0;
+      sums_.erase(ring_[k]);
+      ring_[k] = -1;
+      refresh(k);
     }
     if (kb) add(b);
     split.push_back(std::move(ring));
   }
 
-  std::vector<int16_t> ring_;
+  Made& made_;
+  std::vector<int32_t> ring_;  // record numbers; -1 for a piece that left the ring
   bool closed_;
-  double winding_;  // twice the signed area of the chain
-  offset::BoxGrid& grid_;
+  const Winding& winding_;
+  BoxGrid& grid_;
   const ChainNear& near_;
-  std::unordered_map<int16_t, int32_t> pos_;
+  std::unordered_map<int32_t, int32_t> pos_;
+  std::vector<int32_t> next_, prev_;  // the live pieces, a circular list of positions
+  std::vector<bool> in_list_;
+  std::unordered_map<int32_t, PieceSums> sums_;
+  std::optional<TallyTree> areas_, shares_;  // made when a long loop is first judged
+  std::vector<double> junction_;              // each live position's term to the next
 };
 
 // Trims crossing pieces at their intersections and drops the loops between them.
-void second_pass(int16_t n0, double winding, const ChainNear& near) {
-  std::vector<int16_t> ring;
-  std::vector<offset::BoxGrid::Box> boxes;
-  for (int16_t n = static_cast<int16_t>(n0 + 1); n <= ENTDAT.NUMENT && n > n0; ++n) {
-    Eva e{};
-    GETENT(n, e);
+void second_pass(Made& made, bool closed, const Winding& winding, const ChainNear& near) {
+  std::vector<int32_t> ring;
+  std::vector<BoxGrid::Box> boxes;
+  for (int32_t n = 0; n < made.size(); ++n) {
     ring.push_back(n);
-    boxes.push_back(offset::box_of(e));
+    boxes.push_back(reach_of(made[n]));
   }
   // Trimming only shrinks a piece, so its first box holds it throughout.
-  offset::BoxGrid grid(boxes, 1.0E-3);
+  BoxGrid grid(boxes, 1.0E-3);
   for (std::size_t k = 0; k < ring.size(); ++k) grid.insert(ring[k], boxes[k]);
-  std::vector<std::vector<int16_t>> todo{ring};
-  bool closed = SLCTPTR.CLOSYN != 'N';
+  std::vector<std::vector<int32_t>> todo{ring};
   while (!todo.empty()) {
-    std::vector<int16_t> r = std::move(todo.back());
+    std::vector<int32_t> r = std::move(todo.back());
     todo.pop_back();
-    std::vector<std::vector<int16_t>> split;
-    RingTrimmer(r, closed, winding, grid, near).run(split);
+    std::vector<std::vector<int32_t>> split;
+    RingTrimmer(made, r, closed, winding, grid, near).run(split);
     for (auto& s : split) todo.push_back(std::move(s));
     closed = true;  // a ring split off is closed whatever the chain was
   }
 }
 
 // Deletes the new pieces that come closer to the chain than the distance.
-void drop_gouges(const ChainNear& near, int16_t n0) {
-  for (int16_t n : live_after(n0)) {
-    Eva e{};
-    GETENT(n, e);
+void drop_gouges(Made& made, const ChainNear& near) {
+  for (int32_t n = 0; n < made.size(); ++n) {
+    if (!live_line_or_arc(made[n])) continue;
     float mx, my;
-    offset::midpoint(e, mx, my);
-    if (near.near(mx, my)) mark_deleted(n);
+    offset::midpoint(made[n], mx, my);
+    if (near.near(mx, my)) made.remove(n);
   }
 }
 
-// Twice the signed area of the chain in its plane: positive when it winds counter-clockwise.
-double chain_winding(const std::vector<int16_t>& chain) {
-  std::vector<Eva> v;
-  for (int16_t n : chain) {
-    Eva e{};
-    GETENT(n, e);
-    if (live_line_or_arc(e)) v.push_back(e);
-  }
-  return signed_area(v);
-}
 
 }  // namespace
 
@@ -492,8 +992,8 @@ BoxGrid::Box box_of(const Eva& e) {
     // Points every sixteenth of a turn along the sweep (in the arc's own plane), widened by the
     // most the arc can bulge between two of them; an arc whose angles are not usable gets its
     // whole circle.
-    const double r = std::fabs(EV(e, 4)), cx = EV(e, 1), cy = EV(e, 2);
-    const double s = EV(e, 5), f = EV(e, 6);
+    const double r = std::fabs(arc_radius(e)), cx = arc_cx(e), cy = arc_cy(e);
+    const double s = arc_start(e), f = arc_end(e);
     const BoxGrid::Box whole{cx - r, cy - r, cx + r, cy + r};
     if (!std::isfinite(s) || !std::isfinite(f) || !(f > s) || f - s >= two_pi()) return whole;
     const double step = PI_D() / 8.0;
@@ -508,8 +1008,8 @@ BoxGrid::Box box_of(const Eva& e) {
     const double bulge = r * (1.0 - std::cos(step / 2.0)) + 1.0E-5 * (r + std::fabs(cx) + std::fabs(cy));
     return {b.x0 - bulge, b.y0 - bulge, b.x1 + bulge, b.y1 + bulge};
   }
-  return {std::min(EV(e, 1), EV(e, 4)), std::min(EV(e, 2), EV(e, 5)), std::max(EV(e, 1), EV(e, 4)),
-          std::max(EV(e, 2), EV(e, 5))};
+  return {std::min(line_x1(e), line_x2(e)), std::min(line_y1(e), line_y2(e)), std::max(line_x1(e), line_x2(e)),
+          std::max(line_y1(e), line_y2(e))};
 }
 
 BoxGrid::BoxGrid(const std::vector<Box>& sample, double pad) : pad_(pad) {
@@ -597,19 +1097,24 @@ std::vector<int32_t> BoxGrid::query(Box b) const {
 
 void midpoint(const Eva& eva, float& x, float& y) {
   if (type_of(eva) == ENT_LINE || (type_of(eva) < 0 && -type_of(eva) % 10 == ENT_LINE)) {
-    x = static_cast<float>((static_cast<double>(EV(eva, 1)) + EV(eva, 4)) / 2.0);
-    y = static_cast<float>((static_cast<double>(EV(eva, 2)) + EV(eva, 5)) / 2.0);
+    x = static_cast<float>((static_cast<double>(line_x1(eva)) + line_x2(eva)) / 2.0);
+    y = static_cast<float>((static_cast<double>(line_y1(eva)) + line_y2(eva)) / 2.0);
     return;
   }
   float z = 0.0f;
-  ARCPT(eva, static_cast<float>((static_cast<double>(EV(eva, 5)) + EV(eva, 6)) / 2.0), x, y, z);
+  ARCPT(eva, static_cast<float>((static_cast<double>(arc_start(eva)) + arc_end(eva)) / 2.0), x, y, z);
 }
 
 double distance_to(float x, float y, const Eva& eva) {
   float fx = 0.0f, fy = 0.0f, fz = 0.0f;
   Eva c = eva;
-  EV(c, 3) = 0.0f;
-  if (type_of(c) == ENT_LINE) EV(c, 6) = 0.0f;
+  // Measured in the plane: the start's (or the centre's) height and a line's end height go.
+  if (type_of(c) == ENT_LINE) {
+    line_z1(c) = 0.0f;
+    line_z2(c) = 0.0f;
+  } else {
+    arc_cz(c) = 0.0f;
+  }
   PNPNT3(c, x, y, 0.0f, fx, fy, fz);
   int16_t on = -1;
   ONENT2(fx, fy, c, on);
@@ -621,25 +1126,78 @@ double distance_to(float x, float y, const Eva& eva) {
                   std::hypot(static_cast<double>(xe) - x, static_cast<double>(ye) - y));
 }
 
+bool usable(float dist, int16_t side, float z) {
+  return std::isfinite(dist) && std::isfinite(z) && (side == 1 || side == -1);
+}
+
+std::vector<Eva> Ring::pieces() const {
+  std::vector<Eva> v;
+  for (const Eva& e : records)
+    if (live_line_or_arc(e)) v.push_back(e);
+  return v;
+}
+
+Ring ring_of(const std::vector<Eva>& chain, bool closed, float dist, int16_t side, float z, int32_t room) {
+  Ring out;
+  if (!usable(dist, side, z) || chain.empty()) {
+    out.status = RingStatus::not_planar;
+    return out;
+  }
+  // A negative distance is the offset to the other side; taken so, the corners that need an arc
+  // get one of a radius that can be stored.
+  if (dist < 0.0f) {
+    dist = -dist;
+    side = static_cast<int16_t>(-side);
+  }
+  // Pieces without a direction (zero length) have no offset; leaving them out lets their
+  // neighbours meet at a corner instead of leaving a gap in the ring.
+  std::vector<Eva> pieces;
+  for (const Eva& e : chain) {
+    float dx, dy, dz;
+    ENTDIR(e, dx, dy, dz);
+    if (dx != 0.0f || dy != 0.0f) pieces.push_back(e);
+  }
+  Made made(room);
+  const bool fits = pieces.empty() || first_pass(made, pieces, closed, dist, side, z);
+  if (fits) {
+    const ChainNear near(chain, dist);
+    second_pass(made, closed, Winding(pieces), near);
+    drop_gouges(made, near);
+  }
+  out.records = made.records();
+  out.overflow = made.overflow();
+  if (!fits) out.status = RingStatus::no_room;
+  else if (std::none_of(out.records.begin(), out.records.end(), live_line_or_arc)) out.status = RingStatus::too_large;
+  return out;
+}
+
 }  // namespace offset
+
+namespace {
+// Appends a record the offset made, not drawn yet (it is drawn once out of the chain's plane).
+// A piece the trimming cut away keeps its slot as a deleted record, as the table has always
+// kept them.
+void append_made(Eva e) {
+  const bool cut_away = type_code(e) < 0.0f;
+  if (cut_away) type_code(e) = -type_code(e);
+  type_code(e) += 20.0f;
+  if (!ADDENT(e) || !cut_away) return;
+  type_code(e) = -type_code(e);
+  SETENT(ENTDAT.NUMENT, e);
+}
+}  // namespace
 
 void OFFCHAIN(float DIST, int16_t ISIDE, int16_t& IRETCOD, float ZOFF) {
   // The question is asked only of an operator's own call; the flag lives for this call alone,
   // so a call that ends early cannot leave the next one silent.
   const bool ask = IRETCOD != 1;
   IRETCOD = ST_DONE;
-  if (!std::isfinite(DIST) || !std::isfinite(ZOFF) || (ISIDE != 1 && ISIDE != -1)) {
+  if (!offset::usable(DIST, ISIDE, ZOFF)) {
     IRETCOD = 1;
     return;
   }
-  // A negative distance is the offset to the other side; taken so, the corners that need an arc
-  // get one of a radius that can be stored.
-  if (DIST < 0.0f) {
-    DIST = -DIST;
-    ISIDE = static_cast<int16_t>(-ISIDE);
-  }
   for (;;) {
-    const int16_t n0 = ENTDAT.NUMENT;
+    store::Rollback appended;
     clear_picks();
     const int16_t count = std::min(SLCTPTR.NUMPTR, MAXPTRS);
     std::vector<int16_t> chain(SLCTPTR.IPTRS.begin(), SLCTPTR.IPTRS.begin() + std::max<int16_t>(count, 0));
@@ -650,34 +1208,29 @@ void OFFCHAIN(float DIST, int16_t ISIDE, int16_t& IRETCOD, float ZOFF) {
       IRETCOD = 1;
       return;
     }
-    // Pieces without a direction (zero length) have no offset; leaving them out lets their
-    // neighbours meet at a corner instead of leaving a gap in the ring.
-    std::vector<int16_t> pieces;
-    for (int16_t n : chain) {
-      Eva e{};
-      GETENT(n, e);
-      float dx, dy, dz;
-      ENTDIR(e, dx, dy, dz);
-      if (dx != 0.0f || dy != 0.0f) pieces.push_back(n);
-    }
-    const bool room = pieces.empty() || first_pass(pieces, DIST, ISIDE, ZOFF);
-    if (room) {
-      const ChainNear near(chain, DIST);
-      second_pass(n0, chain_winding(pieces), near);
-      drop_gouges(near, n0);
-    }
+    std::vector<Eva> pieces(chain.size());
+    for (std::size_t k = 0; k < chain.size(); ++k) GETENT(chain[k], pieces[k]);
+    const offset::Ring ring = offset::ring_of(pieces, SLCTPTR.CLOSYN != 'N', DIST, ISIDE, ZOFF,
+                                              std::max(0, CONFIG.MAXENT - ENTDAT.NUMENT));
     TRNLIST(chain.data(), static_cast<int16_t>(chain.size()), m);
-    std::vector<int16_t> made = live_after(n0);
-    if (!room || made.empty()) {
+    std::vector<int16_t> made;
+    for (const Eva& e : ring.records) {
+      append_made(e);
+      if (live_line_or_arc(e)) made.push_back(ENTDAT.NUMENT);
+    }
+    // Refused again, the record makes the store tell the operator that the table is full.
+    if (ring.overflow) append_made(*ring.overflow);
+    if (ring.status != offset::RingStatus::done) {
       // Nothing half-made stays behind.
-      ENTDAT.NUMENT = n0;
-      if (room) {
+      appended.undo();
+      if (ring.status == offset::RingStatus::too_large) {
         int16_t st = 0;
         ERRMSG(offset::MSG_TOO_LARGE, st);
       }
       IRETCOD = 2;
       return;
     }
+    appended.commit();
     TRNLIST(made.data(), static_cast<int16_t>(made.size()), m);
     for (int16_t n : made) {
       Eva e{};
@@ -726,7 +1279,7 @@ void CONCONT(int16_t& IRETCOD) {
       clear_picks();
     }
     // Break F at its near end (the end of its travel).
-    EV(f, 15) = 0.0f;
+    pick_mark(f) = 0.0f;
     float xs, ys, zs, xe, ye, ze;
     ENTEND(f, xs, ys, zs, xe, ye, ze);
     const bool back = travels_backwards(f);
@@ -737,13 +1290,13 @@ void CONCONT(int16_t& IRETCOD) {
       if (1.1f * l < gap) gap = l / 2.0f;
       const float k = gap / l;
       const float nx = xe + (xs - xe) * k, ny = ye + (ys - ye) * k, nz = ze + (zs - ze) * k;
-      const int base = back ? 1 : 4;
-      EV(f, base) = nx;
-      EV(f, base + 1) = ny;
-      EV(f, base + 2) = nz;
+      // The stored end that is the end of travel.
+      (back ? line_x1(f) : line_x2(f)) = nx;
+      (back ? line_y1(f) : line_y2(f)) = ny;
+      (back ? line_z1(f) : line_z2(f)) = nz;
     } else {
-      const double r = EV(f, 4);
-      const double sweep = static_cast<double>(EV(f, 6)) - EV(f, 5);
+      const double r = arc_radius(f);
+      const double sweep = static_cast<double>(arc_end(f)) - arc_start(f);
       // A short arc loses at most half of itself, so it never turns inside out; what is left
       // must still be an arc, not something the store would read as a whole circle.
       const double da = r > 0.0 ? std::min(0.1 / r, sweep / 2.0) : 0.0;
@@ -751,21 +1304,21 @@ void CONCONT(int16_t& IRETCOD) {
         QBEEP();
         return;
       }
-      if (back) EV(f, 5) = static_cast<float>(EV(f, 5) + da);
-      else EV(f, 6) = static_cast<float>(EV(f, 6) - da);
+      if (back) arc_start(f) = static_cast<float>(arc_start(f) + da);
+      else arc_end(f) = static_cast<float>(arc_end(f) - da);
     }
     if (!REPLENT(nf, f)) return;
     GETENT(nf, f);
     ENTEND(f, xs, ys, zs, p1x, p1y, p1z);
     Eva bridge{};
-    EV(bridge, 1) = p1x;
-    EV(bridge, 2) = p1y;
-    EV(bridge, 3) = p1z;
-    EV(bridge, 4) = p2x;
-    EV(bridge, 5) = p2y;
-    EV(bridge, 6) = p2z;
-    EV(bridge, 7) = ENT_LINE;
-    EV(bridge, 10) = 1.0f;
+    line_x1(bridge) = p1x;
+    line_y1(bridge) = p1y;
+    line_z1(bridge) = p1z;
+    line_x2(bridge) = p2x;
+    line_y2(bridge) = p2y;
+    line_z2(bridge) = p2z;
+    set_type(bridge, ENT_LINE);
+    direction(bridge) = 1.0f;
     cmdmenu::append_fresh(bridge);
     f = e;
     nf = nn;
@@ -836,7 +1389,7 @@ void OFFSET(int16_t& IRETCOD) {
           break;
         }
         // The offset is a copy of its source moved aside: its style, direction and plane stay.
-        EV(o, 15) = 0.0f;
+        pick_mark(o) = 0.0f;
         ADDENT(o);
         clear_picks();
       }

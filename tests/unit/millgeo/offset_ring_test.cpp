@@ -1,0 +1,182 @@
+// The offset ring kernel on records in memory, without a table or a screen: squares, a notch
+// that splits the inward offset into two regions, arc contours, and the refusals. Each ring is
+// judged against the true offset (tests/geocheck, polygon offsetting by Clipper).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/entfields.h"
+#include "core/records.h"
+#include "drafting/offset.h"
+#include "tests/geocheck/geocheck.h"
+#include "tests/support/records.h"
+
+namespace {
+using testsupport::arc;
+using testsupport::line;
+constexpr float PI = 3.14159265f;
+
+// A closed polygon travelled in the order given.
+std::vector<Eva> polygon(const std::vector<std::pair<float, float>>& p) {
+  std::vector<Eva> v;
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    const auto& a = p[k];
+    const auto& b = p[(k + 1) % p.size()];
+    v.push_back(line(a.first, a.second, b.first, b.second));
+  }
+  return v;
+}
+
+std::vector<Eva> square() { return polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}); }
+
+// A 40 by 20 block with a slot 2 wide from the top edge down to 3 above the bottom: inward by 2
+// the neck below the slot closes and the offset is two regions.
+std::vector<Eva> notched() {
+  return polygon({{0, 0}, {40, 0}, {40, 20}, {21, 20}, {21, 3}, {19, 3}, {19, 20}, {0, 20}});
+}
+
+// A 20 by 10 rectangle with corners rounded to radius 2, counter-clockwise.
+std::vector<Eva> rounded() {
+  return {line(2, 0, 18, 0),  arc(18, 2, 2, -PI / 2, 0),      line(20, 2, 20, 8), arc(18, 8, 2, 0, PI / 2),
+          line(18, 10, 2, 10), arc(2, 8, 2, PI / 2, PI),       line(0, 8, 0, 2),   arc(2, 2, 2, PI, 1.5f * PI)};
+}
+
+// A circle of radius 6 about (3, 4), as two half arcs.
+std::vector<Eva> circle() { return {arc(3, 4, 6, 0, PI), arc(3, 4, 6, PI, 2 * PI)}; }
+
+// A gear of 12 teeth about the origin, root radius 20, tips 4 higher, four pieces a tooth.
+std::vector<Eva> gear() {
+  constexpr int teeth = 12;
+  constexpr double root = 20.0, tip = 24.0, pitch = 2.0 * 3.14159265358979 / teeth;
+  auto at = [](double r, double a) { return std::make_pair(static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))); };
+  std::vector<Eva> v;
+  for (int k = 0; k < teeth; ++k) {
+    const double a0 = k * pitch, a1 = a0 + 0.1 * pitch, a2 = a0 + 0.4 * pitch, a3 = a0 + 0.5 * pitch;
+    const auto p0 = at(root, a0), p1 = at(tip, a1), p2 = at(tip, a2), p3 = at(root, a3);
+    v.push_back(line(p0.first, p0.second, p1.first, p1.second));
+    v.push_back(arc(0, 0, static_cast<float>(tip), static_cast<float>(a1), static_cast<float>(a2)));
+    v.push_back(line(p2.first, p2.second, p3.first, p3.second));
+    v.push_back(arc(0, 0, static_cast<float>(root), static_cast<float>(a3), static_cast<float>((k + 1) * pitch)));
+  }
+  return v;
+}
+
+int count_kind(const std::vector<Eva>& v, int16_t kind) {
+  return static_cast<int>(std::count_if(v.begin(), v.end(), [&](const Eva& e) { return base_kind(e) == kind; }));
+}
+
+TEST(OffsetRing, ClosedContoursMatchTheTrueOffset) {
+  struct Case {
+    std::string name;
+    std::vector<Eva> chain;
+    float dist;
+    int16_t side;  // +1 left of travel: inward for these counter-clockwise contours
+    std::size_t rings;
+    int lines, arcs;  // -1: not counted
+  } cases[] = {
+      {"square inward", square(), 1.0f, 1, 1, 4, 0},
+      {"square outward", square(), 1.0f, -1, 1, 4, 4},
+      {"square outward as a negative distance", square(), -1.0f, 1, 1, 4, 4},
+      {"notch splits the inward offset", notched(), 2.0f, 1, 2, -1, -1},
+      {"notch outward", notched(), 2.0f, -1, 1, -1, -1},
+      {"rounded rectangle inward", rounded(), 1.5f, 1, 1, 4, 4},
+      {"rounded rectangle outward", rounded(), 1.5f, -1, 1, 4, 4},
+      {"circle inward", circle(), 2.0f, 1, 1, 0, 2},
+      {"circle outward", circle(), 2.0f, -1, 1, 0, 2},
+      // Long rings, whose loops are judged from the sums of the rest of the ring.
+      {"gear inward", gear(), 1.0f, 1, 1, -1, -1},
+      {"gear outward, the gaps between the teeth closing", gear(), 3.0f, -1, 1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const offset::Ring ring = offset::ring_of(c.chain, true, c.dist, c.side, 0.0f);
+    ASSERT_EQ(ring.status, offset::RingStatus::done);
+    const std::vector<Eva> pieces = ring.pieces();
+    if (c.lines >= 0) {
+      EXPECT_EQ(count_kind(pieces, ENT_LINE), c.lines);
+    }
+    if (c.arcs >= 0) {
+      EXPECT_EQ(count_kind(pieces, ENT_ARC), c.arcs);
+    }
+    const bool outward = (c.dist < 0.0f ? -c.side : c.side) == -1;
+    for (const std::string& f :
+         geocheck::check_offset(geocheck::from_evas(c.chain), geocheck::from_evas(pieces), std::fabs(c.dist), outward))
+      ADD_FAILURE() << f;
+    std::vector<std::vector<geocheck::Seg>> rings;
+    ASSERT_TRUE(geocheck::join_rings(geocheck::from_evas(pieces), 1.0E-3, rings));
+    EXPECT_EQ(rings.size(), c.rings);
+  }
+}
+
+TEST(OffsetRing, RecordsAreAsTheStoreKeepsThem) {
+  // The notch's inward ring trims pieces away: they stay among the records, deleted, and the
+  // live ones carry plain types (no no-draw 20), the height asked for and no pick mark.
+  Eva marked = notched()[0];
+  pick_mark(marked) = 1.0f;
+  std::vector<Eva> chain = notched();
+  chain[0] = marked;
+  const offset::Ring ring = offset::ring_of(chain, true, 2.0f, 1, 1.5f);
+  ASSERT_EQ(ring.status, offset::RingStatus::done);
+  EXPECT_FALSE(ring.overflow);
+  EXPECT_GT(ring.records.size(), ring.pieces().size());
+  for (const Eva& e : ring.records) {
+    const int16_t t = type_whole(e);
+    EXPECT_TRUE(t == ENT_LINE || t == ENT_ARC || t == -ENT_LINE || t == -ENT_ARC) << t;
+    EXPECT_EQ(pick_mark(e), 0.0f);
+    if (t == ENT_LINE) {
+      EXPECT_EQ(line_z1(e), 1.5f);
+      EXPECT_EQ(line_z2(e), 1.5f);
+    }
+  }
+}
+
+TEST(OffsetRing, OpenChainEndsWhereItsEndsAre) {
+  const std::vector<Eva> chain = {line(0, 0, 10, 0), line(10, 0, 10, 10)};
+  const offset::Ring ring = offset::ring_of(chain, false, 1.0f, -1, 0.0f);
+  ASSERT_EQ(ring.status, offset::RingStatus::done);
+  const std::vector<geocheck::Seg> v = geocheck::from_evas(ring.pieces());
+  ASSERT_EQ(v.size(), 3u);  // line, the corner arc, line
+  EXPECT_TRUE(v[1].arc);
+  EXPECT_NEAR(geocheck::start(v[0]).x, 0.0, 1e-5);
+  EXPECT_NEAR(geocheck::start(v[0]).y, -1.0, 1e-5);
+  EXPECT_NEAR(geocheck::finish(v[2]).x, 11.0, 1e-5);
+  EXPECT_NEAR(geocheck::finish(v[2]).y, 10.0, 1e-5);
+}
+
+TEST(OffsetRing, RefusalsSayWhy) {
+  struct Case {
+    std::string name;
+    std::vector<Eva> chain;
+    float dist;
+    int16_t side;
+    float z;
+    int32_t room;
+    offset::RingStatus status;
+  } cases[] = {
+      {"distance too large for the square", square(), 6.0f, 1, 0.0f, 1000, offset::RingStatus::too_large},
+      {"circle swallowed", circle(), 6.5f, 1, 0.0f, 1000, offset::RingStatus::too_large},
+      {"distance not a number", square(), NAN, 1, 0.0f, 1000, offset::RingStatus::not_planar},
+      {"height infinite", square(), 1.0f, 1, INFINITY, 1000, offset::RingStatus::not_planar},
+      {"no side", square(), 1.0f, 0, 0.0f, 1000, offset::RingStatus::not_planar},
+      {"no chain", {}, 1.0f, 1, 0.0f, 1000, offset::RingStatus::not_planar},
+      {"room for three of the square's four", square(), 1.0f, 1, 0.0f, 3, offset::RingStatus::no_room},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const offset::Ring ring = offset::ring_of(c.chain, true, c.dist, c.side, c.z, c.room);
+    EXPECT_EQ(ring.status, c.status);
+    EXPECT_TRUE(ring.pieces().empty() || c.status == offset::RingStatus::no_room);
+  }
+  // Out of room, the records that fitted are there and the one that did not is the overflow,
+  // for the store to refuse again.
+  const offset::Ring full = offset::ring_of(square(), true, 1.0f, 1, 0.0f, 3);
+  EXPECT_EQ(full.records.size(), 3u);
+  ASSERT_TRUE(full.overflow);
+  EXPECT_EQ(base_kind(*full.overflow), ENT_LINE);
+}
+
+}  // namespace
