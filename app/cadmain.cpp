@@ -44,18 +44,18 @@ bool letter_matches(const Entry& e, int16_t letter) {
 
 // Commands still to be built have no entry in the table yet.
 const Entry kTable[] = {
-    {1, "ET", EDITMEN},  // edit
-    {2, "P", POINTMEN},  // points
-    {3, "L", LINEMEN},   // lines
-    {4, "A", ARCMEN},    // arcs
-    {5, "O", OTHMEN},    // other curves
-    {6, "C", COPYMOV},   // copy and move
-    {7, "ZW", ZOOMCMD},  // zoom
-    {8, "", LAYERMEN},   // layers
-    {10, "V", VERIFY},   // verify
+    {1, "ET", EDITMEN},    // edit
+    {2, "P", POINTMEN},    // points
+    {3, "L", LINEMEN},     // lines
+    {4, "A", ARCMEN},      // arcs
+    {5, "O", OTHMEN},      // other curves
+    {6, "C", COPYMOV},     // copy and move
+    {7, "ZW", ZOOMCMD},    // zoom
+    {8, "", LAYERMEN},     // layers
+    {10, "V", VERIFY},     // verify
     {11, "D", DIMENMENU},  // dimensions and text
-    {12, "", COLORMEN},  // colour and line style
-    {13, "UQ", UTILMEN}, // utilities and quit
+    {12, "", COLORMEN},    // colour and line style
+    {13, "UQ", UTILMEN},   // utilities and quit
     {14, "N", MILLENTRY},  // milling and NC
 };
 }  // namespace

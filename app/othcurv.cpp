@@ -18,9 +18,9 @@ void OTHMEN(int16_t& IRETCOD) {
   for (;;) {
     cmdmenu::set_help("OTRCURV");
     const bool lathe = CURMODE.ILATHXZ == 1;
-    const char* items[9] = {"1.RECTANGLE",  "2.OFFSET",    "3.SPLINE", "4.HOLE PATRN",
-                            lathe ? "5.LATH ROUGH" : "5.POCKET", "6.CLEAN CIRC", "7.TEXT-PATH",
-                            "8.GEAR",       "9.THREAD"};
+    const char* items[9] = {
+        "1.RECTANGLE",  "2.OFFSET",    "3.SPLINE", "4.HOLE PATRN", lathe ? "5.LATH ROUGH" : "5.POCKET",
+        "6.CLEAN CIRC", "7.TEXT-PATH", "8.GEAR",   "9.THREAD"};
     const int16_t n = lathe ? 8 : 9;
     const int16_t r = cmdmenu::choose(MK_CHOOSE, "OTHER CURVES MENU", items, n);
     if (r > 10) {
@@ -37,8 +37,10 @@ void OTHMEN(int16_t& IRETCOD) {
       case 3: SPLINMEN(st); break;
       case 4: HOLEPAT(st); break;
       case 5:
-        if (lathe) LATHRUF(st);
-        else POCKET(st);
+        if (lathe)
+          LATHRUF(st);
+        else
+          POCKET(st);
         break;
       case 6: CLNCIRC(st); break;
       case 7: TXTPTHC(st); break;

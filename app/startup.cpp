@@ -89,11 +89,35 @@ bool menu_ini_name(const std::vector<std::string>& lines, std::string& name) {
 
 bool screen_table(int16_t iscrn, float& pixpmm, int16_t& ihorres, int16_t& iverres) {
   switch (iscrn) {
-    case 20: pixpmm = 3.0f; ihorres = 720; iverres = 348; return true;
-    case 4: case 5: case 13: pixpmm = 1.5f; ihorres = 319; iverres = 199; return true;
-    case 6: case 14: pixpmm = 3.0f; ihorres = 639; iverres = 199; return true;
-    case 15: case 16: pixpmm = 3.0f; ihorres = 639; iverres = 349; return true;
-    case 18: pixpmm = 3.0f; ihorres = 639; iverres = 480; return true;
+    case 20:
+      pixpmm = 3.0f;
+      ihorres = 720;
+      iverres = 348;
+      return true;
+    case 4:
+    case 5:
+    case 13:
+      pixpmm = 1.5f;
+      ihorres = 319;
+      iverres = 199;
+      return true;
+    case 6:
+    case 14:
+      pixpmm = 3.0f;
+      ihorres = 639;
+      iverres = 199;
+      return true;
+    case 15:
+    case 16:
+      pixpmm = 3.0f;
+      ihorres = 639;
+      iverres = 349;
+      return true;
+    case 18:
+      pixpmm = 3.0f;
+      ihorres = 639;
+      iverres = 480;
+      return true;
     default: return false;
   }
 }
@@ -107,7 +131,10 @@ void apply_cadcfg(const cadcfg::Slots& v) {
     case 2: CONFIG.ISCRN = 6; break;
     case 3: CONFIG.ISCRN = 14; break;
     case 4: CONFIG.ISCRN = 18; break;
-    case 5: CONFIG.ISCRN = 18; CURMODE.IBLCKWHT = 1; break;
+    case 5:
+      CONFIG.ISCRN = 18;
+      CURMODE.IBLCKWHT = 1;
+      break;
     default: {
       // A mode number without a row in the screen table would leave the screen geometry
       // undefined; it counts as the first card.
@@ -127,9 +154,12 @@ void apply_cadcfg(const cadcfg::Slots& v) {
   CURSTAT.ICURFNT = nint(cadcfg::LINE_STYLE);
   int16_t dev = static_cast<int16_t>(nint(cadcfg::INPUT_DEVICE) - 1);
   CONFIG.IKURTA = 0;
-  if (dev == 1) dev = 3;
-  else if (dev == 3) dev = 1;
-  else if (dev == 5) CONFIG.IKURTA = 1;
+  if (dev == 1)
+    dev = 3;
+  else if (dev == 3)
+    dev = 1;
+  else if (dev == 5)
+    CONFIG.IKURTA = 1;
   CONFIG.ITBLT = dev;
   CONFIG.IMMINCH = static_cast<int16_t>(nint(cadcfg::UNITS) - 1);
   CURMODE.IXYAXIS = static_cast<int16_t>(nint(cadcfg::AXIS) - 1);

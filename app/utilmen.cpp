@@ -92,9 +92,7 @@ void file_menu(int16_t& ret) {
   cmdmenu::set_help("FILE");
   const char* items[4] = {"1.SAVE", "2.MERGE", "3.ASCI SAVE", "4.ASCI MERGE"};
   int16_t r = 0;
-  do {
-    r = choose(MK_CHOOSE, "THIS DRWING FILE: OPTIONS", items, 4);
-  } while (r < 1 || (r > 4 && r <= 10));
+  do { r = choose(MK_CHOOSE, "THIS DRWING FILE: OPTIONS", items, 4); } while (r < 1 || (r > 4 && r <= 10));
   ret = 0;
   if (r > 10) {
     ret = r;
@@ -206,7 +204,12 @@ void UTILMEN(int16_t& IRETCOD) {
   bool queued = choice >= 0 && choice <= 10;
   while (IRETCOD <= ST_BACK) {
     if (!queued) {
-      const char* items[7] = {"1.CUSTOM", "2.RENAME DGN", "3.READ DXF", "4.FILE", "5.THREE-D", "6.DRAW CNC",
+      const char* items[7] = {"1.CUSTOM",
+                              "2.RENAME DGN",
+                              "3.READ DXF",
+                              "4.FILE",
+                              "5.THREE-D",
+                              "6.DRAW CNC",
                               CURMODE.ILATHXZ == 1 ? "7.LATHE = ON" : "7.LATHE= OFF"};
       choice = choose(MK_CHOOSE, "UTILITIES MENU", items, 7);
       if (choice > 10) {

@@ -53,7 +53,10 @@ void build(int total, bool shuffled) {
   benchfix::drawing(total, [&](int n, Eva& e) {
     const int r = n - 1;
     set_type(e, ENT_LINE);
-    layer_no(e) = 1; line_style(e) = 1; direction(e) = 1; colour_no(e) = 7;
+    layer_no(e) = 1;
+    line_style(e) = 1;
+    direction(e) = 1;
+    colour_no(e) = 7;
     if (r < k) {
       const int i = order[static_cast<std::size_t>(r)];
       corner(i, line_x1(e), line_y1(e));
@@ -112,5 +115,10 @@ void BM_RegionOverAll(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * total);
 }
-BENCHMARK(BM_RegionOverAll)->Args({1000, 0})->Args({11000, 0})->Args({1000, 2})->Args({11000, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegionOverAll)
+    ->Args({1000, 0})
+    ->Args({11000, 0})
+    ->Args({1000, 2})
+    ->Args({11000, 2})
+    ->Unit(benchmark::kMillisecond);
 }  // namespace

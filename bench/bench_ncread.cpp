@@ -122,8 +122,7 @@ BENCHMARK(BM_ReadBack100000Blocks)->Unit(benchmark::kMillisecond);
 void BM_Rs274SameProgram(benchmark::State& state) {
   if (std::system("command -v rs274 >/dev/null 2>&1") != 0) {
     state.SkipWithError("rs274 (linuxcnc-uspace) is not installed");
-    for (auto _ : state) {
-    }
+    for (auto _ : state) {}
     return;
   }
   const auto& file = program();

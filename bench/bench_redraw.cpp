@@ -48,19 +48,29 @@ void build_drawing() {
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> x(0, 160), y(0, 120), len(-20, 20), r(0.5f, 15), a(0, 6.28f);
   TXTDAT.NUMTXT = 200;
-  for (int k = 0; k < 200; ++k) fld::set_text(TXTDAT.TXTSTR[static_cast<std::size_t>(k)], "TEXT" + std::to_string(1000 + k));
+  for (int k = 0; k < 200; ++k)
+    fld::set_text(TXTDAT.TXTSTR[static_cast<std::size_t>(k)], "TEXT" + std::to_string(1000 + k));
   benchfix::drawing(11000, [&](int i, Eva& e) {
     if (i <= 5000) {
-      line_x1(e) = x(rng); line_y1(e) = y(rng);
-      line_x2(e) = line_x1(e) + len(rng); line_y2(e) = line_y1(e) + len(rng);
+      line_x1(e) = x(rng);
+      line_y1(e) = y(rng);
+      line_x2(e) = line_x1(e) + len(rng);
+      line_y2(e) = line_y1(e) + len(rng);
       set_type(e, ENT_LINE);
     } else if (i <= 9000) {
-      arc_cx(e) = x(rng); arc_cy(e) = y(rng); arc_radius(e) = r(rng);
-      arc_start(e) = a(rng); arc_end(e) = arc_start(e) + a(rng) + 0.1f;
+      arc_cx(e) = x(rng);
+      arc_cy(e) = y(rng);
+      arc_radius(e) = r(rng);
+      arc_start(e) = a(rng);
+      arc_end(e) = arc_start(e) + a(rng) + 0.1f;
       set_type(e, ENT_ARC);
     } else {
-      text_index(e) = static_cast<float>(1 + i % 200); text_x(e) = x(rng); text_y(e) = y(rng);
-      set_type(e, ENT_TEXT); char_size(e) = 0.3f; text_angle(e) = a(rng);
+      text_index(e) = static_cast<float>(1 + i % 200);
+      text_x(e) = x(rng);
+      text_y(e) = y(rng);
+      set_type(e, ENT_TEXT);
+      char_size(e) = 0.3f;
+      text_angle(e) = a(rng);
     }
     colour_no(e) = static_cast<float>(1 + i % 15);
   });

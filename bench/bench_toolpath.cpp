@@ -58,12 +58,12 @@ Eva rec(int16_t type, float a1, float a2, float a4, float a5, float a6) {
   return e;
 }
 Eva line(double x1, double y1, double x2, double y2) {
-  return rec(ENT_LINE, static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2),
-             0.0f);
+  return rec(ENT_LINE, static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+             static_cast<float>(y2), 0.0f);
 }
 Eva arc(double cx, double cy, double r, double a0, double a1) {
-  return rec(ENT_ARC, static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(r), static_cast<float>(a0),
-             static_cast<float>(a1));
+  return rec(ENT_ARC, static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(r),
+             static_cast<float>(a0), static_cast<float>(a1));
 }
 
 // A gear outline of about `segments` pieces (four per tooth) around the origin, radius about 60
@@ -149,7 +149,14 @@ void BM_PocketGear(benchmark::State& state) {
   state.counters["entities"] = ENTDAT.NUMENT;
   state.SetComplexityN(segments);
 }
-BENCHMARK(BM_PocketGear)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_PocketGear)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 // The path alone (parallel lines, breaking, linking, clean-up) over the rings made untimed.
 void BM_PocketPathGear(benchmark::State& state) {
@@ -227,7 +234,8 @@ ClipperLib::Path sampled(const std::vector<Eva>& contour, bool reverse) {
     const int n = std::max(2, static_cast<int>(std::ceil((a1 - a0) / (2.0 * std::acos(1.0 - 0.01 / r)))));
     for (int k = 0; k < n; ++k) {
       const double a = a0 + (a1 - a0) * k / n;
-      p.push_back({std::llround((EV(e, 1) + r * std::cos(a)) * scale), std::llround((EV(e, 2) + r * std::sin(a)) * scale)});
+      p.push_back({std::llround((EV(e, 1) + r * std::cos(a)) * scale),
+                   std::llround((EV(e, 2) + r * std::sin(a)) * scale)});
     }
   }
   if (reverse) std::reverse(p.begin(), p.end());
@@ -268,7 +276,8 @@ std::vector<Eva> scallops(int segments) {
   for (int k = 0; k < m; ++k) {
     const double t = 2 * h * k;
     const double cx = rc * std::cos(t), cy = rc * std::sin(t);
-    const double px = rd * std::cos(t - h), py = rd * std::sin(t - h), nx = rd * std::cos(t + h), ny = rd * std::sin(t + h);
+    const double px = rd * std::cos(t - h), py = rd * std::sin(t - h), nx = rd * std::cos(t + h),
+                 ny = rd * std::sin(t + h);
     double a0 = std::atan2(py - cy, px - cx), a1 = std::atan2(ny - cy, nx - cx);
     while (a1 <= a0) a1 += 2 * kPi;
     v.push_back(arc(cx, cy, a, a0, a1));
@@ -302,7 +311,9 @@ void chain_offset(benchmark::State& state, const std::vector<Eva>& outline, floa
 // A gear outline offset 1 inward: corner arcs at the roots, swallow-tails at the tips. The
 // largest gear the store takes with its ring, short of its near-full warning, has about 4000
 // pieces.
-void BM_ChainOffset(benchmark::State& state) { chain_offset(state, gear(static_cast<int>(state.range(0))), 1.0f, 1); }
+void BM_ChainOffset(benchmark::State& state) {
+  chain_offset(state, gear(static_cast<int>(state.range(0))), 1.0f, 1);
+}
 BENCHMARK(BM_ChainOffset)->Arg(1000)->Arg(2500)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // The same gear offset 3 outward: the gaps between the teeth close, and every gap is a loop
@@ -310,11 +321,21 @@ BENCHMARK(BM_ChainOffset)->Arg(1000)->Arg(2500)->Arg(4000)->Unit(benchmark::kMil
 void BM_ChainOffsetOutward(benchmark::State& state) {
   chain_offset(state, gear(static_cast<int>(state.range(0))), 3.0f, -1);
 }
-BENCHMARK(BM_ChainOffsetOutward)->Arg(1000)->Arg(2500)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ChainOffsetOutward)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 void BM_ChainOffsetScallops(benchmark::State& state) {
   chain_offset(state, scallops(static_cast<int>(state.range(0))), 1.0f, 1);
 }
-BENCHMARK(BM_ChainOffsetScallops)->Arg(1000)->Arg(5000)->Arg(7200)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ChainOffsetScallops)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(7200)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace

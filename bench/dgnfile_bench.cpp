@@ -28,7 +28,8 @@ void fill_tables() {
   CURSTAT.PIXPMM = 2.0f;
   CURSTAT.SCALE = 1.0f;
   TXTDAT.NUMTXT = MAXTXT;
-  for (int k = 0; k < MAXTXT; ++k) fld::set_text(TXTDAT.TXTSTR[static_cast<std::size_t>(k)], "TEXT " + std::to_string(k));
+  for (int k = 0; k < MAXTXT; ++k)
+    fld::set_text(TXTDAT.TXTSTR[static_cast<std::size_t>(k)], "TEXT " + std::to_string(k));
   benchfix::drawing(CONFIG.MAXENT, [](int i, Eva& e) {
     for (int n = 1; n <= 15; ++n) EV(e, n) = static_cast<float>(i % 97) + 0.25f * static_cast<float>(n);
     set_type(e, i <= MAXTXT ? ENT_TEXT : ENT_LINE);

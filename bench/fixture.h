@@ -70,8 +70,8 @@ inline const std::filesystem::path& work_folder(const std::string& prefix) {
   } folders;
   static int count = 0;
   std::error_code ec;
-  const fs::path dir = fs::temp_directory_path() / ("dmbench_" + prefix + "_" + std::to_string(::getpid()) + "_" +
-                                                    std::to_string(++count));
+  const fs::path dir = fs::temp_directory_path() / ("dmbench_" + prefix + "_" + std::to_string(::getpid()) +
+                                                    "_" + std::to_string(++count));
   fs::create_directories(dir);
   fs::current_path(dir);
   if (!folders.current.empty()) fs::remove_all(folders.current, ec);

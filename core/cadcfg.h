@@ -11,10 +11,9 @@ constexpr int SLOTS = 50;
 using Slots = std::array<float, SLOTS>;  // slot k in [k-1]
 
 constexpr int GRAPHICS_CARD = 1, ASPECT = 2, SCREEN_COLOUR = 3, MENU_COLOUR = 4, HILITE_COLOUR = 5,
-              ENTITY_COLOUR = 6, LINE_STYLE = 7, INPUT_DEVICE = 8, UNITS = 9, AXIS = 10,
-              MOUSE_SPEED = 11, AUTOSAVE = 12, SCALE = 13, X_CORNER = 14, Y_CORNER = 15,
-              PLOT_PORT = 16, PLOT_PAPER = 17, PLOT_BAUD = 18, CHAIN_GAP = 19, EXTRA20 = 20,
-              EXTRA21 = 21, EXTRA22 = 22, EXTRA23 = 23;
+              ENTITY_COLOUR = 6, LINE_STYLE = 7, INPUT_DEVICE = 8, UNITS = 9, AXIS = 10, MOUSE_SPEED = 11,
+              AUTOSAVE = 12, SCALE = 13, X_CORNER = 14, Y_CORNER = 15, PLOT_PORT = 16, PLOT_PAPER = 17,
+              PLOT_BAUD = 18, CHAIN_GAP = 19, EXTRA20 = 20, EXTRA21 = 21, EXTRA22 = 22, EXTRA23 = 23;
 
 // Takes up to 50 values from the bytes of the file; returns how many whole values there were.
 int parse(const uint8_t* data, std::size_t size, Slots& slots);

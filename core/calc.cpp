@@ -19,10 +19,9 @@ struct CalcName {
   int16_t code;
 };
 constexpr CalcName kNames[] = {
-    {"PI", TK_PI},       {"ABS", TK_ABS},     {"SIN", TK_SIN},     {"COS", TK_COS},
-    {"TAN", TK_TAN},     {"RSIN", TK_RSIN},   {"RCOS", TK_RCOS},   {"RTAN", TK_RTAN},
-    {"ASIN", TK_ASIN},   {"ACOS", TK_ACOS},   {"ATAN", TK_ATAN},   {"RASIN", TK_RASIN},
-    {"RACOS", TK_RACOS}, {"RATAN", TK_RATAN}, {"SQRT", TK_SQRT},
+    {"PI", TK_PI},     {"ABS", TK_ABS},     {"SIN", TK_SIN},     {"COS", TK_COS},     {"TAN", TK_TAN},
+    {"RSIN", TK_RSIN}, {"RCOS", TK_RCOS},   {"RTAN", TK_RTAN},   {"ASIN", TK_ASIN},   {"ACOS", TK_ACOS},
+    {"ATAN", TK_ATAN}, {"RASIN", TK_RASIN}, {"RACOS", TK_RACOS}, {"RATAN", TK_RATAN}, {"SQRT", TK_SQRT},
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -125,7 +124,10 @@ void CALCTOK(int16_t& NTOK, std::string_view LINE, CalcVals& VALS, CalcCodes& CO
   int depth = 0;  // brackets must pair up, or a step would reach outside the list
   std::size_t pos = 0;
   while (pos < L) {
-    if (NTOK >= CALC_MAXTOK) { IRET = -1; return; }
+    if (NTOK >= CALC_MAXTOK) {
+      IRET = -1;
+      return;
+    }
     ++NTOK;
     float& val = VALS[static_cast<std::size_t>(NTOK - 1)];
     int16_t& code = CODES[static_cast<std::size_t>(NTOK - 1)];
@@ -140,16 +142,25 @@ void CALCTOK(int16_t& NTOK, std::string_view LINE, CalcVals& VALS, CalcCodes& CO
       }
       std::string num = t.substr(pos, end - pos);
       if (!point) num.push_back('.');
-      if (num.size() > NUMTXT || !read_number(num, val)) { IRET = -1; return; }
+      if (num.size() > NUMTXT || !read_number(num, val)) {
+        IRET = -1;
+        return;
+      }
       pos = end;
     }
     if (pos >= L) break;
     char c = t[pos];
     switch (c) {
-      case '(': code = TK_OPEN; ++depth; break;
+      case '(':
+        code = TK_OPEN;
+        ++depth;
+        break;
       case ')':
         code = TK_CLOSE;
-        if (--depth < 0) { IRET = -1; return; }
+        if (--depth < 0) {
+          IRET = -1;
+          return;
+        }
         break;
       case '*':
         if (pos + 1 < L && t[pos + 1] == '*') {
@@ -170,12 +181,18 @@ void CALCTOK(int16_t& NTOK, std::string_view LINE, CalcVals& VALS, CalcCodes& CO
           for (const auto& n : kNames) {
             if (name == n.text) code = n.code;
           }
-          if (code == TK_NONE) { IRET = -1; return; }
+          if (code == TK_NONE) {
+            IRET = -1;
+            return;
+          }
           pos = end - 1;
         }
         break;
     }
-    if (code == TK_NONE) { IRET = -1; return; }
+    if (code == TK_NONE) {
+      IRET = -1;
+      return;
+    }
     ++pos;
   }
   if (depth != 0) IRET = -1;
@@ -184,7 +201,10 @@ void CALCTOK(int16_t& NTOK, std::string_view LINE, CalcVals& VALS, CalcCodes& CO
 void CALCEVAL(int16_t& NTOK, CalcVals& VALS, CalcCodes& CODES, float& RESULT, int16_t& IRET) {
   IRET = 0;
   const int n = NTOK;
-  if (n < 1 || n > CALC_MAXTOK) { IRET = -1; return; }
+  if (n < 1 || n > CALC_MAXTOK) {
+    IRET = -1;
+    return;
+  }
   auto V = [&](int i) -> float& { return VALS[static_cast<std::size_t>(i - 1)]; };
   auto C = [&](int i) -> int16_t& { return CODES[static_cast<std::size_t>(i - 1)]; };
 
@@ -210,7 +230,10 @@ void CALCEVAL(int16_t& NTOK, CalcVals& VALS, CalcCodes& CODES, float& RESULT, in
       bestcode = c;
     }
   }
-  if (best == 0 || (p > 0 && q == 0)) { IRET = -1; return; }
+  if (best == 0 || (p > 0 && q == 0)) {
+    IRET = -1;
+    return;
+  }
 
   int k = best, shift = 1;
   float r = 0.0f;
@@ -225,9 +248,15 @@ void CALCEVAL(int16_t& NTOK, CalcVals& VALS, CalcCodes& CODES, float& RESULT, in
         if (k == 0 || C(i) < C(k)) k = i;
       }
     }
-    if (k + 1 > n || !apply(C(k), V(k), V(k + 1), r)) { IRET = -1; return; }
+    if (k + 1 > n || !apply(C(k), V(k), V(k + 1), r)) {
+      IRET = -1;
+      return;
+    }
   }
-  if (k + shift > n) { IRET = -1; return; }
+  if (k + shift > n) {
+    IRET = -1;
+    return;
+  }
   RESULT = r;
   V(k) = r;
   C(k) = C(k + shift);
@@ -244,7 +273,10 @@ void CALCLINE(std::string_view LINE, float& VALUE, int16_t& IRET) {
   CalcCodes codes{};
   CALCTOK(ntok, LINE, vals, codes, IRET);
   if (IRET != 0) return;
-  if (ntok < 1) { IRET = -1; return; }
+  if (ntok < 1) {
+    IRET = -1;
+    return;
+  }
   // Work on a copy so that a step that fails leaves the caller's value as it was.
   float result = vals[0];
   if (ntok > 2) {
@@ -252,9 +284,15 @@ void CALCLINE(std::string_view LINE, float& VALUE, int16_t& IRET) {
       CALCEVAL(ntok, vals, codes, result, IRET);
       if (IRET != 0) return;
     }
-    if (ntok != 1) { IRET = -1; return; }
+    if (ntok != 1) {
+      IRET = -1;
+      return;
+    }
   }
-  if (!std::isfinite(result)) { IRET = -1; return; }
+  if (!std::isfinite(result)) {
+    IRET = -1;
+    return;
+  }
   VALUE = result;
 }
 
@@ -273,7 +311,10 @@ void CALCNUM(std::string_view TEXT, float& VALUE, bool& FRACTION, int16_t& IRET)
   std::size_t numstart = 0;
   if (point != std::string_view::npos) {
     // A point behind the slash puts the slash into the whole part, which cannot be read.
-    if (!read_number(TEXT.substr(0, point + 1), whole)) { IRET = 13; return; }
+    if (!read_number(TEXT.substr(0, point + 1), whole)) {
+      IRET = 13;
+      return;
+    }
     whole = std::fabs(whole);
     numstart = point + 1;
   }
@@ -282,18 +323,28 @@ void CALCNUM(std::string_view TEXT, float& VALUE, bool& FRACTION, int16_t& IRET)
   ntext.push_back('.');
   std::string dtext(TEXT.substr(slash + 1));
   dtext.push_back('.');
-  if (!read_number(ntext, num) || !read_number(dtext, den)) { IRET = 13; return; }
-  if (!(std::fabs(den) >= CALC_MINDIV)) { IRET = 1; return; }
+  if (!read_number(ntext, num) || !read_number(dtext, den)) {
+    IRET = 13;
+    return;
+  }
+  if (!(std::fabs(den) >= CALC_MINDIV)) {
+    IRET = 1;
+    return;
+  }
   VALUE = whole + std::fabs(num) / den;
 }
 
 std::string CALCSHOW(float VALUE) {
   float m = std::fabs(VALUE);
   int d = 6;
-  if (m >= 10000.0f) d = 2;
-  else if (m >= 1000.0f) d = 3;
-  else if (m >= 99.9999f) d = 4;
-  else if (m >= 9.99999f) d = 5;
+  if (m >= 10000.0f)
+    d = 2;
+  else if (m >= 1000.0f)
+    d = 3;
+  else if (m >= 99.9999f)
+    d = 4;
+  else if (m >= 9.99999f)
+    d = 5;
   return fld::fmt_f(VALUE, 9, d);
 }
 
@@ -359,9 +410,7 @@ restart:
     if (TABLETDEV()) {
       int16_t st = 0, ie = 1;
       float x = 0.0f, y = 0.0f;
-      do {
-        GETLOC(ie, code, x, y, st);
-      } while (code == 0 && st == 0);
+      do { GETLOC(ie, code, x, y, st); } while (code == 0 && st == 0);
       if (code == 2 || code == KEY_ESC) {
         IRET = 13;
         return;
@@ -496,9 +545,7 @@ void CALC(float& VALUE, int16_t& IRET) {
     if (CONFIG.ITBLT == DEV_SUMMA12 || CONFIG.ITBLT == DEV_SUMMA9) {
       int16_t st = 0, ie = 1;
       float x = 0.0f, y = 0.0f;
-      do {
-        GETLOC(ie, code, x, y, st);
-      } while (code == 0 && st == 0);
+      do { GETLOC(ie, code, x, y, st); } while (code == 0 && st == 0);
       if (st == ST_BACK) code = KEY_ENTER;
     } else {
       code = next_code();

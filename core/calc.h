@@ -38,10 +38,10 @@ enum : int16_t {
   TK_NONE = 100,
 };
 
-constexpr float CALC_DEGRAD = 57.29578f;   // degrees per radian
-constexpr float CALC_PI = 3.1415925f;      // the calculator's own pi
-constexpr float CALC_MINDIV = 0.0001f;     // smallest divisor
-constexpr float CALCFLD_LIMIT = 100000.0f; // largest magnitude a value field takes
+constexpr float CALC_DEGRAD = 57.29578f;    // degrees per radian
+constexpr float CALC_PI = 3.1415925f;       // the calculator's own pi
+constexpr float CALC_MINDIV = 0.0001f;      // smallest divisor
+constexpr float CALCFLD_LIMIT = 100000.0f;  // largest magnitude a value field takes
 
 // Splits the calculator line (80 characters: the expression, blanks, "+0") into tokens.
 // IRET 0, or -1 for a bad expression.

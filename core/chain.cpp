@@ -140,7 +140,9 @@ int16_t side_of(const Eva& eva, float x, float y) {
     auto at = [&](double a, float& px, float& py, float& pz) {
       Vec3 v{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.0f};
       MATVEC(v, plane, v);
-      px = v[0]; py = v[1]; pz = v[2];
+      px = v[0];
+      py = v[1];
+      pz = v[2];
       TRNS(px, py, pz);
     };
     auto d2 = [&](double a) {
@@ -155,12 +157,18 @@ int16_t side_of(const Eva& eva, float x, float y) {
     for (int i = 1; i < SAMPLES; ++i) {
       const double a = two_pi * i / SAMPLES;
       const double d = d2(a);
-      if (d < bestd) { bestd = d; best = a; }
+      if (d < bestd) {
+        bestd = d;
+        best = a;
+      }
     }
     double lo = best - two_pi / SAMPLES, hi = best + two_pi / SAMPLES;
     for (int i = 0; i < 60; ++i) {
       const double m1 = lo + (hi - lo) / 3.0, m2 = hi - (hi - lo) / 3.0;
-      if (d2(m1) < d2(m2)) hi = m2; else lo = m1;
+      if (d2(m1) < d2(m2))
+        hi = m2;
+      else
+        lo = m1;
     }
     const double a = (lo + hi) / 2.0;
     const double h = 1.0E-3;
@@ -169,24 +177,38 @@ int16_t side_of(const Eva& eva, float x, float y) {
     float ax, ay, az, bx, by, bz;
     at(back ? a + h : a - h, ax, ay, az);
     at(back ? a - h : a + h, bx, by, bz);
-    q2x = qx + (bx - ax); q2y = qy + (by - ay); q2z = qz + (bz - az);
+    q2x = qx + (bx - ax);
+    q2y = qy + (by - ay);
+    q2z = qz + (bz - az);
   } else {
     float sx, sy, sz, ex, ey, ez, dx, dy, dz;
     ENTEND(eva, sx, sy, sz, ex, ey, ez);
     ENTDIR(eva, dx, dy, dz);
-    qx = sx; qy = sy; qz = sz;
-    q2x = sx + dx; q2y = sy + dy; q2z = sz + dz;
+    qx = sx;
+    qy = sy;
+    qz = sz;
+    q2x = sx + dx;
+    q2y = sy + dy;
+    q2z = sz + dz;
     TRNS(qx, qy, qz);
     TRNS(q2x, q2y, q2z);
   }
   Eva first{}, second{};
   set_type(first, ENT_LINE);
-  line_x1(first) = qx; line_y1(first) = qy; line_z1(first) = qz;
-  line_x2(first) = q2x; line_y2(first) = q2y; line_z2(first) = q2z;
+  line_x1(first) = qx;
+  line_y1(first) = qy;
+  line_z1(first) = qz;
+  line_x2(first) = q2x;
+  line_y2(first) = q2y;
+  line_z2(first) = q2z;
   direction(first) = 1.0f;
   set_type(second, ENT_LINE);
-  line_x1(second) = qx; line_y1(second) = qy; line_z1(second) = qz;
-  line_x2(second) = x; line_y2(second) = y; line_z2(second) = 0.0f;
+  line_x1(second) = qx;
+  line_y1(second) = qy;
+  line_z1(second) = qz;
+  line_x2(second) = x;
+  line_y2(second) = y;
+  line_z2(second) = 0.0f;
   direction(second) = 1.0f;
   float z = 0.0f;
   TURNDIR(first, second, z);
@@ -223,7 +245,9 @@ Hand add_by_hand(int16_t n, Eva& e, float& px, float& py, float& pz, float gap) 
   direction(e) = -direction(e);  // travel starts at the joined end
   SETENT(n, e);
   SETPATR(4, SLCTPTR.NUMPTR, fld::trunc16(direction(e)));
-  px = bx; py = by; pz = bz;
+  px = bx;
+  py = by;
+  pz = bz;
   return Hand::joined;
 }
 
@@ -318,10 +342,14 @@ void ENDMATCH(Eva& EVA, float& X, float& Y, float& Z, int16_t& IMATCH) {
   const Pt at{X, Y, Z};
   const float gap = CURMODE.CHAINGAP;
   if (joins(s, at, gap)) {
-    X = f.x; Y = f.y; Z = f.z;
+    X = f.x;
+    Y = f.y;
+    Z = f.z;
     IMATCH = 1;
   } else if (joins(f, at, gap)) {
-    X = s.x; Y = s.y; Z = s.z;
+    X = s.x;
+    Y = s.y;
+    Z = s.z;
     direction(EVA) = -direction(EVA);
     IMATCH = 1;
   }
@@ -359,8 +387,10 @@ void CHAINNXT(int16_t IMODE, int16_t ICUR, int16_t& INEXT, int16_t& ISECOND, int
       if (!try_match(j)) continue;
       INEXT = j;
       count = 1;
-      if (!dashed(eva)) done = true;
-      else dashed_found = true;
+      if (!dashed(eva))
+        done = true;
+      else
+        dashed_found = true;
       break;
     }
   }
@@ -445,8 +475,10 @@ void CHAINWND(int16_t& IWIND, int16_t& IRETCOD) {
     if (std::fabs(a - a0) >= 0.001) {
       double d = std::fmod(a - a0, two_pi);
       if (d <= 0.0) d += two_pi;
-      if (d < PI_D()) sum += d;
-      else sum -= two_pi - d;
+      if (d < PI_D())
+        sum += d;
+      else
+        sum -= two_pi - d;
       a0 = a;
     }
     if (arc) {

@@ -13,8 +13,7 @@
 // side: ISIDE +1 left of travel or on it, -1 right), then takes entities by hand or by the walk.
 // KEEP 1 leaves the pick marks set after a confirmed selection. IRETCOD 0 when a chain was
 // selected, else the key that ended the selection (-1 when no line or arc could be found).
-void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int16_t& ISIDE,
-              int16_t& IRETCOD);
+void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int16_t& ISIDE, int16_t& IRETCOD);
 // The automatic walk from the chain end P (XE, YE, ZE, updated) for chain start S. Entities that
 // join within GAP (per coordinate) are appended to the selection list in travel order, their
 // direction words stored. SHOW 1 appends them to the pick list too. RESULT 23 when the walk ended

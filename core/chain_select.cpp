@@ -18,7 +18,6 @@
 #include "platform/fields.h"
 #include "platform/screen.h"
 
-
 namespace {
 constexpr const char* LINES_AND_ARCS = "23     ";
 
@@ -89,8 +88,8 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
 
     if (direction_role) {
       CURMODE.IARROW = 1;
-      auto prompt = prompt40(role == "DIRSID" ? "INDICATE DIRECTION AND SIDE OF TOOL"
-                                              : "INDICATE DIRECTION OF CHAIN");
+      auto prompt =
+          prompt40(role == "DIRSID" ? "INDICATE DIRECTION AND SIDE OF TOOL" : "INDICATE DIRECTION OF CHAIN");
       int16_t key = 0;
       PICKPNT(prompt, x, y, key);
       if (key != 0) {

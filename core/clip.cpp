@@ -7,7 +7,6 @@
 #include "core/records.h"
 #include "platform/fields.h"
 
-
 namespace {
 float WXL = 0.0f, WYL = 0.0f, WXU = 0.0f, WYU = 0.0f;  // the clip window
 
@@ -21,8 +20,7 @@ int region(double x, double y) {
 int pair_class(int i, int j) {
   if (i == 5 && j == 5) return 2;
   const int ri = (i - 1) / 3, ci = (i - 1) % 3, rj = (j - 1) / 3, cj = (j - 1) % 3;
-  if ((ci == 0 && cj == 0) || (ci == 2 && cj == 2) || (ri == 0 && rj == 0) || (ri == 2 && rj == 2))
-    return 0;
+  if ((ci == 0 && cj == 0) || (ci == 2 && cj == 2) || (ri == 0 && rj == 0) || (ri == 2 && rj == 2)) return 0;
   return 1;
 }
 
@@ -48,14 +46,16 @@ bool param_clip(double& xs, double& ys, double& xe, double& ye) {
     }
   }
   const double nxs = xs + t0 * dx, nys = ys + t0 * dy, nxe = xs + t1 * dx, nye = ys + t1 * dy;
-  xs = nxs; ys = nys; xe = nxe; ye = nye;
+  xs = nxs;
+  ys = nys;
+  xe = nxe;
+  ye = nye;
   return true;
 }
 
 // Both ends inside the window, the common case of a redraw (NaN fails these tests).
 inline bool inside_window(float xs, float ys, float xe, float ye) {
-  return xs >= WXL && xs <= WXU && xe >= WXL && xe <= WXU && ys >= WYL && ys <= WYU && ye >= WYL &&
-         ye <= WYU;
+  return xs >= WXL && xs <= WXU && xe >= WXL && xe <= WXU && ys >= WYL && ys <= WYU && ye >= WYL && ye <= WYU;
 }
 
 int16_t pixel_column(float x) {
@@ -71,11 +71,17 @@ int16_t pixel_row(float y) {
 
 void CLPLIN(int16_t imode, float& xs, float& ys, float& xe, float& ye, int16_t& iret) {
   if (imode == 1) {
-    WXL = xs; WYL = ys; WXU = xe; WYU = ye;
+    WXL = xs;
+    WYL = ys;
+    WXU = xe;
+    WYU = ye;
     return;
   }
   if (imode == -1) {
-    xs = WXL; ys = WYL; xe = WXU; ye = WYU;
+    xs = WXL;
+    ys = WYL;
+    xe = WXU;
+    ye = WYU;
     return;
   }
   if (inside_window(xs, ys, xe, ye)) {
@@ -98,15 +104,31 @@ void CLPLIN(int16_t imode, float& xs, float& ys, float& xe, float& ye, int16_t& 
   int n = 0;
   if (std::fabs(DY) > 0.001) {
     const double xb = (DX * WYL + C) / DY;
-    if (WXL <= xb && xb <= WXU) { cx[n] = xb; cy[n] = WYL; ++n; }
+    if (WXL <= xb && xb <= WXU) {
+      cx[n] = xb;
+      cy[n] = WYL;
+      ++n;
+    }
     const double xt = (DX * WYU + C) / DY;
-    if (WXL <= xt && xt <= WXU) { cx[n] = xt; cy[n] = WYU; ++n; }
+    if (WXL <= xt && xt <= WXU) {
+      cx[n] = xt;
+      cy[n] = WYU;
+      ++n;
+    }
   }
   if (std::fabs(DX) > 0.001) {
     const double yl = (DY * WXL - C) / DX;
-    if (WYL <= yl && yl <= WYU) { cx[n] = WXL; cy[n] = yl; ++n; }
+    if (WYL <= yl && yl <= WYU) {
+      cx[n] = WXL;
+      cy[n] = yl;
+      ++n;
+    }
     const double yr = (DY * WXU - C) / DX;
-    if (WYL <= yr && yr <= WYU) { cx[n] = WXU; cy[n] = yr; ++n; }
+    if (WYL <= yr && yr <= WYU) {
+      cx[n] = WXU;
+      cy[n] = yr;
+      ++n;
+    }
   }
   const double len2 = DX * DX + DY * DY;
   int i = 0;
@@ -125,26 +147,34 @@ void CLPLIN(int16_t imode, float& xs, float& ys, float& xe, float& ye, int16_t& 
   }
   const bool s_in = ri == 5, e_in = rj == 5;
   if (n == 2) {
-    xs = static_cast<float>(cx[0]); ys = static_cast<float>(cy[0]);
-    xe = static_cast<float>(cx[1]); ye = static_cast<float>(cy[1]);
+    xs = static_cast<float>(cx[0]);
+    ys = static_cast<float>(cy[0]);
+    xe = static_cast<float>(cx[1]);
+    ye = static_cast<float>(cy[1]);
     iret = 1;
   } else if (n == 1 && (s_in || e_in)) {
     if (s_in) {
-      xe = static_cast<float>(cx[0]); ye = static_cast<float>(cy[0]);
+      xe = static_cast<float>(cx[0]);
+      ye = static_cast<float>(cy[0]);
     } else {
-      xs = static_cast<float>(cx[0]); ys = static_cast<float>(cy[0]);
+      xs = static_cast<float>(cx[0]);
+      ys = static_cast<float>(cy[0]);
     }
     iret = 1;
   } else if (s_in != e_in) {
     // One end inside: something of the segment is always visible.
     double a = XS, b = YS, c = XE, d = YE;
     if (param_clip(a, b, c, d)) {
-      xs = static_cast<float>(a); ys = static_cast<float>(b);
-      xe = static_cast<float>(c); ye = static_cast<float>(d);
+      xs = static_cast<float>(a);
+      ys = static_cast<float>(b);
+      xe = static_cast<float>(c);
+      ye = static_cast<float>(d);
     } else if (s_in) {
-      xe = xs; ye = ys;
+      xe = xs;
+      ye = ys;
     } else {
-      xs = xe; ys = ye;
+      xs = xe;
+      ys = ye;
     }
     iret = 1;
   }
@@ -174,4 +204,3 @@ void LINPIX(const float* line, int16_t& c1, int16_t& r1, int16_t& c2, int16_t& r
   WTOPIX(x1, y1, c1, r1);
   WTOPIX(x2, y2, c2, r2);
 }
-

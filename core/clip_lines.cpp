@@ -24,9 +24,15 @@ void walk(int x1, int y1, int x2, int y2, Plot plot) {
       d += 2 * dmin;
     } else {
       d += 2 * (dmin - dmax);
-      if (along_x) y += sy; else x += sx;
+      if (along_x)
+        y += sy;
+      else
+        x += sx;
     }
-    if (along_x) x += sx; else y += sy;
+    if (along_x)
+      x += sx;
+    else
+      y += sy;
   }
 }
 }  // namespace

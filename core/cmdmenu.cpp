@@ -9,7 +9,8 @@ namespace cmdmenu {
 
 int16_t choose(int16_t kind, std::string_view title, const char* const* items, int16_t n) {
   fld::set_text(MENUBLK.MENTITL, title);
-  for (int16_t i = 0; i < n && i < 10; ++i) fld::set_text(MENUBLK.MENITEM[static_cast<std::size_t>(i)], items[i]);
+  for (int16_t i = 0; i < n && i < 10; ++i)
+    fld::set_text(MENUBLK.MENITEM[static_cast<std::size_t>(i)], items[i]);
   int16_t ret = 0;
   MENUCALL(kind, n, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
   return ret;

@@ -116,17 +116,14 @@ void RUBBAND(float XA, float YA, int16_t IPX, int16_t IPY, int16_t MODE) {
     case BOX_RECT:
       band.segs = {{ac, ar, IPX, ar}, {IPX, ar, IPX, IPY}, {IPX, IPY, ac, IPY}, {ac, IPY, ac, ar}};
       break;
-    case BOX_LINE:
-      band.segs = {{ac, ar, IPX, IPY}};
-      break;
+    case BOX_LINE: band.segs = {{ac, ar, IPX, IPY}}; break;
     case BOX_ORTHO:
       if (std::abs(IPX - ac) > std::abs(IPY - ar))
         band.segs = {{ac, ar, IPX, ar}};
       else
         band.segs = {{ac, ar, ac, IPY}};
       break;
-    default:
-      break;
+    default: break;
   }
   band.show();
 }

@@ -72,9 +72,13 @@ void readout_places(int16_t& column, int16_t rows[3]) {
   }
   column = 0;
   if (three_d) {
-    rows[0] = 2; rows[1] = 1; rows[2] = 0;
+    rows[0] = 2;
+    rows[1] = 1;
+    rows[2] = 0;
   } else {
-    rows[0] = 1; rows[1] = 0; rows[2] = 0;
+    rows[0] = 1;
+    rows[1] = 0;
+    rows[2] = 0;
   }
 }
 
@@ -103,7 +107,9 @@ void show_readout(float x, float y) {
 }  // namespace
 
 namespace cursor {
-std::string readout(const char* label, float value) { return std::string(label, 3) + fld::fmt_f(value, 9, 3); }
+std::string readout(const char* label, float value) {
+  return std::string(label, 3) + fld::fmt_f(value, 9, 3);
+}
 
 void hold_inside(float& px, float& py) {
   const float w = CONFIG.IHORRES, h = CONFIG.IVERRES;
@@ -123,15 +129,47 @@ void KEYPAD(int16_t KEY, int16_t& DIGIT, int16_t& STEPX, int16_t& STEPY) {
   STEPX = 0;
   STEPY = 0;
   switch (KEY) {
-    case 71: case '7': DIGIT = 7; STEPY = 100; break;
-    case 72: case '8': DIGIT = 8; STEPY = 1; break;
-    case 73: case '9': DIGIT = 9; STEPY = 100; break;
-    case 75: case '4': DIGIT = 4; STEPX = -1; break;
+    case 71:
+    case '7':
+      DIGIT = 7;
+      STEPY = 100;
+      break;
+    case 72:
+    case '8':
+      DIGIT = 8;
+      STEPY = 1;
+      break;
+    case 73:
+    case '9':
+      DIGIT = 9;
+      STEPY = 100;
+      break;
+    case 75:
+    case '4':
+      DIGIT = 4;
+      STEPX = -1;
+      break;
     case 13: DIGIT = 5; break;
-    case 77: case '6': DIGIT = 6; STEPX = 1; break;
-    case 79: case '1': DIGIT = 1; STEPY = -100; break;
-    case 80: case '2': DIGIT = 2; STEPY = -1; break;
-    case 81: case '3': DIGIT = 3; STEPY = -100; break;
+    case 77:
+    case '6':
+      DIGIT = 6;
+      STEPX = 1;
+      break;
+    case 79:
+    case '1':
+      DIGIT = 1;
+      STEPY = -100;
+      break;
+    case 80:
+    case '2':
+      DIGIT = 2;
+      STEPY = -1;
+      break;
+    case 81:
+    case '3':
+      DIGIT = 3;
+      STEPY = -100;
+      break;
     case 82: DIGIT = 0; break;
     default: break;
   }
@@ -213,7 +251,8 @@ void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
       }
       if (digitize) {
         px = static_cast<float>((tab_x / ts - CURSTAT.XORIG) * CURSTAT.PIXPMM / CURSTAT.SCALE);
-        py = static_cast<float>((tab_y / ts - CURSTAT.YORIG) * CURSTAT.PIXPMM / (CURSTAT.SCALE * view_asprat()));
+        py = static_cast<float>((tab_y / ts - CURSTAT.YORIG) * CURSTAT.PIXPMM /
+                                (CURSTAT.SCALE * view_asprat()));
       } else {
         px = static_cast<float>((tab_x - ox) * kx);
         py = static_cast<float>((tab_y - oy) * ky);
@@ -256,7 +295,17 @@ void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
           IRETCOD = ST_DONE;
           done = true;
           break;
-        case ']': case '[': case KEY_ENTER: case 8: case 'R': case 'W': case 'Z': case 'A': case 'L': case 'P': case 'D':
+        case ']':
+        case '[':
+        case KEY_ENTER:
+        case 8:
+        case 'R':
+        case 'W':
+        case 'Z':
+        case 'A':
+        case 'L':
+        case 'P':
+        case 'D':
           IRETCOD = code;
           done = true;
           break;
@@ -277,9 +326,7 @@ void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
           start();
           shown = false;
           continue;
-        case '.':
-          DELLAST();
-          break;
+        case '.': DELLAST(); break;
         case 'B':
           CURMODE.ICRSON = CURMODE.ICRSON == 1 ? 0 : 1;
           shown = false;
@@ -289,15 +336,20 @@ void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
           py = static_cast<float>(CONFIG.IVERRES / 2);
           moved = true;
           break;
-        case '1': case '2': case '3': case '4': case '6': case '7': case '8': case '9':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
           KEYPAD(code, digit, sx, sy);
           px += static_cast<float>(sx * KEY_STEP);
           py += static_cast<float>(sy * KEY_STEP);
           moved = true;
           break;
-        default:
-          QBEEP();
-          break;
+        default: QBEEP(); break;
       }
       if (done) break;
     } else if (code != 0) {

@@ -18,14 +18,14 @@ extern CursDatRec CURSDAT;
 
 // Feedback figures of the next cursor call (CURMODE.IBOX and CURMODE.IARROW).
 enum : int16_t {
-  BOX_RECT = 1,   // rectangle from the anchor to the cursor
-  BOX_LINE = 2,   // line from the anchor to the cursor
-  BOX_ORTHO = 4,  // horizontal or vertical line from the anchor
-  ARROW_TRACK = 1,  // direction arrow on the current entity
-  ARROW_VIEW = 2,   // box of the view's size
-  ARROW_ENTITY = 3, // the current entity dragged
-  ARROW_CROSS = 4,  // cross through the cursor
-  ARROW_DRAG = 5,   // the selection list dragged
+  BOX_RECT = 1,      // rectangle from the anchor to the cursor
+  BOX_LINE = 2,      // line from the anchor to the cursor
+  BOX_ORTHO = 4,     // horizontal or vertical line from the anchor
+  ARROW_TRACK = 1,   // direction arrow on the current entity
+  ARROW_VIEW = 2,    // box of the view's size
+  ARROW_ENTITY = 3,  // the current entity dragged
+  ARROW_CROSS = 4,   // cross through the cursor
+  ARROW_DRAG = 5,    // the selection list dragged
 };
 
 // Shows the prompt (40 characters; "KEEP MENU" leaves the menu area and prompt line alone; the

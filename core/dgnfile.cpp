@@ -114,7 +114,7 @@ bool get_line(const ascii::Line& fmt, std::string_view line, double* v) {
   return true;
 }
 
-using Values = std::array<double, 8>;  // room for the longest line
+using Values = std::array<double, 8>;                    // room for the longest line
 constexpr int IN_A = ascii::values_in(ascii::RECORD_A);  // record fields on the first line
 constexpr int IN_B = ascii::values_in(ascii::RECORD_B);
 constexpr int PER_ROW = ascii::values_in(ascii::MATRIX);
@@ -217,11 +217,13 @@ bool write_ascii(const Image& img, std::vector<std::string>& lines) {
     lines.push_back(l);
     return true;
   };
-  bool good = put(ascii::VIEW, {static_cast<double>(img.icurlay), static_cast<double>(img.icurfnt), img.xorig,
-                                img.yorig, img.scale}) &&
-              put(ascii::COUNTS, {static_cast<double>(img.records.size()), static_cast<double>(img.texts.size())});
+  bool good =
+      put(ascii::VIEW, {static_cast<double>(img.icurlay), static_cast<double>(img.icurfnt), img.xorig,
+                        img.yorig, img.scale}) &&
+      put(ascii::COUNTS, {static_cast<double>(img.records.size()), static_cast<double>(img.texts.size())});
   if (good)
-    for (const auto& t : img.texts) lines.push_back(fld::fmt_a(std::string_view(t.data(), t.size()), ascii::TEXT.runs[0].width));
+    for (const auto& t : img.texts)
+      lines.push_back(fld::fmt_a(std::string_view(t.data(), t.size()), ascii::TEXT.runs[0].width));
   for (const auto& e : img.records) {
     if (!good) break;
     Values a{}, b{};
@@ -229,10 +231,12 @@ bool write_ascii(const Image& img, std::vector<std::string>& lines) {
     for (int n = 1; n <= IN_B; ++n) b[static_cast<std::size_t>(n - 1)] = EV(e, IN_A + n);
     good = put(ascii::RECORD_A, a) && put(ascii::RECORD_B, b);
   }
-  good = good && put(ascii::VERS, {static_cast<double>(VERSION)}) && put(ascii::SWITCH, {static_cast<double>(img.i3dsw)});
+  good = good && put(ascii::VERS, {static_cast<double>(VERSION)}) &&
+         put(ascii::SWITCH, {static_cast<double>(img.i3dsw)});
   for (int row = 0; row < ascii::MATRIX_LINES && good; ++row) {
     Values m{};
-    for (int k = 0; k < PER_ROW; ++k) m[static_cast<std::size_t>(k)] = img.mat3d[static_cast<std::size_t>(row * PER_ROW + k)];
+    for (int k = 0; k < PER_ROW; ++k)
+      m[static_cast<std::size_t>(k)] = img.mat3d[static_cast<std::size_t>(row * PER_ROW + k)];
     good = put(ascii::MATRIX, m);
   }
   if (!good) lines.clear();
@@ -267,7 +271,8 @@ Read read_ascii(const std::vector<std::string>& lines, bool fresh, Image& img) {
   for (long long k = 0; k < static_cast<long long>(ne); ++k) {
     if (at + 1 >= n) return Read::error;
     Values a{}, b{};
-    if (!get_line(ascii::RECORD_A, lines[at++], a.data()) || !get_line(ascii::RECORD_B, lines[at++], b.data()))
+    if (!get_line(ascii::RECORD_A, lines[at++], a.data()) ||
+        !get_line(ascii::RECORD_B, lines[at++], b.data()))
       return Read::error;
     Eva e{};
     for (int f = 1; f <= IN_A; ++f) EV(e, f) = static_cast<float>(a[static_cast<std::size_t>(f - 1)]);
@@ -286,7 +291,8 @@ Read read_ascii(const std::vector<std::string>& lines, bool fresh, Image& img) {
     Mat4 m{};
     for (int row = 0; row < ascii::MATRIX_LINES; ++row) {
       if (at >= n || !get_line(ascii::MATRIX, lines[at], v.data())) return Read::error;
-      for (int k = 0; k < PER_ROW; ++k) m[static_cast<std::size_t>(row * PER_ROW + k)] = static_cast<float>(v[static_cast<std::size_t>(k)]);
+      for (int k = 0; k < PER_ROW; ++k)
+        m[static_cast<std::size_t>(row * PER_ROW + k)] = static_cast<float>(v[static_cast<std::size_t>(k)]);
       ++at;
     }
     img.has_trailer = true;
@@ -310,9 +316,7 @@ void upgrade_record(Eva& e, int16_t version) {
   const int16_t k = fld::nint16(EV(e, 7));
   switch (k) {
     case 1:
-    case 11:
-      EV(e, 3) = 0.0f;
-      break;
+    case 11: EV(e, 3) = 0.0f; break;
     case 2:
     case 12:
       EV(e, 3) = 0.0f;
@@ -324,8 +328,7 @@ void upgrade_record(Eva& e, int16_t version) {
       EV(e, 11) = 0.0f;
       EV(e, 12) = 0.0f;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -366,10 +369,10 @@ LoadReport load_image(Image& img, bool fresh, bool ascii, void (*angles)(int16_t
       CURSTAT.YORIG = img.yorig;
       CURSTAT.SCALE = img.scale;
       if (CURSTAT.PIXPMM > 0.0f) {
-        CURSTAT.XUR = static_cast<float>(CONFIG.IHORRES * static_cast<double>(CURSTAT.SCALE) / CURSTAT.PIXPMM +
-                                         CURSTAT.XORIG);
-        CURSTAT.YUR = static_cast<float>(CONFIG.IVERRES * static_cast<double>(CURSTAT.SCALE) / CURSTAT.PIXPMM *
-                                             CURSTAT.ASPRAT +
+        CURSTAT.XUR = static_cast<float>(
+            CONFIG.IHORRES * static_cast<double>(CURSTAT.SCALE) / CURSTAT.PIXPMM + CURSTAT.XORIG);
+        CURSTAT.YUR = static_cast<float>(CONFIG.IVERRES * static_cast<double>(CURSTAT.SCALE) /
+                                             CURSTAT.PIXPMM * CURSTAT.ASPRAT +
                                          CURSTAT.YORIG);
       }
     }
@@ -503,8 +506,10 @@ int16_t load(const std::string& file, bool ascii, const FileUi& ui) {
     }
   }
   int16_t ret = 0;
-  if (r == Read::error) ret = ui.message(MSG_FILE);
-  else if (rep.dropped_damaged > 0) ui.message(MSG_FILE);
+  if (r == Read::error)
+    ret = ui.message(MSG_FILE);
+  else if (rep.dropped_damaged > 0)
+    ui.message(MSG_FILE);
   if (rep.dropped_texts > 0) ui.message(MSG_TEXTS);
   if (rep.dropped_full > 0) ui.message(store::MSG_FULL);
   return ret;
@@ -522,16 +527,17 @@ int16_t file_op(std::string_view mode_in, std::string_view filtyp, std::string_v
   const bool saving = mode == "W " || mode == "AW";
   ui.status(fld::pad(std::string(saving ? "SAVING :" : "LOADING:") + "  " + fld::pad(name, 50), 40));
   int16_t ret = 0;
-  if (saving) ret = save(file, mode == "AW", title || mode == "AW", ui);
-  else if (mode == "M " || mode == "AM") ret = load(file, mode == "AM", ui);
-  else pack_if_allowed();
+  if (saving)
+    ret = save(file, mode == "AW", title || mode == "AW", ui);
+  else if (mode == "M " || mode == "AM")
+    ret = load(file, mode == "AM", ui);
+  else
+    pack_if_allowed();
   ui.status(std::string(40, ' '));
   return ret;
 }
 
-std::string ascii_name(std::string_view drwname) {
-  return dos::replace_extension(drwname, ".ASC");
-}
+std::string ascii_name(std::string_view drwname) { return dos::replace_extension(drwname, ".ASC"); }
 }  // namespace dgn
 
 void UPVER(int16_t IVER, int16_t I1, int16_t I2) {

@@ -30,23 +30,23 @@ using Text40 = std::array<char, TXTLEN>;
 struct Image {
   int16_t icurlay = 0, icurfnt = 0;
   float xorig = 0.0f, yorig = 0.0f, scale = 0.0f;
-  int16_t imminch = 0;          // binary form only
-  bool has_header = false;      // the header (first line) was complete
-  std::vector<Text40> texts;    // NT strings
-  std::vector<Eva> records;     // NE records
-  bool has_version = false;     // a version word (line) was present
+  int16_t imminch = 0;        // binary form only
+  bool has_header = false;    // the header (first line) was complete
+  std::vector<Text40> texts;  // NT strings
+  std::vector<Eva> records;   // NE records
+  bool has_version = false;   // a version word (line) was present
   int16_t version = 11;
-  bool has_trailer = false;     // I3DSW and MAT3D were present
+  bool has_trailer = false;  // I3DSW and MAT3D were present
   int16_t i3dsw = 0;
   Mat4 mat3d{};
 };
 
 // How reading a file ended.
 enum class Read {
-  ok,     // the whole file as far as its counts go
-  short_, // it ended inside the header or the counts: an empty drawing, no complaint
-  error,  // unreadable, a bad count, or it ended inside the strings or records; the image
-          // holds what was read before
+  ok,      // the whole file as far as its counts go
+  short_,  // it ended inside the header or the counts: an empty drawing, no complaint
+  error,   // unreadable, a bad count, or it ended inside the strings or records; the image
+           // holds what was read before
 };
 
 std::vector<uint8_t> write_binary(const Image& img);
@@ -114,10 +114,10 @@ void image_of_tables(Image& img);
 
 // What a load or merge dropped, for the messages.
 struct LoadReport {
-  int16_t first_new = 1;   // number of the first record stored
-  int dropped_damaged = 0; // numbers that are not finite, text indices outside the file's strings
-  int dropped_full = 0;    // the table was full
-  int dropped_texts = 0;   // texts beyond the 200 strings of the table
+  int16_t first_new = 1;    // number of the first record stored
+  int dropped_damaged = 0;  // numbers that are not finite, text indices outside the file's strings
+  int dropped_full = 0;     // the table was full
+  int dropped_texts = 0;    // texts beyond the 200 strings of the table
 };
 // Moves an image into the tables: a fresh load (NUMENT 0 before) takes the view and, with a
 // version-12 trailer, the 3-D view; a merge puts the records behind the present ones. `angles`
@@ -126,12 +126,12 @@ LoadReport load_image(Image& img, bool fresh, bool ascii, void (*angles)(int16_t
 
 // What a file operation shows, handed in so that it can run without a screen.
 struct FileUi {
-  int16_t (*message)(std::string_view text);      // ERRMSG with the text padded to 60; its status
-  void (*status)(std::string_view text);           // the status line, 40 characters
-  void (*title)();                                 // the progress title "FILING !"
-  void (*redraw)();                                // the whole screen after a fresh load
-  void (*draw)(const Eva& eva);                    // one merged record in its colour
-  void (*angles)(int16_t num, float&, float&);     // PCRTANG for arcs of the ASCII form
+  int16_t (*message)(std::string_view text);    // ERRMSG with the text padded to 60; its status
+  void (*status)(std::string_view text);        // the status line, 40 characters
+  void (*title)();                              // the progress title "FILING !"
+  void (*redraw)();                             // the whole screen after a fresh load
+  void (*draw)(const Eva& eva);                 // one merged record in its colour
+  void (*angles)(int16_t num, float&, float&);  // PCRTANG for arcs of the ASCII form
 };
 // DGNFILE's work: returns its IRETCOD.
 int16_t file_op(std::string_view mode, std::string_view filtyp, std::string_view name, const FileUi& ui);

@@ -43,8 +43,8 @@ void pixel_line(const Ctx& c, double x1, double y1, double x2, double y2) {
 }
 
 bool well_inside(double x, double y) {
-  return !(x < 6.0 || y < 6.0 || x > CONFIG.IHORRES - 6.0 || y > CONFIG.IVERRES - 6.0) &&
-         std::isfinite(x) && std::isfinite(y);
+  return !(x < 6.0 || y < 6.0 || x > CONFIG.IHORRES - 6.0 || y > CONFIG.IVERRES - 6.0) && std::isfinite(x) &&
+         std::isfinite(y);
 }
 
 // Arrowhead with its tip at the world point: barbs of 1.8 mm at angles b1 and b2 (times sign);
@@ -123,11 +123,14 @@ void dim_construct(const Eva& eva, double u, const DimSink& sink) {
       const double a = dim_line_angle(eva);
       double ex, ey;  // direction of the extension lines
       if (std::fabs(a) < 1.0e-4) {
-        ex = 0.0; ey = 1.0;
+        ex = 0.0;
+        ey = 1.0;
       } else if (std::fabs(a - pi / 2) < 1.0e-4 || std::fabs(a + pi / 2) < 1.0e-4) {
-        ex = 1.0; ey = 0.0;
+        ex = 1.0;
+        ey = 0.0;
       } else {
-        ex = -std::sin(a); ey = std::cos(a);
+        ex = -std::sin(a);
+        ey = std::cos(a);
       }
       auto foot = [&](double px, double py, double& fx, double& fy) {
         Eva l{};
@@ -156,8 +159,10 @@ void dim_construct(const Eva& eva, double u, const DimSink& sink) {
       const double r = std::hypot(p3x - vx, p3y - vy);
       a1 = std::atan2(p1y - vy, p1x - vx);
       a2 = std::atan2(p2y - vy, p2x - vx);
-      f1x = vx + r * std::cos(a1); f1y = vy + r * std::sin(a1);
-      f2x = vx + r * std::cos(a2); f2y = vy + r * std::sin(a2);
+      f1x = vx + r * std::cos(a1);
+      f1y = vy + r * std::sin(a1);
+      f2x = vx + r * std::cos(a2);
+      f2y = vy + r * std::sin(a2);
       extension(p1x, p1y, f1x, f1y);
       extension(p2x, p2y, f2x, f2y);
       float n1 = static_cast<float>(a1), n2 = static_cast<float>(a2);
@@ -186,6 +191,6 @@ void dim_construct(const Eva& eva, double u, const DimSink& sink) {
   const std::string digits = fld::fmt_f(dim_value(eva), 9, dec) + " ";
   const double tx = p3x + u * std::cos(text_ang + pi / 2);
   const double ty = p3y + u * std::sin(text_ang + pi / 2);
-  sink.text(sink.ctx, digits.c_str(), static_cast<float>(tx), static_cast<float>(ty), static_cast<float>(text_ang),
-            char_size(eva));
+  sink.text(sink.ctx, digits.c_str(), static_cast<float>(tx), static_cast<float>(ty),
+            static_cast<float>(text_ang), char_size(eva));
 }

@@ -79,10 +79,10 @@ void draw_wide(int16_t c1, int16_t r1, int16_t c2, int16_t r2, float w) {
   }
   QPAINT(xs, ys, 10, 7, 14);
   const int16_t nx = px16(h * -dy), ny = px16(h * dx);
-  int16_t bx[4] = {static_cast<int16_t>(c1 + nx), static_cast<int16_t>(c1 - nx), static_cast<int16_t>(c2 - nx),
-                   static_cast<int16_t>(c2 + nx)};
-  int16_t by[4] = {static_cast<int16_t>(r1 + ny), static_cast<int16_t>(r1 - ny), static_cast<int16_t>(r2 - ny),
-                   static_cast<int16_t>(r2 + ny)};
+  int16_t bx[4] = {static_cast<int16_t>(c1 + nx), static_cast<int16_t>(c1 - nx),
+                   static_cast<int16_t>(c2 - nx), static_cast<int16_t>(c2 + nx)};
+  int16_t by[4] = {static_cast<int16_t>(r1 + ny), static_cast<int16_t>(r1 - ny),
+                   static_cast<int16_t>(r2 - ny), static_cast<int16_t>(r2 + ny)};
   QPAINT(bx, by, 4, 7, 14);
   DRWLIN(bx[0], by[0], bx[1], by[1], 7);
   for (int k = 0; k < 10; ++k) {
@@ -236,7 +236,8 @@ void AXARROW(float x0, float y0, float z0, float x1, float y1, float z1, float x
   const int top = CONFIG.ISCRN == scr::MODE_VGA ? 29 : 24;
   const int width = CONFIG.IHORRES + CURMODE.IXMENADD;
   const int16_t tcol = width > 0 ? fld::trunc16(static_cast<double>(lc) * 80.0 / width) : int16_t{0};
-  const int16_t trow = CONFIG.IVERRES > 0 ? static_cast<int16_t>(((top + 1) * lr) / CONFIG.IVERRES) : int16_t{0};
+  const int16_t trow =
+      CONFIG.IVERRES > 0 ? static_cast<int16_t>(((top + 1) * lr) / CONFIG.IVERRES) : int16_t{0};
   write_tripod_label(tcol, trow, label);
 }
 
@@ -346,7 +347,10 @@ void ERRMARK(float X, float Y) {
   TXTDRW("ERROR", X + 15 * s, Y + 8 * s, 0.0f, 0.4f * s, 12);
   Eva e{};
   set_type(e, ENT_LINE);
-  line_x1(e) = X + 3 * s; line_y1(e) = Y + 2 * s; line_x2(e) = X + 13 * s; line_y2(e) = Y + 7 * s;
+  line_x1(e) = X + 3 * s;
+  line_y1(e) = Y + 2 * s;
+  line_x2(e) = X + 13 * s;
+  line_y2(e) = Y + 7 * s;
   line_style(e) = 1;
   colour_no(e) = CONFIG.ISCRN == 20 ? 1 : 12;
   DRAWENT(e, 1);

@@ -28,8 +28,12 @@ void ENTEND(const Eva& eva, float& xs, float& ys, float& zs, float& xe, float& y
     return;
   }
   if (t == ENT_LINE) {
-    xs = line_x1(eva); ys = line_y1(eva); zs = line_z1(eva);
-    xe = line_x2(eva); ye = line_y2(eva); ze = line_z2(eva);
+    xs = line_x1(eva);
+    ys = line_y1(eva);
+    zs = line_z1(eva);
+    xe = line_x2(eva);
+    ye = line_y2(eva);
+    ze = line_z2(eva);
   } else if (t == ENT_ARC) {
     point_at_angle(eva, arc_start(eva), xs, ys, zs);
     point_at_angle(eva, arc_end(eva), xe, ye, ze);
@@ -54,8 +58,12 @@ void ENDSORT(Eva& eva, int16_t option, float xr, float yr, float zr, float& xn, 
   }
   float p[3], q[3];
   if (t == ENT_LINE) {
-    p[0] = line_x1(eva); p[1] = line_y1(eva); p[2] = line_z1(eva);
-    q[0] = line_x2(eva); q[1] = line_y2(eva); q[2] = line_z2(eva);
+    p[0] = line_x1(eva);
+    p[1] = line_y1(eva);
+    p[2] = line_z1(eva);
+    q[0] = line_x2(eva);
+    q[1] = line_y2(eva);
+    q[2] = line_z2(eva);
   } else {
     const double sweep = static_cast<double>(arc_end(eva)) - arc_start(eva);
     // A full circle's two ends must differ.
@@ -83,12 +91,15 @@ void ENDSORT(Eva& eva, int16_t option, float xr, float yr, float zr, float& xn, 
   } else {
     direction(eva) = 1.0f;
   }
-  xn = n[0]; yn = n[1]; zn = n[2];
-  xf = f[0]; yf = f[1]; zf = f[2];
+  xn = n[0];
+  yn = n[1];
+  zn = n[2];
+  xf = f[0];
+  yf = f[1];
+  zf = f[2];
 }
 
-void ENDSRT2(Eva& eva, float xr, float yr, float& xn, float& yn, float& zn, float& xf, float& yf,
-             float& zf) {
+void ENDSRT2(Eva& eva, float xr, float yr, float& xn, float& yn, float& zn, float& xf, float& yf, float& zf) {
   ENDSORT(eva, 1, xr, yr, 0.0f, xn, yn, zn, xf, yf, zf);
 }
 
@@ -116,13 +127,17 @@ void ENTDIR(const Eva& eva, float& dx, float& dy, float& dz) {
     MATROT(rot, Vec3{arc_rotx(eva), arc_roty(eva), 0.0f});
     Vec3 v;
     MATVEC(v, rot, Vec3{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.0f});
-    d[0] = v[0]; d[1] = v[1]; d[2] = v[2];
+    d[0] = v[0];
+    d[1] = v[1];
+    d[2] = v[2];
   } else {
     // Points and other types have no direction; the result is the zero vector.
   }
   const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
   if (l > 0.0) {
-    d[0] /= l; d[1] /= l; d[2] /= l;
+    d[0] /= l;
+    d[1] /= l;
+    d[2] /= l;
   }
   dx = static_cast<float>(d[0]);
   dy = static_cast<float>(d[1]);

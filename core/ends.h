@@ -12,8 +12,7 @@ void ENTEND(const Eva& eva, float& xs, float& ys, float& zs, float& xe, float& y
 // that is the stored start; ties go to the start). Option 1 compares projected positions.
 void ENDSORT(Eva& eva, int16_t option, float xr, float yr, float zr, float& xn, float& yn, float& zn,
              float& xf, float& yf, float& zf);
-void ENDSRT2(Eva& eva, float xr, float yr, float& xn, float& yn, float& zn, float& xf, float& yf,
-             float& zf);
+void ENDSRT2(Eva& eva, float xr, float yr, float& xn, float& yn, float& zn, float& xf, float& yf, float& zf);
 void NEARPT(Eva& eva, float xr, float yr, float& xn, float& yn, float& xf, float& yf);
 void ENTDIR(const Eva& eva, float& dx, float& dy, float& dz);
 void TURNDIR(const Eva& e1, const Eva& e2, float& z);

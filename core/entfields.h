@@ -11,9 +11,9 @@
 #include "core/records.h"
 #include "platform/fields.h"
 
-#define DM_ENT_FIELD(name, n)                                          \
-  inline float& name(Eva& e) { return e[static_cast<std::size_t>((n) - 1)]; } \
-  inline float name(const Eva& e) { return e[static_cast<std::size_t>((n) - 1)]; }
+#define DM_ENT_FIELD(name, n)                                               \
+  inline float& name(Eva& e) { return e[static_cast<std::size_t>((n)-1)]; } \
+  inline float name(const Eva& e) { return e[static_cast<std::size_t>((n)-1)]; }
 
 // Points.
 DM_ENT_FIELD(point_x, 1)  // field 1
@@ -21,13 +21,13 @@ DM_ENT_FIELD(point_y, 2)  // field 2
 DM_ENT_FIELD(point_z, 3)  // field 3
 
 // Lines: start point, end point, display width.
-DM_ENT_FIELD(line_x1, 1)     // field 1
-DM_ENT_FIELD(line_y1, 2)     // field 2
-DM_ENT_FIELD(line_z1, 3)     // field 3
-DM_ENT_FIELD(line_x2, 4)     // field 4
-DM_ENT_FIELD(line_y2, 5)     // field 5
-DM_ENT_FIELD(line_z2, 6)     // field 6
-DM_ENT_FIELD(line_width, 13) // field 13: drawn as a band this wide when above 0
+DM_ENT_FIELD(line_x1, 1)      // field 1
+DM_ENT_FIELD(line_y1, 2)      // field 2
+DM_ENT_FIELD(line_z1, 3)      // field 3
+DM_ENT_FIELD(line_x2, 4)      // field 4
+DM_ENT_FIELD(line_y2, 5)      // field 5
+DM_ENT_FIELD(line_z2, 6)      // field 6
+DM_ENT_FIELD(line_width, 13)  // field 13: drawn as a band this wide when above 0
 
 // Arcs: centre, radius, start and end angle (radians, end above start) in the arc's plane, and
 // the plane as rotations about X and Y.
@@ -42,34 +42,34 @@ DM_ENT_FIELD(arc_roty, 12)   // field 12
 
 // Dimensions (linear, angle, radius): three plane points, the dimension line's angle (linear)
 // or the vertex (angle dimension), the measured value and its decimals.
-DM_ENT_FIELD(dim_x1, 1)        // field 1
-DM_ENT_FIELD(dim_y1, 2)        // field 2
-DM_ENT_FIELD(dim_x2, 3)        // field 3
-DM_ENT_FIELD(dim_y2, 4)        // field 4
-DM_ENT_FIELD(dim_x3, 5)        // field 5
-DM_ENT_FIELD(dim_y3, 6)        // field 6
-DM_ENT_FIELD(dim_line_angle, 10) // field 10: linear dimensions (0 horizontal, pi/2 vertical)
-DM_ENT_FIELD(dim_text_angle, 10) // field 10: linear and radius dimensions: the text's angle
-DM_ENT_FIELD(dim_vertex_x, 10) // field 10: angle dimensions
-DM_ENT_FIELD(dim_vertex_y, 13) // field 13: angle dimensions
-DM_ENT_FIELD(dim_value, 11)    // field 11: already scaled by the dimension scale factor
-DM_ENT_FIELD(dim_decimals, 12) // field 12: 0 to 4
+DM_ENT_FIELD(dim_x1, 1)           // field 1
+DM_ENT_FIELD(dim_y1, 2)           // field 2
+DM_ENT_FIELD(dim_x2, 3)           // field 3
+DM_ENT_FIELD(dim_y2, 4)           // field 4
+DM_ENT_FIELD(dim_x3, 5)           // field 5
+DM_ENT_FIELD(dim_y3, 6)           // field 6
+DM_ENT_FIELD(dim_line_angle, 10)  // field 10: linear dimensions (0 horizontal, pi/2 vertical)
+DM_ENT_FIELD(dim_text_angle, 10)  // field 10: linear and radius dimensions: the text's angle
+DM_ENT_FIELD(dim_vertex_x, 10)    // field 10: angle dimensions
+DM_ENT_FIELD(dim_vertex_y, 13)    // field 13: angle dimensions
+DM_ENT_FIELD(dim_value, 11)       // field 11: already scaled by the dimension scale factor
+DM_ENT_FIELD(dim_decimals, 12)    // field 12: 0 to 4
 
 // Texts: the string's index in the text table, insertion point, angle.
-DM_ENT_FIELD(text_index, 1)  // field 1
-DM_ENT_FIELD(text_x, 5)      // field 5
-DM_ENT_FIELD(text_y, 6)      // field 6
-DM_ENT_FIELD(text_angle, 10) // field 10: radians
+DM_ENT_FIELD(text_index, 1)   // field 1
+DM_ENT_FIELD(text_x, 5)       // field 5
+DM_ENT_FIELD(text_y, 6)       // field 6
+DM_ENT_FIELD(text_angle, 10)  // field 10: radians
 
 // The spline parameter record handed to the spline fitter (never stored): how many points,
 // whether each end angle is given, the end angles, the fitting axis and the resolution.
-DM_ENT_FIELD(spline_points, 2)      // field 2
-DM_ENT_FIELD(spline_start_mode, 3)  // field 3: 1 given, 2 automatic
-DM_ENT_FIELD(spline_end_mode, 4)    // field 4: 1 given, 2 automatic
-DM_ENT_FIELD(spline_start, 5)       // field 5: radians, 1.0E30 when automatic
-DM_ENT_FIELD(spline_end, 6)         // field 6: radians, 1.0E30 when automatic
-DM_ENT_FIELD(spline_axis, 11)       // field 11: 1 Y as a function of X, 2 X as a function of Y
-DM_ENT_FIELD(spline_resolution, 12) // field 12: radians
+DM_ENT_FIELD(spline_points, 2)       // field 2
+DM_ENT_FIELD(spline_start_mode, 3)   // field 3: 1 given, 2 automatic
+DM_ENT_FIELD(spline_end_mode, 4)     // field 4: 1 given, 2 automatic
+DM_ENT_FIELD(spline_start, 5)        // field 5: radians, 1.0E30 when automatic
+DM_ENT_FIELD(spline_end, 6)          // field 6: radians, 1.0E30 when automatic
+DM_ENT_FIELD(spline_axis, 11)        // field 11: 1 Y as a function of X, 2 X as a function of Y
+DM_ENT_FIELD(spline_resolution, 12)  // field 12: radians
 
 // Points, lines and arcs alike, for code that treats the three kinds the same way: a point's
 // place, a line's start and an arc's centre are the same three fields.

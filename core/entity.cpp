@@ -59,8 +59,10 @@ void MSXMM(int16_t& n, int16_t iop, void* buf, int16_t& ierr) {
       if (largest <= 0) return;  // no driver: n stays as it came
       ierr = static_cast<int16_t>(largest > 32767 ? 32767 : largest);
       if (n >= largest) n = static_cast<int16_t>(ierr);
-      if (n > 0 && xms::allocate(n)) ierr = n;
-      else ierr = -1;
+      if (n > 0 && xms::allocate(n))
+        ierr = n;
+      else
+        ierr = -1;
       return;
     }
     case -1:
@@ -76,8 +78,7 @@ void MSXMM(int16_t& n, int16_t iop, void* buf, int16_t& ierr) {
       ierr = ok ? 0 : -1;
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -60,8 +60,8 @@ void GETCURDIR(int16_t DRIVEN, std::string& CURDIR) {
   while (!CURDIR.empty() && CURDIR.back() == '\\') CURDIR.pop_back();
 }
 
-void FNAME_PARSE(std::string_view FULLNAME, std::string& FDRIVE, std::string& FDIR,
-                 std::string& FILENAME, bool& ERROR) {
+void FNAME_PARSE(std::string_view FULLNAME, std::string& FDRIVE, std::string& FDIR, std::string& FILENAME,
+                 bool& ERROR) {
   const std::string_view s = fld::rtrim(FULLNAME);
   FDRIVE.clear();
   FDIR.clear();
@@ -173,8 +173,7 @@ void SHELLSORT(std::vector<std::string>& LIST, std::size_t FIRST, int16_t MAXELE
   }
 }
 
-void GETFLIST(const std::string& FMASK, int16_t ATTRMASK, std::vector<std::string>& FNAMES,
-              int16_t& NNAMES) {
+void GETFLIST(const std::string& FMASK, int16_t ATTRMASK, std::vector<std::string>& FNAMES, int16_t& NNAMES) {
   const int16_t room = NNAMES;
   NNAMES = 0;
   std::string drive, dir, file;
@@ -195,8 +194,7 @@ void GETFLIST(const std::string& FMASK, int16_t ATTRMASK, std::vector<std::strin
   }
 }
 
-void GETFLIST2(const std::string& ELINE, std::vector<std::string>& FNAMES, int16_t& NNAMES,
-               int16_t& NDIRS) {
+void GETFLIST2(const std::string& ELINE, std::vector<std::string>& FNAMES, int16_t& NNAMES, int16_t& NDIRS) {
   FNAMES.clear();
   NNAMES = 0;
   NDIRS = MAX_FLIST;
@@ -311,8 +309,10 @@ ListEnd Window::list() {
       if (LOCAL_X < 0) LOCAL_X = 0;
       if (LOCAL_Y > 22) LOCAL_Y = 22;
       if (LOCAL_X == 0) {
-        if (NDIRS == 0) LOCAL_X = 15;
-        else if (LOCAL_Y < 23 - YLASTDIR) LOCAL_Y = static_cast<int16_t>(23 - YLASTDIR);
+        if (NDIRS == 0)
+          LOCAL_X = 15;
+        else if (LOCAL_Y < 23 - YLASTDIR)
+          LOCAL_Y = static_cast<int16_t>(23 - YLASTDIR);
       }
       if (LOCAL_X > LASTCOL) LOCAL_X = LASTCOL;
       if (LOCAL_X == LASTCOL && LOCAL_Y < 23 - YLASTCOL) LOCAL_Y = static_cast<int16_t>(23 - YLASTCOL);
@@ -413,8 +413,8 @@ ListEnd Window::list() {
         return maxeidx == 0 ? ListEnd::LEAVE : ListEnd::TO_MASK;
       } else if (key == KEYENTER) {
         const bool in_dirs = LOCAL_X == 0;
-        const int idx = in_dirs ? DIRS_OFFSET + 23 - LOCAL_Y
-                                : (LOCAL_X / 15) * 23 + NDIRS + OFILES_OFFSET - LOCAL_Y;
+        const int idx =
+            in_dirs ? DIRS_OFFSET + 23 - LOCAL_Y : (LOCAL_X / 15) * 23 + NDIRS + OFILES_OFFSET - LOCAL_Y;
         const bool valid = in_dirs ? (idx >= 1 && idx <= NDIRS) : (idx > NDIRS && idx <= NNAMES);
         if (valid) {
           std::string drive, dir, file;
@@ -430,8 +430,10 @@ ListEnd Window::list() {
               return ListEnd::CHOSEN;
             }
           } else {
-            if (trimmed(chosen) == "..") GETLAST_DIR(dir, LASTDIR);
-            else LASTDIR.clear();
+            if (trimmed(chosen) == "..")
+              GETLAST_DIR(dir, LASTDIR);
+            else
+              LASTDIR.clear();
             std::string newdir = dir;
             STRCAT(newdir, chosen);
             newdir += '\\';
@@ -451,8 +453,8 @@ ListEnd Window::list() {
 }
 }  // namespace
 
-void SELECT_FILE(const std::vector<std::string>& FMASK, int16_t MAXEIDX, std::string& ACTFILE,
-                 int16_t& RCODE, std::size_t ACTLEN) {
+void SELECT_FILE(const std::vector<std::string>& FMASK, int16_t MAXEIDX, std::string& ACTFILE, int16_t& RCODE,
+                 std::size_t ACTLEN) {
   QSMODE(3);
   QCLEAR(0, 7);
   EIDX = 1;
@@ -543,12 +545,9 @@ void SELECT_FILE(const std::vector<std::string>& FMASK, int16_t MAXEIDX, std::st
     }
 
     switch (w.list()) {
-      case ListEnd::CHOSEN:
-        return finish(1);
-      case ListEnd::LEAVE:
-        return finish(0);
-      case ListEnd::TO_MASK:
-        break;
+      case ListEnd::CHOSEN: return finish(1);
+      case ListEnd::LEAVE: return finish(0);
+      case ListEnd::TO_MASK: break;
     }
   }
 }

@@ -35,19 +35,17 @@ constexpr std::size_t ELINELEN = 60;
 // that does not fit ACTLEN is refused with a beep, never cut). RCODE: 1 when a file was chosen,
 // 0 when the operator left without one. Uses PATHDIR.DIRECTRY once, for the first relative
 // directory, and blanks it. Leaves the screen in text mode.
-void SELECT_FILE(const std::vector<std::string>& FMASK, int16_t MAXEIDX, std::string& ACTFILE,
-                 int16_t& RCODE, std::size_t ACTLEN = 60);
+void SELECT_FILE(const std::vector<std::string>& FMASK, int16_t MAXEIDX, std::string& ACTFILE, int16_t& RCODE,
+                 std::size_t ACTLEN = 60);
 
 // Builds the sorted list for a full mask (drive, directory, file-name part): the directories
 // first (upper case, ".." first, never "."), then the matching files (lower case). NNAMES is the
 // whole count, at most 200.
-void GETFLIST2(const std::string& ELINE, std::vector<std::string>& FNAMES, int16_t& NNAMES,
-               int16_t& NDIRS);
+void GETFLIST2(const std::string& ELINE, std::vector<std::string>& FNAMES, int16_t& NNAMES, int16_t& NDIRS);
 // Appends the names that match FMASK and the attribute rule ATTRMASK (16 directories, 33 files
 // marked archive or read-only, 0 files without attribute bits). NNAMES in: room; out: names
 // found, the room when there were more.
-void GETFLIST(const std::string& FMASK, int16_t ATTRMASK, std::vector<std::string>& FNAMES,
-              int16_t& NNAMES);
+void GETFLIST(const std::string& FMASK, int16_t ATTRMASK, std::vector<std::string>& FNAMES, int16_t& NNAMES);
 
 void SHELLSORT(std::vector<std::string>& LIST, std::size_t FIRST, int16_t MAXELEM);
 // RES: -1 when S1 comes first or the two are equal, else 1.
@@ -62,8 +60,8 @@ bool DRIVE_EXISTS(int16_t DRIVEN);
 
 // Path names. FNAME_PARSE splits "D:\DIR\SUB\NAME.EXT" into "D:", "\DIR\SUB\" and "NAME.EXT"
 // (each blank when absent); ERROR is true for a ':' after position 2 or a '\' before the ':'.
-void FNAME_PARSE(std::string_view FULLNAME, std::string& FDRIVE, std::string& FDIR,
-                 std::string& FILENAME, bool& ERROR);
+void FNAME_PARSE(std::string_view FULLNAME, std::string& FDRIVE, std::string& FDIR, std::string& FILENAME,
+                 bool& ERROR);
 void FNAME_CONC(std::string& FULLNAME, std::string_view FDRIVE, std::string_view FDIR,
                 std::string_view FILENAME);
 // Removes "..\" steps: \A\B\..\C\ becomes \A\C\.

@@ -23,8 +23,7 @@ class FreeReader {
   FreeReader(const std::vector<std::string>& lines, std::size_t& next) : lines_(lines), next_(next) {}
   bool read(int16_t& v) {
     for (;;) {
-      while (pos_ < cur_.size() && (cur_[pos_] == ' ' || cur_[pos_] == '\t' || cur_[pos_] == ','))
-        ++pos_;
+      while (pos_ < cur_.size() && (cur_[pos_] == ' ' || cur_[pos_] == '\t' || cur_[pos_] == ',')) ++pos_;
       if (pos_ < cur_.size()) break;
       if (next_ >= lines_.size()) return false;
       cur_ = lines_[next_++];
@@ -144,11 +143,12 @@ void TXTDRW(std::string_view str, float xc, float yc, float ang, float size, int
     draw_segment(p4x, p4y, x1, y1, icol);
     return;
   }
-  TXTSTROKE(str, xc, yc, ang, size,
-            [](void* p, float ax, float ay, float bx, float by) {
-              draw_segment(ax, ay, bx, by, *static_cast<int16_t*>(p));
-            },
-            &icol);
+  TXTSTROKE(
+      str, xc, yc, ang, size,
+      [](void* p, float ax, float ay, float bx, float by) {
+        draw_segment(ax, ay, bx, by, *static_cast<int16_t*>(p));
+      },
+      &icol);
 }
 
 void TXTSTROKE(std::string_view str, float xc, float yc, float ang, float size,

@@ -183,8 +183,8 @@ void INTENT(const Eva& e1, const Eva& e2, float& x1, float& y1, float& x2, float
   }
 }
 
-void INTENT3(const Eva& e1, const Eva& e2, float& x1, float& y1, float& z1, float& x2, float& y2,
-             float& z2, int16_t& count) {
+void INTENT3(const Eva& e1, const Eva& e2, float& x1, float& y1, float& z1, float& x2, float& y2, float& z2,
+             int16_t& count) {
   constexpr double EPS = 0.0001;
   count = -1;
   const int16_t t1 = base_kind(e1), t2 = base_kind(e2);
@@ -220,8 +220,7 @@ void INTENT3(const Eva& e1, const Eva& e2, float& x1, float& y1, float& z1, floa
     if (!(std::fabs(qz) < 0.001 && std::fabs(ang[1]) < 0.001 && std::fabs(ang[2]) < 0.001)) return;
     if (std::fabs(d - r1 - r2) < EPS || std::fabs(r1 - r2 - d) < EPS) {
       count = 1;
-      set_out(x1, y1, z1, arc_cx(a1) + r1 * dd.x / d, arc_cy(a1) + r1 * dd.y / d,
-              arc_cz(a1) + r1 * dd.z / d);
+      set_out(x1, y1, z1, arc_cx(a1) + r1 * dd.x / d, arc_cy(a1) + r1 * dd.y / d, arc_cz(a1) + r1 * dd.z / d);
       return;
     }
     if (r1 >= d && r2 + d <= r1) return;
@@ -244,14 +243,18 @@ void INTENT3(const Eva& e1, const Eva& e2, float& x1, float& y1, float& z1, floa
     MATTVEC(ls, p, Vec3{line_x1(line), line_y1(line), line_z1(line)});
     MATTVEC(le, p, Vec3{line_x2(line), line_y2(line), line_z2(line)});
     Eva loc{};
-    line_x1(loc) = ls[0]; line_y1(loc) = ls[1]; line_z1(loc) = ls[2];
-    line_x2(loc) = le[0]; line_y2(loc) = le[1]; line_z2(loc) = le[2];
+    line_x1(loc) = ls[0];
+    line_y1(loc) = ls[1];
+    line_z1(loc) = ls[2];
+    line_x2(loc) = le[0];
+    line_y2(loc) = le[1];
+    line_z2(loc) = le[2];
     set_type(loc, ENT_LINE);
     float fx = 0.0f, fy = 0.0f, fz = 0.0f;
     PNPNT3(loc, 0.0f, 0.0f, 0.0f, fx, fy, fz);
     const double r = arc_radius(arc);
-    const double d = std::sqrt(static_cast<double>(fx) * fx + static_cast<double>(fy) * fy +
-                               static_cast<double>(fz) * fz);
+    const double d =
+        std::sqrt(static_cast<double>(fx) * fx + static_cast<double>(fy) * fy + static_cast<double>(fz) * fz);
     if (d > r) return;
     if (!(std::fabs(ls[2]) < 0.001 && std::fabs(le[2]) < 0.001)) return;
     if (std::fabs(d - r) < EPS) {
@@ -287,21 +290,25 @@ void CIRC3P(float x1, float y1, float x2, float y2, float x3, float y3, float& x
   const double a2 = X3 - X1, b2 = Y3 - Y1, c2 = (X1 * X1 + Y1 * Y1 - X3 * X3 - Y3 * Y3) / 2.0;
   double x, y;
   if (a1 == 0.0 && a2 == 0.0) {
-    x = X2; y = Y2;
+    x = X2;
+    y = Y2;
   } else if (a1 == 0.0 && b1 == 0.0) {
-    x = (X2 + X3) / 2.0; y = (Y2 + Y3) / 2.0;
+    x = (X2 + X3) / 2.0;
+    y = (Y2 + Y3) / 2.0;
   } else if (a1 == 0.0) {
     y = -c1 / b1;
     x = -(y * b2 + c2) / a2;
   } else if (a2 == 0.0 && b2 == 0.0) {
-    x = (X1 + X2) / 2.0; y = (Y1 + Y2) / 2.0;
+    x = (X1 + X2) / 2.0;
+    y = (Y1 + Y2) / 2.0;
   } else if (a2 == 0.0) {
     y = -c2 / b2;
     x = -(y * b1 + c1) / a1;
   } else {
     const double l1 = std::sqrt(a1 * a1 + b1 * b1), l2 = std::sqrt(a2 * a2 + b2 * b2);
     if (std::fabs((b1 / l1) * (a2 / l2) - (a1 / l1) * (b2 / l2)) < 0.00001) {
-      x = X2; y = Y2;
+      x = X2;
+      y = Y2;
     } else {
       y = (a1 * c2 - a2 * c1) / (a2 * b1 - a1 * b2);
       x = -(y * b1 + c1) / a1;
@@ -322,8 +329,10 @@ void ARC3PT(const float* x, const float* y, const float*, Eva& eva, int16_t& cod
     code = -1;
     return;
   }
-  arc_start(eva) = static_cast<float>(std::atan2(static_cast<double>(y[0]) - yc, static_cast<double>(x[0]) - xc));
-  arc_end(eva) = static_cast<float>(std::atan2(static_cast<double>(y[2]) - yc, static_cast<double>(x[2]) - xc));
+  arc_start(eva) =
+      static_cast<float>(std::atan2(static_cast<double>(y[0]) - yc, static_cast<double>(x[0]) - xc));
+  arc_end(eva) =
+      static_cast<float>(std::atan2(static_cast<double>(y[2]) - yc, static_cast<double>(x[2]) - xc));
   set_type(eva, ENT_ARC);
 }
 
@@ -332,7 +341,8 @@ void CENRAD(float x1, float y1, float x2, float y2, float r, float& xc, float& y
   const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
   const double d = std::sqrt(dx * dx + dy * dy), h = d / 2.0;
   if (d == 0.0) {
-    xc = x1; yc = y1;
+    xc = x1;
+    yc = y1;
     return;
   }
   if (r <= h) {
@@ -348,8 +358,10 @@ void CENRAD(float x1, float y1, float x2, float y2, float r, float& xc, float& y
 void WINTEST(const Eva& eva, float xmin, float ymin, float xmax, float ymax, char& answer) {
   answer = 'O';
   int16_t t = type_nearest(eva);
-  if (t >= 20) t = static_cast<int16_t>(t - 20);
-  else if (t >= 10) t = static_cast<int16_t>(t - 10);
+  if (t >= 20)
+    t = static_cast<int16_t>(t - 20);
+  else if (t >= 10)
+    t = static_cast<int16_t>(t - 10);
   auto inside = [&](float x, float y) { return xmin <= x && x <= xmax && ymin <= y && y <= ymax; };
   if (t == ENT_POINT || (t >= ENT_DIMLIN && t <= ENT_TEXT)) {
     // Dimensions are placed by their third point, which shares fields 5 and 6 with a text's.

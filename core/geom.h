@@ -16,8 +16,8 @@ void ONENT(float x, float y, float z, Eva& eva, int16_t& result);
 void ONENT2(float x, float y, const Eva& eva, int16_t& result);
 // count -1 none, 1 one point (x1, y1[, z1]), 2 two points.
 void INTENT(const Eva& e1, const Eva& e2, float& x1, float& y1, float& x2, float& y2, int16_t& count);
-void INTENT3(const Eva& e1, const Eva& e2, float& x1, float& y1, float& z1, float& x2, float& y2,
-             float& z2, int16_t& count);
+void INTENT3(const Eva& e1, const Eva& e2, float& x1, float& y1, float& z1, float& x2, float& y2, float& z2,
+             int16_t& count);
 void CIRC3P(float x1, float y1, float x2, float y2, float x3, float y3, float& xc, float& yc);
 void ARC3PT(const float* x, const float* y, const float* unused, Eva& eva, int16_t& code);
 void CENRAD(float x1, float y1, float x2, float y2, float r, float& xc, float& yc, int16_t& code);

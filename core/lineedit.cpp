@@ -51,7 +51,8 @@ void WLIN(int16_t X, int16_t Y, int16_t LEN, std::string_view STR, int16_t ATTR)
   int16_t cx = 0, cy = 0;
   QCPOS(cx, cy);
   for (int16_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<std::size_t>(i) < STR.size() ? static_cast<unsigned char>(STR[i]) : ' ';
+    const unsigned char c =
+        static_cast<std::size_t>(i) < STR.size() ? static_cast<unsigned char>(STR[i]) : ' ';
     QCMOV(static_cast<int16_t>(X + i), Y);
     QCHAR(static_cast<int16_t>(c), ATTR, 1);
   }
@@ -94,7 +95,9 @@ void UATTR(int16_t X, int16_t Y, int16_t LEN, int16_t ATTR) {
 }
 
 namespace {
-std::string name_cell(std::string_view s) { return fld::pad(s.substr(0, std::min<std::size_t>(s.size(), 12)), 12); }
+std::string name_cell(std::string_view s) {
+  return fld::pad(s.substr(0, std::min<std::size_t>(s.size(), 12)), 12);
+}
 }  // namespace
 
 void CSCROLU(int16_t NCOL, std::string_view NEWSTRING) {
@@ -131,8 +134,8 @@ int16_t ZQINKEY() {
 
 int16_t MATHINT(float X) { return fld::trunc16(std::floor(static_cast<double>(X))); }
 
-void EDITLINE(std::string& STR, int16_t X, int16_t Y, int16_t ATTR,
-              const std::vector<std::string>& FEXT, int16_t MAXEIDX, int16_t& RETCODE) {
+void EDITLINE(std::string& STR, int16_t X, int16_t Y, int16_t ATTR, const std::vector<std::string>& FEXT,
+              int16_t MAXEIDX, int16_t& RETCODE) {
   using namespace fwkey;
   put_mask(STR, mask_at(FEXT, EIDX));
 

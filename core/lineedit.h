@@ -35,8 +35,8 @@ extern int16_t EIDX;
 // file-name part of STR is replaced by mask FEXT(EIDX) on entry; Tab and sideways mouse motion
 // switch through the MAXEIDX masks. RETCODE: 0 after Enter (or the left button), 1 after Esc,
 // which restores STR as it was on entry.
-void EDITLINE(std::string& STR, int16_t X, int16_t Y, int16_t ATTR,
-              const std::vector<std::string>& FEXT, int16_t MAXEIDX, int16_t& RETCODE);
+void EDITLINE(std::string& STR, int16_t X, int16_t Y, int16_t ATTR, const std::vector<std::string>& FEXT,
+              int16_t MAXEIDX, int16_t& RETCODE);
 
 // Cell runs. None of them moves the visible text cursor; cells right of column 79 are not
 // touched.

@@ -13,8 +13,8 @@ void MAINMEN(int16_t& itype, int16_t& nitems, char* title, char (*items)[12], in
   if (fld::rtrim(t) == "MAIN MENU EXTENSION") {
     fld::set_text(title, 40, "");
     nitems = 9;
-    const char* labels[9] = {"", "vERIFY DATA", "dIMENSIONS", "COLOR/STYLE", "uTILITIES",
-                             "nC...CAM", "", "sAVE", "qUIT"};
+    const char* labels[9] = {"", "vERIFY DATA", "dIMENSIONS", "COLOR/STYLE", "uTILITIES", "nC...CAM",
+                             "", "sAVE",        "qUIT"};
     for (int k = 0; k < 9; ++k) fld::set_text(items[k], 12, labels[k]);
   } else if (std::strncmp(MENUBLK.MENPAGE, "0000", 4) == 0) {
     nitems = 8;

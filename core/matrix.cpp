@@ -18,16 +18,22 @@ Mat4 rotation(int axis, double t) {
   const float s = static_cast<float>(std::sin(t));
   switch (axis) {
     case 1:
-      MEL(r, 2, 2) = c; MEL(r, 2, 3) = -s;
-      MEL(r, 3, 2) = s; MEL(r, 3, 3) = c;
+      MEL(r, 2, 2) = c;
+      MEL(r, 2, 3) = -s;
+      MEL(r, 3, 2) = s;
+      MEL(r, 3, 3) = c;
       break;
     case 2:
-      MEL(r, 1, 1) = c; MEL(r, 1, 3) = s;
-      MEL(r, 3, 1) = -s; MEL(r, 3, 3) = c;
+      MEL(r, 1, 1) = c;
+      MEL(r, 1, 3) = s;
+      MEL(r, 3, 1) = -s;
+      MEL(r, 3, 3) = c;
       break;
     default:
-      MEL(r, 1, 1) = c; MEL(r, 1, 2) = -s;
-      MEL(r, 2, 1) = s; MEL(r, 2, 2) = c;
+      MEL(r, 1, 1) = c;
+      MEL(r, 1, 2) = -s;
+      MEL(r, 2, 1) = s;
+      MEL(r, 2, 2) = c;
       break;
   }
   return r;
@@ -129,8 +135,7 @@ void MATINV(Mat4& p, const Mat4& q, const Mat4& r) {
 void MAT2VEC(const Vec3& u, const Vec3& v, Mat4& m) {
   const double ux = u[0], uy = u[1], uz = u[2];
   const double vx = v[0], vy = v[1], vz = v[2];
-  double col[3][3] = {{ux, uy, uz}, {vx, vy, vz},
-                      {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx}};
+  double col[3][3] = {{ux, uy, uz}, {vx, vy, vz}, {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx}};
   Mat4 r;
   MATINI(r);
   for (int j = 0; j < 3; ++j) {

@@ -17,16 +17,16 @@ inline float MEL(const Mat4& m, int i, int j) { return m[static_cast<std::size_t
 double PI_D();  // 4 atan(1)
 
 void MATINI(Mat4& a);
-void MATMUL(Mat4& a, const Mat4& b, const Mat4& c);      // a := b c
-void MATROT(Mat4& a, const Vec3& angs);                  // a := Rz(angs3) Ry(angs2) Rx(angs1) a
-void MATSCL(Mat4& a, float s);                           // a := diag(s, s, s, 1) a
-void MATARC(const Eva& eva, Mat4& mat);                  // mat := Ry(f12) Rx(f11) mat, centre as translation
-void MATVEC(Vec3& v1, const Mat4& mat, const Vec3& v2);  // v1 := mat (v2, 1)
-void MATTVEC(Vec3& v1, const Mat4& mat, const Vec3& v2); // v1 := R^T (v2 - t)
+void MATMUL(Mat4& a, const Mat4& b, const Mat4& c);       // a := b c
+void MATROT(Mat4& a, const Vec3& angs);                   // a := Rz(angs3) Ry(angs2) Rx(angs1) a
+void MATSCL(Mat4& a, float s);                            // a := diag(s, s, s, 1) a
+void MATARC(const Eva& eva, Mat4& mat);                   // mat := Ry(f12) Rx(f11) mat, centre as translation
+void MATVEC(Vec3& v1, const Mat4& mat, const Vec3& v2);   // v1 := mat (v2, 1)
+void MATTVEC(Vec3& v1, const Mat4& mat, const Vec3& v2);  // v1 := R^T (v2 - t)
 void DET3(const Mat4& m, float& d);
-void MATINV(Mat4& p, const Mat4& q, const Mat4& r);      // p := inverse(q) r for a rigid q
+void MATINV(Mat4& p, const Mat4& q, const Mat4& r);  // p := inverse(q) r for a rigid q
 void MAT2VEC(const Vec3& u, const Vec3& v, Mat4& m);
-void MATANG(const Mat4& mat, Vec3& angs);                // rotation = Ry(angs3) Rx(angs2) Rz(angs1)
+void MATANG(const Mat4& mat, Vec3& angs);  // rotation = Ry(angs3) Rx(angs2) Rz(angs1)
 void VNORM(Vec3& v);
 void VCROSS(Vec3& w, const Vec3& u, const Vec3& v);
 void VLENG(const Vec3& v, float& l);

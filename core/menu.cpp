@@ -66,7 +66,7 @@ void show_menu(int16_t kind, int16_t nitems, const char* title, char (*items)[12
   if (choice && CURMODE.IMENU == 2) rows = 17;
   // Value menus of more than 8 values show every value, below the usual eight rows.
   if (!choice && nitems > rows) rows = nitems;
-  char (*page2)[12] = nullptr;
+  char(*page2)[12] = nullptr;
   if (main) MENUPAGE2(page2);
   for (int16_t i = 1; i <= rows; ++i) {
     const int16_t row = static_cast<int16_t>(ITEMROW1() - (i - 1) * step);
@@ -96,12 +96,8 @@ enum class After { END, RESTART };
 // Performs an immediate code; END means the menu ends with IRETCOD.
 After immediate(int16_t code, int16_t& IRETCOD) {
   switch (code) {
-    case 'R':
-      REDRAW(0);
-      return After::RESTART;
-    case '.':
-      DELLAST();
-      return After::RESTART;
+    case 'R': REDRAW(0); return After::RESTART;
+    case '.': DELLAST(); return After::RESTART;
     case KEY_CTRLQ:
       std::memcpy(MENUPATH.MENUKEYS, "]Q37", 4);
       IRETCOD = ST_MAINMENU;
@@ -111,8 +107,7 @@ After immediate(int16_t code, int16_t& IRETCOD) {
       DGNFILE("S ", "DRAW", std::string_view(PATHDIR.DRWNAME.data(), PATHDIR.DRWNAME.size()), st);
       return After::RESTART;
     }
-    default:
-      return After::END;
+    default: return After::END;
   }
 }
 
@@ -184,7 +179,7 @@ restart:
   const bool main = ISMAINSUB();
   if (main) {
     ITYPE = MK_CHOOSE;
-    char (*p)[12] = nullptr;
+    char(*p)[12] = nullptr;
     MENUPAGE2(p);
   }
   if (ITYPE == MK_QUESTION) ITYPE = MK_CHOOSE;
@@ -330,14 +325,16 @@ restart:
 
 char (*MENUROWS(MenuItems& ITEMS))[12] {
   static_assert(sizeof(MenuItems) == 10 * 12, "menu labels are ten rows of 12 characters");
-  return reinterpret_cast<char (*)[12]>(ITEMS.data()->data());
+  return reinterpret_cast<char(*)[12]>(ITEMS.data()->data());
 }
 
-void MENUDSP(int16_t& ITYPE, int16_t& NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS, int16_t& IRETCOD) {
+void MENUDSP(int16_t& ITYPE, int16_t& NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS,
+             int16_t& IRETCOD) {
   MENUDSP(ITYPE, NITEMS, TITLE.data(), MENUROWS(ITEMS), VALS.data(), IRETCOD);
 }
 
-void MENUCALL(int16_t ITYPE, int16_t NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS, int16_t& IRETCOD) {
+void MENUCALL(int16_t ITYPE, int16_t NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS,
+              int16_t& IRETCOD) {
   MENUCALL(ITYPE, NITEMS, TITLE.data(), MENUROWS(ITEMS), VALS.data(), IRETCOD);
 }
 

@@ -20,7 +20,7 @@ struct MenuPathRec {
   char MENUKEYS[10] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 };
 struct HelpBlokRec {
-  int16_t IHELPON = 0;  // 1 while a help window is shown
+  int16_t IHELPON = 0;                                        // 1 while a help window is shown
   char CURSUB[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};  // help subject; "MAIN" the main menu
   char LSTSUB[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 };
@@ -94,20 +94,25 @@ int16_t ITEMROW1();
 // The menu call: kind, number of items or values (0 to 10), 40-character title, ten 12-character
 // labels, ten values (changed in place by value menus) and the status.
 void MENUCALL(int16_t ITYPE, int16_t NITEMS, char* TITLE, char (*ITEMS)[12], float* VALS, int16_t& IRETCOD);
-void MENUCALL(int16_t ITYPE, int16_t NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS, int16_t& IRETCOD);
+void MENUCALL(int16_t ITYPE, int16_t NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS,
+              int16_t& IRETCOD);
 // One display and dispatch, without the zoom keys; the kind may be rewritten.
 void MENUDSP(int16_t& ITYPE, int16_t& NITEMS, char* TITLE, char (*ITEMS)[12], float* VALS, int16_t& IRETCOD);
-void MENUDSP(int16_t& ITYPE, int16_t& NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS, int16_t& IRETCOD);
+void MENUDSP(int16_t& ITYPE, int16_t& NITEMS, MenuTitle& TITLE, MenuItems& ITEMS, MenuVals& VALS,
+             int16_t& IRETCOD);
 // The labels of a menu record as the ten 12-character rows the routines take.
 char (*MENUROWS(MenuItems& ITEMS))[12];
 
 // Selection and input polling.
 // Draws the selection bar, moves it and returns a selection (48 + row) or a key code in KEY;
 // IRET an input status that ended the selection.
-void MENUSEL(int16_t ITYPE, int16_t NITEMS, char (*ITEMS)[12], int16_t& KEY, float& X, float& Y, int16_t& IRET);
-void MENUSEL(int16_t ITYPE, int16_t NITEMS, MenuItems& ITEMS, int16_t& KEY, float& X, float& Y, int16_t& IRET);
+void MENUSEL(int16_t ITYPE, int16_t NITEMS, char (*ITEMS)[12], int16_t& KEY, float& X, float& Y,
+             int16_t& IRET);
+void MENUSEL(int16_t ITYPE, int16_t NITEMS, MenuItems& ITEMS, int16_t& KEY, float& X, float& Y,
+             int16_t& IRET);
 // One input event as a menu code and a motion in bar rows.
-void MENUINP(int16_t& IE, int16_t& IBUT, int16_t& KEY, float& DX, float& DY, float& X, float& Y, int16_t& IRET);
+void MENUINP(int16_t& IE, int16_t& IBUT, int16_t& KEY, float& DX, float& DY, float& X, float& Y,
+             int16_t& IRET);
 // Sorts a key by the key table into a status or an immediate code (both 0: not claimed).
 void KEYXLAT(int16_t& KEY, int16_t& ISTAT, int16_t& IMMED);
 // Tablet-button hook: supplies no key.

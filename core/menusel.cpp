@@ -13,9 +13,9 @@ int16_t MENUBAR = 1;
 
 namespace {
 
-float g_barf = 1.0f;                 // the bar row with the fractional motion not yet used
+float g_barf = 1.0f;                   // the bar row with the fractional motion not yet used
 float g_lastx = 0.0f, g_lasty = 0.0f;  // last locator position
-char g_page2[9][12];                 // labels of the second main-menu page
+char g_page2[9][12];                   // labels of the second main-menu page
 bool g_page2_ready = false;
 char g_hookfield[10];
 
@@ -97,18 +97,37 @@ void KEYXLAT(int16_t& KEY, int16_t& ISTAT, int16_t& IMMED) {
   IMMED = 0;
   if (KEY >= 'a' && KEY <= 'z') KEY = static_cast<int16_t>(KEY - 32);
   switch (KEY) {
-    case '[': case ']': case KEY_ENTER: case 'A': case 'E': case 'L': case 'D': case 'T': case 'Z':
-    case 'V': case 'U': case 'C': case 'W': case 'O': case 'P': case 'N': case 'G': case 'H':
-      ISTAT = KEY;
-      break;
+    case '[':
+    case ']':
+    case KEY_ENTER:
+    case 'A':
+    case 'E':
+    case 'L':
+    case 'D':
+    case 'T':
+    case 'Z':
+    case 'V':
+    case 'U':
+    case 'C':
+    case 'W':
+    case 'O':
+    case 'P':
+    case 'N':
+    case 'G':
+    case 'H': ISTAT = KEY; break;
     case 'M': ISTAT = ST_MAINMENU; break;
     case KEY_ESC: ISTAT = ST_ESC; break;
-    case KEY_F1: case KEY_F2: case KEY_F3:
+    case KEY_F1:
+    case KEY_F2:
+    case KEY_F3:
       if (!ISMAINSUB()) ISTAT = KEY;
       break;
-    case 'R': case '.': IMMED = KEY; break;
-    case 'Q': case KEY_CTRLQ: IMMED = KEY_CTRLQ; break;
-    case 'S': case KEY_CTRLS: IMMED = KEY_CTRLS; break;
+    case 'R':
+    case '.': IMMED = KEY; break;
+    case 'Q':
+    case KEY_CTRLQ: IMMED = KEY_CTRLQ; break;
+    case 'S':
+    case KEY_CTRLS: IMMED = KEY_CTRLS; break;
     default: break;
   }
 }
@@ -118,7 +137,8 @@ void DIGHOOK(int16_t /*ICODE*/, float /*X*/, float /*Y*/, char& /*CH*/, int16_t&
   std::memset(g_hookfield, ' ', sizeof g_hookfield);
 }
 
-void MENUINP(int16_t& IE, int16_t& IBUT, int16_t& KEY, float& DX, float& DY, float& X, float& Y, int16_t& IRET) {
+void MENUINP(int16_t& IE, int16_t& IBUT, int16_t& KEY, float& DX, float& DY, float& X, float& Y,
+             int16_t& IRET) {
   IRET = 0;
   IBUT = 0;
   KEY = 0;
@@ -177,11 +197,13 @@ void MENUINP(int16_t& IE, int16_t& IBUT, int16_t& KEY, float& DX, float& DY, flo
   g_lasty = Y;
 }
 
-void MENUSEL(int16_t ITYPE, int16_t NITEMS, MenuItems& ITEMS, int16_t& KEY, float& X, float& Y, int16_t& IRET) {
+void MENUSEL(int16_t ITYPE, int16_t NITEMS, MenuItems& ITEMS, int16_t& KEY, float& X, float& Y,
+             int16_t& IRET) {
   MENUSEL(ITYPE, NITEMS, MENUROWS(ITEMS), KEY, X, Y, IRET);
 }
 
-void MENUSEL(int16_t ITYPE, int16_t NITEMS, char (*ITEMS)[12], int16_t& KEY, float& X, float& Y, int16_t& IRET) {
+void MENUSEL(int16_t ITYPE, int16_t NITEMS, char (*ITEMS)[12], int16_t& KEY, float& X, float& Y,
+             int16_t& IRET) {
   IRET = 0;
   KEY = 0;
   const bool main = ISMAINSUB();
@@ -197,7 +219,7 @@ void MENUSEL(int16_t ITYPE, int16_t NITEMS, char (*ITEMS)[12], int16_t& KEY, flo
 
   if (NITEMS > 0) {
     if (main) {
-      char (*p)[12] = nullptr;
+      char(*p)[12] = nullptr;
       MENUPAGE2(p);
     }
     if (herc()) CURMODE.IHICOLR = 4;

@@ -140,11 +140,8 @@ void MOUSKEY(int16_t& IE, int16_t& IBUTKEY, float& DX, float& DY, int16_t& IRETC
         QUICKEYS(code, r);
       }
       return;
-    case 2:
-      IBUTKEY = code;
-      return;
-    default:
-      break;
+    case 2: IBUTKEY = code; return;
+    default: break;
   }
   // The driver's counters are 16-bit signed; y grows downward there. The window's pointer
   // comes in picture pixels and is handed on as the motion that moves the cursor as far at the
@@ -200,7 +197,7 @@ void DIGPKT(uint8_t (&PKT)[5], bool& ISKEY, int16_t& KEY) {
     }
     uint8_t b = 0;
     if (!DIGSRC.byte(b)) continue;  // the key read above lets the processor rest
-    if (b < 0x80) continue;  // not a packet start
+    if (b < 0x80) continue;         // not a packet start
     PKT[0] = b;
     bool whole = true;
     // A time-out inside a packet abandons it; it is never taken as a data byte.

@@ -19,11 +19,11 @@ extern DigPosRec DIGPOS;
 // Input devices by CONFIG.ITBLT.
 enum : int16_t {
   DEV_KEYBOARD = 0,
-  DEV_SUMMA12 = 1,   // serial 12 x 12
-  DEV_SUMMA9 = 2,    // serial 9 x 6, coordinates turned by a right angle
+  DEV_SUMMA12 = 1,  // serial 12 x 12
+  DEV_SUMMA9 = 2,   // serial 9 x 6, coordinates turned by a right angle
   DEV_MOUSE = 3,
-  DEV_SUMMA18 = 4,   // serial 12 x 18
-  DEV_KURTA = 5,     // read through the mouse driver
+  DEV_SUMMA18 = 4,  // serial 12 x 18
+  DEV_KURTA = 5,    // read through the mouse driver
 };
 // True for the devices read through GETLOC (the serial tablets and the Kurta).
 bool TABLETDEV();

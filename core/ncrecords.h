@@ -16,8 +16,8 @@ using NcText = std::array<char, N>;
 
 // The NC output format file as read (only the format loader touches it).
 struct NcModalRec {
-  std::array<int16_t, 50> IMDLS{};    // lines 1-50: option numbers counted from 1 (0 = unset)
-  std::array<float, 50> PARAM{};      // lines 51-100
+  std::array<int16_t, 50> IMDLS{};  // lines 1-50: option numbers counted from 1 (0 = unset)
+  std::array<float, 50> PARAM{};    // lines 51-100
   int16_t NUMCONT = 0;
   std::array<NcText<10>, 10> TCONT{};
   std::array<int16_t, 10> ICONT{};
@@ -78,7 +78,7 @@ struct NcModRec {
 };
 
 struct NcMod2Rec {
-  int16_t INOG = 0;      // output type minus 1
+  int16_t INOG = 0;  // output type minus 1
   int16_t ISLASH = 0;
   int16_t IXIDIAM = 0;
   int16_t IPOSTVIJ = 0;
@@ -159,8 +159,7 @@ struct MovDataRec {
   float ILAST = 0, JLAST = 0;
   int16_t ICODLST = 0;
   std::array<int32_t, 10> IVALLST{};
-  float ULAST = 0, VLAST = 0, XWORLD = 0, YWORLD = 0, ZWORLD = 0, UWORLD = 0, VWORLD = 0,
-        WWORLD = 0;
+  float ULAST = 0, VLAST = 0, XWORLD = 0, YWORLD = 0, ZWORLD = 0, UWORLD = 0, VWORLD = 0, WWORLD = 0;
   std::array<float, 10> MOVLST{};
 };
 
@@ -207,11 +206,19 @@ constexpr int32_t NC_NOVALUE = -1000000;
 // Small text helpers over the fixed fields (built on platform/fields.h).
 namespace nc {
 template <std::size_t N>
-std::string full(const NcText<N>& t) { return std::string(t.data(), N); }
+std::string full(const NcText<N>& t) {
+  return std::string(t.data(), N);
+}
 template <std::size_t N>
-std::string trimmed(const NcText<N>& t) { return fld::get_text(t); }
+std::string trimmed(const NcText<N>& t) {
+  return fld::get_text(t);
+}
 template <std::size_t N>
-void set(NcText<N>& t, std::string_view s) { fld::set_text(t, s); }
+void set(NcText<N>& t, std::string_view s) {
+  fld::set_text(t, s);
+}
 template <std::size_t N>
-bool blank(const NcText<N>& t) { return trimmed(t).empty(); }
+bool blank(const NcText<N>& t) {
+  return trimmed(t).empty();
+}
 }  // namespace nc

@@ -45,8 +45,10 @@ int16_t test_file(char onu, std::string_view filtyp, std::string& filname, std::
       if (f) std::fclose(f);
     }
   } else if (onu == 'N' || onu == 'U') {
-    if (dos::is_directory(filname)) good = false;
-    else if (!dos::exists(filname)) good = dos::write_file(filname, {});
+    if (dos::is_directory(filname))
+      good = false;
+    else if (!dos::exists(filname))
+      good = dos::write_file(filname, {});
   }
   if (good) return 0;
   message.fill('\0');

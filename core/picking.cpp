@@ -49,8 +49,10 @@ void try_line(int16_t ent, const Eva& eva, float X, float Y, Nearest& best) {
       Y > std::max(y1, y2) + r)
     return;
   Eva flat{};
-  line_x1(flat) = x1; line_y1(flat) = y1;
-  line_x2(flat) = x2; line_y2(flat) = y2;
+  line_x1(flat) = x1;
+  line_y1(flat) = y1;
+  line_x2(flat) = x2;
+  line_y2(flat) = y2;
   set_type(flat, ENT_LINE);
   float fx = 0.0f, fy = 0.0f;
   PNPNT(flat, X, Y, fx, fy);
@@ -129,23 +131,27 @@ bool eligible(const Eva& eva, int16_t typebase, uint16_t types) {
   return t >= 1 && t <= 9 && (types & (1u << t)) != 0;
 }
 
-void select_region(float xmin, float ymin, float xmax, float ymax, int16_t typebase,
-                   std::string_view filter, int16_t pickmode) {
+void select_region(float xmin, float ymin, float xmax, float ymax, int16_t typebase, std::string_view filter,
+                   int16_t pickmode) {
   const uint16_t types = filter_types(filter);
-  append_all([&](const Eva& e) {
-    if (!eligible(e, typebase, types) || fld::trunc16(pick_mark(e)) != 0) return false;
-    char ans = 'O';
-    WINTEST(e, xmin, ymin, xmax, ymax, ans);
-    return ans == 'I';
-  }, pickmode);
+  append_all(
+      [&](const Eva& e) {
+        if (!eligible(e, typebase, types) || fld::trunc16(pick_mark(e)) != 0) return false;
+        char ans = 'O';
+        WINTEST(e, xmin, ymin, xmax, ymax, ans);
+        return ans == 'I';
+      },
+      pickmode);
 }
 
 void select_layers(int16_t from, int16_t to, int16_t typebase) {
-  append_all([&](const Eva& e) {
-    const int16_t lay = fld::trunc16(layer_no(e));
-    const int t = type_whole(e);
-    return lay >= from && lay <= to && t >= typebase && t <= typebase + 9;
-  }, 0);
+  append_all(
+      [&](const Eva& e) {
+        const int16_t lay = fld::trunc16(layer_no(e));
+        const int t = type_whole(e);
+        return lay >= from && lay <= to && t >= typebase && t <= typebase + 9;
+      },
+      0);
 }
 
 void select_all(int16_t typebase, std::string_view filter) {
@@ -154,8 +160,7 @@ void select_all(int16_t typebase, std::string_view filter) {
 }
 }  // namespace pick
 
-void FINDENT(float X, float Y, std::string_view FILTER, int16_t& N, Eva& EVA, int16_t& CODE,
-             int16_t MODE) {
+void FINDENT(float X, float Y, std::string_view FILTER, int16_t& N, Eva& EVA, int16_t& CODE, int16_t MODE) {
   N = 0;
   CODE = 0;
   const uint16_t types = pick::filter_types(FILTER);
@@ -168,13 +173,12 @@ void FINDENT(float X, float Y, std::string_view FILTER, int16_t& N, Eva& EVA, in
     if (fld::trunc16(pick_mark(eva)) == 1 && MODE != 3) continue;
     if ((types & (1u << t)) == 0 || t == 0) continue;
     switch (t) {
-      case ENT_LINE:
-        try_line(i, eva, X, Y, best);
-        break;
-      case ENT_ARC:
-        try_arc(i, eva, X, Y, best);
-        break;
-      case ENT_DIMLIN: case ENT_DIMANG: case ENT_DIMRAD: case ENT_TEXT: {
+      case ENT_LINE: try_line(i, eva, X, Y, best); break;
+      case ENT_ARC: try_arc(i, eva, X, Y, best); break;
+      case ENT_DIMLIN:
+      case ENT_DIMANG:
+      case ENT_DIMRAD:
+      case ENT_TEXT: {
         // A dimension's third point and a text's position share fields 5 and 6.
         float px, py;
         projected(text_x(eva), text_y(eva), 0.0f, px, py);
@@ -200,4 +204,3 @@ void FINDENT(float X, float Y, std::string_view FILTER, int16_t& N, Eva& EVA, in
   GETENT(N, EVA);
   if (MODE > 0) PICKLIST(MODE, N, best.x, best.y);
 }
-

@@ -29,8 +29,8 @@ const char* mode_word(char letter) {
 }
 }  // namespace
 
-void PICKENT(std::string_view PROMPT, float& X, float& Y, std::string_view FILTER, int16_t& N,
-             Eva& EVA, int16_t& KEY, int16_t MODE) {
+void PICKENT(std::string_view PROMPT, float& X, float& Y, std::string_view FILTER, int16_t& N, Eva& EVA,
+             int16_t& KEY, int16_t MODE) {
   std::string filter = fld::pad(FILTER, 7);
   KEY = 0;
   auto prompt = prompt40(PROMPT);
@@ -40,26 +40,34 @@ void PICKENT(std::string_view PROMPT, float& X, float& Y, std::string_view FILTE
     MODE = 1;
   }
   switch (KEY) {
-    case ']': case '[': case KEY_ENTER: case 8: case KEY_F1: case KEY_F2: case 'R': case 'r':
-      return;
-    default:
-      break;
+    case ']':
+    case '[':
+    case KEY_ENTER:
+    case 8:
+    case KEY_F1:
+    case KEY_F2:
+    case 'R':
+    case 'r': return;
+    default: break;
   }
   auto narrow = [&](char digit) {
     if (filter.find(digit) != std::string::npos) filter = fld::pad(std::string(1, digit), 7);
   };
-  if (KEY == 'P') narrow('1');
-  else if (KEY == 'L') narrow('2');
-  else if (KEY == 'A') narrow('3');
-  else if (KEY == 'D') narrow('7');
+  if (KEY == 'P')
+    narrow('1');
+  else if (KEY == 'L')
+    narrow('2');
+  else if (KEY == 'A')
+    narrow('3');
+  else if (KEY == 'D')
+    narrow('7');
   KEY = 0;
   int16_t code = 0;
   FINDENT(X, Y, filter, N, EVA, code, MODE);
   if (code != 0) KEY = ST_FAILED;
 }
 
-void SELMODE(std::string_view TITLE, int16_t COUNT, std::string_view LETTERS, char& CHOICE,
-             int16_t& CODE) {
+void SELMODE(std::string_view TITLE, int16_t COUNT, std::string_view LETTERS, char& CHOICE, int16_t& CODE) {
   CODE = 0;
   const int16_t count = static_cast<int16_t>(
       std::min<std::size_t>({static_cast<std::size_t>(std::max<int16_t>(COUNT, 0)), LETTERS.size(), 10}));
@@ -88,7 +96,7 @@ void SELMODE(std::string_view TITLE, int16_t COUNT, std::string_view LETTERS, ch
 void SLCTSET(std::array<char, 40>& PROMPT, char MODE, std::string_view FILTER, int16_t& TYPEBASE,
              int16_t& CODE, int16_t PICKMODE) {
   static float xlast = 0.0f, ylast = 0.0f;  // the last single pick
-  static float layers[10] = {};              // the layer range asked last
+  static float layers[10] = {};             // the layer range asked last
   CODE = 0;
   switch (MODE) {
     case 'S': {
@@ -124,7 +132,8 @@ void SLCTSET(std::array<char, 40>& PROMPT, char MODE, std::string_view FILTER, i
         CURMODE.IBOX = 1;
         PICKPNT(PROMPT, x2, y2, key);
         CURMODE.IBOX = 0;
-        if (key == ST_BACK) again = true;
+        if (key == ST_BACK)
+          again = true;
         else if (key != 0) {
           CODE = key;
           return;
@@ -139,7 +148,9 @@ void SLCTSET(std::array<char, 40>& PROMPT, char MODE, std::string_view FILTER, i
       pick::select_region(xmin, ymin, xmax, ymax, TYPEBASE, FILTER, PICKMODE);
       return;
     }
-    case 'L': case 'l': case 's': {
+    case 'L':
+    case 'l':
+    case 's': {
       int16_t from = 0, to = 0;
       if (MODE == 's') {
         from = to = TYPEBASE;
@@ -166,10 +177,7 @@ void SLCTSET(std::array<char, 40>& PROMPT, char MODE, std::string_view FILTER, i
       pick::select_layers(from, to, TYPEBASE);
       return;
     }
-    case 'A':
-      pick::select_all(TYPEBASE, FILTER);
-      return;
-    default:
-      return;
+    case 'A': pick::select_all(TYPEBASE, FILTER); return;
+    default: return;
   }
 }

@@ -163,8 +163,12 @@ void PICKLIST(int16_t MODE, int16_t& I, float X, float Y) {
   const bool colour = colour_screen();
   Eva eva{};
   switch (MODE) {
-    case PL_ADD: case PL_ADDREF: case PL_ADDPICKED: case PL_ADDHIDDEN:
-    case PL_ADDSQUARE: case PL_ADDREFSQUARE: {
+    case PL_ADD:
+    case PL_ADDREF:
+    case PL_ADDPICKED:
+    case PL_ADDHIDDEN:
+    case PL_ADDSQUARE:
+    case PL_ADDREFSQUARE: {
       if (PICKBLK.NUMPICK < 0) PICKBLK.NUMPICK = 0;
       if (PICKBLK.NUMPICK >= pick::capacity()) {
         set_mark(I, 1.0f, eva);
@@ -181,11 +185,16 @@ void PICKLIST(int16_t MODE, int16_t& I, float X, float Y) {
       SETPATR(2, n, col);
       SETPATR(3, n, row);
       if (MODE == PL_ADDHIDDEN) return;
-      if (colour && MODE < PL_CLEARSQUARES) DRAWENT(eva, 2);
-      else square_marker(col, row, MODE == PL_ADDSQUARE ? CURMODE.IPICKCLR : int16_t{1});
+      if (colour && MODE < PL_CLEARSQUARES)
+        DRAWENT(eva, 2);
+      else
+        square_marker(col, row, MODE == PL_ADDSQUARE ? CURMODE.IPICKCLR : int16_t{1});
       return;
     }
-    case PL_CLEAR: case PL_CLEARSQUARES: case PL_KEEPFIRST: case PL_KEEPLAST: {
+    case PL_CLEAR:
+    case PL_CLEARSQUARES:
+    case PL_KEEPFIRST:
+    case PL_KEEPLAST: {
       if (PICKBLK.NUMPICK <= 0) return;
       int16_t first = 1;
       if (MODE == PL_KEEPFIRST) {
@@ -214,7 +223,8 @@ void PICKLIST(int16_t MODE, int16_t& I, float X, float Y) {
       }
       return;
     }
-    case PL_DROPLAST: case PL_DROPPREV: {
+    case PL_DROPLAST:
+    case PL_DROPPREV: {
       const int16_t last = PICKBLK.NUMPICK;
       if (last < (MODE == PL_DROPLAST ? 1 : 2)) return;
       const int16_t pos = MODE == PL_DROPLAST ? last : static_cast<int16_t>(last - 1);
@@ -233,7 +243,6 @@ void PICKLIST(int16_t MODE, int16_t& I, float X, float Y) {
       PICKBLK.NUMPICK = static_cast<int16_t>(last - 1);
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }

@@ -8,7 +8,7 @@ constexpr int16_t PICKMEM = 1000;   // pick-list entries held in memory; the res
 constexpr int16_t MAXPTRS = 11000;  // entries of the selection list
 
 struct PickBlkRec {
-  std::array<int16_t, PICKMEM> IPICK{};   // entity of entries 1-1000 (negative: added without display)
+  std::array<int16_t, PICKMEM> IPICK{};  // entity of entries 1-1000 (negative: added without display)
   int16_t NUMPICK = 0;
   std::array<int16_t, PICKMEM> IPICKX{};  // marker column within the drawing area (no menu offset)
   std::array<int16_t, PICKMEM> IPICKY{};  // marker row

@@ -165,7 +165,8 @@ void GETPNT(char MODE, std::array<char, 40>& PROMPT, float& X, float& Y, float& 
       break;
     }
     case 'I': {
-      const char* labels[] = {lathe ? "INC X RAD=" : "INC X    =", lathe ? "INC Z" : "INC Y    =", "INC Z    ="};
+      const char* labels[] = {
+          lathe ? "INC X RAD=" : "INC X    =", lathe ? "INC Z" : "INC Y    =", "INC Z    ="};
       float v[3] = {mem.inc[0], mem.inc[1], mem.inc[2]};
       value_menu(PROMPT, three_d ? 3 : 2, labels, v, IRETCOD);
       if (IRETCOD != ST_DONE) return;

@@ -68,11 +68,13 @@ void show_message(char* ERRTXT, int16_t& IRETCOD) {
   QCMOV(1, row);
   QCHAR(' ', CURMODE.IMENCLR, 80);
   switch (key) {
-    case 'A': case 'L': case 'P': case 'T': case 'Z': case ']':
-      IRETCOD = key;
-      break;
-    default:
-      break;
+    case 'A':
+    case 'L':
+    case 'P':
+    case 'T':
+    case 'Z':
+    case ']': IRETCOD = key; break;
+    default: break;
   }
 }
 
@@ -86,4 +88,3 @@ void ERRMSG(std::string_view ERRTXT, int16_t& IRETCOD) {
   fld::set_text(text, sizeof text, ERRTXT);
   show_message(text, IRETCOD);
 }
-

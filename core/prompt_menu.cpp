@@ -12,7 +12,6 @@
 
 StatMsgRec STATMSG;
 
-
 void ASKYN(std::string_view PROMPT, char& ANSWER) {
   char saved[40];
   std::memcpy(saved, MENUBLK.MENTITL, sizeof saved);

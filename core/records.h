@@ -24,9 +24,9 @@ enum : int16_t {
   ENT_DIMRAD = 6,
   ENT_TEXT = 7,
   ENT_SPLINE = 8,
-  ENT_HIDDEN = 10,  // added to a code: blanked
-  ENT_NODRAW = 20,  // added to a code handed to append/replace: store without drawing
-  ENT_PLACING = 30, // added to a text or dimension code while it is being placed
+  ENT_HIDDEN = 10,   // added to a code: blanked
+  ENT_NODRAW = 20,   // added to a code handed to append/replace: store without drawing
+  ENT_PLACING = 30,  // added to a text or dimension code while it is being placed
 };
 
 struct ConfigRec {
@@ -86,7 +86,7 @@ struct CurStatRec {
   std::array<char, 80> FONTFILE{};
 };
 
-constexpr int16_t MEMENT = 1000;   // records held in the in-memory table
+constexpr int16_t MEMENT = 1000;  // records held in the in-memory table
 constexpr int16_t MAXENT_LIMIT = 11000;
 constexpr int16_t MAXTXT = 200;
 constexpr int TXTLEN = 40;

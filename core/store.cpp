@@ -93,8 +93,10 @@ bool append(Eva& eva, const Screen& scr) {
     if (line_style(eva) == 0.0f) line_style(eva) = static_cast<float>(CURSTAT.ICURFNT);
   } else {
     char_size(eva) = TXTPARM.TXTSIZE;
-    if (k == ENT_TEXT) text_angle(eva) = TXTPARM.TXTANG;
-    else dim_decimals(eva) = static_cast<float>(TXTPARM.NDECIM);
+    if (k == ENT_TEXT)
+      text_angle(eva) = TXTPARM.TXTANG;
+    else
+      dim_decimals(eva) = static_cast<float>(TXTPARM.NDECIM);
   }
   if (!nodraw && scr.draw) scr.draw(eva, 1);
   SETENT(ENTDAT.NUMENT, eva);

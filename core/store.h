@@ -70,8 +70,8 @@ void forget_held_numbers();
 // What the operations show, handed in so that the rules can run without a screen.
 struct Screen {
   void (*draw)(const Eva&, int16_t mode);
-  void (*message)(std::string_view text);        // shown through ERRMSG, padded to 60
-  void (*angles)(int16_t num, float&, float&);   // the geometry kernel's PCRTANG
+  void (*message)(std::string_view text);       // shown through ERRMSG, padded to 60
+  void (*angles)(int16_t num, float&, float&);  // the geometry kernel's PCRTANG
 };
 bool append(Eva& eva, const Screen& scr);
 bool replace(int16_t i, Eva& eva, const Screen& scr);

@@ -85,10 +85,16 @@ void view_reduce(float& x0, float& y0, float& s) {
 void view_standard(int16_t item, Mat4& m) {
   // Where the model X and Y axes point on the screen in each standard view.
   static constexpr float ISO_A = 0.70710678f, ISO_B = 0.4082f, ISO_C = 0.5774f;
-  static constexpr Vec3 U[5] = {
-      {1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {3.0f, 1.0f, -1.0f}, {ISO_A, -ISO_B, ISO_C}};
-  static constexpr Vec3 V[5] = {
-      {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 0.0f}, {-1.0f, 1.0f, -2.0f}, {ISO_A, ISO_B, -ISO_C}};
+  static constexpr Vec3 U[5] = {{1.0f, 0.0f, 0.0f},
+                                {1.0f, 0.0f, 0.0f},
+                                {0.0f, 0.0f, 1.0f},
+                                {3.0f, 1.0f, -1.0f},
+                                {ISO_A, -ISO_B, ISO_C}};
+  static constexpr Vec3 V[5] = {{0.0f, 1.0f, 0.0f},
+                                {0.0f, 0.0f, -1.0f},
+                                {1.0f, 0.0f, 0.0f},
+                                {-1.0f, 1.0f, -2.0f},
+                                {ISO_A, ISO_B, -ISO_C}};
   if (item < 1 || item > 5) return;
   MAT2VEC(U[item - 1], V[item - 1], m);
 }
@@ -158,9 +164,7 @@ void widen_record(Eva e, float& xmin, float& ymin, float& xmax, float& ymax) {
   const int16_t t = type_nearest(e);
   if (t <= 0 || t > 10) return;
   switch (t) {
-    case ENT_POINT:
-      widen(point_x(e), point_y(e), point_z(e), xmin, ymin, xmax, ymax);
-      break;
+    case ENT_POINT: widen(point_x(e), point_y(e), point_z(e), xmin, ymin, xmax, ymax); break;
     case ENT_LINE:
       widen(line_x1(e), line_y1(e), line_z1(e), xmin, ymin, xmax, ymax);
       widen(line_x2(e), line_y2(e), line_z2(e), xmin, ymin, xmax, ymax);
@@ -181,9 +185,7 @@ void widen_record(Eva e, float& xmin, float& ymin, float& xmax, float& ymax) {
     }
     case ENT_DIMLIN:
     case ENT_DIMANG:
-    case ENT_DIMRAD:
-      widen(dim_x3(e), dim_y3(e), 0.0f, xmin, ymin, xmax, ymax);
-      break;
+    case ENT_DIMRAD: widen(dim_x3(e), dim_y3(e), 0.0f, xmin, ymin, xmax, ymax); break;
     case ENT_TEXT: {
       // A text whose string index names no string has nothing to measure (it draws nothing).
       const int16_t k = fld::nint16(text_index(e));
@@ -195,20 +197,19 @@ void widen_record(Eva e, float& xmin, float& ymin, float& xmax, float& ymax) {
       const double xc = text_x(e), yc = text_y(e), c = std::cos(ang), s = std::sin(ang);
       widen(static_cast<float>(xc - w / 2 * c), static_cast<float>(yc - w / 2 * s), 0.0f, xmin, ymin, xmax,
             ymax);
-      widen(static_cast<float>(xc + w / 2 * c - h * s), static_cast<float>(yc + w / 2 * s + h * c), 0.0f, xmin,
-            ymin, xmax, ymax);
+      widen(static_cast<float>(xc + w / 2 * c - h * s), static_cast<float>(yc + w / 2 * s + h * c), 0.0f,
+            xmin, ymin, xmax, ymax);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 }  // namespace
 
 void FITALL(float& XMIN, float& YMIN, float& XMAX, float& YMAX, int16_t& IRETCOD) {
   const bool listed = IRETCOD == 1;
-  const int count = listed ? std::min<int>(SLCTPTR.NUMPTR, static_cast<int>(SLCTPTR.IPTRS.size()))
-                           : ENTDAT.NUMENT;
+  const int count =
+      listed ? std::min<int>(SLCTPTR.NUMPTR, static_cast<int>(SLCTPTR.IPTRS.size())) : ENTDAT.NUMENT;
   IRETCOD = ST_DONE;
   if (count < 1) {
     IRETCOD = ST_FAILED;

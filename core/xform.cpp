@@ -12,19 +12,24 @@ namespace {
 void xf_point(const Mat4& mat, float& x, float& y, float& z) {
   Vec3 v;
   MATVEC(v, mat, Vec3{x, y, z});
-  x = v[0]; y = v[1]; z = v[2];
+  x = v[0];
+  y = v[1];
+  z = v[2];
 }
 
 void xf_point2(const Mat4& mat, float& x, float& y) {
   Vec3 v;
   MATVEC(v, mat, Vec3{x, y, 0.0f});
-  x = v[0]; y = v[1];
+  x = v[0];
+  y = v[1];
 }
 
 void into_plane(const Mat4& mat, float& x, float& y, float& z) {
   Vec3 v;
   MATTVEC(v, mat, Vec3{x, y, z});
-  x = v[0]; y = v[1]; z = v[2];
+  x = v[0];
+  y = v[1];
+  z = v[2];
 }
 
 // The arc's rotation, without its centre.
@@ -171,7 +176,8 @@ void OFFENT(const Eva& eva, Eva& result, float xs, float ys, float d, int16_t& c
     // Centre, radius, angles and type (fields 1 to 7) copied; the rest stays as the caller gave it.
     for (int n = 1; n <= 7; ++n) EV(result, n) = EV(eva, n);
     const double r = arc_radius(eva);
-    const double ds = std::hypot(static_cast<double>(xs) - arc_cx(eva), static_cast<double>(ys) - arc_cy(eva));
+    const double ds =
+        std::hypot(static_cast<double>(xs) - arc_cx(eva), static_cast<double>(ys) - arc_cy(eva));
     double nr = ds < r ? r - d : r + d;
     if (nr < 0.0) {
       code = -2;

@@ -124,8 +124,10 @@ void shift(int16_t& ir) {
     auto p = prompt("ZOOM SHIFT: INDICATE NEW CENTER");
     GETCURS(p, nx, ny, ir);
     if (ir != 0) return;
-    const float x0 = static_cast<float>(CURSTAT.XORIG + nx - (static_cast<double>(CURSTAT.XORIG) + CURSTAT.XUR) / 2.0);
-    const float y0 = static_cast<float>(CURSTAT.YORIG + ny - (static_cast<double>(CURSTAT.YORIG) + CURSTAT.YUR) / 2.0);
+    const float x0 =
+        static_cast<float>(CURSTAT.XORIG + nx - (static_cast<double>(CURSTAT.XORIG) + CURSTAT.XUR) / 2.0);
+    const float y0 =
+        static_cast<float>(CURSTAT.YORIG + ny - (static_cast<double>(CURSTAT.YORIG) + CURSTAT.YUR) / 2.0);
     change_view(x0, y0, std::max(CURSTAT.SCALE, 0.001f));
   }
 }
@@ -210,8 +212,8 @@ void ZOOMCMD(int16_t& IRETCOD) {
       choice = queued >= '2' && queued <= '6' ? static_cast<int16_t>(queued - '0') : int16_t{1};
       queued = ' ';
     } else {
-      Menu m("ZOOM MENU", {"1.wINDOW", "2.NEW SCALE", "3.VIEW ALL", "4.SHIFT", "5.PREVIOUS", "6.REDUCE",
-                           "7.3-D VIEWS"});
+      Menu m("ZOOM MENU",
+             {"1.wINDOW", "2.NEW SCALE", "3.VIEW ALL", "4.SHIFT", "5.PREVIOUS", "6.REDUCE", "7.3-D VIEWS"});
       int16_t kind = MK_CHOOSE, n = 7, ir = 0;
       MENUDSP(kind, n, m.title.data(), m.items, m.vals, ir);
       if (ir > 10) {

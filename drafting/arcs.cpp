@@ -100,7 +100,8 @@ void typed_centre(Eva& eva, int16_t& ret) {
   ArcMem& m = mem();
   float* t = m.typed;
   if (three_d()) {
-    const char* labels[6] = {"XC-COORD.=", "YC-COORD.=", "ZC-COORD.=", "RADIUS   =", "START ANG=", "END   ANG="};
+    const char* labels[6] = {
+        "XC-COORD.=", "YC-COORD.=", "ZC-COORD.=", "RADIUS   =", "START ANG=", "END   ANG="};
     float v[6] = {t[0], t[1], t[2], t[3], 0.0f, 360.0f};
     ret = ask_values(MK_VALSHOWN, "ARC", labels, 6, v);
     if (ret != 0) return;
@@ -236,7 +237,8 @@ void three_entities(Eva& eva, int16_t& ret) {
 
 }  // namespace
 
-void CIRTAN(float& XC, float& YC, std::array<Eva, 4>& ENTS, const std::array<float, 3>& FLAGS, int16_t& ISTAT) {
+void CIRTAN(float& XC, float& YC, std::array<Eva, 4>& ENTS, const std::array<float, 3>& FLAGS,
+            int16_t& ISTAT) {
   ISTAT = 2;
   for (int k = 0; k < 3; ++k) {
     const Eva& e = ENTS[static_cast<std::size_t>(k)];
@@ -262,7 +264,8 @@ void CIRTAN(float& XC, float& YC, std::array<Eva, 4>& ENTS, const std::array<flo
         if (XC == arc_cx(e) && YC == arc_cy(e)) {
           tx[k] = XC, ty[k] = YC;
         } else {
-          const double a = std::atan2(static_cast<double>(arc_cy(e)) - YC, static_cast<double>(arc_cx(e)) - XC);
+          const double a =
+              std::atan2(static_cast<double>(arc_cy(e)) - YC, static_cast<double>(arc_cx(e)) - XC);
           const double r = static_cast<double>(FLAGS[static_cast<std::size_t>(k)]) * arc_radius(e);
           tx[k] = static_cast<float>(arc_cx(e) + r * std::cos(a));
           ty[k] = static_cast<float>(arc_cy(e) + r * std::sin(a));
@@ -279,8 +282,10 @@ void CIRTAN(float& XC, float& YC, std::array<Eva, 4>& ENTS, const std::array<flo
       out = Eva{};
       arc_cx(out) = XC, arc_cy(out) = YC, arc_cz(out) = 0.0f;
       arc_radius(out) = static_cast<float>(d[0]);
-      arc_start(out) = static_cast<float>(std::atan2(static_cast<double>(ty[0]) - YC, static_cast<double>(tx[0]) - XC));
-      arc_end(out) = static_cast<float>(std::atan2(static_cast<double>(ty[2]) - YC, static_cast<double>(tx[2]) - XC));
+      arc_start(out) =
+          static_cast<float>(std::atan2(static_cast<double>(ty[0]) - YC, static_cast<double>(tx[0]) - XC));
+      arc_end(out) =
+          static_cast<float>(std::atan2(static_cast<double>(ty[2]) - YC, static_cast<double>(tx[2]) - XC));
       set_type(out, ENT_ARC);
       return;
     }
@@ -300,7 +305,8 @@ void ARCCMD(int16_t MODE, Eva& EVA, int16_t& IRETCOD) {
   arc_rotx(EVA) = 0.0f;
   arc_roty(EVA) = 0.0f;
   switch (MODE) {
-    case 1: case 3: centre_modes(MODE, EVA, IRETCOD); break;
+    case 1:
+    case 3: centre_modes(MODE, EVA, IRETCOD); break;
     case 2: typed_centre(EVA, IRETCOD); break;
     case 4: {
       int16_t mode = FIL_FILLET;
@@ -333,8 +339,10 @@ void ARCMEN(int16_t& IRETCOD) {
     eva.fill(0.0f);
     int16_t st = 0;
     if (item == 6 || item == 7) {
-      if (item == 6) AUTOFIL(st);
-      else ELLIPSE(st);
+      if (item == 6)
+        AUTOFIL(st);
+      else
+        ELLIPSE(st);
       if (st > ST_BACK) {
         IRETCOD = st;
         return;

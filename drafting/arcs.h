@@ -15,4 +15,5 @@ void ARCCMD(int16_t MODE, Eva& EVA, int16_t& IRETCOD);
 // it. XC, YC carry the first guess of the centre in and the solved centre out. FLAGS(k) for an
 // arc: +1 touch the far side of its circle, -1 the near side. ISTAT 0 solved, 1 no convergence,
 // 2 an entity not in the plane z = 0.
-void CIRTAN(float& XC, float& YC, std::array<Eva, 4>& ENTS, const std::array<float, 3>& FLAGS, int16_t& ISTAT);
+void CIRTAN(float& XC, float& YC, std::array<Eva, 4>& ENTS, const std::array<float, 3>& FLAGS,
+            int16_t& ISTAT);

@@ -481,8 +481,7 @@ void BREAKENT(int16_t& IRETCOD) {
         if (on != 1) {
           QBEEP();
           leave = true;
-        } else if (ENTTYP(e) == ENT_ARC &&
-                   dist(arc_cx(e), arc_cy(e), arc_cz(e), sx, sy, sz) < 0.0001) {
+        } else if (ENTTYP(e) == ENT_ARC && dist(arc_cx(e), arc_cy(e), arc_cz(e), sx, sy, sz) < 0.0001) {
           leave = true;
         } else {
           breakent::split_at(n, sx, sy, sz);

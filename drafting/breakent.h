@@ -50,9 +50,9 @@ class ReachGrid {
   double x0_ = 0.0, y0_ = 0.0, cell_ = 1.0;
   int64_t nx_ = 1, ny_ = 1;
   std::vector<std::vector<int16_t>> cells_;
-  std::vector<int16_t> wide_;    // reaches over a large share of the cells, or not finite
-  std::vector<Reach> reach_;     // by id
-  std::vector<uint32_t> seen_;   // by id: the look-up that last took it
+  std::vector<int16_t> wide_;   // reaches over a large share of the cells, or not finite
+  std::vector<Reach> reach_;    // by id
+  std::vector<uint32_t> seen_;  // by id: the look-up that last took it
   uint32_t stamp_ = 0;
 };
 // The split tolerance of the break at every intersection in the drawing unit.

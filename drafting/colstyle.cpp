@@ -41,9 +41,14 @@ using cmdmenu::prompt40;
 
 void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
 
-const char* const kTitles[8] = {"SET CURRENT ENTITY COLOR", "SET MENU COLOR", "SET HILITE COLOR",
-                                "SET SCREEN COLOR", "MODIFY ENTITY COLOR", "SET ENTITY PICKING COLOR",
-                                "SET CURRENT ENTITY LINE STYLE", "MODIFY ENTITY LINE STYLE"};
+const char* const kTitles[8] = {"SET CURRENT ENTITY COLOR",
+                                "SET MENU COLOR",
+                                "SET HILITE COLOR",
+                                "SET SCREEN COLOR",
+                                "MODIFY ENTITY COLOR",
+                                "SET ENTITY PICKING COLOR",
+                                "SET CURRENT ENTITY LINE STYLE",
+                                "MODIFY ENTITY LINE STYLE"};
 
 // The entities an item changes: 0 with a selection, -2 when nothing was selected, or the status
 // that ended the item.
@@ -169,8 +174,10 @@ void item(int16_t r, int16_t& st) {
       return;
     }
     if (s != 1 && s != 2) continue;
-    if (r == 7) CURSTAT.ICURFNT = s;
-    else restyle(s);
+    if (r == 7)
+      CURSTAT.ICURFNT = s;
+    else
+      restyle(s);
     return;
   }
 }
@@ -181,7 +188,7 @@ void COLORMEN(int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
   for (;;) {
     cmdmenu::set_help("COLOR");
-    const char* items[8] = {"1.ACTIVE CLR", "2.MENU CLR", "3.HILITE CLR", "4.SCREEN CLR",
+    const char* items[8] = {"1.ACTIVE CLR", "2.MENU CLR",   "3.HILITE CLR", "4.SCREEN CLR",
                             "5.MODIFY CLR", "6.PICKIN CLR", "7.ACTIVE STL", "8.MODIFY STL"};
     const int16_t r = choose(MK_CHOOSE, "COLOR + LINESTYLE MENU", items, 8);
     if (r > 10) {

@@ -41,8 +41,10 @@ bool pick_item(const char* title, const char* const* items, int16_t n, int16_t& 
 
 Eva side(double x1, double y1, double x2, double y2, double z) {
   Eva e{};
-  line_x1(e) = static_cast<float>(x1), line_y1(e) = static_cast<float>(y1), line_z1(e) = static_cast<float>(z);
-  line_x2(e) = static_cast<float>(x2), line_y2(e) = static_cast<float>(y2), line_z2(e) = static_cast<float>(z);
+  line_x1(e) = static_cast<float>(x1), line_y1(e) = static_cast<float>(y1),
+  line_z1(e) = static_cast<float>(z);
+  line_x2(e) = static_cast<float>(x2), line_y2(e) = static_cast<float>(y2),
+  line_z2(e) = static_cast<float>(z);
   set_type(e, ENT_LINE);
   return e;
 }
@@ -130,9 +132,11 @@ void CONTLIN(std::string_view MODE, int16_t& IRETCOD) {
       }
     }
     static const char modes[3] = {'S', 'A', 'E'};
-    static const char* const line_prompts[3] = {"STRING: INDICATE START LOCATION", "CONTINUOUS LINES: ENTER START",
+    static const char* const line_prompts[3] = {"STRING: INDICATE START LOCATION",
+                                                "CONTINUOUS LINES: ENTER START",
                                                 "CONTINUOUS LINES: INDICATE END OR POINT"};
-    static const char* const rect_prompts[3] = {"RECTANGLE: INDICATE FIRST CORNER", "RECTANGLE: ENTER FIRST CORNER",
+    static const char* const rect_prompts[3] = {"RECTANGLE: INDICATE FIRST CORNER",
+                                                "RECTANGLE: ENTER FIRST CORNER",
                                                 "RECTANGLE: INDICATE FIRST POINT"};
     {
       auto pr = prompt40((rect ? rect_prompts : line_prompts)[option - 1]);
@@ -153,10 +157,11 @@ void CONTLIN(std::string_view MODE, int16_t& IRETCOD) {
       anchor(rec);
       int16_t mode = 0;
       {
-        const char* items[5] = {"1.SKETCH", three_d ? "2.ABS X,Y,Z" : "2.ABS X,Y", three_d ? "3.INC X,Y,Z" : "3.INC X,Y",
-                                "4.JOIN", "5.SKETCH H/V"};
-        if (!pick_item(rect ? "RECTANGLE: DIAGONAL OPPOSITE CORNER" : "CONTINUOUS LINES: SELECT CONTINUE MODE", items,
-                       rect ? 3 : 5, mode)) {
+        const char* items[5] = {"1.SKETCH", three_d ? "2.ABS X,Y,Z" : "2.ABS X,Y",
+                                three_d ? "3.INC X,Y,Z" : "3.INC X,Y", "4.JOIN", "5.SKETCH H/V"};
+        if (!pick_item(
+                rect ? "RECTANGLE: DIAGONAL OPPOSITE CORNER" : "CONTINUOUS LINES: SELECT CONTINUE MODE",
+                items, rect ? 3 : 5, mode)) {
           clear_picks();
           if (mode <= ST_BACK) break;
           IRETCOD = mode;
@@ -169,7 +174,8 @@ void CONTLIN(std::string_view MODE, int16_t& IRETCOD) {
         bool merge = false;
         if (mode == 1) {
           CURMODE.IBOX = rect ? BOX_RECT : BOX_LINE;
-          auto pr = prompt40(rect ? "RECTANGLE: INDICATE OPPOSITE CORNER" : "CONTINUOUS LINES: INDICATE LOCATION");
+          auto pr =
+              prompt40(rect ? "RECTANGLE: INDICATE OPPOSITE CORNER" : "CONTINUOUS LINES: INDICATE LOCATION");
           GETPNT('S', pr, x, y, z, st);
           letter = ' ';
         } else if (mode == 2) {
@@ -178,7 +184,8 @@ void CONTLIN(std::string_view MODE, int16_t& IRETCOD) {
           letter = ' ';
           if (st == 0 && x == line_x1(rec) && y == line_y1(rec) && z == line_z1(rec)) break;
         } else if (mode == 3) {
-          auto pr = prompt40(rect ? "RECTANGLE: ENTER OPPOSITE CORNER" : "CONTINUOUS LINES: INCREMENTAL MODE");
+          auto pr =
+              prompt40(rect ? "RECTANGLE: ENTER OPPOSITE CORNER" : "CONTINUOUS LINES: INCREMENTAL MODE");
           GETPNT('I', pr, x, y, z, st);
           x += line_x1(rec), y += line_y1(rec), z += line_z1(rec);
           letter = ' ';

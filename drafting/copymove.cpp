@@ -61,8 +61,10 @@ void transform(const Pass& op) {
     for (std::size_t k = 0; k < sel.size(); ++k) {
       Eva e = originals[k];
       int16_t code = 0;
-      if (op.mirror) MIRENT(op.from[0], op.from[1], op.to[0], op.to[1], e, code);
-      else TRNENT(angs, s, m, e, code);
+      if (op.mirror)
+        MIRENT(op.from[0], op.from[1], op.to[0], op.to[1], e, code);
+      else
+        TRNENT(angs, s, m, e, code);
       if (op.copy) {
         pick_mark(e) = 0.0f;
         // A full table refuses every further copy: the append reports it once and the copies end.
@@ -127,8 +129,10 @@ int16_t ask_scale(Op& op) {
   const int16_t st = ask_values(MK_VALSHOWN, "ENTER SCALE FACTOR", labels, 1, v);
   if (st > ST_BACK) return st;
   if (st == 0) {
-    if (copymove::scale_ok(v[0])) op.s = v[0];
-    else QBEEP();
+    if (copymove::scale_ok(v[0]))
+      op.s = v[0];
+    else
+      QBEEP();
   }
   return 0;
 }
@@ -141,8 +145,10 @@ int16_t vector_option(Op& op, Vector& v) {
     std::string title = op.kind == ROTATE ? "ROTATE AROUND A Point OR Sketch POSITION"
                                           : word(op) + ": TRANSLATE, SELECT VECTOR OPTION";
     std::string inc = "4.INC X-Y";
-    if (CURMODE.ILATHXZ == 1) inc = "4.INC X-Z";
-    else if (CURSTAT.I3DSW == 1) inc = "4.INC X-Y-Z";
+    if (CURMODE.ILATHXZ == 1)
+      inc = "4.INC X-Z";
+    else if (CURSTAT.I3DSW == 1)
+      inc = "4.INC X-Y-Z";
     const int16_t n = full ? 5 : 3;
     const std::string scale = copymove::scale_label(n, op.s);
     const char* items5[5] = {"1.SKETCH", "2.BY POINTS", "3.DRAG", inc.c_str(), scale.c_str()};
@@ -210,15 +216,16 @@ int16_t get_point(char mode, const char* prompt, Vec3& p) {
 int16_t points(Op& op, Vector v) {
   const char mode = v == V_SKETCH ? 'S' : 'P';
   if (op.kind == ROTATE) {
-    const int16_t st = get_point(mode, v == V_SKETCH ? "INDICATE POSITION TO ROTATE AROUND"
-                                                     : "PICK POINT TO ROTATE AROUND", op.p1);
+    const int16_t st = get_point(
+        mode, v == V_SKETCH ? "INDICATE POSITION TO ROTATE AROUND" : "PICK POINT TO ROTATE AROUND", op.p1);
     op.p2 = op.p1;
     return st;
   }
-  int16_t st = get_point(mode, v == V_SKETCH ? "VECTOR: INDICATE \"FROM\" POSITION" : "VECTOR: INDICATE \"FROM\" POINT",
-                         op.p1);
+  int16_t st = get_point(
+      mode, v == V_SKETCH ? "VECTOR: INDICATE \"FROM\" POSITION" : "VECTOR: INDICATE \"FROM\" POINT", op.p1);
   if (st != 0) return st;
-  return get_point(mode, v == V_SKETCH ? "VECTOR: INDICATE \"TO\" POSITION" : "VECTOR: INDICATE \"TO\" POINT", op.p2);
+  return get_point(mode, v == V_SKETCH ? "VECTOR: INDICATE \"TO\" POSITION" : "VECTOR: INDICATE \"TO\" POINT",
+                   op.p2);
 }
 
 // The copies and angles of a translation or rotation, asked again until they can be used.
@@ -411,8 +418,8 @@ void COPYMOV(int16_t& IRETCOD) {
   int16_t queued = cmdmenu::take_pending(2);
   for (;;) {
     cmdmenu::set_help("COPY");
-    const char* items[8] = {"1.TRANSLATE", "2.ROTATE", "3.MIRROR", "", "*** MOVE ***",
-                            "6.TRANSLATE", "7.ROTATE", "8.MIRROR"};
+    const char* items[8] = {"1.TRANSLATE",  "2.ROTATE",    "3.MIRROR", "",
+                            "*** MOVE ***", "6.TRANSLATE", "7.ROTATE", "8.MIRROR"};
     int16_t r = queued;
     queued = -1;
     if (r < 0) r = choose(MK_CHOOSE, "*** COPY ***", items, 8);

@@ -93,8 +93,10 @@ void DIMCALC(char DIMKIND, float X1, float Y1, float X2, float Y2, const Eva& E1
         ang = line_dir(E2) - kPi / 2.0;
       } else {
         const double dx = place_x(E2) - place_x(E1), dy = place_y(E2) - place_y(E1);
-        if (dx * dx + dy * dy >= 0.001) ang = std::atan2(dy, dx);
-        else ang = std::atan2(YD[2] - place_y(E1), XD[2] - place_x(E1));
+        if (dx * dx + dy * dy >= 0.001)
+          ang = std::atan2(dy, dx);
+        else
+          ang = std::atan2(YD[2] - place_y(E1), XD[2] - place_x(E1));
       }
       break;
     }
@@ -122,7 +124,9 @@ void DIMCALC(char DIMKIND, float X1, float Y1, float X2, float Y2, const Eva& E1
         IRETCOD = ST_FAILED;
         return;
       }
-      auto at_vertex = [&](float x, float y) { return std::fabs(x - vx) < 0.001f && std::fabs(y - vy) < 0.001f; };
+      auto at_vertex = [&](float x, float y) {
+        return std::fabs(x - vx) < 0.001f && std::fabs(y - vy) < 0.001f;
+      };
       if (at_vertex(XD[0], YD[0])) XD[0] = o1x, YD[0] = o1y;
       if (at_vertex(XD[1], YD[1])) XD[1] = o2x, YD[1] = o2y;
       float a1 = static_cast<float>(std::atan2(YD[0] - vy, XD[0] - vx));
@@ -181,7 +185,9 @@ void DIMITEM(int16_t ITEM, int16_t& IRETCOD) {
         float vx = 0, vy = 0, wx = 0, wy = 0;
         int16_t count = -1;
         INTENT(e1, e2, vx, vy, wx, wy, count);
-        auto at_vertex = [&](float x, float y) { return std::fabs(x - vx) < 0.001f && std::fabs(y - vy) < 0.001f; };
+        auto at_vertex = [&](float x, float y) {
+          return std::fabs(x - vx) < 0.001f && std::fabs(y - vy) < 0.001f;
+        };
         if (count != 1 || at_vertex(xd[0], yd[0]) || at_vertex(xd[1], yd[1])) return;
         dim_vertex_x(eva) = vx;
         dim_vertex_y(eva) = vy;
@@ -268,8 +274,9 @@ void DIMMOVE(int16_t& IRETCOD) {
       const float target = place(anchor);
       while (key == 0) {
         Eva e{};
-        const int16_t n = pick_n(r == 2 ? "SELECT DIMENSION/TEXT TO MOVE VERTICAL" : "SELECT DIMENSION/TEXT TO MOVE HORIZONTAL",
-                                 "4567", e, key);
+        const int16_t n = pick_n(
+            r == 2 ? "SELECT DIMENSION/TEXT TO MOVE VERTICAL" : "SELECT DIMENSION/TEXT TO MOVE HORIZONTAL",
+            "4567", e, key);
         PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
         if (key != 0) break;
         place(e) = target;

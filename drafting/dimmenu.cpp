@@ -109,7 +109,8 @@ void create_font() {
   std::string_view typed = fld::rtrim(name);
   while (!typed.empty() && typed.front() == ' ') typed.remove_prefix(1);
   // The supplied fonts are read in their own form; the name is held in full or not at all.
-  if (typed.empty() || textent::indexed_font(textent::font_name(typed)) || typed.size() > CURSTAT.FONTFILE.size()) {
+  if (typed.empty() || textent::indexed_font(textent::font_name(typed)) ||
+      typed.size() > CURSTAT.FONTFILE.size()) {
     QBEEP();
     return;
   }
@@ -153,8 +154,8 @@ void DIMENMENU(int16_t& IRETCOD) {
   for (;;) {
     empty_picks();
     if (IRETCOD > ST_BACK) return;
-    const char* items[9] = {"1.HORIZONTAL", "2.VERTICAL", "3.OTHER DIST", "4.ANGLE", "5.RADIUS",
-                            "6.TEXT/FONTS", "7.ATTRIBUTES", "8.HATCH", "9.MOVE/ALIGN"};
+    const char* items[9] = {"1.HORIZONTAL", "2.VERTICAL",   "3.OTHER DIST", "4.ANGLE",     "5.RADIUS",
+                            "6.TEXT/FONTS", "7.ATTRIBUTES", "8.HATCH",      "9.MOVE/ALIGN"};
     const int16_t choice = choose(MK_CHOOSE, dimmenu::title(), items, 9);
     empty_picks();
     if (choice == '[') {
@@ -167,7 +168,11 @@ void DIMENMENU(int16_t& IRETCOD) {
     }
     int16_t st = 0;
     switch (choice) {
-      case 1: case 2: case 3: case 4: case 5: DIMITEM(choice, st); break;
+      case 1:
+      case 2:
+      case 3:
+      case 4:
+      case 5: DIMITEM(choice, st); break;
       case 6: text_menu(st); break;
       case 7: DIMATTR(st); break;
       case 8: HATCH(st); break;
@@ -209,8 +214,10 @@ void DIMATTR(int16_t& IRETCOD) {
       }
       case 2: {
         const int16_t st = ask_one("TEXT", "ANGLE    =", v);
-        if (st == 0) TXTPARM.TXTANG = v / 57.29578f;
-        else if (st > ST_BACK) IRETCOD = st;
+        if (st == 0)
+          TXTPARM.TXTANG = v / 57.29578f;
+        else if (st > ST_BACK)
+          IRETCOD = st;
         break;
       }
       case 3:
@@ -219,8 +226,10 @@ void DIMATTR(int16_t& IRETCOD) {
         break;
       case 4: {
         const int16_t st = ask_one("ENTER DIMENSION SCALING FACTOR (1=TRUE)", "SCALE FAC=", v);
-        if (st == 0) TXTPARM.DIMSCL = v;
-        else if (st > ST_BACK) IRETCOD = st;
+        if (st == 0)
+          TXTPARM.DIMSCL = v;
+        else if (st > ST_BACK)
+          IRETCOD = st;
         break;
       }
       default: break;

@@ -38,7 +38,9 @@ Kind kind_of(std::string_view name) {
 }
 
 // The first w characters of a line, trailing blanks removed: how names and layer names are read.
-std::string_view field(std::string_view s, std::size_t w) { return fld::rtrim(s.substr(0, std::min(w, s.size()))); }
+std::string_view field(std::string_view s, std::size_t w) {
+  return fld::rtrim(s.substr(0, std::min(w, s.size())));
+}
 
 std::string_view strip(std::string_view s) {
   std::size_t b = 0, e = s.size();
@@ -82,9 +84,12 @@ bool read_real(std::string_view f, double& v) {
   bool digits = false, point = false, simple = true;
   for (; i < n; ++i) {
     const char c = t[i];
-    if (c >= '0' && c <= '9') digits = true;
-    else if (c == '.' && !point) point = true;
-    else break;
+    if (c >= '0' && c <= '9')
+      digits = true;
+    else if (c == '.' && !point)
+      point = true;
+    else
+      break;
   }
   if (i < n) {
     if ((t[i] == 'E' || t[i] == 'e') && digits) {
@@ -269,8 +274,20 @@ class Reader {
         continue;
       }
       switch (c) {
-        case 10: case 20: case 30: case 11: case 21: case 31: case 40: case 50: case 51:
-        case 38: case 70: case 210: case 220: case 230: break;
+        case 10:
+        case 20:
+        case 30:
+        case 11:
+        case 21:
+        case 31:
+        case 40:
+        case 50:
+        case 51:
+        case 38:
+        case 70:
+        case 210:
+        case 220:
+        case 230: break;
         default: continue;
       }
       double x = 0.0;
@@ -336,8 +353,10 @@ class Reader {
     // The extrusion is a direction: made of unit length, and one of (near) no length is the
     // drawing's Z axis.
     const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (len < 1e-9) n = {0.0, 0.0, 1.0};
-    else n = {n[0] / len, n[1] / len, n[2] / len};
+    if (len < 1e-9)
+      n = {0.0, 0.0, 1.0};
+    else
+      n = {n[0] / len, n[1] / len, n[2] / len};
     if (!(elevation == 0.0 && n[2] == 1.0) && type_whole(rec) == ENT_ARC && !to_world(rec, n, elevation))
       return fail();
     return append(rec, layer);
@@ -348,7 +367,7 @@ class Reader {
   static bool to_world(Eva& rec, const std::array<double, 3>& nd, double elevation) {
     const Vec3 nv{static_cast<float>(nd[0]), static_cast<float>(nd[1]), static_cast<float>(nd[2])};
     const Vec3 w = std::fabs(nv[0]) <= 0.015625f && std::fabs(nv[1]) <= 0.015625f ? Vec3{0.0f, 1.0f, 0.0f}
-                                                                                   : Vec3{0.0f, 0.0f, 1.0f};
+                                                                                  : Vec3{0.0f, 0.0f, 1.0f};
     Vec3 ax, ay;
     VCROSS(ax, w, nv);
     VNORM(ax);
@@ -371,7 +390,9 @@ class Reader {
     arc_roty(rec) = angs[2];
     Vec3 c{arc_cx(rec), arc_cy(rec), arc_cz(rec)}, wc;
     MATVEC(wc, m, c);
-    auto raised = [&](std::size_t i) { return static_cast<float>(wc[i] + static_cast<double>(nv[i]) * elevation); };
+    auto raised = [&](std::size_t i) {
+      return static_cast<float>(wc[i] + static_cast<double>(nv[i]) * elevation);
+    };
     arc_cx(rec) = raised(0), arc_cy(rec) = raised(1), arc_cz(rec) = raised(2);
     for (float v : rec)
       if (!std::isfinite(v)) return false;
@@ -408,9 +429,7 @@ Collected parse(std::string_view text, int16_t base_layer, int32_t room) {
   return out;
 }
 
-std::string drawing_name(const std::string& dxfname) {
-  return dos::replace_extension(dxfname, ".DGN");
-}
+std::string drawing_name(const std::string& dxfname) { return dos::replace_extension(dxfname, ".DGN"); }
 
 bool load(const std::string& host_file, std::string& text) {
   std::ifstream in(host_file, std::ios::binary | std::ios::ate);
@@ -490,7 +509,8 @@ void DXFIN(char& MODE, int16_t& IRETCOD) {
   }
   std::string name(fld::rtrim(chosen));
   name = dos::with_extension(name, ".DXF");
-  if (fld::rtrim(std::string_view(PATHDIR.DRWNAME.data(), PATHDIR.DRWNAME.size())).empty()) name_drawing(name);
+  if (fld::rtrim(std::string_view(PATHDIR.DRWNAME.data(), PATHDIR.DRWNAME.size())).empty())
+    name_drawing(name);
 
   int16_t ignored = 0;
   std::string text;

@@ -206,7 +206,7 @@ void EDITMEN(int16_t& IRETCOD) {
   for (;;) {
     cmdmenu::set_help("EDIT");
     if (item == 0) {
-      const char* items[7] = {"1.DELETE", "2.DELET LAST", "3.UNDO DELET", "4.BLANK",
+      const char* items[7] = {"1.DELETE",  "2.DELET LAST", "3.UNDO DELET", "4.BLANK",
                               "5.UNBLANK", "6.tRIM",       "7.BREAK"};
       const int16_t r = cmdmenu::choose(MK_CHOOSE, "EDIT MENU", items, 7);
       if (r > 10) {
@@ -219,7 +219,8 @@ void EDITMEN(int16_t& IRETCOD) {
     }
     int16_t st = 0;
     switch (item) {
-      case 1: case 4: st = delete_or_blank(item); break;
+      case 1:
+      case 4: st = delete_or_blank(item); break;
       case 2: DELLAST(); break;
       case 3: editmen::undo_deletes(); break;
       case 5: st = unblank(); break;

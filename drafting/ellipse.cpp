@@ -30,7 +30,8 @@ void ELLIPSE(int16_t& IRETCOD) {
   // arc takes the style that stands when it is drawn.
   static Eva eva{};
   for (;;) {
-    const char* labels[6] = {"X-CENTER  =", "Y-CENTER  =", "X LENGTH  =", "Y LENGTH  =", "SLOPE     =", "# OF ARCS ="};
+    const char* labels[6] = {
+        "X-CENTER  =", "Y-CENTER  =", "X LENGTH  =", "Y LENGTH  =", "SLOPE     =", "# OF ARCS ="};
     float v[6];
     for (int i = 0; i < 6; ++i) v[i] = MENUBLK.MENVAL[i];
     IRETCOD = cmdmenu::ask_values(MK_VALUES, "ELLIPSE: ENTER VALUES", labels, 6, v);

@@ -130,9 +130,7 @@ bool trim_choice(int16_t& ret) {
 
 // A piece whose sweep came out at 0.0001 or less is made a full circle by the angle normaliser;
 // no corner is rounded by a full turn, so such a fillet is no fillet.
-bool full_turn(float start, float end) {
-  return static_cast<double>(end) - start > 2.0 * PI_D() - 0.001;
-}
+bool full_turn(float start, float end) { return static_cast<double>(end) - start > 2.0 * PI_D() - 0.001; }
 
 }  // namespace
 
@@ -252,12 +250,12 @@ void CHMGEOM(int16_t MODE, Eva& L1, Eva& L2, float PX1, float PY1, float PX2, fl
     line_x2(EVA) = static_cast<float>(bx), line_y2(EVA) = static_cast<float>(by), line_z2(EVA) = 0.0f;
   }
   // Which end of each line gives way to the contact: judged by the side of the reference point.
-  const bool right1 =
-      d2(refx, refy, line_x1(L1) + dy1, line_y1(L1) - dx1) < d2(refx, refy, line_x1(L1) - dy1, line_y1(L1) + dx1);
+  const bool right1 = d2(refx, refy, line_x1(L1) + dy1, line_y1(L1) - dx1) <
+                      d2(refx, refy, line_x1(L1) - dy1, line_y1(L1) + dx1);
   const bool start1 = right1 == (s == 1);
   move_end(L1, start1, ax, ay);
-  const bool right2 =
-      d2(refx, refy, line_x1(L2) + dy2, line_y1(L2) - dx2) < d2(refx, refy, line_x1(L2) - dy2, line_y1(L2) + dx2);
+  const bool right2 = d2(refx, refy, line_x1(L2) + dy2, line_y1(L2) - dx2) <
+                      d2(refx, refy, line_x1(L2) - dy2, line_y1(L2) + dx2);
   const bool end2 = right2 == (s == 1);
   move_end(L2, !end2, bx, by);
 }
@@ -326,7 +324,8 @@ void FILGEOM(float& XC, float& YC, float R, std::array<Eva, 4>& ENTS, const std:
     const int16_t t = base_kind(e);
     const double ak = a[k];
     if (t == ENT_LINE) {
-      const double dx = static_cast<double>(line_x2(e)) - line_x1(e), dy = static_cast<double>(line_y2(e)) - line_y1(e);
+      const double dx = static_cast<double>(line_x2(e)) - line_x1(e),
+                   dy = static_cast<double>(line_y2(e)) - line_y1(e);
       const double w = std::sin(ak) * dx - std::cos(ak) * dy;
       const bool end = k == 0 ? w < 0.0 : !(w < 0.0);
       move_end(e, !end, contact[k][0], contact[k][1]);
@@ -334,11 +333,15 @@ void FILGEOM(float& XC, float& YC, float R, std::array<Eva, 4>& ENTS, const std:
       const bool outside = SIDES[static_cast<std::size_t>(k)] == 1.0f;
       const float across = static_cast<float>(ak + PI_D());
       if (k == 0) {
-        if (outside) arc_start(e) = across;
-        else arc_end(e) = static_cast<float>(ak);
+        if (outside)
+          arc_start(e) = across;
+        else
+          arc_end(e) = static_cast<float>(ak);
       } else {
-        if (outside) arc_end(e) = across;
-        else arc_start(e) = static_cast<float>(ak);
+        if (outside)
+          arc_end(e) = across;
+        else
+          arc_start(e) = static_cast<float>(ak);
       }
     }
   }
@@ -355,8 +358,8 @@ void FILLET(int16_t& MODE, Eva& EVA, int16_t& IRETCOD) {
   float px[2] = {0, 0}, py[2] = {0, 0};
   for (;;) {
     float x = 0, y = 0;
-    PICKENT(fillet ? "FILLET : PICK FIRST ENTITY  F1 = OPTIONS" : "CHAMFER: PICK FIRST LINE   F1 = OPTIONS", x, y,
-            filter, n[0], picked[0], IRETCOD, 11);
+    PICKENT(fillet ? "FILLET : PICK FIRST ENTITY  F1 = OPTIONS" : "CHAMFER: PICK FIRST LINE   F1 = OPTIONS",
+            x, y, filter, n[0], picked[0], IRETCOD, 11);
     if (IRETCOD == KEY_F1) {
       if (!trim_choice(IRETCOD)) return;
       continue;
@@ -367,8 +370,8 @@ void FILLET(int16_t& MODE, Eva& EVA, int16_t& IRETCOD) {
   px[0] = PICKXY.XPICK, py[0] = PICKXY.YPICK;
   {
     float x = 0, y = 0;
-    PICKENT(fillet ? "FILLET : PICK SECOND ENTITY" : "CHAMFER: PICK SECOND LINE", x, y, filter, n[1], picked[1],
-            IRETCOD, 11);
+    PICKENT(fillet ? "FILLET : PICK SECOND ENTITY" : "CHAMFER: PICK SECOND LINE", x, y, filter, n[1],
+            picked[1], IRETCOD, 11);
   }
   if (IRETCOD != ST_DONE) {
     // The first pick must not stay marked: a marked entity is never found again.
@@ -512,7 +515,8 @@ void AUTOFIL(int16_t& IRETCOD) {
   }
   const std::array<float, 2> ch{radii[0], radii[1]};
   for (int16_t k = 0; k + 1 < count; ++k) {
-    int16_t pair[2] = {SLCTPTR.IPTRS[static_cast<std::size_t>(k)], SLCTPTR.IPTRS[static_cast<std::size_t>(k + 1)]};
+    int16_t pair[2] = {SLCTPTR.IPTRS[static_cast<std::size_t>(k)],
+                       SLCTPTR.IPTRS[static_cast<std::size_t>(k + 1)]};
     Eva l[2]{};
     GETENT(pair[0], l[0]);
     GETENT(pair[1], l[1]);

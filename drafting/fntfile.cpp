@@ -8,7 +8,7 @@
 namespace fnt {
 
 namespace {
-constexpr std::size_t kIndexAt = 7;       // after 5 characters and one word
+constexpr std::size_t kIndexAt = 7;  // after 5 characters and one word
 constexpr std::size_t kIndexCount = 256;
 constexpr std::size_t kDataAt = kIndexAt + 4 * kIndexCount;
 

@@ -222,7 +222,8 @@ bool flat_in_drawing_plane() {
   Mat4 plane{};
   int16_t flag = 0;
   ENTPLN(SLCTPTR.IPTRS.data(), SLCTPTR.NUMPTR, plane, flag);
-  return flag == 1 && std::fabs(std::fabs(MEL(plane, 3, 3)) - 1.0f) <= 0.001f && std::fabs(MEL(plane, 3, 4)) <= 0.001f;
+  return flag == 1 && std::fabs(std::fabs(MEL(plane, 3, 3)) - 1.0f) <= 0.001f &&
+         std::fabs(MEL(plane, 3, 4)) <= 0.001f;
 }
 
 }  // namespace

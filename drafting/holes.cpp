@@ -197,8 +197,10 @@ void HOLEPAT(int16_t& IRETCOD) {
       return;
     }
     IRETCOD = ST_DONE;
-    if (r == 1) IRETCOD = grid_pass();
-    else if (r == 2) IRETCOD = bolt_pass();
+    if (r == 1)
+      IRETCOD = grid_pass();
+    else if (r == 2)
+      IRETCOD = bolt_pass();
     clear_picks();
     if (IRETCOD > ST_BACK) return;
   }

@@ -6,7 +6,7 @@
 
 // The values the prompts offer again, kept for the whole run.
 struct HoleMemRec {
-  float HOLEDIA = 0.0f;   // shared by both modes
+  float HOLEDIA = 0.0f;  // shared by both modes
   int16_t NHOLEX = 0;
   int16_t NHOLEY = 0;
   float BCDIA = 0.0f;
@@ -27,8 +27,10 @@ struct Centre {
 // The centres of a grid between the corners c1 and c2 (view coordinates) with the counts
 // asked, row by row from the smallest X and Y, at most `limit` of them. False (nothing laid
 // out) when both extents are below 0.001.
-bool grid(const Centre& c1, const Centre& c2, int16_t nx, int16_t ny, int32_t limit, std::vector<Centre>& out);
+bool grid(const Centre& c1, const Centre& c2, int16_t nx, int16_t ny, int32_t limit,
+          std::vector<Centre>& out);
 // The centres on a bolt circle about c of diameter dia from angle a1 to a2 (degrees, counter-
 // clockwise), n holes, at most `limit` of them.
-void bolt_circle(const Centre& c, float dia, float a1, float a2, int16_t n, int32_t limit, std::vector<Centre>& out);
+void bolt_circle(const Centre& c, float dia, float a1, float a2, int16_t n, int32_t limit,
+                 std::vector<Centre>& out);
 }  // namespace holes

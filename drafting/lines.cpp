@@ -181,7 +181,8 @@ void coordinates(Eva& eva, int16_t& ret) {
   const char* title = "LINE: ENTER START AND END COORDINATES";
   float vals[6];
   if (three_d()) {
-    const char* labels[6] = {"XS-COORD.=", "YS-COORD.=", "ZS-COORD.=", "XE-COORD.=", "YE-COORD.=", "ZE-COORD.="};
+    const char* labels[6] = {
+        "XS-COORD.=", "YS-COORD.=", "ZS-COORD.=", "XE-COORD.=", "YE-COORD.=", "ZE-COORD.="};
     for (int i = 0; i < 6; ++i) vals[i] = LINEMEM.VAL[static_cast<std::size_t>(i)];
     ret = ask_values(MK_VALSHOWN, title, labels, 6, vals);
     for (int i = 0; i < 6; ++i) LINEMEM.VAL[static_cast<std::size_t>(i)] = vals[i];
@@ -385,7 +386,7 @@ void LINEMEN(int16_t& IRETCOD) {
   if (item < 1 || item > 8) item = 0;  // nothing usable queued: the menu
   for (;;) {
     if (item == 0) {
-      const char* items[8] = {"1.SKETCH",   "2.COORDINATE", "3.JOIN",  "4.TANGENT",
+      const char* items[8] = {"1.SKETCH",   "2.COORDINATE", "3.JOIN",    "4.TANGENT",
                               "5.PARALLEL", "6.ANGLE",      "7.CHAMFER", "8.CONTINUOUS"};
       const int16_t r = choose(MK_CHOOSE, "LINE MENU", items, 8);
       if (r > 10) {
@@ -399,7 +400,11 @@ void LINEMEN(int16_t& IRETCOD) {
     }
     int16_t st = 0;
     switch (item) {
-      case 1: case 2: case 3: case 5: case 6: LINEDRW(item, eva, st); break;
+      case 1:
+      case 2:
+      case 3:
+      case 5:
+      case 6: LINEDRW(item, eva, st); break;
       case 4: LINTAN(eva, st); break;
       case 7: FILLET(chamfer, eva, st); break;
       default:

@@ -76,7 +76,8 @@ bool cut_at(Eva& e, float px, float py, bool keep_start, bool reversed) {
       line_x1(e) = px;
       line_y1(e) = py;
     }
-    const double l = std::hypot(static_cast<double>(line_x2(e)) - line_x1(e), static_cast<double>(line_y2(e)) - line_y1(e));
+    const double l = std::hypot(static_cast<double>(line_x2(e)) - line_x1(e),
+                                static_cast<double>(line_y2(e)) - line_y1(e));
     return l >= 1.0E-5;
   }
   const double s = arc_start(e), f = arc_end(e);
@@ -114,7 +115,8 @@ bool storable(Eva& e) {
     if (!std::isfinite(v)) return false;
   const int16_t kind = base_kind(e);
   if (kind == ENT_LINE) {
-    const double dx = static_cast<double>(line_x2(e)) - line_x1(e), dy = static_cast<double>(line_y2(e)) - line_y1(e),
+    const double dx = static_cast<double>(line_x2(e)) - line_x1(e),
+                 dy = static_cast<double>(line_y2(e)) - line_y1(e),
                  dz = static_cast<double>(line_z2(e)) - line_z1(e);
     return std::sqrt(dx * dx + dy * dy + dz * dz) >= static_cast<double>(1.0E-5f);
   }
@@ -174,7 +176,8 @@ class Made {
 };
 
 // The offset pieces of the chain and the corner arcs. False when the table filled up on the way.
-bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float dist, int16_t iside, float zoff) {
+bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float dist, int16_t iside,
+                float zoff) {
   const std::size_t n = chain.size();
   const double pi = PI_D();
   for (std::size_t k = 0; k < n; ++k) {
@@ -278,7 +281,8 @@ BoxGrid::Box reach_of(const Eva& e) {
   const double pad = 1.0E-5 * (r + std::fabs(cx) + std::fabs(cy)) + 1.0E-4;
   if (arc_rotx(e) == 0.0f && arc_roty(e) == 0.0f && arc_radius(e) > 0.0f) {
     // In the plane itself: the ends of the sweep and the quadrant points it passes.
-    BoxGrid::Box b{cx + r * std::cos(a0), cy + r * std::sin(a0), cx + r * std::cos(a0), cy + r * std::sin(a0)};
+    BoxGrid::Box b{cx + r * std::cos(a0), cy + r * std::sin(a0), cx + r * std::cos(a0),
+                   cy + r * std::sin(a0)};
     auto take = [&b](double x, double y) {
       b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
     };
@@ -309,7 +313,8 @@ class ChainNear {
  public:
   static constexpr int kPoints = 8;  // points spread along a piece for its near share
 
-  ChainNear(const std::vector<Eva>& chain, float dist) : dist_(dist), src_(chain), grid_(boxes(chain), dist + 1.0E-3) {
+  ChainNear(const std::vector<Eva>& chain, float dist)
+      : dist_(dist), src_(chain), grid_(boxes(chain), dist + 1.0E-3) {
     for (std::size_t k = 0; k < src_.size(); ++k) grid_.insert(static_cast<int32_t>(k), reach_of(src_[k]));
   }
   bool near(float x, float y) const {
@@ -320,8 +325,10 @@ class ChainNear {
   }
   // The length a piece counts with in a near share.
   static double length(const Eva& e) {
-    if (type_of(e) == ENT_ARC) return std::fabs(static_cast<double>(arc_radius(e))) * (static_cast<double>(arc_end(e)) - arc_start(e));
-    return std::hypot(static_cast<double>(line_x2(e)) - line_x1(e), static_cast<double>(line_y2(e)) - line_y1(e));
+    if (type_of(e) == ENT_ARC)
+      return std::fabs(static_cast<double>(arc_radius(e))) * (static_cast<double>(arc_end(e)) - arc_start(e));
+    return std::hypot(static_cast<double>(line_x2(e)) - line_x1(e),
+                      static_cast<double>(line_y2(e)) - line_y1(e));
   }
   // How many of the piece's points lie too near.
   int near_points(const Eva& e) const {
@@ -331,7 +338,8 @@ class ChainNear {
       const double u = (q + 0.5) / kPoints;
       float x, y, z;
       if (arc) {
-        ARCPT(e, static_cast<float>(arc_start(e) + u * (static_cast<double>(arc_end(e)) - arc_start(e))), x, y, z);
+        ARCPT(e, static_cast<float>(arc_start(e) + u * (static_cast<double>(arc_end(e)) - arc_start(e))), x,
+              y, z);
       } else {
         x = static_cast<float>(line_x1(e) + u * (static_cast<double>(line_x2(e)) - line_x1(e)));
         y = static_cast<float>(line_y1(e) + u * (static_cast<double>(line_y2(e)) - line_y1(e)));
@@ -529,8 +537,8 @@ class Winding {
 // plain sums.
 class RingTrimmer {
  public:
-  RingTrimmer(Made& made, const std::vector<int32_t>& ring, bool closed, const Winding& winding, BoxGrid& grid,
-              const ChainNear& near)
+  RingTrimmer(Made& made, const std::vector<int32_t>& ring, bool closed, const Winding& winding,
+              BoxGrid& grid, const ChainNear& near)
       : made_(made), ring_(ring), closed_(closed), winding_(winding), grid_(grid), near_(near) {}
 
   // Trims the ring; rings split off are left in `split`.
@@ -557,8 +565,10 @@ class RingTrimmer {
         float px = x1, py = y1;
         bool pending = false;
         if (count == 2) {
-          if (on_both(x1, y1, ei, ej)) pending = true;
-          else px = x2, py = y2;
+          if (on_both(x1, y1, ei, ej))
+            pending = true;
+          else
+            px = x2, py = y2;
         }
         if (!on_both(px, py, ei, ej)) continue;
         // A crossing nearer the chain than the distance is no corner of the offset: the pieces
@@ -571,17 +581,22 @@ class RingTrimmer {
           ENTEND(ej, t1, t2, t3, f1, f2, f3);
           if (std::hypot(static_cast<double>(e1) - t1, static_cast<double>(e2) - t2) < 1.0E-5) continue;
         }
-        const Loop kind = closing ? Loop::closing : classify(ii, static_cast<std::size_t>(jj), ei, ej, px, py);
+        const Loop kind =
+            closing ? Loop::closing : classify(ii, static_cast<std::size_t>(jj), ei, ej, px, py);
         if (kind == Loop::keep_between) {
           // The rest of the ring is what winds the wrong way: the ring is what lies between.
           bool keep_i = cut_at(ei, px, py, false, false);
           bool keep_j = cut_at(ej, px, py, true, false);
           for (std::size_t k = 0; k < len; ++k)
             if ((k < ii || k > static_cast<std::size_t>(jj)) && ring_[k] >= 0) remove_at(k);
-          if (keep_j) store_at(static_cast<std::size_t>(jj), ej);
-          else remove_at(static_cast<std::size_t>(jj));
-          if (!keep_i) remove_at(ii);
-          else store_at(ii, ei);
+          if (keep_j)
+            store_at(static_cast<std::size_t>(jj), ej);
+          else
+            remove_at(static_cast<std::size_t>(jj));
+          if (!keep_i)
+            remove_at(ii);
+          else
+            store_at(ii, ei);
           changed = false;
           break;
         }
@@ -596,8 +611,10 @@ class RingTrimmer {
           for (std::size_t k = ii + 1; k < static_cast<std::size_t>(jj); ++k)
             if (ring_[k] >= 0) remove_at(k);
         changed = true;
-        if (keep_j) store_at(static_cast<std::size_t>(jj), ej);
-        else remove_at(static_cast<std::size_t>(jj));
+        if (keep_j)
+          store_at(static_cast<std::size_t>(jj), ej);
+        else
+          remove_at(static_cast<std::size_t>(jj));
         if (!keep_i) {
           remove_at(ii);
           changed = false;
@@ -810,11 +827,12 @@ class RingTrimmer {
     const double j2 = shoelace(sums_at(to, false).pts.back(), tail.pts.front());
     const double j3 = shoelace(tail.pts.back(), head.pts.front());
     const double value = t.area - junction_[to] + head.inside + tail.inside + j1 + j2 + j3;
-    const double size = t.area_abs + std::fabs(junction_[to]) + head.inside_abs + tail.inside_abs + std::fabs(j1) +
-                        std::fabs(j2) + std::fabs(j3);
+    const double size = t.area_abs + std::fabs(junction_[to]) + head.inside_abs + tail.inside_abs +
+                        std::fabs(j1) + std::fabs(j2) + std::fabs(j3);
     // Summed in any order, n terms come within about n units of rounding of the sum of their
     // sizes from their exact sum: four units each, for two orders and the sizes' own rounding.
-    const double n = static_cast<double>(t.pts) + static_cast<double>(head.pts.size() + tail.pts.size()) + 16.0;
+    const double n =
+        static_cast<double>(t.pts) + static_cast<double>(head.pts.size() + tail.pts.size()) + 16.0;
     return {value, 4.0 * n * 1.2E-16 * size * 1.000001};
   }
 
@@ -947,7 +965,7 @@ class RingTrimmer {
   std::vector<bool> in_list_;
   std::unordered_map<int32_t, PieceSums> sums_;
   std::optional<TallyTree> areas_, shares_;  // made when a long loop is first judged
-  std::vector<double> junction_;              // each live position's term to the next
+  std::vector<double> junction_;             // each live position's term to the next
 };
 
 // Trims crossing pieces at their intersections and drops the loops between them.
@@ -982,7 +1000,6 @@ void drop_gouges(Made& made, const ChainNear& near) {
   }
 }
 
-
 }  // namespace
 
 namespace offset {
@@ -1008,15 +1025,16 @@ BoxGrid::Box box_of(const Eva& e) {
     const double bulge = r * (1.0 - std::cos(step / 2.0)) + 1.0E-5 * (r + std::fabs(cx) + std::fabs(cy));
     return {b.x0 - bulge, b.y0 - bulge, b.x1 + bulge, b.y1 + bulge};
   }
-  return {std::min(line_x1(e), line_x2(e)), std::min(line_y1(e), line_y2(e)), std::max(line_x1(e), line_x2(e)),
-          std::max(line_y1(e), line_y2(e))};
+  return {std::min(line_x1(e), line_x2(e)), std::min(line_y1(e), line_y2(e)),
+          std::max(line_x1(e), line_x2(e)), std::max(line_y1(e), line_y2(e))};
 }
 
 BoxGrid::BoxGrid(const std::vector<Box>& sample, double pad) : pad_(pad) {
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, size = 0.0;
   std::size_t n = 0;
   for (const Box& b : sample) {
-    if (!std::isfinite(b.x0) || !std::isfinite(b.y0) || !std::isfinite(b.x1) || !std::isfinite(b.y1)) continue;
+    if (!std::isfinite(b.x0) || !std::isfinite(b.y0) || !std::isfinite(b.x1) || !std::isfinite(b.y1))
+      continue;
     x0 = std::min(x0, b.x0 - pad);
     y0 = std::min(y0, b.y0 - pad);
     x1 = std::max(x1, b.x1 + pad);
@@ -1166,8 +1184,10 @@ Ring ring_of(const std::vector<Eva>& chain, bool closed, float dist, int16_t sid
   }
   out.records = made.records();
   out.overflow = made.overflow();
-  if (!fits) out.status = RingStatus::no_room;
-  else if (std::none_of(out.records.begin(), out.records.end(), live_line_or_arc)) out.status = RingStatus::too_large;
+  if (!fits)
+    out.status = RingStatus::no_room;
+  else if (std::none_of(out.records.begin(), out.records.end(), live_line_or_arc))
+    out.status = RingStatus::too_large;
   return out;
 }
 
@@ -1304,8 +1324,10 @@ void CONCONT(int16_t& IRETCOD) {
         QBEEP();
         return;
       }
-      if (back) arc_start(f) = static_cast<float>(arc_start(f) + da);
-      else arc_end(f) = static_cast<float>(arc_end(f) - da);
+      if (back)
+        arc_start(f) = static_cast<float>(arc_start(f) + da);
+      else
+        arc_end(f) = static_cast<float>(arc_end(f) - da);
     }
     if (!REPLENT(nf, f)) return;
     GETENT(nf, f);

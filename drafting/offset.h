@@ -42,8 +42,8 @@ class BoxGrid {
   double x0_ = 0.0, y0_ = 0.0, cell_ = 1.0, pad_ = 0.0;
   int64_t nx_ = 1, ny_ = 1;
   std::unordered_map<int64_t, std::vector<int32_t>> bins_;  // only the cells something is in
-  std::vector<int32_t> large_;  // boxes over too many cells, tried by every query
-  std::vector<std::pair<int32_t, Box>> boxes_;  // by insertion order, for the exact test
+  std::vector<int32_t> large_;                              // boxes over too many cells, tried by every query
+  std::vector<std::pair<int32_t, Box>> boxes_;              // by insertion order, for the exact test
 };
 
 // What became of an offset ring.
@@ -78,7 +78,8 @@ bool usable(float dist, int16_t side, float z);
 // a negative distance is the other side, 0 a copy) at height Z. ROOM is the number of records
 // the table can still take (by default as many as it can hold at all). Reads and writes no
 // table.
-Ring ring_of(const std::vector<Eva>& chain, bool closed, float dist, int16_t side, float z, int32_t room = 32767);
+Ring ring_of(const std::vector<Eva>& chain, bool closed, float dist, int16_t side, float z,
+             int32_t room = 32767);
 
 // The box of a line (its ends) or an arc (its whole circle) in the plane.
 BoxGrid::Box box_of(const Eva& eva);

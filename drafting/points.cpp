@@ -36,7 +36,8 @@ void input(char mode, std::string_view prompt, Eva& eva, int16_t& ret) {
   if (ret == 0) point_x(eva) = x, point_y(eva) = y, point_z(eva) = z;
 }
 
-void pick(std::string_view prompt, const char* filter, int16_t mode, float& x, float& y, Eva& ent, int16_t& ret) {
+void pick(std::string_view prompt, const char* filter, int16_t mode, float& x, float& y, Eva& ent,
+          int16_t& ret) {
   int16_t n = 0;
   PICKENT(fld::pad(prompt, 40), x, y, filter, n, ent, ret, mode);
 }
@@ -122,8 +123,9 @@ void POINTMEN(int16_t& IRETCOD) {
   if (run) mode = queued;
   for (;;) {
     if (!run) {
-      const char* items[8] = {"1.SKETCH", "2.COORDINATE", CURSTAT.I3DSW == 1 ? "3.INC X,Y,Z" : "3.INC X,Y",
-                              "4.END", "5.INTERSECT", "6.ARCCENTER", "7.PERPENDIC", "8.ON ENTITY"};
+      const char* items[8] = {"1.SKETCH",    "2.COORDINATE", CURSTAT.I3DSW == 1 ? "3.INC X,Y,Z" : "3.INC X,Y",
+                              "4.END",       "5.INTERSECT",  "6.ARCCENTER",
+                              "7.PERPENDIC", "8.ON ENTITY"};
       const int16_t r = cmdmenu::choose(MK_CHOOSE, "POINT MENU", items, 8);
       if (r > 10) {
         IRETCOD = r;

@@ -39,7 +39,8 @@ void second_derivatives(int n, const float* x, const float* y, double start, dou
     const double p = sig * q[static_cast<std::size_t>(i - 1)] + 2.0;
     q[static_cast<std::size_t>(i)] = (sig - 1.0) / p;
     const double d = (Y(i + 1) - Y(i)) / (X(i + 1) - X(i)) - (Y(i) - Y(i - 1)) / (X(i) - X(i - 1));
-    u[static_cast<std::size_t>(i)] = (6.0 * d / (X(i + 1) - X(i - 1)) - sig * u[static_cast<std::size_t>(i - 1)]) / p;
+    u[static_cast<std::size_t>(i)] =
+        (6.0 * d / (X(i + 1) - X(i - 1)) - sig * u[static_cast<std::size_t>(i - 1)]) / p;
   }
   double qn = 0.0, un = 0.0;
   if (!automatic(end)) {
@@ -126,7 +127,8 @@ int axis_of(const float* x, const float* y, int n) {
 
 }  // namespace spline
 
-void SPLEVAL(const float* XA, const float* YA, const float* Y2A, int16_t N, float X, float& Y, int16_t& IRETCOD) {
+void SPLEVAL(const float* XA, const float* YA, const float* Y2A, int16_t N, float X, float& Y,
+             int16_t& IRETCOD) {
   if (N < 2) {
     IRETCOD = ST_FAILED;
     return;
@@ -134,8 +136,10 @@ void SPLEVAL(const float* XA, const float* YA, const float* Y2A, int16_t N, floa
   int lo = 1, hi = N;
   while (hi - lo > 1) {
     const int k = (hi + lo) / 2;
-    if (XA[k - 1] > X) hi = k;
-    else lo = k;
+    if (XA[k - 1] > X)
+      hi = k;
+    else
+      lo = k;
   }
   const double h = static_cast<double>(XA[hi - 1]) - XA[lo - 1];
   if (h == 0.0) {

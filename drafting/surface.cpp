@@ -145,7 +145,8 @@ void INTCURV(std::string_view MODE, int16_t& IRETCOD) {
     if (mode != "AUTO2") empty_lists();
     if (letter == 'C' && !mode.empty()) {
       int16_t iside = 0;
-      CHAINSEL("DIREC ", mode == "AUTO1" ? "PICK FIRST CURVE (CHAIN)" : "PICK SECOND CURVE (CHAIN)", 1, iside, st);
+      CHAINSEL("DIREC ", mode == "AUTO1" ? "PICK FIRST CURVE (CHAIN)" : "PICK SECOND CURVE (CHAIN)", 1, iside,
+               st);
     } else {
       int16_t typebase = 0;
       auto pr = cmdmenu::prompt40("INTERPOLATE");

@@ -41,7 +41,8 @@ bool indexed_font(std::string_view name) {
   // whole: one that merely starts like a supplied font is a font drawing of its own.
   std::string up(fld::rtrim(name));
   for (char& ch : up) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  static const char* const kIndexed[] = {"ENGLISH.FNT", "ROMAN.FNT", "GOTHIC.FNT", "HELV.FNT", "SCRIPT.FNT", "SPEC.FNT"};
+  static const char* const kIndexed[] = {"ENGLISH.FNT", "ROMAN.FNT",  "GOTHIC.FNT",
+                                         "HELV.FNT",    "SCRIPT.FNT", "SPEC.FNT"};
   for (const char* n : kIndexed)
     if (up == n) return true;
   return false;

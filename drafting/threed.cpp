@@ -44,8 +44,10 @@ void arc_chords(const Eva& arc, double tol, bool backwards, std::vector<Eva>& ou
     ang += step;
     const double nx = cx + r * std::cos(ang), ny = cy + r * std::sin(ang);
     Eva e = arc;
-    line_x1(e) = static_cast<float>(px), line_y1(e) = static_cast<float>(py), line_z1(e) = static_cast<float>(cz);
-    line_x2(e) = static_cast<float>(nx), line_y2(e) = static_cast<float>(ny), line_z2(e) = static_cast<float>(cz);
+    line_x1(e) = static_cast<float>(px), line_y1(e) = static_cast<float>(py),
+    line_z1(e) = static_cast<float>(cz);
+    line_x2(e) = static_cast<float>(nx), line_y2(e) = static_cast<float>(ny),
+    line_z2(e) = static_cast<float>(cz);
     set_type(e, ENT_LINE);
     out.push_back(e);
     px = nx, py = ny;
@@ -205,8 +207,10 @@ void section(int16_t view, int16_t m, int16_t& ret) {
     GETENT(n, e);
     const int16_t t = type_nearest(e);
     std::vector<Eva> parts;
-    if (t == ENT_LINE) parts.push_back(e);
-    else if (t == ENT_ARC) threed::arc_chords(e, tol, false, parts);
+    if (t == ENT_LINE)
+      parts.push_back(e);
+    else if (t == ENT_ARC)
+      threed::arc_chords(e, tol, false, parts);
     for (auto& p : parts) {
       if (view == 2) swap_xy(p);
       SECTCLIP(threed::zmode(), view, p, profile.data(), np);
@@ -273,7 +277,12 @@ void THREED(int16_t& IRETCOD) {
     cmdmenu::set_help("THREED");
     const char* items[8] = {CURSTAT.I3DSW != 0 ? "1.2D ONLY" : "1.TURN 3D ON",
                             threed::zmode() == 1 ? "2.ABSOLUTE" : "2.RELATIVE",
-                            "3.MOVE TO Z", "4.Z FROM P.Y", "5.3 POINTS", "6.CROSS SCTN", "7.INTERPLT", "8.SURFACE"};
+                            "3.MOVE TO Z",
+                            "4.Z FROM P.Y",
+                            "5.3 POINTS",
+                            "6.CROSS SCTN",
+                            "7.INTERPLT",
+                            "8.SURFACE"};
     const int16_t item = choose(MK_CHOOSE, "3-D MAIN MENU", items, 8);
     IRETCOD = item;
     if (item > 9) return;
@@ -304,7 +313,9 @@ void THREED(int16_t& IRETCOD) {
         view = r;
         break;
       }
-      case 3: case 4: case 5: break;
+      case 3:
+      case 4:
+      case 5: break;
       default: continue;  // nothing listed: the menu again
     }
 

@@ -116,8 +116,10 @@ int16_t one_entity(int16_t mode) {
     int16_t n = 0;
     PICKENT(fld::pad("PICK ENTITY TO TRIM (ON SIDE TO KEEP)", 40), ex, ey, "23", n, ent, st, 1);
     if (st == 8 && take_back()) {
-      if (mode == 4) PICKLIST(PL_KEEPFIRST, 1, 0.0f, 0.0f);
-      else clear_picks();
+      if (mode == 4)
+        PICKLIST(PL_KEEPFIRST, 1, 0.0f, 0.0f);
+      else
+        clear_picks();
       continue;
     }
     if (st != 0) return st;
@@ -142,8 +144,10 @@ int16_t one_entity(int16_t mode) {
     if (code != 0) return 0;
     if (store_trimmed(0, n, ent)) g_back.set = true;
     // The boundary of the modal mode stays marked for the next entity.
-    if (mode == 4) PICKLIST(PL_KEEPFIRST, 1, 0.0f, 0.0f);
-    else clear_picks();
+    if (mode == 4)
+      PICKLIST(PL_KEEPFIRST, 1, 0.0f, 0.0f);
+    else
+      clear_picks();
   }
 }
 
@@ -180,8 +184,8 @@ int16_t pairs(int16_t mode) {
     Eva e1{};
     float x1 = 0.0f, y1 = 0.0f;
     int16_t n1 = 0, st = 0;
-    PICKENT(fld::pad(string ? "TRIM STRING: PICK FIRST ENTITY" : "TRIM 2 ENTITIES: PICK FIRST ENTITY", 40), x1,
-            y1, "23", n1, e1, st, 11);
+    PICKENT(fld::pad(string ? "TRIM STRING: PICK FIRST ENTITY" : "TRIM 2 ENTITIES: PICK FIRST ENTITY", 40),
+            x1, y1, "23", n1, e1, st, 11);
     if (st == 8 && take_back()) continue;
     if (st != 0) {
       clear_picks(10);
@@ -193,8 +197,8 @@ int16_t pairs(int16_t mode) {
       Eva e2{};
       float x2 = 0.0f, y2 = 0.0f;
       int16_t n2 = 0;
-      PICKENT(fld::pad(string ? "TRIM STRING: PICK NEXT ENTITY" : "TRIM 2 ENTITIES: PICK SECOND ENTITY", 40), x2,
-              y2, "23", n2, e2, st, 11);
+      PICKENT(fld::pad(string ? "TRIM STRING: PICK NEXT ENTITY" : "TRIM 2 ENTITIES: PICK SECOND ENTITY", 40),
+              x2, y2, "23", n2, e2, st, 11);
       if (st == 8) {
         take_back();
         break;
@@ -213,7 +217,8 @@ int16_t pairs(int16_t mode) {
       if (!string) clear_picks(10);
       const Eva old1 = e1;
       if (base_kind(e1) == ENT_LINE) {
-        if (first_pass && !on_view_segment(near1x, near1y, line_x1(e1), line_y1(e1), line_z1(e1), px, py, pz)) {
+        if (first_pass &&
+            !on_view_segment(near1x, near1y, line_x1(e1), line_y1(e1), line_z1(e1), px, py, pz)) {
           line_x1(e1) = line_x2(old1), line_y1(e1) = line_y2(old1), line_z1(e1) = line_z2(old1);
         }
         line_x2(e1) = px, line_y2(e1) = py, line_z2(e1) = pz;
@@ -297,8 +302,10 @@ void ARCTRIM(Eva& ARC, float X, float Y, float Z, float PX, float PY) {
   if (on == -1) {
     const double ds = sq(X - sx) + sq(Y - sy) + sq(Z - sz);
     const double de = sq(X - ex) + sq(Y - ey) + sq(Z - ez);
-    if (ds < de) arc_start(ARC) = a;
-    else arc_end(ARC) = a;
+    if (ds < de)
+      arc_start(ARC) = a;
+    else
+      arc_end(ARC) = a;
   } else {
     float pvx, pvy;
     view_of(X, Y, Z, pvx, pvy);
@@ -308,8 +315,10 @@ void ARCTRIM(Eva& ARC, float X, float Y, float Z, float PX, float PY) {
     PCRTANG(2, s1, ae);
     PCRTANG(2, s2, ak);
     PCRTANG(2, s3, ap);
-    if (ak < ap) arc_end(ARC) = a;
-    else arc_start(ARC) = a;
+    if (ak < ap)
+      arc_end(ARC) = a;
+    else
+      arc_start(ARC) = a;
   }
   PCRTANG(2, arc_start(ARC), arc_end(ARC));
 }
@@ -373,14 +382,19 @@ void TRIMENT(const Eva& BND, float XB, float YB, Eva& ENT, float XE, float YE, i
     ARCPT(ENT, arc_end(ENT), ex, ey, ez);
     view_of(sx, sy, sz, svx, svy);
     view_of(ex, ey, ez, evx, evy);
-    if (sq(svx - XE) + sq(svy - YE) < sq(evx - XE) + sq(evy - YE)) arc_start(ENT) = a;
-    else arc_end(ENT) = a;
+    if (sq(svx - XE) + sq(svy - YE) < sq(evx - XE) + sq(evy - YE))
+      arc_start(ENT) = a;
+    else
+      arc_end(ENT) = a;
   } else {
-    float ak = static_cast<float>(std::atan2(static_cast<double>(YE) - arc_cy(ENT), static_cast<double>(XE) - arc_cx(ENT)));
+    float ak = static_cast<float>(
+        std::atan2(static_cast<double>(YE) - arc_cy(ENT), static_cast<double>(XE) - arc_cx(ENT)));
     PCRTANG(2, arc_start(ENT), ak);
     PCRTANG(2, arc_start(ENT), a);
-    if (ak < a) arc_end(ENT) = a;
-    else arc_start(ENT) = a;
+    if (ak < a)
+      arc_end(ENT) = a;
+    else
+      arc_start(ENT) = a;
   }
   PCRTANG(2, arc_start(ENT), arc_end(ENT));
   if (static_cast<double>(arc_end(ENT)) - arc_start(ENT) < kMinSweep) IRETCOD = ST_FAILED;

@@ -41,7 +41,8 @@ Readout single(const Eva& e) {
     std::copy(labels, labels + 8, r.labels);
     r.values[0] = line_x1(e), r.values[1] = line_y1(e), r.values[2] = line_z1(e);
     r.values[3] = line_x2(e), r.values[4] = line_y2(e), r.values[5] = line_z2(e);
-    float x1 = line_x1(e), y1 = line_y1(e), z1 = line_z1(e), x2 = line_x2(e), y2 = line_y2(e), z2 = line_z2(e);
+    float x1 = line_x1(e), y1 = line_y1(e), z1 = line_z1(e), x2 = line_x2(e), y2 = line_y2(e),
+          z2 = line_z2(e);
     TRNS(x1, y1, z1);
     TRNS(x2, y2, z2);
     const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
@@ -91,9 +92,12 @@ Readout between(const Eva& a, const Eva& b) {
   Readout r;
   const int16_t ta = type_nearest(a), tb = type_nearest(b);
   if (ta != ENT_LINE && tb != ENT_LINE) {
-    if (ta == ENT_ARC && tb == ENT_ARC) r.title = "ARC CENTERS    ...SELECT NEXT";
-    else if (ta == ENT_ARC || tb == ENT_ARC) r.title = "CENTER TO POINT        ...PICK NEXT";
-    else r.title = "POINTS         ...PICK NEXT";
+    if (ta == ENT_ARC && tb == ENT_ARC)
+      r.title = "ARC CENTERS    ...SELECT NEXT";
+    else if (ta == ENT_ARC || tb == ENT_ARC)
+      r.title = "CENTER TO POINT        ...PICK NEXT";
+    else
+      r.title = "POINTS         ...PICK NEXT";
     const char* labels[4] = {"DISTANCE=", "DX      =", "DY      =", "DZ      ="};
     std::copy(labels, labels + 4, r.labels);
     DIST3(place_x(a), place_y(a), place_z(a), place_x(b), place_y(b), place_z(b), r.values[0]);

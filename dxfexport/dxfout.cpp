@@ -69,7 +69,8 @@ bool record_lines(const Eva& e, std::vector<std::string>& out) {
 }
 
 bool drawing_lines(const dgn::Image& img, std::vector<std::string>& out) {
-  for (const char* s : {"HEADER", "TABLES", "BLOCKS"}) out.insert(out.end(), {"0", "SECTION", "2", s, "0", "ENDSEC"});
+  for (const char* s : {"HEADER", "TABLES", "BLOCKS"})
+    out.insert(out.end(), {"0", "SECTION", "2", s, "0", "ENDSEC"});
   out.insert(out.end(), {"0", "SECTION", "2", "ENTITIES"});
   for (const Eva& e : img.records)
     if (!record_lines(e, out)) return false;

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (float v : e)
         if (!(v == v)) std::abort();  // nothing that is not a number gets in
       const int16_t k = ENTTYP(e);
-      if ((k == 7 || k == 17 || k == 27) && (text_index(e) < 1.0f || text_index(e) >= MAXTXT + 1.0f)) std::abort();
+      if ((k == 7 || k == 17 || k == 27) && (text_index(e) < 1.0f || text_index(e) >= MAXTXT + 1.0f))
+        std::abort();
     }
     if (CURSTAT.I3DSW != 0 && CURSTAT.I3DSW != 1) std::abort();
   }

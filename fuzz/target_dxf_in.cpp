@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const dxfin::Collected all = dxfin::parse(text, 5, 1000);
   for (int32_t room : {1000, 3}) {
     const dxfin::Collected r = room == 1000 ? all : dxfin::parse(text, 5, room);
-    if (static_cast<int32_t>(r.items.size()) > room || r.layers > dxfin::MAXLAYERS || r.skipped < 0) std::abort();
+    if (static_cast<int32_t>(r.items.size()) > room || r.layers > dxfin::MAXLAYERS || r.skipped < 0)
+      std::abort();
     // With less room the same records come, in the same order, as far as the room goes.
     if (r.items.size() > all.items.size()) std::abort();
     for (std::size_t k = 0; k < r.items.size(); ++k) {

@@ -45,7 +45,8 @@ void start() {
 }
 
 void put(const char* name, const uint8_t* data, size_t size) {
-  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  std::ofstream(name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 std::string slurp(const char* name) {
@@ -99,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       geo.fill('?');
       const prnt::Sitrex r = prnt::parse_sitrex(lines, drw, geo);
       if (r == prnt::Sitrex::ok) {
-        if (fld::get_text(drw) != fld::rtrim(lines[0]) || fld::get_text(geo) != fld::rtrim(lines[1])) std::abort();
+        if (fld::get_text(drw) != fld::rtrim(lines[0]) || fld::get_text(geo) != fld::rtrim(lines[1]))
+          std::abort();
       } else if (drw[0] != '?' || geo[0] != '?') {
         std::abort();  // a file not taken changes neither field
       }
@@ -110,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const bool neutral = size >= 4 && data[0] == 'X' && data[1] == 'X' && data[2] == 'X' && data[3] == 'X';
       const bool asks = prnt::exitstat_asks();
       if (asks && (neutral || size < 4 || slurp("EXITSTAT.REC") != "XXXX")) std::abort();
-      if (!asks && slurp("EXITSTAT.REC") != std::string(reinterpret_cast<const char*>(data), size)) std::abort();
+      if (!asks && slurp("EXITSTAT.REC") != std::string(reinterpret_cast<const char*>(data), size))
+        std::abort();
       break;
     }
     case 4: {

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& e : script::parse(in, err)) {
     uint8_t packet[5];
     if (e.kind == script::Kind::Tablet) script::tablet_packet(e, packet);
-    if ((e.kind == script::Kind::Key || e.kind == script::Kind::Ext) && (e.a < 1 || e.a > 255)) __builtin_trap();
+    if ((e.kind == script::Kind::Key || e.kind == script::Kind::Ext) && (e.a < 1 || e.a > 255))
+      __builtin_trap();
     if (e.kind == script::Kind::Clock && (e.a < 0 || e.a >= 86400)) __builtin_trap();
   }
   return 0;

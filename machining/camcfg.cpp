@@ -16,9 +16,7 @@
 #include "platform/fields.h"
 
 namespace {
-void message(const char* text, int16_t& IRETCOD) {
-  ERRMSG(fld::fmt_a(text, 60), IRETCOD);
-}
+void message(const char* text, int16_t& IRETCOD) { ERRMSG(fld::fmt_a(text, 60), IRETCOD); }
 }  // namespace
 
 void CAMCFGLD(int16_t& IRETCOD) {
@@ -47,15 +45,24 @@ void CAMCFGLD(int16_t& IRETCOD) {
     int16_t choice = 0;
     const int16_t count = static_cast<int16_t>(names.size() + 1);
     MENUCALL(MK_CHOOSE, count, title, items, values, choice);
-    if (choice > 10) { IRETCOD = choice; return; }
-    if (choice < 1 || choice > count) { IRETCOD = ST_BACK; return; }
+    if (choice > 10) {
+      IRETCOD = choice;
+      return;
+    }
+    if (choice < 1 || choice > count) {
+      IRETCOD = ST_BACK;
+      return;
+    }
     if (choice == count) {
       fld::set_text(PATHDIR.DIRECTRY, "CAMCFG");
       std::string chosen;
       int16_t rcode = 0;
       SELECT_FILE({"*.CFG "}, 1, chosen, rcode);
       REDRAW(0);
-      if (rcode == 0) { IRETCOD = ST_BACK; return; }
+      if (rcode == 0) {
+        IRETCOD = ST_BACK;
+        return;
+      }
       file = std::string(fld::rtrim(chosen));
     } else {
       file = "CAMCFG\\" + names[static_cast<std::size_t>(choice - 1)];
@@ -63,7 +70,10 @@ void CAMCFGLD(int16_t& IRETCOD) {
   }
   NCMOD.XABSOR = NCMOD.YABSOR = NCMOD.ZABSOR = 0.0f;
   NEWZERO(0, IRETCOD);
-  if (IRETCOD != ST_DONE) { NCCFGRESET(); return; }
+  if (IRETCOD != ST_DONE) {
+    NCCFGRESET();
+    return;
+  }
   if (nc::load_format(file) != 0) {
     message("ERROR TRYING TO READ CONFIGURATION FILE", IRETCOD);
     if (IRETCOD == ST_DONE) IRETCOD = ST_BACK;

@@ -116,7 +116,8 @@ bool pick_entity(int16_t& IRETCOD) {
     NCRUN.ICUTAUTO = 0;
     int16_t i = 0;
     PICKLIST(PL_CLEAR, i, 0.0f, 0.0f);
-    if (NCSTATE.ISRCENT > 0 && NCSTATE.ISRCENT <= ENTDAT.NUMENT) PICKLIST(PL_ADD, NCSTATE.ISRCENT, 0.0f, 0.0f);
+    if (NCSTATE.ISRCENT > 0 && NCSTATE.ISRCENT <= ENTDAT.NUMENT)
+      PICKLIST(PL_ADD, NCSTATE.ISRCENT, 0.0f, 0.0f);
     IRETCOD = key;
     return false;
   }

@@ -33,8 +33,8 @@ void HEIDWRITE(int16_t& IRETCOD) {
       std::string words = line.substr(p + 3, i - (p + 3));
       while (!words.empty() && words.front() == ' ') words.erase(words.begin());
       words = rtrim(words);
-      std::string circle = "C" + std::string(words.empty() ? "" : " ") + words +
-                           (code == 2 ? " DR- R F M" : " DR+ R F M");
+      std::string circle =
+          "C" + std::string(words.empty() ? "" : " ") + words + (code == 2 ? " DR- R F M" : " DR+ R F M");
       std::string centre = line.substr(0, p) + "CC" + line.substr(p + 3);
       const std::size_t ci = centre.find('I', p + 2);
       centre.replace(ci, 1, "IX");

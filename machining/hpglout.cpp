@@ -59,7 +59,10 @@ void HPGLOUT(int16_t& IRETCOD) {
   auto val = [&](int k) { return static_cast<double>(MOVDATA.MOVVAL[static_cast<std::size_t>(k - 1)]); };
   // Only values within the range of whole numbers are written.
   for (int k = 1; k <= 4; ++k)
-    if (!(std::fabs(val(k)) < 1.0e15)) { nc::refuse(nc::kTooLong, IRETCOD); return; }
+    if (!(std::fabs(val(k)) < 1.0e15)) {
+      nc::refuse(nc::kTooLong, IRETCOD);
+      return;
+    }
   std::string out;
   if (code == 0 || code == 1) {
     if (NCMOD.IABINC == 0 && std::fabs(val(1)) < 0.001 && std::fabs(val(2)) < 0.001 &&
@@ -70,7 +73,10 @@ void HPGLOUT(int16_t& IRETCOD) {
     out = NCMOD.IABINC == 0 ? "PR " : "PA ";
     for (int k = 1; k <= 3; ++k) {
       const std::string f = fld::fmt_i(nearest(val(k)), 10);
-      if (!fits(f)) { nc::refuse(nc::kTooLong, IRETCOD); return; }
+      if (!fits(f)) {
+        nc::refuse(nc::kTooLong, IRETCOD);
+        return;
+      }
       out += f;
       if (k < 3) out += ',';
     }
@@ -81,7 +87,10 @@ void HPGLOUT(int16_t& IRETCOD) {
     const int order[4] = {3, 1, 4, 2};
     for (int i = 0; i < 4; ++i) {
       const std::string f = fld::fmt_i(cut(val(order[i])), 8);
-      if (!fits(f)) { nc::refuse(nc::kTooLong, IRETCOD); return; }
+      if (!fits(f)) {
+        nc::refuse(nc::kTooLong, IRETCOD);
+        return;
+      }
       out += f;
       if (i < 3) out += ',';
       if (i == 1) {

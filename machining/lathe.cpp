@@ -445,8 +445,10 @@ Rough rough(const Roughing& w, float distance) {
   float lo = y0, hi = y0 + static_cast<float>(n + 1) * job.vy * dist;
   for (int guard = 0; std::fabs(hi - lo) > job.t1 && guard < 200; ++guard) {
     const float mid = (lo + hi) / 2.0f;
-    if (LRUFINT(job.shape, mid).size() == 2) lo = mid;
-    else hi = mid;
+    if (LRUFINT(job.shape, mid).size() == 2)
+      lo = mid;
+    else
+      hi = mid;
   }
   lo -= job.vy * job.t10;
   n = static_cast<int32_t>(std::fabs(y0 - lo) / distance + 1.0f);
@@ -588,8 +590,10 @@ void LATHRUF(int16_t& IRETCOD) {
   MATTVEC(el, m, Vec3{ex, ey, ez});
   work.start_y = sl[1];
   work.d = sl[0] < el[0] ? 1.0f : -1.0f;
-  if (std::fabs(sl[1] - work.ymax) < t1) work.vy = -1.0f;
-  else if (std::fabs(sl[1] - work.ymin) < t1) work.vy = 1.0f;
+  if (std::fabs(sl[1] - work.ymax) < t1)
+    work.vy = -1.0f;
+  else if (std::fabs(sl[1] - work.ymin) < t1)
+    work.vy = 1.0f;
   else {
     refuse(lathe::MSG_EXTREME);
     return;
@@ -660,8 +664,8 @@ void TOOLSHAPE(float X, float Y, int16_t MODE) {
   auto draw_all = [&]() {
     for (int16_t k = 0; k < NCRUN.NUMTLPTR && k < 20; ++k) {
       Eva e{};
-      std::copy(NCRUN.TOOLEVA[static_cast<std::size_t>(k)].begin(), NCRUN.TOOLEVA[static_cast<std::size_t>(k)].end(),
-                e.begin());
+      std::copy(NCRUN.TOOLEVA[static_cast<std::size_t>(k)].begin(),
+                NCRUN.TOOLEVA[static_cast<std::size_t>(k)].end(), e.begin());
       DRAWENT(e, colour);
     }
   };

@@ -41,12 +41,12 @@ bool TOOLAPR(const Setup& s, int from, int to, float& X, float Y, float DX, floa
 // A roughing job in its working frame, whose X axis runs from the shape's end to its start so
 // that the levels are horizontal.
 struct Roughing {
-  std::vector<Eva> shape;  // the open shape, in chain order
-  std::vector<Eva> tool;   // the tool's closed outline (dashed entities are not part of it)
-  float rx = 0.0f, ry = 0.0f;  // the tool's reference point
-  float start_y = 0.0f;        // the height of the shape's start, at the top or bottom of it
-  float d = 1.0f;              // +1 when the start lies left of the end, else -1
-  float vy = -1.0f;            // the way the levels go: -1 down from a start at the top, +1 up
+  std::vector<Eva> shape;          // the open shape, in chain order
+  std::vector<Eva> tool;           // the tool's closed outline (dashed entities are not part of it)
+  float rx = 0.0f, ry = 0.0f;      // the tool's reference point
+  float start_y = 0.0f;            // the height of the shape's start, at the top or bottom of it
+  float d = 1.0f;                  // +1 when the start lies left of the end, else -1
+  float vy = -1.0f;                // the way the levels go: -1 down from a start at the top, +1 up
   float ymin = 0.0f, ymax = 0.0f;  // the shape's extents
   float unit = 1.0f;               // the millimetre in the drawing unit (1, or 1/25.4 in inches)
 };

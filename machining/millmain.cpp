@@ -81,8 +81,8 @@ void tool_submenu(int16_t& IRETCOD) {
         const bool clear = r == 1;
         const char* label[1] = {clear ? "Z-CLEARANCE=" : "Z-DEPTH    ="};
         float v[1] = {clear ? NCMOD.ZCLEAR : NCMOD.ZCUT};
-        const int16_t st = cmdmenu::ask_values(MK_VALSHOWN, clear ? "SET CLEARANCE HEIGHT" : "SET CUTTING DEPTH",
-                                               label, 1, v);
+        const int16_t st = cmdmenu::ask_values(
+            MK_VALSHOWN, clear ? "SET CLEARANCE HEIGHT" : "SET CUTTING DEPTH", label, 1, v);
         if (st == 0) {
           if (!millmenu::depth_ok(v[0])) {
             QBEEP();
@@ -139,15 +139,18 @@ std::string main_title() {
 }
 
 int16_t main_items(std::array<std::string, 9>& labels) {
-  labels = {"1.MODALS", "2.DRILL", "3.POINT MOVE", "4.SINGLE", "5.AUTO", "6.MACROS/TLS", "7.TOOL UP/DN", "", ""};
+  labels = {"1.MODALS", "2.DRILL", "3.POINT MOVE", "4.SINGLE", "5.AUTO", "6.MACROS/TLS", "7.TOOL UP/DN",
+            "",         ""};
   labels[3] = fld::pad(labels[3], 12);
   labels[3][9] = '\x1a';
   labels[4] = fld::pad(labels[4], 12);
   labels[4][10] = labels[4][11] = '\x1a';
   if (lathe_mode()) labels[6] = "7.PICK TOOL";
   const bool feed = NCMOD.ISPEED == 1;
-  if (NCACTION.IBENDER == 1) labels[7] = feed ? "8.BEND MODE" : "8.FEED ONLY";
-  else labels[7] = feed ? "8.FEED  MODE" : "8.RAPID MODE";
+  if (NCACTION.IBENDER == 1)
+    labels[7] = feed ? "8.BEND MODE" : "8.FEED ONLY";
+  else
+    labels[7] = feed ? "8.FEED  MODE" : "8.RAPID MODE";
   if (lathe_mode() || NCACTION.IBENDER == 1) return 8;
   labels[8] = "9.CUTALL";
   return 9;
@@ -232,8 +235,10 @@ void MILLMAIN(int16_t& IRETCOD) {
       continue;
     }
     if (r == KEY_F2) {
-      if (NCACTION.IMORBID == 1) MORBPARM(0, IRETCOD);
-      else NCEDMENU(IRETCOD);
+      if (NCACTION.IMORBID == 1)
+        MORBPARM(0, IRETCOD);
+      else
+        NCEDMENU(IRETCOD);
       continue;
     }
     if (r == 6) {
@@ -291,8 +296,10 @@ void TOOLICON(const NcText<2>& STATE) {
   const std::string state = nc::full(STATE);
   if (state == "  ") return;
   float f = 1.0f;
-  if (CONFIG.ISCRN == 6 || CONFIG.ISCRN == 14) f = 0.5714f;
-  else if (CONFIG.ISCRN == 18) f = 1.14286f;
+  if (CONFIG.ISCRN == 6 || CONFIG.ISCRN == 14)
+    f = 0.5714f;
+  else if (CONFIG.ISCRN == 18)
+    f = 1.14286f;
   const int16_t low = fld::trunc16(-30.0f * f);
   const int nseg = TOOLPIC.NTLSEG < 0 ? 0 : (TOOLPIC.NTLSEG > 30 ? 30 : TOOLPIC.NTLSEG);
   auto pass = [&](int16_t offset, int16_t colour) {
@@ -303,11 +310,15 @@ void TOOLICON(const NcText<2>& STATE) {
   int16_t offset = state == "UP" ? low : 0;
   pass(offset, 0);
   const bool lathe = NCACTION.ILATHE > 0 || CURMODE.ILATHXZ > 0;
-  if (state == "UP") offset = 0;
-  else if (state == "DN") offset = low;
+  if (state == "UP")
+    offset = 0;
+  else if (state == "DN")
+    offset = low;
   int16_t colour = CURMODE.IMENCLR;
-  if (lathe) colour = 0;
-  else pass(offset, colour);
+  if (lathe)
+    colour = 0;
+  else
+    pass(offset, colour);
   const int16_t y = fld::trunc16(100.0f * f);
   QLINE(2, y, 40, y, colour);
   QLINE(2, static_cast<int16_t>(y - 1), 40, static_cast<int16_t>(y - 1), colour);

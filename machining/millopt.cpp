@@ -30,8 +30,8 @@ void block_at_point(int16_t code, int16_t& IRETCOD) {
   float px = 0.0f, py = 0.0f;
   int16_t n = 0, key = 0;
   Eva e{};
-  PICKENT(fld::pad(code == 53 ? "G53 : PICK POINT OR END-POINT" : "G92 : PICK POINT OR END-POINT", 40), px, py,
-          "123    ", n, e, key, 1);
+  PICKENT(fld::pad(code == 53 ? "G53 : PICK POINT OR END-POINT" : "G92 : PICK POINT OR END-POINT", 40), px,
+          py, "123    ", n, e, key, 1);
   if (key != 0) {
     IRETCOD = ST_DONE;
     return;
@@ -84,7 +84,11 @@ void MILLOPTS(int16_t& IRETCOD) {
       return;
     }
     switch (r) {
-      case 1: case 2: case 3: case 5: case 6: literal(r, IRETCOD); break;
+      case 1:
+      case 2:
+      case 3:
+      case 5:
+      case 6: literal(r, IRETCOD); break;
       case 4: block_at_point(53, IRETCOD); break;
       case 7: block_at_point(92, IRETCOD); break;
       case 8: NEWZERO(1, IRETCOD); break;

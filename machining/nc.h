@@ -146,7 +146,9 @@ bool continue_job(std::string_view tmpname);
 void finish_job(std::vector<std::string>& messages, ShownHook shown);
 }  // namespace nc
 
-namespace ncfmt { struct FormatFile; }
+namespace ncfmt {
+struct FormatFile;
+}
 namespace nc {
 void take_format(const ncfmt::FormatFile& f);
 ncfmt::FormatFile current_texts();

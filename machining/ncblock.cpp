@@ -16,9 +16,7 @@ std::array<char, 10> g_letters{};  // letters of the words of the last block
 }  // namespace
 
 namespace nc {
-char word_letter(int k) {
-  return (k >= 1 && k <= 10) ? g_letters[static_cast<std::size_t>(k - 1)] : ' ';
-}
+char word_letter(int k) { return (k >= 1 && k <= 10) ? g_letters[static_cast<std::size_t>(k - 1)] : ' '; }
 }  // namespace nc
 
 namespace {
@@ -96,10 +94,16 @@ void format_block(bool text, int16_t& IRETCOD) {
   std::array<double, 10> rv{};
   for (int k = 1; k <= 10; ++k) {
     double v = val(k);
-    if (!(std::fabs(v) <= 1000000.0)) { IRETCOD = ST_FAILED; return; }
+    if (!(std::fabs(v) <= 1000000.0)) {
+      IRETCOD = ST_FAILED;
+      return;
+    }
     double scaled = v * scale;
     // An output integer beyond 32 bits cannot be written or tracked: the move is refused.
-    if (std::fabs(scaled) >= 2147483647.0) { IRETCOD = ST_FAILED; return; }
+    if (std::fabs(scaled) >= 2147483647.0) {
+      IRETCOD = ST_FAILED;
+      return;
+    }
     iv[static_cast<std::size_t>(k - 1)] = fld::nint32(scaled);
     rv[static_cast<std::size_t>(k - 1)] = iv[static_cast<std::size_t>(k - 1)] / scale;
   }
@@ -109,18 +113,34 @@ void format_block(bool text, int16_t& IRETCOD) {
   std::array<std::string, 10> slot = {"X", "Y", "I", "J", "U", "V", "K", "L", " ", " "};
   std::array<float, 10> wval = V.MOVVAL;
   std::array<int32_t, 10> wiv = iv;
-  if (NCACTION.ILATHE == 1) { slot[1] = "Z"; slot[3] = "K"; }
-  if (NCACTION.IMILLATH == 1) { slot[0] = "A"; slot[1] = "X"; }
+  if (NCACTION.ILATHE == 1) {
+    slot[1] = "Z";
+    slot[3] = "K";
+  }
+  if (NCACTION.IMILLATH == 1) {
+    slot[0] = "A";
+    slot[1] = "X";
+  }
   if (code == 32 || code == 33) slot[2] = "A";
   if (fld::get_text(NCACTION.NCTYP) == "ML25") {
-    if ((code == 2 || code == 3) && NCMOD2.IDEPTH == 1) { slot[2] = "Z"; slot[3] = "I"; slot[4] = "J"; }
+    if ((code == 2 || code == 3) && NCMOD2.IDEPTH == 1) {
+      slot[2] = "Z";
+      slot[3] = "I";
+      slot[4] = "J";
+    }
     if (code == 0 || code == 1 || code >= 70) slot[2] = "Z";
   }
   if (code == 2 || code == 3) {
     if (M.ICIRCL == 1) {
       // With a helix the values are I, J, Z, R and the sweep.
-      if (numval == 5) slot = {"I", "J", "Z", "R", "C", "V", "K", "L", " ", " "};
-      else { slot[0] = "I"; slot[1] = "J"; slot[2] = "R"; slot[3] = "C"; }
+      if (numval == 5)
+        slot = {"I", "J", "Z", "R", "C", "V", "K", "L", " ", " "};
+      else {
+        slot[0] = "I";
+        slot[1] = "J";
+        slot[2] = "R";
+        slot[3] = "C";
+      }
     } else if (M.ICIRCL == 2 && numval >= 1) {
       slot[static_cast<std::size_t>(numval - 1)] = "R";
     } else if (M.ICIRCL == 3 && numval >= 3) {
@@ -142,16 +162,35 @@ void format_block(bool text, int16_t& IRETCOD) {
       }
     }
   }
-  if (code == 111) { slot[0] = "DX"; slot[1] = "DY"; slot[2] = "DZ"; }
-  if (code == 112 || code == 113) { slot[0] = "R"; slot[1] = "F"; slot[2] = "Q"; }
-  if (code == 114) { slot[0] = "R"; slot[1] = "F"; slot[2] = "P"; }
+  if (code == 111) {
+    slot[0] = "DX";
+    slot[1] = "DY";
+    slot[2] = "DZ";
+  }
+  if (code == 112 || code == 113) {
+    slot[0] = "R";
+    slot[1] = "F";
+    slot[2] = "Q";
+  }
+  if (code == 114) {
+    slot[0] = "R";
+    slot[1] = "F";
+    slot[2] = "P";
+  }
   if (code == 10 || code == 11) {
     code -= 10;
-    wval[2] = wval[4]; wval[3] = wval[5];
-    wiv[2] = wiv[4]; wiv[3] = wiv[5];
+    wval[2] = wval[4];
+    wval[3] = wval[5];
+    wiv[2] = wiv[4];
+    wiv[3] = wiv[5];
     if (numval > 4) numval = 4;  // the moved values are written once
-    if (NCACTION.IAGIE == 1) { slot[2] = "Q"; slot[3] = "R"; }
-    else { slot[2] = slot[4]; slot[3] = slot[5]; }
+    if (NCACTION.IAGIE == 1) {
+      slot[2] = "Q";
+      slot[3] = "R";
+    } else {
+      slot[2] = slot[4];
+      slot[3] = slot[5];
+    }
   }
   const bool plus = nc::agie15() || M.ILEAD0 >= 1 || NCACTION.IHEIDENH == 1;
 
@@ -187,7 +226,10 @@ void format_block(bool text, int16_t& IRETCOD) {
       if (M.IABINC == 0 ? wiv[i] == 0 : wiv[i] == V.IVALLST[i]) continue;
     }
     std::string num = number_field(wval[i], wiv[i], d);
-    if (num.empty()) { IRETCOD = ST_FAILED; return; }
+    if (num.empty()) {
+      IRETCOD = ST_FAILED;
+      return;
+    }
     if (NCMOD2.ISLASH == 1 && code == 0) out += '/';
     out += slot[i];
     char sign = wiv[i] < 0 ? '-' : (plus ? '+' : ' ');
@@ -196,8 +238,13 @@ void format_block(bool text, int16_t& IRETCOD) {
   }
 
   // The block will be written: the last position follows the rounded values.
-  if (M.ICIRAI == 1) { V.ILAST = static_cast<float>(RV(3) / M.XSCLFACT); V.JLAST = static_cast<float>(RV(4) / M.YSCLFACT); }
-  else { V.ILAST = static_cast<float>(RV(3) / M.XSCLFACT + xold); V.JLAST = static_cast<float>(RV(4) / M.YSCLFACT + yold); }
+  if (M.ICIRAI == 1) {
+    V.ILAST = static_cast<float>(RV(3) / M.XSCLFACT);
+    V.JLAST = static_cast<float>(RV(4) / M.YSCLFACT);
+  } else {
+    V.ILAST = static_cast<float>(RV(3) / M.XSCLFACT + xold);
+    V.JLAST = static_cast<float>(RV(4) / M.YSCLFACT + yold);
+  }
   if (NCACTION.ILATHE == 1) {
     double i3 = NCMOD2.IXIDIAM == 3 ? RV(3) / 2.0 : RV(3);
     if (M.ICIRAI == 1) {

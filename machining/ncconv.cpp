@@ -49,8 +49,10 @@ void NCBLKNUM() {
   if (num.size() < 3) num = std::string(3 - num.size(), '0') + num;
   std::string line = nc::full(NCFILE.STRING);
   // Numbers of more than three digits keep a blank before the text from column 5.
-  if (num.size() <= 3) line = num + line.substr(3);
-  else line = num + " " + line.substr(4);
+  if (num.size() <= 3)
+    line = num + line.substr(3);
+  else
+    line = num + " " + line.substr(4);
   nc::set_line(fld::rtrim(line));
   NCSTATE.NUMREC += 1;
   nc::show_line(nc::line());
@@ -83,8 +85,7 @@ void NCCONV(int16_t& IRETCOD) {
   double ex = DISPLAY.XLSTSHW, ey = DISPLAY.YLSTSHW, ez = DISPLAY.ZLSTSHW;
   if (code == 0 || code == 1) {
     // Program values back to drawing coordinates for the drawn move.
-    const double ox = NCMOD.XABSOR - NCMOD.XTOOLDIS, oy = NCMOD.YABSOR - NCMOD.YTOOLDIS,
-                 oz = -NCMOD.ZTOOLDIS;
+    const double ox = NCMOD.XABSOR - NCMOD.XTOOLDIS, oy = NCMOD.YABSOR - NCMOD.YTOOLDIS, oz = -NCMOD.ZTOOLDIS;
     const double sx = NCMOD.XSCLFACT < 0.01f ? 1.0 : NCMOD.XSCLFACT;
     const double sy = NCMOD.YSCLFACT < 0.01f ? 1.0 : NCMOD.YSCLFACT;
     const double sz = NCMOD.ZSCLFACT < 0.01f ? 1.0 : NCMOD.ZSCLFACT;
@@ -109,9 +110,11 @@ void NCCONV(int16_t& IRETCOD) {
     for (int k = 1; k <= 3; ++k) {
       const double v = val(k);
       if (!(inc ? std::fabs(v) > kEps : std::fabs(v - last(k)) > kEps)) continue;
-      std::string l = value_line(std::string(code == 1 ? "GO " : "GOf") + axis[k - 1], 5, v,
-                                 v < -0.00005, 4);
-      if (l.empty()) { IRETCOD = ST_FAILED; return; }
+      std::string l = value_line(std::string(code == 1 ? "GO " : "GOf") + axis[k - 1], 5, v, v < -0.00005, 4);
+      if (l.empty()) {
+        IRETCOD = ST_FAILED;
+        return;
+      }
       lines.push_back(l);
     }
   } else if (code == 2 || code == 3) {
@@ -125,7 +128,10 @@ void NCCONV(int16_t& IRETCOD) {
     const std::string xc = value_line("XC=", 6, cx, cx < -0.00005, 4);
     const std::string yc = value_line("YC=", 6, cy, cy < -0.00005, 4);
     const std::string an = value_line("A=", 7, sweep, travels_backwards(ent), 3);
-    if (xc.empty() || yc.empty() || an.empty()) { IRETCOD = ST_FAILED; return; }
+    if (xc.empty() || yc.empty() || an.empty()) {
+      IRETCOD = ST_FAILED;
+      return;
+    }
     lines.push_back(xc);
     lines.push_back(yc);
     lines.push_back(an);

@@ -90,10 +90,14 @@ void NCEDFUNC(std::string_view MODE, int16_t& IRETCOD) {
   }
   int kind = 0;
   const char* title = "";
-  if (mode == "TOOL CHANGE") kind = 1, title = "TOOL MENU: SELECT NEW TOOL";
-  else if (mode == "CUSTOM") kind = 2, title = "CUSTOM MENU: SELECT CUSTOM FUNCTION";
-  else if (mode == "ADD TO BLOCK") kind = 3, title = "ADD TO BLOCK MENU: SELECT FUNCTION";
-  else return;
+  if (mode == "TOOL CHANGE")
+    kind = 1, title = "TOOL MENU: SELECT NEW TOOL";
+  else if (mode == "CUSTOM")
+    kind = 2, title = "CUSTOM MENU: SELECT CUSTOM FUNCTION";
+  else if (mode == "ADD TO BLOCK")
+    kind = 3, title = "ADD TO BLOCK MENU: SELECT FUNCTION";
+  else
+    return;
   for (;;) {
     std::array<std::string, 10> labels;
     const char* items[10];
@@ -117,7 +121,8 @@ void NCEDFUNC(std::string_view MODE, int16_t& IRETCOD) {
       if (!add_line(text, IRETCOD) && IRETCOD > ST_BACK) return;
       continue;
     }
-    const std::string code = kind == 3 ? nc::full(NCCFGTXT.ADDBLK[k]) : nc::full(NCCFGTXT.TOOLCHG[k]).substr(0, 70);
+    const std::string code =
+        kind == 3 ? nc::full(NCCFGTXT.ADDBLK[k]) : nc::full(NCCFGTXT.TOOLCHG[k]).substr(0, 70);
     const int res = nceditor::append_to_last(code);
     if (res == nceditor::APPEND_OK) {
       NcText<70> shown{};
@@ -136,4 +141,3 @@ void NCEDFUNC(std::string_view MODE, int16_t& IRETCOD) {
     }
   }
 }
-

@@ -33,7 +33,7 @@ void NCEDMENU(int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
   for (;;) {
     cmdmenu::set_help("NCEDITOR");
-    const char* items[9] = {"EDIT BLOCK",   "OOPS",         "TOOL CHANGE", "CUSTOM",    "ADD TO BLOCK",
+    const char* items[9] = {"EDIT BLOCK",   "OOPS",        "TOOL CHANGE", "CUSTOM",    "ADD TO BLOCK",
                             "MACROS/TOOLS", "NEW BLOCK #", "SIMULATE",    "DNC TO LPT"};
     const int16_t n = NCACTION.ILPTINDX == 1 ? 9 : 8;
     const int16_t r = cmdmenu::choose(MK_CHOOSE, "EDITOR MENU FOR NC PROGRAM", items, n);
@@ -83,14 +83,14 @@ constexpr int kFirstCol = 13;
 constexpr int kMaxText = 66;
 
 struct Editor {
-  int32_t cur = 0;                        // record shown in the bottom row
-  std::array<int16_t, 5> lens{};          // length last typed on each row
+  int32_t cur = 0;                // record shown in the bottom row
+  std::array<int16_t, 5> lens{};  // length last typed on each row
   std::array<std::array<float, 3>, 30> pts{};
-  int filled = 1;                         // rows whose record is known
-  int32_t erec = 0;                       // record of the edit buffer
-  int ecol = kFirstCol;                   // edit point column
-  double prow = 1.0, pcol = kFirstCol;    // pointer
-  std::string buf;                        // edit buffer
+  int filled = 1;                       // rows whose record is known
+  int32_t erec = 0;                     // record of the edit buffer
+  int ecol = kFirstCol;                 // edit point column
+  double prow = 1.0, pcol = kFirstCol;  // pointer
+  std::string buf;                      // edit buffer
   bool changed = false;
   bool any_change = false;
   bool marks = false;
@@ -186,7 +186,8 @@ void NCSHOWLN(std::string_view DIR, float STEP, int32_t& IREC, std::array<int16_
     const int32_t n = up ? IREC - k : IREC + 2 - k;
     nceditor::read_record(n);
     PTS[static_cast<std::size_t>(k - 1)] = {RDWRTCMN.RWVAL[0], RDWRTCMN.RWVAL[1], RDWRTCMN.RWVAL[2]};
-    const std::string text = nc::full(RDWRTCMN.RWSTR).substr(0, static_cast<std::size_t>(std::clamp<int>(RDWRTCMN.IRWNCH, 0, 70)));
+    const std::string text =
+        nc::full(RDWRTCMN.RWSTR).substr(0, static_cast<std::size_t>(std::clamp<int>(RDWRTCMN.IRWNCH, 0, 70)));
     int16_t len = static_cast<int16_t>(std::min<std::size_t>(text.size(), kMaxText));
     int16_t nch = len;
     const int16_t old = LENS[static_cast<std::size_t>(k - 1)];
@@ -224,11 +225,16 @@ void NCEDSCRN(int16_t& IRETCOD) {
     float dx = 0, dy = 0, x = 0, y = 0;
     MENUINP(ie, ibut, key, dx, dy, x, y, iret);
     int code = 0;
-    if (ie == 1 && key == 0 && ibut == 1) code = 1;
-    else if (ie == 1 && (ibut == 2 || ibut == 3 || ibut == 4)) code = KEY_ENTER;
-    else if (ie == 1) code = key;
-    else if (key != 0) continue;  // extended keys type nothing
-    else code = 0;
+    if (ie == 1 && key == 0 && ibut == 1)
+      code = 1;
+    else if (ie == 1 && (ibut == 2 || ibut == 3 || ibut == 4))
+      code = KEY_ENTER;
+    else if (ie == 1)
+      code = key;
+    else if (key != 0)
+      continue;  // extended keys type nothing
+    else
+      code = 0;
     if (code == 0) {
       if (dx == 0.0f && dy == 0.0f) continue;
       const int maxrow = rows_allowed(e);
@@ -315,4 +321,3 @@ void NCEDSCRN(int16_t& IRETCOD) {
     QQSTR(kFirstCol, static_cast<int16_t>(row - 1), "", e.lens[static_cast<std::size_t>(row - 1)],
           CURMODE.IMENCLR);
 }
-

@@ -58,10 +58,12 @@ ReadResult parse(const std::vector<std::string>& lines, FormatFile& f) {
     if (!ok || !(v == v) || v > 3.0e38 || v < -3.0e38) return ReadResult::bad_numbers;
     f.params[i] = static_cast<float>(v);
   }
-  struct Group { std::array<std::string, 10>* g; int width; };
-  const Group groups[] = {{&f.first, FIRSTLAST_WIDTH}, {&f.last, FIRSTLAST_WIDTH},
-                          {&f.custom, BLOCK_WIDTH},    {&f.toolchg, BLOCK_WIDTH},
-                          {&f.endcode, ENDCODE_WIDTH}, {&f.macro, MACRO_WIDTH}};
+  struct Group {
+    std::array<std::string, 10>* g;
+    int width;
+  };
+  const Group groups[] = {{&f.first, FIRSTLAST_WIDTH}, {&f.last, FIRSTLAST_WIDTH},  {&f.custom, BLOCK_WIDTH},
+                          {&f.toolchg, BLOCK_WIDTH},   {&f.endcode, ENDCODE_WIDTH}, {&f.macro, MACRO_WIDTH}};
   std::size_t ln = NITEMS + NPARAMS;
   for (const Group& gr : groups) {
     for (auto& s : *gr.g) {

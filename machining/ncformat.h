@@ -31,52 +31,66 @@ constexpr int BLOCK_WIDTH = 80;
 constexpr int ENDCODE_WIDTH = 40;
 constexpr int MACRO_WIDTH = 40;
 // First line (1-based) of each group.
-constexpr int LINE_ITEMS = 1, LINE_PARAMS = 51, LINE_FIRST = 101, LINE_LAST = 111,
-              LINE_CUSTOM = 121, LINE_TOOLCHG = 131, LINE_ENDCODE = 141, LINE_MACRO = 151;
+constexpr int LINE_ITEMS = 1, LINE_PARAMS = 51, LINE_FIRST = 101, LINE_LAST = 111, LINE_CUSTOM = 121,
+              LINE_TOOLCHG = 131, LINE_ENDCODE = 141, LINE_MACRO = 151;
 
 // Format items (option numbers; option k of item i is stored as k).
 enum Item : int {
-  ITEM_COORDS = 1,     // 1 incremental G91, 2 absolute G90
-  ITEM_NUMFMT = 2,     // 1-4 point with 2-5 decimals, 5-8 no point with 2-5 decimals
-  ITEM_LEAD0 = 3,      // 1 none, 2-4 signed 6, 7, 8 digits
-  ITEM_ENDMARK = 4,    // 1 none, 2 "!*", 3 "$", 4 "*", 5 quotes, 6 ";"
-  ITEM_BLKNUM = 5,     // 1 none, 2 N10, 3 10
-  ITEM_LATHE = 6,      // 1 standard, 2 X radius, 3 X diameter I radius, 4 X and I diameter
-  ITEM_UNIT = 7,       // 1 none, 2 factor 2.54, 3 factor 25.4
-  ITEM_ARCWORDS = 11,  // 1 X Y I J, 2 I J R C, 3 X Y I J R, 4 X Y R
-  ITEM_ARCCENTRE = 12, // 1 incremental I J, 2 absolute I J
-  ITEM_ARCLIMIT = 13,  // 1 full circle, 2 half, 3 quarter
-  ITEM_ARCSIGNS = 14,  // 1 as computed, 2 always positive, 3 reversed
-  ITEM_SPACING = 21,   // 1 blanks between words, 2 none
-  ITEM_CHANGED = 22,   // 1 all coordinates, 2 changed ones only
-  ITEM_TYPE = 23,      // output type 1-16
-  ITEM_SLASH = 24,     // 1 no slash, 2 slash words for rapid moves
+  ITEM_COORDS = 1,      // 1 incremental G91, 2 absolute G90
+  ITEM_NUMFMT = 2,      // 1-4 point with 2-5 decimals, 5-8 no point with 2-5 decimals
+  ITEM_LEAD0 = 3,       // 1 none, 2-4 signed 6, 7, 8 digits
+  ITEM_ENDMARK = 4,     // 1 none, 2 "!*", 3 "$", 4 "*", 5 quotes, 6 ";"
+  ITEM_BLKNUM = 5,      // 1 none, 2 N10, 3 10
+  ITEM_LATHE = 6,       // 1 standard, 2 X radius, 3 X diameter I radius, 4 X and I diameter
+  ITEM_UNIT = 7,        // 1 none, 2 factor 2.54, 3 factor 25.4
+  ITEM_ARCWORDS = 11,   // 1 X Y I J, 2 I J R C, 3 X Y I J R, 4 X Y R
+  ITEM_ARCCENTRE = 12,  // 1 incremental I J, 2 absolute I J
+  ITEM_ARCLIMIT = 13,   // 1 full circle, 2 half, 3 quarter
+  ITEM_ARCSIGNS = 14,   // 1 as computed, 2 always positive, 3 reversed
+  ITEM_SPACING = 21,    // 1 blanks between words, 2 none
+  ITEM_CHANGED = 22,    // 1 all coordinates, 2 changed ones only
+  ITEM_TYPE = 23,       // output type 1-16
+  ITEM_SLASH = 24,      // 1 no slash, 2 slash words for rapid moves
 };
 // Number of options of each item that has option texts (0 where the item has none).
 int option_count(int item);
 
 // Parameters (parameter k is line 50 + k).
 enum Param : int {
-  PAR_BLKSTART = 1, PAR_BLKSTEP = 2, PAR_ZCLEAR = 3, PAR_ZCUT = 4, PAR_NUMSTART = 6,
-  PAR_NUMEND = 7, PAR_LATHEX = 11, PAR_LATHEZ = 12, PAR_XSCALE = 13, PAR_YSCALE = 14,
-  PAR_ZSCALE = 15, PAR_JOGSTEP = 16, PAR_SWAPX = 17, PAR_SWAPY = 18, PAR_SWAPZ = 19,
-  PAR_HEAD2X = 20, PAR_HEAD2Y = 21, PAR_HEAD2Z = 22,
+  PAR_BLKSTART = 1,
+  PAR_BLKSTEP = 2,
+  PAR_ZCLEAR = 3,
+  PAR_ZCUT = 4,
+  PAR_NUMSTART = 6,
+  PAR_NUMEND = 7,
+  PAR_LATHEX = 11,
+  PAR_LATHEZ = 12,
+  PAR_XSCALE = 13,
+  PAR_YSCALE = 14,
+  PAR_ZSCALE = 15,
+  PAR_JOGSTEP = 16,
+  PAR_SWAPX = 17,
+  PAR_SWAPY = 18,
+  PAR_SWAPZ = 19,
+  PAR_HEAD2X = 20,
+  PAR_HEAD2Y = 21,
+  PAR_HEAD2Z = 22,
 };
 
 // The whole file as values. Texts are kept blank-padded at their full width.
 struct FormatFile {
-  std::array<int16_t, NITEMS> items{};   // option numbers, index 0 = item 1
-  std::array<float, NPARAMS> params{};   // index 0 = parameter 1
+  std::array<int16_t, NITEMS> items{};  // option numbers, index 0 = item 1
+  std::array<float, NPARAMS> params{};  // index 0 = parameter 1
   std::array<std::string, 10> first, last, custom, toolchg, endcode, macro;
-  FormatFile();           // the defaults: every option 1, every parameter 0, texts blank
-  void clear_numbers();   // option numbers and parameters all 0 (as the loader resets them)
+  FormatFile();          // the defaults: every option 1, every parameter 0, texts blank
+  void clear_numbers();  // option numbers and parameters all 0 (as the loader resets them)
 };
 
 enum class ReadResult {
-  ok,          // all 160 lines, or the texts stopped early at the end of the file
-  no_file,     // the file cannot be opened
-  bad_numbers, // lines 1-100 end early or hold a field that cannot be read
-  bad_text,    // a text line cannot be read
+  ok,           // all 160 lines, or the texts stopped early at the end of the file
+  no_file,      // the file cannot be opened
+  bad_numbers,  // lines 1-100 end early or hold a field that cannot be read
+  bad_text,     // a text line cannot be read
 };
 
 // Parses the lines of a format file into f. Lines 1-100 must all be present and readable;

@@ -17,12 +17,9 @@
 
 namespace {
 
-void message(const char* text, int16_t& IRETCOD) {
-  ERRMSG(fld::fmt_a(text, 60), IRETCOD);
-}
+void message(const char* text, int16_t& IRETCOD) { ERRMSG(fld::fmt_a(text, 60), IRETCOD); }
 
 bool lathe_any() { return NCACTION.ILATHE == 1 || CURMODE.ILATHXZ == 1; }
-
 
 }  // namespace
 
@@ -67,7 +64,10 @@ std::string ask_name(const char* prompt) {
     std::string name(fld::rtrim(text));
     while (!name.empty() && name.front() == ' ') name.erase(name.begin());
     if (ir != 0 || name.empty()) return {};
-    if (!nc::job_name_allowed(name)) { QBEEP(); continue; }
+    if (!nc::job_name_allowed(name)) {
+      QBEEP();
+      continue;
+    }
     return name;
   }
 }
@@ -88,7 +88,10 @@ void NCFLOPEN(int16_t& IRETCOD) {
     fld::set_text(items[2], 12, "3.OLD FILE");
     int16_t choice = 0;
     MENUCALL(MK_CHOOSE, 3, title, items, values, choice);
-    if (choice > 10) { IRETCOD = choice; return; }
+    if (choice > 10) {
+      IRETCOD = choice;
+      return;
+    }
     if (choice < 1 || choice > 3) continue;
     CLRMEN();
     std::string tmpname, tapname;
@@ -98,11 +101,16 @@ void NCFLOPEN(int16_t& IRETCOD) {
     } else {
       std::string name = ask_name(choice == 1 ? "ENTER NAME OF NEW NC FILE TO START:"
                                               : "ENTER NAME OF OLD NC FILE TO CONTINUE");
-      if (name.empty()) { QBEEP(); continue; }
+      if (name.empty()) {
+        QBEEP();
+        continue;
+      }
       tapname = name + ".TAP";
       tmpname = name + ".TMP";
       if (choice == 1 && dos::exists(tapname)) {
-        QBEEP(); QBEEP(); QBEEP();
+        QBEEP();
+        QBEEP();
+        QBEEP();
         char answer = 'N';
         ASKYN(fld::fmt_a(tapname, 13) + "ALREADY EXISTS! OVERWRITE ?", answer);
         if (answer != 'Y') continue;

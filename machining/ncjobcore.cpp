@@ -69,9 +69,7 @@ int add_literal() {
   return LIT_OK;
 }
 
-const char* literal_message(int result) {
-  return result == LIT_TOO_LONG ? kTooLong : kWriteError;
-}
+const char* literal_message(int result) { return result == LIT_TOO_LONG ? kTooLong : kWriteError; }
 
 int start_new_job(std::string_view tmpname, ShownHook shown) {
   NCSTATE.NUMREC = 1;
@@ -96,8 +94,7 @@ int start_new_job(std::string_view tmpname, ShownHook shown) {
 bool continue_job(std::string_view tmpname) {
   int32_t numrec = 0, icurln = 0;
   int16_t ispeed = 0, iabinc = 0;
-  if (tmpname.empty() || !recfile_open(tmpname) ||
-      !recfile_read_header(numrec, icurln, ispeed, iabinc)) {
+  if (tmpname.empty() || !recfile_open(tmpname) || !recfile_read_header(numrec, icurln, ispeed, iabinc)) {
     recfile_close();
     return false;
   }
@@ -139,7 +136,10 @@ void finish_job(std::vector<std::string>& messages, ShownHook shown) {
     recfile_close();
     NCFILE.INCFILOP = 0;
   };
-  if (NCSTATE.NUMREC == 0) { close(); return; }
+  if (NCSTATE.NUMREC == 0) {
+    close();
+    return;
+  }
   const int32_t kept_icurln = NCFILE.ICURLN;
   const int16_t kept_blknum = NCMOD.IBLKNUM;
   const int32_t kept_numrec = NCSTATE.NUMREC;

@@ -22,8 +22,8 @@ void NCCFGRESET() {
   NCSTATE.ISRCENT = 0;
   RDWRTCMN.ILSTROL = 1;
   NcActionRec& A = NCACTION;
-  A.ILATHE = A.IDYNAMIT = A.IHEIDENH = A.ILPTINDX = A.IBENDER = A.IHANSVED = A.IGALIL = A.IAGIE =
-      A.ICHARMIL = A.IMORBID = A.IHPGL = 0;
+  A.ILATHE = A.IDYNAMIT = A.IHEIDENH = A.ILPTINDX = A.IBENDER = A.IHANSVED = A.IGALIL = A.IAGIE = A.ICHARMIL =
+      A.IMORBID = A.IHPGL = 0;
   DESIGNCM.IROLAND = 0;
   NCMOD2.INOG = 0;
   SWAPAXIS.ISWAPAXS = 0;
@@ -85,15 +85,35 @@ void NCCFGDERIVE() {
   NCMOD.ZCURRENT = MOVDATA.ZLAST = DISPLAY.ZLSTSHW = NCMOD.ZCLEAR;
   NCMOD.ISPEED = 0;
   switch (NCMOD2.INOG + 1) {
-    case 5: NCACTION.IDYNAMIT = 1; NCMOD.ICORCLN = 0; break;
-    case 6: NCACTION.IHEIDENH = 1; NCMOD2.INOG = 0; break;
+    case 5:
+      NCACTION.IDYNAMIT = 1;
+      NCMOD.ICORCLN = 0;
+      break;
+    case 6:
+      NCACTION.IHEIDENH = 1;
+      NCMOD2.INOG = 0;
+      break;
     case 7: NCACTION.ILPTINDX = 1; break;
     case 8: NCACTION.IBENDER = 1; break;
-    case 9: NCACTION.IHANSVED = 1; NCMOD2.INOG = 0; NCMOD.IABINC = 1; NCMOD.ICIRAI = 1; break;
+    case 9:
+      NCACTION.IHANSVED = 1;
+      NCMOD2.INOG = 0;
+      NCMOD.IABINC = 1;
+      NCMOD.ICIRAI = 1;
+      break;
     case 10: NCACTION.IGALIL = 1; break;
-    case 11: NCACTION.IAGIE = 1; NCMOD2.INOG = 0; break;
-    case 13: NCACTION.ICHARMIL = 1; NCMOD2.INOG = 1; break;
-    case 14: NCACTION.IMORBID = 1; NCMOD2.INOG = 0; break;
+    case 11:
+      NCACTION.IAGIE = 1;
+      NCMOD2.INOG = 0;
+      break;
+    case 13:
+      NCACTION.ICHARMIL = 1;
+      NCMOD2.INOG = 1;
+      break;
+    case 14:
+      NCACTION.IMORBID = 1;
+      NCMOD2.INOG = 0;
+      break;
     case 15: DESIGNCM.IROLAND = 1; break;
     case 16: NCACTION.IHPGL = 1; break;
     default: break;

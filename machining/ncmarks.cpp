@@ -11,7 +11,10 @@
 #include "machining/nc.h"
 
 namespace {
-struct Arrow { bool shown = false; float x = 0, y = 0, dx = 0, dy = 0, dz = 0; };
+struct Arrow {
+  bool shown = false;
+  float x = 0, y = 0, dx = 0, dy = 0, dz = 0;
+};
 Arrow g_arrow;
 
 struct Marker {
@@ -21,14 +24,15 @@ struct Marker {
 };
 Marker g_marker;
 
-float pixels_per_unit() {
-  return CURSTAT.SCALE != 0.0f ? CURSTAT.PIXPMM / CURSTAT.SCALE : 1.0f;
-}
+float pixels_per_unit() { return CURSTAT.SCALE != 0.0f ? CURSTAT.PIXPMM / CURSTAT.SCALE : 1.0f; }
 
 void draw_line(float x0, float y0, float x1, float y1, int16_t colour, int16_t mode) {
   Eva e{};
   set_type(e, ENT_LINE);
-  line_x1(e) = x0; line_y1(e) = y0; line_x2(e) = x1; line_y2(e) = y1;
+  line_x1(e) = x0;
+  line_y1(e) = y0;
+  line_x2(e) = x1;
+  line_y2(e) = y1;
   line_style(e) = 1;
   colour_no(e) = colour;
   DRAWENT(e, mode);
@@ -66,8 +70,7 @@ void DIRARROW(int16_t HEADONLY, float X, float Y, float DX, float DY, float DZ, 
 }
 
 void ENTARROW(const Eva& EVA) {
-  if (g_arrow.shown)
-    DIRARROW(1, g_arrow.x, g_arrow.y, g_arrow.dx, g_arrow.dy, g_arrow.dz, 0);
+  if (g_arrow.shown) DIRARROW(1, g_arrow.x, g_arrow.y, g_arrow.dx, g_arrow.dy, g_arrow.dz, 0);
   float xs, ys, zs, xe, ye, ze;
   ENTEND(EVA, xs, ys, zs, xe, ye, ze);
   TRNS(xe, ye, ze);

@@ -175,7 +175,10 @@ void ARCQUAD(const Eva& EVA, int16_t& N, std::array<Eva, 6>& PIECES, int16_t& IR
   const double turns = std::floor(a0 / (4 * q));
   a0 -= turns * 4 * q;
   a1 -= turns * 4 * q;
-  for (auto& p : PIECES) { arc_start(p) = static_cast<float>(a0); arc_end(p) = static_cast<float>(a1); }
+  for (auto& p : PIECES) {
+    arc_start(p) = static_cast<float>(a0);
+    arc_end(p) = static_cast<float>(a1);
+  }
   int k = 1;
   while (!(k * q - e > a0) && k < 4) ++k;
   // Start angles beyond one turn (a normalised arc may start anywhere): count quadrants from

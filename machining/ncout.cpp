@@ -9,8 +9,8 @@
 #include "platform/fields.h"
 
 namespace {
-std::string g_line;      // the line being built, at full width
-std::string g_prev_wr;   // the previous line handed to the block numbering
+std::string g_line;     // the line being built, at full width
+std::string g_prev_wr;  // the previous line handed to the block numbering
 }  // namespace
 
 namespace nc {
@@ -62,7 +62,8 @@ std::string number_and_mark(std::string text) {
   if (NCACTION.IDYNAMIT == 1) {
     NCFILE.ICURLN += 1;
     std::string num = NCFILE.ICURLN < 100 ? fld::fmt_i(NCFILE.ICURLN, 3) : std::to_string(NCFILE.ICURLN);
-    for (char& c : num) if (c == ' ') c = '0';
+    for (char& c : num)
+      if (c == ' ') c = '0';
     return num + " " + fld::fmt_a(text, 66);
   }
   std::string prefix;
@@ -94,7 +95,8 @@ namespace {
 using nc::number_and_mark;
 
 bool is_one_of(char c, const char* set) {
-  for (; *set; ++set) if (c == *set) return true;
+  for (; *set; ++set)
+    if (c == *set) return true;
   return false;
 }
 
@@ -105,15 +107,21 @@ std::string squeeze(const std::string& in) {
   for (char c : in) {
     if (c == '+' || c == '-' || c == '.') {
       if (c == '+' && NCACTION.ICHARMIL == 1) continue;
-      if (c == '-' && arc_word && NCMOD2.IPOSTVIJ == 1 && !arc_minus_done) { arc_minus_done = true; continue; }
+      if (c == '-' && arc_word && NCMOD2.IPOSTVIJ == 1 && !arc_minus_done) {
+        arc_minus_done = true;
+        continue;
+      }
       out += c;
     } else if (std::isdigit(static_cast<unsigned char>(c))) {
       out += c;
       z = 0;
       number = true;
     } else if (c == ' ') {
-      if (z >= 1) { out += '0'; number = true; }
-      else if (NCACTION.IMORBID == 1 && t_seen) out += ' ';
+      if (z >= 1) {
+        out += '0';
+        number = true;
+      } else if (NCACTION.IMORBID == 1 && t_seen)
+        out += ' ';
     } else {
       if (NCMOD.INOSPACE == 0 && number && c != ',') out += ' ';
       number = false;
@@ -121,7 +129,10 @@ std::string squeeze(const std::string& in) {
       arc_word = is_one_of(c, "IJK");
       arc_minus_done = false;
       out += c;
-      if (NCACTION.IMORBID == 1 && c == 'T') { out += ' '; t_seen = true; }
+      if (NCACTION.IMORBID == 1 && c == 'T') {
+        out += ' ';
+        t_seen = true;
+      }
     }
   }
   return out;
@@ -152,7 +163,10 @@ void NCOUTBLK(int16_t& IRETCOD) {
 void NCSQUEEZE(int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
   std::string out = squeeze(nc::current_line());
-  if (out.size() > nc::MAXLINE) { IRETCOD = ST_FAILED; return; }
+  if (out.size() > nc::MAXLINE) {
+    IRETCOD = ST_FAILED;
+    return;
+  }
   nc::set_line(out);
 }
 
@@ -172,7 +186,10 @@ void ARCWORDS(int16_t& IRETCOD) {
       double v = after == 'I' ? ival : jval;
       after = 0;
       if (c == '-') continue;
-      if (c == '+') { out += '-'; continue; }
+      if (c == '+') {
+        out += '-';
+        continue;
+      }
       if (std::fabs(v) > t) out += '-';
     }
     if (c == 'I' || c == 'J') after = c;
@@ -189,4 +206,3 @@ void PUTSTR(NcText<70>& LINE, const NcText<70>& TEXT, int16_t N) {
   if (N < 1 || N > 70) return;
   for (int i = N; i <= 70; ++i) LINE[static_cast<std::size_t>(i - 1)] = TEXT[static_cast<std::size_t>(i - N)];
 }
-

@@ -15,8 +15,8 @@ namespace {
 constexpr int kCols = 79;
 
 bool in_move_set(int g) {
-  return g <= 5 || g == 32 || g == 33 || g == 73 || (g >= 81 && g <= 85) || g == 87 || g == 88 ||
-         g == 53 || g == 92;
+  return g <= 5 || g == 32 || g == 33 || g == 73 || (g >= 81 && g <= 85) || g == 87 || g == 88 || g == 53 ||
+         g == 92;
 }
 
 bool starts_words_after_g(int g) {
@@ -25,11 +25,19 @@ bool starts_words_after_g(int g) {
 
 bool word_start_letter(char c) {
   switch (c) {
-    case 'X': case 'Y': case 'I': case 'J': case 'U': case 'V': case 'K': case 'L': case '\t':
-    case 'A': case 'Z': case 'R':
-      return true;
-    default:
-      return false;
+    case 'X':
+    case 'Y':
+    case 'I':
+    case 'J':
+    case 'U':
+    case 'V':
+    case 'K':
+    case 'L':
+    case '\t':
+    case 'A':
+    case 'Z':
+    case 'R': return true;
+    default: return false;
   }
 }
 
@@ -39,7 +47,8 @@ int slot_of(char c, bool first, int code) {
   const bool lathe = NCACTION.ILATHE == 1;
   const int circl = NCMOD.ICIRCL;
   switch (c) {
-    case 'X': case 'U': return 1;
+    case 'X':
+    case 'U': return 1;
     case 'Y': return 2;
     case 'V': return (NCACTION.IMORBID == 1) ? 0 : 2;
     case 'Z': return lathe ? 2 : 3;
@@ -92,7 +101,8 @@ bool number_char(char c) {
 // The collected number field as a value; false when it cannot be read.
 bool convert(const std::string& field, float& value) {
   std::string s;
-  for (char c : field) if (c != ' ') s += c;
+  for (char c : field)
+    if (c != ' ') s += c;
   // Signs only before the digits, at most one point, at least one digit.
   bool digit = false, point = false;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -182,9 +192,9 @@ bool beyond_reading(std::string_view text) {
       while (q < l.size() && std::isdigit(static_cast<unsigned char>(l[q]))) ++q;
       while (q < l.size() && l[q] == ' ') ++q;
       if (q < l.size() && std::isalpha(static_cast<unsigned char>(l[q]))) {
-        static const char* const kFlow[] = {"SUB", "ENDSUB", "CALL", "RETURN", "IF", "ELSE", "ENDIF",
-                                            "WHILE", "ENDWHILE", "DO", "REPEAT", "ENDREPEAT",
-                                            "BREAK", "CONTINUE"};
+        static const char* const kFlow[] = {"SUB",    "ENDSUB",    "CALL",  "RETURN",   "IF",
+                                            "ELSE",   "ENDIF",     "WHILE", "ENDWHILE", "DO",
+                                            "REPEAT", "ENDREPEAT", "BREAK", "CONTINUE"};
         for (const char* k : kFlow)
           if (l.compare(q, std::strlen(k), k) == 0) return true;
       }
@@ -194,7 +204,8 @@ bool beyond_reading(std::string_view text) {
       while (q < l.size() && l[q] == ' ') ++q;
       std::size_t e = q;
       while (e < l.size() && std::isdigit(static_cast<unsigned char>(l[e]))) ++e;
-      if (e > q && std::strtol(l.substr(q, e - q).c_str(), nullptr, 10) == 98) return true;  // subprogram call
+      if (e > q && std::strtol(l.substr(q, e - q).c_str(), nullptr, 10) == 98)
+        return true;  // subprogram call
     }
   }
   return false;
@@ -224,8 +235,10 @@ FormatGuess scan_format(const std::vector<std::string>& lines) {
         while (p + 1 < l.size() && std::isdigit(static_cast<unsigned char>(l[p + 1]))) ++p;
         continue;
       }
-      if (c == 'X' || c == 'Y') marked = true;
-      else if (c == '.' && marked) g.point = true;
+      if (c == 'X' || c == 'Y')
+        marked = true;
+      else if (c == '.' && marked)
+        g.point = true;
     }
   }
   return g;

@@ -101,7 +101,7 @@ void sync_at_input() { flush(); }
 
 // The process's file size limit, or -1 for none.
 int64_t size_limit() {
-  struct rlimit lim{};
+  struct rlimit lim {};
   if (::getrlimit(RLIMIT_FSIZE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return -1;
   return static_cast<int64_t>(lim.rlim_cur);
 }
@@ -206,7 +206,8 @@ bool parse_move(std::string_view body, MoveFields& m) {
   m.val[3] = static_cast<float>(fld::read_f(fld::column(body, 38, 10), 5, &ok[4]));
   m.val[4] = static_cast<float>(fld::read_f(fld::column(body, 48, 10), 5, &ok[5]));
   m.tool = std::string(fld::column(body, 30, 2));
-  for (bool b : ok) if (!b) return false;
+  for (bool b : ok)
+    if (!b) return false;
   if ((m.tool != "UP" && m.tool != "DN") || src < -32768 || src > 32767) return false;
   m.src = static_cast<int16_t>(src);
   return true;
@@ -222,8 +223,8 @@ std::string real_field(double v) {
 }
 
 // One move record from its parts; empty when a number does not fit its field.
-std::string move_record(double x, double y, double z, std::string_view tool, int src, double clr,
-                        double cut, std::string_view text) {
+std::string move_record(double x, double y, double z, std::string_view tool, int src, double clr, double cut,
+                        std::string_view text) {
   std::string rec;
   rec.reserve(kRecBytes);
   auto real = [&rec](double v) {
@@ -266,11 +267,11 @@ bool open_fd(std::string_view name, int flags) {
   const std::string path = dos::host_path(name);
   if (path.empty()) return false;
   // A record file made read-only is kept as it is, also from a privileged user.
-  struct stat before{};
+  struct stat before {};
   if (::stat(path.c_str(), &before) == 0 && (before.st_mode & 0222) == 0) return false;
   g.fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (g.fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(g.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(g.fd);
     g = RecFile{};
@@ -284,7 +285,10 @@ bool open_fd(std::string_view name, int flags) {
 
 bool recfile_create(std::string_view name) {
   if (!open_fd(name, O_RDWR | O_CREAT | O_TRUNC)) return false;
-  if (!recfile_write_header()) { recfile_close(); return false; }
+  if (!recfile_write_header()) {
+    recfile_close();
+    return false;
+  }
   return true;
 }
 
@@ -306,7 +310,8 @@ bool recfile_read_header(int32_t& numrec, int32_t& icurln, int16_t& ispeed, int1
   long long v[4];
   for (int i = 0; i < 4; ++i)
     v[i] = fld::read_i(fld::column(body, static_cast<std::size_t>(i) * 10, 10), &ok[i]);
-  for (bool b : ok) if (!b) return false;
+  for (bool b : ok)
+    if (!b) return false;
   if (v[0] < 0 || v[0] > 2147483647LL || v[1] < -2147483647LL || v[1] > 2147483647LL) return false;
   if (v[2] < -32768 || v[2] > 32767 || (v[3] != 0 && v[3] != 1)) return false;
   numrec = static_cast<int32_t>(v[0]);
@@ -389,7 +394,8 @@ std::string last_job_name() {
     if (s.find_first_not_of(std::string_view("\0 ", 2), nul) != std::string::npos) return {};
     s.resize(nul);
   }
-  for (char c : s) if (static_cast<unsigned char>(c) < 32) return {};
+  for (char c : s)
+    if (static_cast<unsigned char>(c) < 32) return {};
   std::string t(fld::rtrim(s));
   if (nc::program_name_of(t).empty()) return {};
   return t;
@@ -421,7 +427,10 @@ void TPRECIO(std::string_view OP, int32_t& N, int16_t& IRETCOD) {
   if (OP == "R0") {
     std::string body;
     MoveFields m;
-    if (N < 2 || !read_record(N, body) || !parse_move(body, m)) { IRETCOD = ST_FAILED; return; }
+    if (N < 2 || !read_record(N, body) || !parse_move(body, m)) {
+      IRETCOD = ST_FAILED;
+      return;
+    }
     for (int i = 0; i < 5; ++i) B.RWVAL[static_cast<std::size_t>(i)] = m.val[i];
     fld::set_text(B.T2, m.tool);
     B.IRWPNTR = m.src;
@@ -430,9 +439,12 @@ void TPRECIO(std::string_view OP, int32_t& N, int16_t& IRETCOD) {
     return;
   }
   if (OP == "W0") {
-    if (N < 2) { IRETCOD = ST_FAILED; return; }
-    std::string rec = move_record(B.RWVAL[0], B.RWVAL[1], B.RWVAL[2], nc::full(B.T2), B.IRWPNTR,
-                                  B.RWVAL[3], B.RWVAL[4], nc::full(B.RWSTR));
+    if (N < 2) {
+      IRETCOD = ST_FAILED;
+      return;
+    }
+    std::string rec = move_record(B.RWVAL[0], B.RWVAL[1], B.RWVAL[2], nc::full(B.T2), B.IRWPNTR, B.RWVAL[3],
+                                  B.RWVAL[4], nc::full(B.RWSTR));
     B.IRWNCH = static_cast<int16_t>(nc::trimmed(B.RWSTR).size());
     if (rec.empty() || !write_record(N, rec)) IRETCOD = ST_FAILED;
     return;
@@ -440,14 +452,19 @@ void TPRECIO(std::string_view OP, int32_t& N, int16_t& IRETCOD) {
   if (OP == "W1") {
     N = NCSTATE.NUMREC;
     // Record 1 is the header: a move is never written over it.
-    if (N < 2) { IRETCOD = ST_FAILED; return; }
+    if (N < 2) {
+      IRETCOD = ST_FAILED;
+      return;
+    }
     std::string text = nc::full(NCFILE.STRING).substr(0, 70);
-    std::string rec = move_record(DISPLAY.XLSTSHW, DISPLAY.YLSTSHW, DISPLAY.ZLSTSHW,
-                                  nc::full(NCSTATE.TOOLUD), NCSTATE.ISRCENT, NCMOD.ZCLEAR,
-                                  NCMOD.ZCUT, text);
+    std::string rec = move_record(DISPLAY.XLSTSHW, DISPLAY.YLSTSHW, DISPLAY.ZLSTSHW, nc::full(NCSTATE.TOOLUD),
+                                  NCSTATE.ISRCENT, NCMOD.ZCLEAR, NCMOD.ZCUT, text);
     fld::set_text(B.RWSTR, text);
     B.IRWNCH = static_cast<int16_t>(nc::trimmed(B.RWSTR).size());
-    if (rec.empty() || !write_record(N, rec)) { IRETCOD = ST_FAILED; return; }
+    if (rec.empty() || !write_record(N, rec)) {
+      IRETCOD = ST_FAILED;
+      return;
+    }
     // The header follows at the next sync: until then the file counts only finished steps.
     g.header_due = true;
     return;

@@ -50,8 +50,7 @@ Listing g_list = [] {
 bool box_screen() { return CONFIG.ISCRN == 20 || CONFIG.ISCRN == 6; }
 
 bool plotted_code(int c) {
-  return (c >= 0 && c <= 5) || c == 32 || c == 33 || c == 73 || c == 53 || c == 92 ||
-         (c >= 80 && c <= 89);
+  return (c >= 0 && c <= 5) || c == 32 || c == 33 || c == 73 || c == 53 || c == 92 || (c >= 80 && c <= 89);
 }
 
 void message(const char* text, int16_t& IRETCOD) { ERRMSG(fld::fmt_a(text, 60), IRETCOD); }
@@ -59,11 +58,10 @@ void message(const char* text, int16_t& IRETCOD) { ERRMSG(fld::fmt_a(text, 60), 
 void list_show() {
   for (int i = 0; i < 3; ++i) {
     g_list.top += 1;
-    const std::string& l =
-        g_list.top >= 1 && g_list.top <= 40 ? g_list.buf[static_cast<std::size_t>(g_list.top - 1)]
-                                            : std::string(79, ' ');
-    QQSTR(g_list.col, g_list.rows[static_cast<std::size_t>(i)], l.substr(0, 78), 78,
-          CURMODE.IMENCLR);
+    const std::string& l = g_list.top >= 1 && g_list.top <= 40
+                               ? g_list.buf[static_cast<std::size_t>(g_list.top - 1)]
+                               : std::string(79, ' ');
+    QQSTR(g_list.col, g_list.rows[static_cast<std::size_t>(i)], l.substr(0, 78), 78, CURMODE.IMENCLR);
   }
 }
 
@@ -172,12 +170,11 @@ bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out) {
   const double lx = DISPLAY.XLSTSHW, ly = DISPLAY.YLSTSHW, lz = DISPLAY.ZLSTSHW;
   const bool four = NCACTION.I4AXIS == 1;
   out.four = four;
-  double ex = w(1) / D / M.XSCLFACT + ox, ey = w(2) / D / M.YSCLFACT + oy,
-         ez = w(3) / D / M.ZSCLFACT + oz;
+  double ex = w(1) / D / M.XSCLFACT + ox, ey = w(2) / D / M.YSCLFACT + oy, ez = w(3) / D / M.ZSCLFACT + oz;
   Eva& r = out.rec;
-  const bool straight = (code >= 0 && code <= 1) || code == 4 || code == 5 || code == 10 ||
-                        code == 11 || code == 32 || code == 33 || code == 73 || code == 53 ||
-                        code == 92 || (code >= 80 && code <= 89);
+  const bool straight = (code >= 0 && code <= 1) || code == 4 || code == 5 || code == 10 || code == 11 ||
+                        code == 32 || code == 33 || code == 73 || code == 53 || code == 92 ||
+                        (code >= 80 && code <= 89);
   if (straight) {
     set_type(r, ENT_LINE);
     line_x1(r) = static_cast<float>(lx);
@@ -187,8 +184,8 @@ bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out) {
     line_y2(r) = static_cast<float>(ey);
     line_z2(r) = static_cast<float>(ez);
     direction(r) = 1.0f;
-    const bool dashed = code == 0 || code == 5 || code == 10 || code == 32 || code == 33 ||
-                        code == 73 || code == 53 || code == 92 || (code >= 80 && code <= 89);
+    const bool dashed = code == 0 || code == 5 || code == 10 || code == 32 || code == 33 || code == 73 ||
+                        code == 53 || code == 92 || (code >= 80 && code <= 89);
     if (dashed) line_style(r) = 2.0f;
     if (four) {
       if (NCACTION.IAGIE == 1) {
@@ -406,8 +403,8 @@ void RDNCFMT(int16_t& IRETCOD) {
 
 void SIMZERO(int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
-  const char* prompt = NCMOD.IABINC == 1 ? "SELECT A ZERO POINT, OR HIT RETURN"
-                                         : "SELECT START POINT, OR HIT RETURN";
+  const char* prompt =
+      NCMOD.IABINC == 1 ? "SELECT A ZERO POINT, OR HIT RETURN" : "SELECT START POINT, OR HIT RETURN";
   float x = 0, y = 0;
   int16_t n = 0, key = 0;
   Eva p{};

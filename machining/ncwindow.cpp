@@ -38,8 +38,16 @@ void NCDISP3(int16_t MODE, const NcText<70>& LINE, int16_t& IRETCOD) {
   blank.fill(' ');
   if (NCSTATE.NUMREC <= 2) g_win.fill(blank);
   switch (MODE) {
-    case 1: g_win[0] = g_win[1]; g_win[1] = g_win[2]; g_win[2] = LINE; show(); break;
-    case 2: g_win[2] = LINE; show(); break;
+    case 1:
+      g_win[0] = g_win[1];
+      g_win[1] = g_win[2];
+      g_win[2] = LINE;
+      show();
+      break;
+    case 2:
+      g_win[2] = LINE;
+      show();
+      break;
     case 0: g_win[2] = LINE; break;
     case 11: g_win[1] = LINE; break;
     case 12: g_win[0] = LINE; break;

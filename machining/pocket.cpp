@@ -41,7 +41,8 @@ constexpr int32_t LINK_MAX = 500;
 bool storable(const Eva& l) {
   for (float v : l)
     if (!std::isfinite(v)) return false;
-  const double dx = static_cast<double>(line_x2(l)) - line_x1(l), dy = static_cast<double>(line_y2(l)) - line_y1(l),
+  const double dx = static_cast<double>(line_x2(l)) - line_x1(l),
+               dy = static_cast<double>(line_y2(l)) - line_y1(l),
                dz = static_cast<double>(line_z2(l)) - line_z1(l);
   return std::sqrt(dx * dx + dy * dy + dz * dz) >= static_cast<double>(1.0E-5f);
 }
@@ -294,7 +295,8 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
     // touch is taken twice, so that the cut runs on through it.
     std::vector<std::size_t> order(pts.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return pts[a].key < pts[b].key; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return pts[a].key < pts[b].key; });
     std::vector<std::size_t> sorted;
     for (std::size_t g = 0; g < order.size();) {
       std::size_t h = g + 1;
@@ -369,7 +371,7 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
   int32_t count = 0;
   std::size_t start = first_line;
   std::size_t first_free = first_line;  // no parallel line before it is free
-  while (start < end_line) {  // each pass is one run of the path
+  while (start < end_line) {            // each pass is one run of the path
     int turn = 1;
     std::size_t cur = start;
     std::size_t last = npos;     // the last entity this run added after its first line
@@ -508,7 +510,8 @@ bool cut_path(float dist) {
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   std::vector<Eva> recs(ids.size());
   for (std::size_t k = 0; k < ids.size(); ++k) GETENT(ids[k], recs[k]);
-  const auto first_line = static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), n0) - ids.begin());
+  const auto first_line =
+      static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), n0) - ids.begin());
   const Path path =
       link(std::move(recs), first_line, static_cast<std::size_t>(nlast - n0 + 1), room(), CURMODE.CHAINGAP);
 
@@ -604,7 +607,8 @@ void POCKET(int16_t& IRETCOD) {
       for (;;) {
         const char* labels[3] = {"TOOL DIAM =", "STEP      =", "STOCK DIST="};
         float v[3] = {MENUBLK.MENVAL[0], MENUBLK.MENVAL[1], MENUBLK.MENVAL[2]};
-        const int16_t vs = cmdmenu::ask_values(MK_VALUES, "ENTER ROUGHING PARAMETERS FOR AUTO MODE", labels, 3, v);
+        const int16_t vs =
+            cmdmenu::ask_values(MK_VALUES, "ENTER ROUGHING PARAMETERS FOR AUTO MODE", labels, 3, v);
         if (vs != 0) {
           clear_picks();
           SLCTPTR.NUMPTR = 0;

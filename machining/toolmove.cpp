@@ -297,7 +297,8 @@ void CLEARPASS(int16_t& IRETCOD) {
 void JOGTOOL(int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
   CLRMEN();
-  QQSTR(0, PROMPTROW(), fld::pad("USE THE ARROW KEYS TO MOVE THE TOOL.    Esc. = EXIT", 66), 66, CURMODE.IMENCLR);
+  QQSTR(0, PROMPTROW(), fld::pad("USE THE ARROW KEYS TO MOVE THE TOOL.    Esc. = EXIT", 66), 66,
+        CURMODE.IMENCLR);
   const bool feed = NCMOD.ISPEED == 1;
   const long s = fld::nint32(std::isfinite(NCMOD.RJOGSTEP) ? NCMOD.RJOGSTEP : 0.0f);
   for (;;) {
@@ -316,18 +317,39 @@ void JOGTOOL(int16_t& IRETCOD) {
     std::string line;
     if (k == 0) {
       if (std::fabs(dx) > 0.001f || std::fabs(dy) > 0.001f)
-        line = toolmove::jog_mouse_line(feed, toolmove::jog_axis(0), fld::trunc32(static_cast<double>(s) * dx * 2.0),
-                                        toolmove::jog_axis(1), fld::trunc32(static_cast<double>(s) * dy * 2.0));
+        line = toolmove::jog_mouse_line(
+            feed, toolmove::jog_axis(0), fld::trunc32(static_cast<double>(s) * dx * 2.0),
+            toolmove::jog_axis(1), fld::trunc32(static_cast<double>(s) * dy * 2.0));
     } else {
       int axis = -1;
       long step = 0;
       switch (k) {
-        case 77: case 54: axis = 0; step = s; break;
-        case 75: case 52: axis = 0; step = -s; break;
-        case 56: axis = 1; step = s; break;
-        case 50: axis = 1; step = -s; break;
-        case 72: axis = 2; step = s; break;
-        case 80: axis = 2; step = -s; break;
+        case 77:
+        case 54:
+          axis = 0;
+          step = s;
+          break;
+        case 75:
+        case 52:
+          axis = 0;
+          step = -s;
+          break;
+        case 56:
+          axis = 1;
+          step = s;
+          break;
+        case 50:
+          axis = 1;
+          step = -s;
+          break;
+        case 72:
+          axis = 2;
+          step = s;
+          break;
+        case 80:
+          axis = 2;
+          step = -s;
+          break;
         default: break;
       }
       if (axis >= 0) line = toolmove::jog_key_line(feed, toolmove::jog_axis(axis), step);

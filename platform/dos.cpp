@@ -167,8 +167,10 @@ std::string host_path(std::string_view name) {
             found = n;
             break;
           }
-        if (found.empty()) resolving = false;
-        else c = found;
+        if (found.empty())
+          resolving = false;
+        else
+          c = found;
       }
     }
     if (!path.empty() && path != "/") path += "/";
@@ -193,7 +195,9 @@ std::size_t extension_stop(std::string_view name) {
 }
 }  // namespace
 
-bool has_extension(std::string_view name) { return extension_stop(fld::rtrim(name)) != std::string_view::npos; }
+bool has_extension(std::string_view name) {
+  return extension_stop(fld::rtrim(name)) != std::string_view::npos;
+}
 
 std::string with_extension(std::string_view name, std::string_view ext) {
   std::string n(fld::rtrim(name));
@@ -337,7 +341,8 @@ bool write_host_file(std::string p, const std::vector<uint8_t>& data) {
   bool good = write_all(fd, data.data(), data.size());
   // Keep the old file's permissions; a new file gets the usual ones.
   mode_t mode = 0666;
-  if (stat_path(p, st)) mode = st.st_mode & 07777;
+  if (stat_path(p, st))
+    mode = st.st_mode & 07777;
   else {
     mode_t um = ::umask(0);
     ::umask(um);
@@ -423,7 +428,8 @@ bool match_part(std::string_view m, std::string_view n) {
     if (n.empty()) return match_part(m.substr(1), n);
     return match_part(m.substr(1), n.substr(1)) || match_part(m.substr(1), n);
   }
-  if (n.empty() || std::toupper(static_cast<unsigned char>(n[0])) != static_cast<unsigned char>(c)) return false;
+  if (n.empty() || std::toupper(static_cast<unsigned char>(n[0])) != static_cast<unsigned char>(c))
+    return false;
   return match_part(m.substr(1), n.substr(1));
 }
 

@@ -88,8 +88,10 @@ long long read_i(std::string_view field, bool* ok) {
       neg = c == '-';
     } else if (c >= '0' && c <= '9') {
       any = true;
-      if (v > (std::numeric_limits<unsigned long long>::max() - 9) / 10) overflow = true;
-      else v = v * 10 + static_cast<unsigned long long>(c - '0');
+      if (v > (std::numeric_limits<unsigned long long>::max() - 9) / 10)
+        overflow = true;
+      else
+        v = v * 10 + static_cast<unsigned long long>(c - '0');
     } else {
       good = false;
     }
@@ -116,7 +118,9 @@ double read_f(std::string_view field, int d, bool* ok) {
   int frac_digits = 0;
   std::size_t i = 0;
   const std::size_t n = field.size();
-  auto skip = [&] { while (i < n && is_blank(field[i])) ++i; };
+  auto skip = [&] {
+    while (i < n && is_blank(field[i])) ++i;
+  };
   skip();
   if (i < n && (field[i] == '+' || field[i] == '-')) {
     sign = true;

@@ -33,18 +33,26 @@ std::string_view rtrim(std::string_view s);
 void set_text(char* dst, std::size_t n, std::string_view s);
 std::string get_text(const char* src, std::size_t n);  // with trailing blanks removed
 template <class Arr>
-void set_text(Arr& dst, std::string_view s) { set_text(dst.data(), dst.size(), s); }
+void set_text(Arr& dst, std::string_view s) {
+  set_text(dst.data(), dst.size(), s);
+}
 template <class Arr>
-std::string get_text(const Arr& src) { return get_text(src.data(), src.size()); }
+std::string get_text(const Arr& src) {
+  return get_text(src.data(), src.size());
+}
 template <std::size_t N>
-void set_text(char (&dst)[N], std::string_view s) { set_text(dst, N, s); }
+void set_text(char (&dst)[N], std::string_view s) {
+  set_text(dst, N, s);
+}
 template <std::size_t N>
-std::string get_text(const char (&src)[N]) { return get_text(src, N); }
+std::string get_text(const char (&src)[N]) {
+  return get_text(src, N);
+}
 
 // Float to integer conversions defined for every input: NaN gives 0, values beyond the range
 // give the nearest bound.
-int16_t trunc16(double v);   // integer part
-int16_t nint16(double v);    // nearest, halves away from zero
+int16_t trunc16(double v);  // integer part
+int16_t nint16(double v);   // nearest, halves away from zero
 int32_t trunc32(double v);
 int32_t nint32(double v);
 }  // namespace fld

@@ -60,9 +60,11 @@ void handle_meta() {
   while (!q.empty()) {
     const script::Event& e = q.front();
     if (e.kind == script::Kind::Screen) {
-      if (!scr::write_png(plat::host_file(e.text))) std::fprintf(stderr, "script line %d: cannot write %s\n", e.line, e.text.c_str());
+      if (!scr::write_png(plat::host_file(e.text)))
+        std::fprintf(stderr, "script line %d: cannot write %s\n", e.line, e.text.c_str());
     } else if (e.kind == script::Kind::Cells) {
-      if (!scr::write_cells(plat::host_file(e.text))) std::fprintf(stderr, "script line %d: cannot write %s\n", e.line, e.text.c_str());
+      if (!scr::write_cells(plat::host_file(e.text)))
+        std::fprintf(stderr, "script line %d: cannot write %s\n", e.line, e.text.c_str());
     } else if (e.kind == script::Kind::Clock) {
       script::set_clock(e.a);
     } else {

@@ -18,7 +18,7 @@ class Writer {
   void i16(int16_t v);
   void i32(int32_t v);
   void f32(float v);
-  void f32s(const float* p, std::size_t n);  // n floats in a row
+  void f32s(const float* p, std::size_t n);      // n floats in a row
   void text(std::string_view s, std::size_t n);  // blank-padded or cut to n bytes
   void bytes(const void* p, std::size_t n);
   void reserve(std::size_t n) { buf_.reserve(n); }
@@ -39,7 +39,7 @@ class Reader {
   int32_t i32();
   float f32();
   bool f32s(float* dst, std::size_t n);  // n floats in a row; zeros on a short read
-  std::string text(std::size_t n);  // n bytes as they stand (padding kept)
+  std::string text(std::size_t n);       // n bytes as they stand (padding kept)
   bool bytes(void* dst, std::size_t n);
   bool failed() const { return failed_; }
   std::size_t pos() const { return pos_; }

@@ -83,7 +83,8 @@ void init(std::string_view program) {
 
   std::string path = env("DRAFTMILL_SCRIPT");
   if (!path.empty()) path = host_file(path);
-  if (!path.empty() && !script::load(path)) std::fprintf(stderr, "cannot read the input script %s\n", path.c_str());
+  if (!path.empty() && !script::load(path))
+    std::fprintf(stderr, "cannot read the input script %s\n", path.c_str());
 }
 
 void exit_program(int code) {

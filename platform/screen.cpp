@@ -215,7 +215,10 @@ inline void walk(int x1, int y1, int x2, int y2, Fn&& fn) {
     int d = 2 * ady - adx;
     for (int i = 0; i <= adx; ++i) {
       fn(x, y);
-      if (d > 0) { y += sy; d -= 2 * adx; }
+      if (d > 0) {
+        y += sy;
+        d -= 2 * adx;
+      }
       d += 2 * ady;
       x += sx;
     }
@@ -223,7 +226,10 @@ inline void walk(int x1, int y1, int x2, int y2, Fn&& fn) {
     int d = 2 * adx - ady;
     for (int i = 0; i <= ady; ++i) {
       fn(x, y);
-      if (d > 0) { x += sx; d -= 2 * ady; }
+      if (d > 0) {
+        x += sx;
+        d -= 2 * ady;
+      }
       d += 2 * adx;
       y += sy;
     }
@@ -248,10 +254,15 @@ void fast_line(int x1, int y1, int x2, int y2, uint8_t v) {
   }
   int d = 2 * m - n;
   for (int i = 0;; ++i) {
-    if constexpr (XR) *p ^= v;
-    else *p = v;
+    if constexpr (XR)
+      *p ^= v;
+    else
+      *p = v;
     if (i == n) break;  // no step past the last pixel: it may be the frame's first or last byte
-    if (d > 0) { p += minor; d -= 2 * n; }
+    if (d > 0) {
+      p += minor;
+      d -= 2 * n;
+    }
     d += 2 * m;
     p += major;
   }
@@ -269,8 +280,10 @@ void line(int x1, int y1, int x2, int y2, int16_t colour, int on, int off) {
   uint8_t v = index_of(colour);
   bool xr = colour >= 128;
   if (off == 0 && in_clip(x1, y1) && in_clip(x2, y2)) {
-    if (xr) fast_line<true>(x1, y1, x2, y2, v);
-    else fast_line<false>(x1, y1, x2, y2, v);
+    if (xr)
+      fast_line<true>(x1, y1, x2, y2, v);
+    else
+      fast_line<false>(x1, y1, x2, y2, v);
     return;
   }
   int period = on + off, phase = 0;
@@ -291,7 +304,8 @@ void line_mask(int x1, int y1, int x2, int y2, std::vector<uint8_t>& mask, int m
 void box_hide() {
   Box& b = S().box;
   if (!b.shown) return;
-  for (auto it = b.saved.rbegin(); it != b.saved.rend(); ++it) plot_raw((*it)[0], (*it)[1], uint8_t((*it)[2]), false);
+  for (auto it = b.saved.rbegin(); it != b.saved.rend(); ++it)
+    plot_raw((*it)[0], (*it)[1], uint8_t((*it)[2]), false);
   b.saved.clear();
   b.shown = false;
   touch();
@@ -448,7 +462,9 @@ void QSPNT(int16_t x, int16_t y, int16_t colour) {
   touch();
 }
 
-void QLINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) { line(x1, y1, x2, y2, colour, 1, 0); }
+void QLINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+  line(x1, y1, x2, y2, colour, 1, 0);
+}
 
 void QDASH(int16_t pattern, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
   int on = std::max(pattern - 1, 0);
@@ -500,8 +516,10 @@ void QPAINT(const int16_t* x, const int16_t* y, int16_t count, int16_t fill, int
   for (int py = 0; py < mh; ++py)
     for (int px = 0; px < mw; ++px) {
       uint8_t m = mask[size_t(py) * mw + px];
-      if (m == 1) plot_raw(mx + px, my + py, fv, fill >= 128);
-      else if (m == 2) plot_raw(mx + px, my + py, bv, border >= 128);
+      if (m == 1)
+        plot_raw(mx + px, my + py, fv, fill >= 128);
+      else if (m == 2)
+        plot_raw(mx + px, my + py, bv, border >= 128);
     }
 }
 
@@ -541,8 +559,10 @@ void BOXMOVE(int16_t x, int16_t y) {
 }
 
 void BOXCURS(int16_t on) {
-  if (on == 1) box_show();
-  else if (on == 0) box_hide();
+  if (on == 1)
+    box_show();
+  else if (on == 0)
+    box_hide();
 }
 
 namespace scr {
@@ -606,9 +626,7 @@ bool write_cells(const std::string& path) {
   }
   return dos::write_host_file(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
-void present() {
-  video::current().present(video::current_frame());
-}
+void present() { video::current().present(video::current_frame()); }
 }  // namespace scr
 
 namespace video {
@@ -623,8 +641,8 @@ Frame current_frame() {
   f.cursor_x = s.cur_col * 8;
   f.cursor_y = H() - (s.cur_row + 1) * s.info.cell_h;
   // Cursor lines are given in an 8-line cell counted from the bottom; 32 or more hides it.
-  bool hidden = s.csr_bottom >= 32 || s.csr_top >= 32 || s.cur_col < 0 || s.cur_col >= COLS || s.cur_row < 0 ||
-                s.cur_row >= s.info.rows;
+  bool hidden = s.csr_bottom >= 32 || s.csr_top >= 32 || s.cur_col < 0 || s.cur_col >= COLS ||
+                s.cur_row < 0 || s.cur_row >= s.info.rows;
   int lo = std::clamp<int>(std::min(s.csr_bottom, s.csr_top), 0, 7);
   int hi = std::clamp<int>(std::max(s.csr_bottom, s.csr_top), 0, 7);
   f.cursor_top = hidden ? 1 : 15 - (hi * 2 + 1);

@@ -34,10 +34,10 @@ void QCPOS(int16_t& column, int16_t& row);
 void QTYPE(int16_t ch, int16_t colour);
 void QCHAR(int16_t ch, int16_t colour, int16_t count);
 void QRTEXT(int16_t& ch, int16_t& background, int16_t& foreground);
-void QUSCRL(int16_t rows, int16_t lines, int16_t column, int16_t row, int16_t columns,
-            int16_t background, int16_t foreground);
-void QDSCRL(int16_t rows, int16_t lines, int16_t column, int16_t row, int16_t columns,
-            int16_t background, int16_t foreground);
+void QUSCRL(int16_t rows, int16_t lines, int16_t column, int16_t row, int16_t columns, int16_t background,
+            int16_t foreground);
+void QDSCRL(int16_t rows, int16_t lines, int16_t column, int16_t row, int16_t columns, int16_t background,
+            int16_t foreground);
 void QCLEAR(int16_t background, int16_t foreground);
 
 void QSPNT(int16_t x, int16_t y, int16_t colour);
@@ -61,9 +61,9 @@ namespace scr {
 int16_t mode();
 int width();
 int height();
-int text_rows();        // 25, or 30 in mode 18
-uint8_t* pixels();      // width()*height() bytes, row 0 at the top of memory
-uint8_t get_pixel(int x, int y);  // y counted upward from the bottom; 0 outside
+int text_rows();                                // 25, or 30 in mode 18
+uint8_t* pixels();                              // width()*height() bytes, row 0 at the top of memory
+uint8_t get_pixel(int x, int y);                // y counted upward from the bottom; 0 outside
 void set_clip(int x1, int y1, int x2, int y2);  // inclusive, y upward; reset by QSMODE
 void reset_clip();
 // Text cell read-back: character code (code page 437) and attribute at a column and row

@@ -56,12 +56,13 @@ int ext_key(std::string_view word) {
   int v;
   if (to_int(word, v)) return v >= 1 && v <= 255 ? v : -1;
   std::string w = lower(word);
-  static const std::pair<const char*, int> names[] = {
-      {"home", 71}, {"up", 72}, {"pgup", 73}, {"left", 75}, {"right", 77}, {"end", 79},
-      {"down", 80}, {"pgdn", 81}, {"ins", 82}, {"del", 83}};
+  static const std::pair<const char*, int> names[] = {{"home", 71},  {"up", 72},  {"pgup", 73}, {"left", 75},
+                                                      {"right", 77}, {"end", 79}, {"down", 80}, {"pgdn", 81},
+                                                      {"ins", 82},   {"del", 83}};
   for (const auto& [n, code] : names)
     if (w == n) return code;
-  if (w.size() >= 2 && w[0] == 'f' && to_int(std::string_view(w).substr(1), v) && v >= 1 && v <= 10) return 58 + v;
+  if (w.size() >= 2 && w[0] == 'f' && to_int(std::string_view(w).substr(1), v) && v >= 1 && v <= 10)
+    return 58 + v;
   if (w.size() == 5 && w.compare(0, 4, "alt-") == 0 && w[4] >= 'a' && w[4] <= 'z') {
     // Scan codes of the letter keys, in alphabetical order.
     static const int alt[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -78,24 +79,48 @@ bool to_cp437(std::string_view s, std::vector<int>& out, std::string& error) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     char32_t u;
     int n;
-    if (c < 0x80) { u = c; n = 1; }
-    else if ((c & 0xE0) == 0xC0) { u = c & 0x1F; n = 2; }
-    else if ((c & 0xF0) == 0xE0) { u = c & 0x0F; n = 3; }
-    else if ((c & 0xF8) == 0xF0) { u = c & 0x07; n = 4; }
-    else { error = "invalid UTF-8 text"; return false; }
-    if (i + n > s.size()) { error = "invalid UTF-8 text"; return false; }
+    if (c < 0x80) {
+      u = c;
+      n = 1;
+    } else if ((c & 0xE0) == 0xC0) {
+      u = c & 0x1F;
+      n = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      u = c & 0x0F;
+      n = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+      u = c & 0x07;
+      n = 4;
+    } else {
+      error = "invalid UTF-8 text";
+      return false;
+    }
+    if (i + n > s.size()) {
+      error = "invalid UTF-8 text";
+      return false;
+    }
     for (int k = 1; k < n; ++k) {
       unsigned char d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80) { error = "invalid UTF-8 text"; return false; }
+      if ((d & 0xC0) != 0x80) {
+        error = "invalid UTF-8 text";
+        return false;
+      }
       u = (u << 6) | (d & 0x3F);
     }
     i += n;
     int code = -1;
-    if (u >= 0x20 && u < 0x7F) code = int(u);
+    if (u >= 0x20 && u < 0x7F)
+      code = int(u);
     else
       for (int k = 1; k < 256; ++k)
-        if (font437::unicode[k] == u) { code = k; break; }
-    if (code < 1) { error = "character not in code page 437"; return false; }
+        if (font437::unicode[k] == u) {
+          code = k;
+          break;
+        }
+    if (code < 1) {
+      error = "character not in code page 437";
+      return false;
+    }
     out.push_back(code);
   }
   return true;
@@ -139,7 +164,8 @@ bool parse_line(std::string_view line, int number, std::vector<Event>& out, std:
   } else if (cmd == "mouse") {
     if (!args(2)) return false;
     e.kind = Kind::Mouse;
-    if (!to_int(w[1], e.a) || !to_int(w[2], e.b) || e.a < -32768 || e.a > 32767 || e.b < -32768 || e.b > 32767) {
+    if (!to_int(w[1], e.a) || !to_int(w[2], e.b) || e.a < -32768 || e.a > 32767 || e.b < -32768 ||
+        e.b > 32767) {
       error = "mouse motion must be two integers";
       return false;
     }
@@ -173,7 +199,8 @@ bool parse_line(std::string_view line, int number, std::vector<Event>& out, std:
       t = t.substr(colon + 1);
       if (n == 3) ok = false;
     }
-    if (!ok || n < 2 || part[0] > 23 || part[1] > 59 || part[2] > 59 || part[0] < 0 || part[1] < 0 || part[2] < 0) {
+    if (!ok || n < 2 || part[0] > 23 || part[1] > 59 || part[2] > 59 || part[0] < 0 || part[1] < 0 ||
+        part[2] < 0) {
       error = "clock needs HH:MM or HH:MM:SS";
       return false;
     }
@@ -203,7 +230,8 @@ std::vector<Event> parse(std::istream& in, std::ostream& err) {
   while (std::getline(in, line)) {
     ++number;
     error.clear();
-    if (!parse_line(line, number, out, error)) err << "script line " << number << ": " << error << " (skipped)\n";
+    if (!parse_line(line, number, out, error))
+      err << "script line " << number << ": " << error << " (skipped)\n";
   }
   return out;
 }

@@ -26,9 +26,9 @@ enum class Kind { Key, Ext, Mouse, Press, Release, Tablet, Clock, Screen, Cells 
 
 struct Event {
   Kind kind;
-  int line = 0;      // line number in the script
+  int line = 0;             // line number in the script
   int a = 0, b = 0, c = 0;  // key code / scan code; DX DY; button; X Y S; seconds of the day
-  std::string text;  // file name, or the line as written (for reports)
+  std::string text;         // file name, or the line as written (for reports)
 };
 
 // Parses one line into zero or more events (several for `type`). False with a message in

@@ -9,11 +9,11 @@
 
 namespace video {
 struct Frame {
-  const uint8_t* pixels;     // width*height palette indices, top row first
+  const uint8_t* pixels;  // width*height palette indices, top row first
   int width, height;
-  const uint32_t* palette;   // 16 entries 0xRRGGBB
-  bool text_mode;            // show the text cursor
-  int cursor_x, cursor_y;    // top-left pixel of the cursor cell (memory rows, top first)
+  const uint32_t* palette;        // 16 entries 0xRRGGBB
+  bool text_mode;                 // show the text cursor
+  int cursor_x, cursor_y;         // top-left pixel of the cursor cell (memory rows, top first)
   int cursor_top, cursor_bottom;  // cursor lines inside the 16-line cell, top first; top > bottom: hidden
 };
 
@@ -47,8 +47,8 @@ uint64_t frame_generation();
 Driver& current();
 
 // Live input from the window, implemented by the input layer.
-void on_key(int16_t ch, int16_t scan);      // ch 0: extended key with its scan code
-void on_mouse_motion(int dx, int dy);       // mickeys, y down
-void on_pointer_motion(float dx, float dy); // the window's pointer in picture pixels, y down
+void on_key(int16_t ch, int16_t scan);        // ch 0: extended key with its scan code
+void on_mouse_motion(int dx, int dy);         // mickeys, y down
+void on_pointer_motion(float dx, float dy);   // the window's pointer in picture pixels, y down
 void on_mouse_button(int button, bool down);  // 1 left, 2 right, 3 middle
 }  // namespace video

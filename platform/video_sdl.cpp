@@ -90,7 +90,8 @@ class SdlDriver : public Driver {
   SDL_Rect draw(const Frame& f) {
     if (!texture_ || tex_w_ != f.width || tex_h_ != f.height) {
       if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, f.width, f.height);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, f.width,
+                                   f.height);
       tex_w_ = f.width;
       tex_h_ = f.height;
     }
@@ -117,9 +118,16 @@ class SdlDriver : public Driver {
 
   static int extended(SDL_Keycode k, bool numlock) {
     switch (k) {
-      case SDLK_F1: case SDLK_F2: case SDLK_F3: case SDLK_F4: case SDLK_F5:
-      case SDLK_F6: case SDLK_F7: case SDLK_F8: case SDLK_F9: case SDLK_F10:
-        return 59 + int(k - SDLK_F1);
+      case SDLK_F1:
+      case SDLK_F2:
+      case SDLK_F3:
+      case SDLK_F4:
+      case SDLK_F5:
+      case SDLK_F6:
+      case SDLK_F7:
+      case SDLK_F8:
+      case SDLK_F9:
+      case SDLK_F10: return 59 + int(k - SDLK_F1);
       case SDLK_HOME: return 71;
       case SDLK_UP: return 72;
       case SDLK_PAGEUP: return 73;
@@ -159,11 +167,16 @@ class SdlDriver : public Driver {
         }
         Uint16 mod = e.key.keysym.mod;
         bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_LALT;
-        if (k == SDLK_RETURN || k == SDLK_KP_ENTER) on_key(13, 0);
-        else if (k == SDLK_ESCAPE) on_key(27, 0);
-        else if (k == SDLK_BACKSPACE) on_key(8, 0);
-        else if (k == SDLK_TAB) on_key(9, 0);
-        else if (int scan = extended(k, mod & KMOD_NUM)) on_key(0, int16_t(scan));
+        if (k == SDLK_RETURN || k == SDLK_KP_ENTER)
+          on_key(13, 0);
+        else if (k == SDLK_ESCAPE)
+          on_key(27, 0);
+        else if (k == SDLK_BACKSPACE)
+          on_key(8, 0);
+        else if (k == SDLK_TAB)
+          on_key(9, 0);
+        else if (int scan = extended(k, mod & KMOD_NUM))
+          on_key(0, int16_t(scan));
         else if (k >= SDLK_a && k <= SDLK_z && alt && !ctrl) {
           static const int16_t alt_scan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                                49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
@@ -191,14 +204,18 @@ class SdlDriver : public Driver {
         [[fallthrough]];
       case SDL_MOUSEBUTTONUP: {
         if (!captured_) break;
-        int b = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2
-                : e.button.button == SDL_BUTTON_MIDDLE ? 3 : 0;
+        int b = e.button.button == SDL_BUTTON_LEFT     ? 1
+                : e.button.button == SDL_BUTTON_RIGHT  ? 2
+                : e.button.button == SDL_BUTTON_MIDDLE ? 3
+                                                       : 0;
         if (b) on_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) capture(true);
-        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) capture(false);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+          capture(true);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+          capture(false);
         break;
       default:
         // A close request is not an exit: the programs end through their own menus, so that
@@ -213,10 +230,19 @@ class SdlDriver : public Driver {
     while (*p) {
       char32_t u;
       int n;
-      if (*p < 0x80) { u = *p; n = 1; }
-      else if ((*p & 0xE0) == 0xC0) { u = *p & 0x1F; n = 2; }
-      else if ((*p & 0xF0) == 0xE0) { u = *p & 0x0F; n = 3; }
-      else { u = *p & 0x07; n = 4; }
+      if (*p < 0x80) {
+        u = *p;
+        n = 1;
+      } else if ((*p & 0xE0) == 0xC0) {
+        u = *p & 0x1F;
+        n = 2;
+      } else if ((*p & 0xF0) == 0xE0) {
+        u = *p & 0x0F;
+        n = 3;
+      } else {
+        u = *p & 0x07;
+        n = 4;
+      }
       int k = 1;
       for (; k < n && (p[k] & 0xC0) == 0x80; ++k) u = (u << 6) | (p[k] & 0x3F);
       p += k;

@@ -129,8 +129,10 @@ void page_setup(int16_t isclopt, int16_t ipapsiz, float rnewscl) {
     float xmin = 0.0f, ymin = 0.0f, xmax = 0.0f, ymax = 0.0f;
     int16_t ir = 0;
     FITALL(xmin, ymin, xmax, ymax, ir);
-    if (ir != 0) xmin = ymin = 0.0f;
-    else widen_by_arcs(xmin, ymin);
+    if (ir != 0)
+      xmin = ymin = 0.0f;
+    else
+      widen_by_arcs(xmin, ymin);
     PRNTSTAT.PXORIG = xmin - rmargin;
     PRNTSTAT.PYORIG = ymin - rmargin;
   }

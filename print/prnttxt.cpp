@@ -55,8 +55,9 @@ void PRNTTXT(const Eva& VAL, int16_t IDRWDEL) {
 
 void PRNTREAL(std::string_view INSTR, float XC, float YC, float ORNT, float CHRSZE, int16_t IDRWDEL) {
   (void)IDRWDEL;
-  TXTSTROKE(INSTR, XC, YC, ORNT, CHRSZE, [](void*, float a, float b, float c, float d) { stroke(a, b, c, d); },
-            nullptr);
+  TXTSTROKE(
+      INSTR, XC, YC, ORNT, CHRSZE, [](void*, float a, float b, float c, float d) { stroke(a, b, c, d); },
+      nullptr);
 }
 
 void PRNTDIM(const Eva& VAL, int16_t IPEN) {

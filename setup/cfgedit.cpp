@@ -18,11 +18,14 @@
 
 namespace hw {
 namespace {
-constexpr const char* kColours[16] = {
-    "BLACK",     "BLUE",        "GREEN",       "BLUE (CYAN)",       "RED",
-    "PURPLE",    "YELLOW BROWN", "WHITE",      "DARK GREY",         "DARK BLUE",
-    "LIGHT GREEN", "LIGHT BLUE (CYAN)", "LIGHT RED", "LIGHT PURPLE (MAGENTA)", "YELLOW",
-    "BRITE WHITE"};
+constexpr const char* kColours[16] = {"BLACK",        "BLUE",
+                                      "GREEN",        "BLUE (CYAN)",
+                                      "RED",          "PURPLE",
+                                      "YELLOW BROWN", "WHITE",
+                                      "DARK GREY",    "DARK BLUE",
+                                      "LIGHT GREEN",  "LIGHT BLUE (CYAN)",
+                                      "LIGHT RED",    "LIGHT PURPLE (MAGENTA)",
+                                      "YELLOW",       "BRITE WHITE"};
 
 struct ItemDef {
   const char* label;
@@ -46,8 +49,7 @@ const std::vector<ItemDef>& items() {
         {"ENTITY FONT (LINESTYLE) :", {"SOLID", "DASHED"}},
         {"KEYBOARD/MOUSE/DIGITIZER:",
          {"KEYBOARD ONLY", "MICROSOFT COMPATIBLE MOUSE", "SUMMAGRAPHICS DIGITIZER 9 x 6",
-          "SUMMAGRAPHICS DIGITIZER 12 x 12", "SUMMAGRAPHICS DIGITIZER 12 x 18",
-          "KURTA DIGITIZING TABLET"}},
+          "SUMMAGRAPHICS DIGITIZER 12 x 12", "SUMMAGRAPHICS DIGITIZER 12 x 18", "KURTA DIGITIZING TABLET"}},
         {"UNITS IN MM. OR INCHES  :", {"MILLIMETERS", "INCHES"}},
         {"X-Y AXIS DISPLAY        :", {"X-Y AXIS OFF", "X-Y AXIS ON"}},
         {"MOUSE SPEED %           :", {}, 1, 30, 500},
@@ -79,7 +81,9 @@ int option_index(float v, int count) {
 
 std::string_view label(int k) { return items()[static_cast<std::size_t>(k - 1)].label; }
 int option_count(int k) { return static_cast<int>(items()[static_cast<std::size_t>(k - 1)].options.size()); }
-std::string_view option(int k, int n) { return items()[static_cast<std::size_t>(k - 1)].options[static_cast<std::size_t>(n - 1)]; }
+std::string_view option(int k, int n) {
+  return items()[static_cast<std::size_t>(k - 1)].options[static_cast<std::size_t>(n - 1)];
+}
 bool is_list(int k) { return option_count(k) > 0; }
 
 float default_aspect(int card) {
@@ -268,7 +272,8 @@ void CFGEDIT() {
   // A file too short to hold every value, or unreadable, is offered to be made anew as a
   // missing one is: ending at once would leave the editor refusing it at every start. The
   // file itself is only replaced by a save.
-  const bool usable = dos::exists(name) && !dos::is_directory(name) && cadcfg::read(name, slots) >= cadcfg::SLOTS;
+  const bool usable =
+      dos::exists(name) && !dos::is_directory(name) && cadcfg::read(name, slots) >= cadcfg::SLOTS;
   if (!usable) {
     slots.fill(1.0f);
     for (;;) {

@@ -23,19 +23,19 @@ const Texts& options(int k) {
   static const std::array<Texts, 25> table = [] {
     std::array<Texts, 25> t;
     t[1] = {"INCREMENTAL COORDINATES  (G91)", "ABSOLUTE COORDINATES  (G90)"};
-    t[2] = {"PERIOD WITH 2 DECIMALS  : 12.34567 = 12.35",
-            "PERIOD WITH 3 DECIMALS  : 12.34567 = 12.346",
-            "PERIOD WITH 4 DECIMALS  : 12.34567 = 12.3457",
-            "PERIOD WITH 5 DECIMALS  : 12.34567 = 12.34567",
-            "NO PERIOD WITH 2 DECIMALS : 12.3456  = 1235",
-            "NO PERIOD WITH 3 DECIMALS : 12.3456  = 12346",
-            "NO PERIOD WITH 4 DECIMALS : 12.34567 = 123457",
-            "NO PERIOD WITH 5 DECIMALS : 12.34567 = 1234567"};
+    t[2] = {
+        "PERIOD WITH 2 DECIMALS  : 12.34567 = 12.35",    "PERIOD WITH 3 DECIMALS  : 12.34567 = 12.346",
+        "PERIOD WITH 4 DECIMALS  : 12.34567 = 12.3457",  "PERIOD WITH 5 DECIMALS  : 12.34567 = 12.34567",
+        "NO PERIOD WITH 2 DECIMALS : 12.3456  = 1235",   "NO PERIOD WITH 3 DECIMALS : 12.3456  = 12346",
+        "NO PERIOD WITH 4 DECIMALS : 12.34567 = 123457", "NO PERIOD WITH 5 DECIMALS : 12.34567 = 1234567"};
     t[3] = {"NO LEADING 0`S : X123", "LEADING 0`S (6 DIGITS) : X+000123",
             "LEADING 0`S (7 DIGITS) : X+0000123", "LEADING 0`S (8 DIGITS) : X+00000123"};
-    t[4] = {"NO  !*  OR  $  OR  *  OR ; AT END OF EACH LINE", "!*  AT END OF EACH LINE",
-            "$  AT END OF EACH LINE", "*  AT END OF EACH LINE",
-            "\" AT BEGINNING, AND ;\" AT END OF EACH LINE", ";  AT END OF EACH LINE"};
+    t[4] = {"NO  !*  OR  $  OR  *  OR ; AT END OF EACH LINE",
+            "!*  AT END OF EACH LINE",
+            "$  AT END OF EACH LINE",
+            "*  AT END OF EACH LINE",
+            "\" AT BEGINNING, AND ;\" AT END OF EACH LINE",
+            ";  AT END OF EACH LINE"};
     t[5] = {"NO LINE NUMBERS", "AUTOMATIC LINE NUMBERS: FOR EXAMPLE : N10 G01 X....",
             "AUTOMATIC LINE NUMBERS (NO\"N\"): FOR EXAMPLE: 10 G01 X."};
     t[6] = {"STANDARD X, Y OUTPUT", "LATHE OUTPUT: X(RADIUS)    Z  ,  I(RADIUS)  K",
@@ -51,12 +51,22 @@ const Texts& options(int k) {
     t[21] = {"LEAVE SPACING    : GO1 X123 Y123", "NO SPACING       : G01X123Y123"};
     t[22] = {"OUTPUT ALL COORDINATES (INCREMENTAL) X0.000 Y12.345",
              "OUTPUT CHANGED COORDINATE ONLY (INCREMENTAL) Y12.345"};
-    t[23] = {"1. G CODES: G01, G02, G03  (SHOW ALL)", "2. G CODES: G01, G02, G03  (MODAL)",
-             "3. NO G CODES AT ALL", "4. TAB SEQUENTIAL (NO G GODES)", "5. DYNAMITE",
-             "6. HEIDENHAIN OUTPUT", "7. LPT-INDEXER OUTPUT", "8. LPT-INDEXER FOR BENDING MACHINE",
-             "9. HANSVEDT WIRE EDM", "10. GALIL MOTION CONTROLLER", "11. AGIE OUTPUT",
-             "12. COMMAS AS SEPARATORS (NO G CODES)", "13. CHARMILLES:TESKARS WIRE-EDM",
-             "14. MORBIDELLI ROUTING MACHINE", "15. ROLAND CAM-3 MILLING MACHINE", "16. HPGL OUTPUT"};
+    t[23] = {"1. G CODES: G01, G02, G03  (SHOW ALL)",
+             "2. G CODES: G01, G02, G03  (MODAL)",
+             "3. NO G CODES AT ALL",
+             "4. TAB SEQUENTIAL (NO G GODES)",
+             "5. DYNAMITE",
+             "6. HEIDENHAIN OUTPUT",
+             "7. LPT-INDEXER OUTPUT",
+             "8. LPT-INDEXER FOR BENDING MACHINE",
+             "9. HANSVEDT WIRE EDM",
+             "10. GALIL MOTION CONTROLLER",
+             "11. AGIE OUTPUT",
+             "12. COMMAS AS SEPARATORS (NO G CODES)",
+             "13. CHARMILLES:TESKARS WIRE-EDM",
+             "14. MORBIDELLI ROUTING MACHINE",
+             "15. ROLAND CAM-3 MILLING MACHINE",
+             "16. HPGL OUTPUT"};
     t[24] = {"NO SLASH FOR RAPID MOVE", "RAPID CODE = /Xxxxxxx /Yxxxxxx"};
     return t;
   }();
@@ -234,24 +244,20 @@ int16_t EDITPARAM(ncfmt::FormatFile& F) {
   put(11, 20, "YOU MUST USE A PERIOD (.) IN YOUR VALUE !");
   put(0, 0, "USE ARROW KEYS !    NEXT PAGE = N      SAVE = S          QUIT = Q");
   enum Kind { whole, real, letter };
-  struct Field { int param; const char* label; Kind kind; };
+  struct Field {
+    int param;
+    const char* label;
+    Kind kind;
+  };
   static const Field fields[16] = {
-      {1, "START BLOCK NUMBERING WITH #   :", whole},
-      {2, "INCREMENT BLOCK NUMBERING WITH :", whole},
-      {3, "MILL: DEFAULT CLEARANCE HEIGHT: Z =", real},
-      {4, "MILL: DEFAULT CUTTING DEPTH:    Z =", real},
-      {11, "LATHE: TOOL HOME (FROM 0,0): X = ", real},
-      {12, "LATHE: TOOL HOME (FROM 0,0): Z = ", real},
-      {13, "OUTPUT:  X SCALING FACTOR      = ", real},
-      {14, "OUTPUT:  Y SCALING FACTOR      = ", real},
-      {15, "OUTPUT:  Z SCALING FACTOR      = ", real},
-      {16, "TOOL JOG WITH ARROW KEYS, STEP = ", real},
-      {17, "NC CODE: REPLACE ALL\"X\"WITH :", letter},
-      {18, "NC CODE: REPLACE ALL\"Y\"WITH :", letter},
-      {19, "NC CODE: REPLACE ALL\"Z\"WITH :", letter},
-      {20, "SECOND HEAD: DISPLACEMENT IN X =", real},
-      {21, "SECOND HEAD: DISPLACEMENT IN Y =", real},
-      {22, "SECOND HEAD: DISPLACEMENT IN Z =", real},
+      {1, "START BLOCK NUMBERING WITH #   :", whole},   {2, "INCREMENT BLOCK NUMBERING WITH :", whole},
+      {3, "MILL: DEFAULT CLEARANCE HEIGHT: Z =", real}, {4, "MILL: DEFAULT CUTTING DEPTH:    Z =", real},
+      {11, "LATHE: TOOL HOME (FROM 0,0): X = ", real},  {12, "LATHE: TOOL HOME (FROM 0,0): Z = ", real},
+      {13, "OUTPUT:  X SCALING FACTOR      = ", real},  {14, "OUTPUT:  Y SCALING FACTOR      = ", real},
+      {15, "OUTPUT:  Z SCALING FACTOR      = ", real},  {16, "TOOL JOG WITH ARROW KEYS, STEP = ", real},
+      {17, "NC CODE: REPLACE ALL\"X\"WITH :", letter},  {18, "NC CODE: REPLACE ALL\"Y\"WITH :", letter},
+      {19, "NC CODE: REPLACE ALL\"Z\"WITH :", letter},  {20, "SECOND HEAD: DISPLACEMENT IN X =", real},
+      {21, "SECOND HEAD: DISPLACEMENT IN Y =", real},   {22, "SECOND HEAD: DISPLACEMENT IN Z =", real},
   };
   constexpr int16_t kLabelCol = 5, kValueCol = 46;
   auto row = [](int i) { return static_cast<int16_t>(18 - i); };
@@ -259,9 +265,12 @@ int16_t EDITPARAM(ncfmt::FormatFile& F) {
   auto show = [&](int i) {
     const float v = value(i);
     std::string t;
-    if (fields[i].kind == whole) t = fld::fmt_i(fld::nint32(v), 5);
-    else if (fields[i].kind == real) t = fld::fmt_f(v, 10, 5);
-    else t = std::string(1, v >= 32 && v < 256 ? static_cast<char>(fld::nint32(v)) : ' ');
+    if (fields[i].kind == whole)
+      t = fld::fmt_i(fld::nint32(v), 5);
+    else if (fields[i].kind == real)
+      t = fld::fmt_f(v, 10, 5);
+    else
+      t = std::string(1, v >= 32 && v < 256 ? static_cast<char>(fld::nint32(v)) : ' ');
     put(kValueCol, row(i), fld::pad(t, 10));
   };
   for (int i = 0; i < 16; ++i) {
@@ -304,10 +313,12 @@ int16_t EDITHEADTAIL(ncfmt::FormatFile& F) {
   help_line("USE ARROW KEYS       NEXT PAGE = N       SAVE = S", true);
   std::vector<Entry> e;
   for (int i = 0; i < 6; ++i)
-    e.push_back({static_cast<int16_t>(21 - i), std::to_string(i + 1) + ".", &F.first[static_cast<std::size_t>(i)]});
+    e.push_back(
+        {static_cast<int16_t>(21 - i), std::to_string(i + 1) + ".", &F.first[static_cast<std::size_t>(i)]});
   e.push_back({14, "START AUTOMATIC LINE NUMBERING AT LINE:", nullptr, &F.params[ncfmt::PAR_NUMSTART - 1]});
   for (int i = 0; i < 6; ++i)
-    e.push_back({static_cast<int16_t>(11 - i), std::to_string(i + 1) + ".", &F.last[static_cast<std::size_t>(i)]});
+    e.push_back(
+        {static_cast<int16_t>(11 - i), std::to_string(i + 1) + ".", &F.last[static_cast<std::size_t>(i)]});
   e.push_back({4, "NO AUTOMATIC LINE NUMBERING FROM LINE :", nullptr, &F.params[ncfmt::PAR_NUMEND - 1]});
   return run_lines(e, true);
 }
@@ -319,11 +330,11 @@ int16_t EDITBLOCKS(ncfmt::FormatFile& F) {
   help_line("USE ARROW KEYS       N = NEXT PAGE          SAVE = S", true);
   std::vector<Entry> e;
   for (int i = 0; i < 10; ++i)
-    e.push_back({static_cast<int16_t>(23 - i), std::to_string(i + 1) + ".", &F.custom[static_cast<std::size_t>(i)],
-                 nullptr, ncfmt::BLOCK_WIDTH});
+    e.push_back({static_cast<int16_t>(23 - i), std::to_string(i + 1) + ".",
+                 &F.custom[static_cast<std::size_t>(i)], nullptr, ncfmt::BLOCK_WIDTH});
   for (int i = 0; i < 10; ++i)
-    e.push_back({static_cast<int16_t>(12 - i), std::to_string(i + 1) + ".", &F.toolchg[static_cast<std::size_t>(i)],
-                 nullptr, ncfmt::BLOCK_WIDTH});
+    e.push_back({static_cast<int16_t>(12 - i), std::to_string(i + 1) + ".",
+                 &F.toolchg[static_cast<std::size_t>(i)], nullptr, ncfmt::BLOCK_WIDTH});
   return run_lines(e, true);
 }
 
@@ -335,9 +346,11 @@ int16_t EDITMACRO(ncfmt::FormatFile& F) {
   help_line("USE ARROW KEYS                           SAVE = S", true);
   std::vector<Entry> e;
   for (int i = 0; i < 10; ++i)
-    e.push_back({static_cast<int16_t>(23 - i), std::to_string(i + 1) + ".", &F.endcode[static_cast<std::size_t>(i)]});
+    e.push_back(
+        {static_cast<int16_t>(23 - i), std::to_string(i + 1) + ".", &F.endcode[static_cast<std::size_t>(i)]});
   for (int i = 0; i < 10; ++i)
-    e.push_back({static_cast<int16_t>(12 - i), std::to_string(i + 1) + ".", &F.macro[static_cast<std::size_t>(i)]});
+    e.push_back(
+        {static_cast<int16_t>(12 - i), std::to_string(i + 1) + ".", &F.macro[static_cast<std::size_t>(i)]});
   return run_lines(e, false);
 }
 
@@ -351,7 +364,8 @@ int16_t page_one(const std::string& name, ncfmt::FormatFile& f) {
   auto show = [&](int k) {
     const int row = postedit::row_of(k);
     if (row < 0) return;
-    put(10, static_cast<int16_t>(row), fld::pad(postedit::option_text(k, f.items[static_cast<std::size_t>(k - 1)]), 70));
+    put(10, static_cast<int16_t>(row),
+        fld::pad(postedit::option_text(k, f.items[static_cast<std::size_t>(k - 1)]), 70));
   };
   for (int k = 1; k <= 24; ++k) show(k);
   int item = 1;

@@ -136,8 +136,10 @@ Ring ring_of(const std::vector<Seg>& chain, double step) {
 bool join_rings(const std::vector<Seg>& pieces, double tol, std::vector<std::vector<Seg>>& rings) {
   std::vector<bool> used(pieces.size(), false);
   auto reversed = [](Seg s) {
-    if (s.arc) std::swap(s.a0, s.a1);
-    else std::swap(s.x1, s.x2), std::swap(s.y1, s.y2);
+    if (s.arc)
+      std::swap(s.a0, s.a1);
+    else
+      std::swap(s.x1, s.x2), std::swap(s.y1, s.y2);
     return s;
   };
   bool ok = true;
@@ -152,8 +154,10 @@ bool join_rings(const std::vector<Seg>& pieces, double tol, std::vector<std::vec
       bool found = false;
       for (std::size_t j = 0; j < pieces.size() && !found; ++j) {
         if (used[j]) continue;
-        if (hyp(start(pieces[j]), end) <= tol) ring.push_back(pieces[j]), found = true;
-        else if (hyp(finish(pieces[j]), end) <= tol) ring.push_back(reversed(pieces[j])), found = true;
+        if (hyp(start(pieces[j]), end) <= tol)
+          ring.push_back(pieces[j]), found = true;
+        else if (hyp(finish(pieces[j]), end) <= tol)
+          ring.push_back(reversed(pieces[j])), found = true;
         if (found) used[j] = true;
       }
       if (!found) {
@@ -250,8 +254,8 @@ Findings check_offset(const std::vector<Seg>& contour, const std::vector<Seg>& p
   double got = 0.0;
   for (const Ring& r : rings_of(rings, 0.01)) got += std::fabs(signed_area(r));
   if (std::fabs(got - want) > area_tol * std::max(want, 1.0))
-    f.push_back("enclosed area " + std::to_string(got) + " against the true offset's " + std::to_string(want) +
-                " (" + std::to_string(rings.size()) + " rings)");
+    f.push_back("enclosed area " + std::to_string(got) + " against the true offset's " +
+                std::to_string(want) + " (" + std::to_string(rings.size()) + " rings)");
   return f;
 }
 
@@ -282,7 +286,8 @@ Findings check_pocket(const std::vector<Seg>& outer, const std::vector<std::vect
   const std::vector<Ring> region = area_to_clear(o, isl, clearance);
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (const Ring& r : region)
-    for (const Pt& p : r) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    for (const Pt& p : r)
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
   int missed = 0;
   Pt first{};
   for (double y = y0; y <= y1; y += grid)
@@ -297,7 +302,8 @@ Findings check_pocket(const std::vector<Seg>& outer, const std::vector<std::vect
   return f;
 }
 
-Findings check_hatch(const std::vector<Seg>& boundary, const std::vector<Seg>& hatch, double dist, double angle_deg) {
+Findings check_hatch(const std::vector<Seg>& boundary, const std::vector<Seg>& hatch, double dist,
+                     double angle_deg) {
   Findings f;
   constexpr double tol = 2.0E-3;
   std::vector<std::vector<Seg>> loops;
@@ -315,7 +321,8 @@ Findings check_hatch(const std::vector<Seg>& boundary, const std::vector<Seg>& h
   const double th = angle_deg * kPi / 180.0, c = std::cos(th), sn = std::sin(th), nx = -sn, ny = c;
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (const Ring& r : region)
-    for (const Pt& p : r) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    for (const Pt& p : r)
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
   double smin = 1e300, smax = -1e300;
   for (Pt q : {Pt{x0, y0}, Pt{x1, y0}, Pt{x1, y1}, Pt{x0, y1}}) {
     smin = std::min(smin, q.x * nx + q.y * ny);
@@ -353,8 +360,8 @@ Findings check_hatch(const std::vector<Seg>& boundary, const std::vector<Seg>& h
   return f;
 }
 
-Findings check_lathe(const std::vector<Seg>& profile, const std::vector<Seg>& tool, Pt ref, const std::vector<Seg>& path,
-                     double step) {
+Findings check_lathe(const std::vector<Seg>& profile, const std::vector<Seg>& tool, Pt ref,
+                     const std::vector<Seg>& path, double step) {
   Findings f;
   // Walls are followed by straight moves between tool positions refined until the middle is
   // within 0.01 of the straight line; more than that is a gouge.
@@ -387,8 +394,8 @@ Findings check_lathe(const std::vector<Seg>& profile, const std::vector<Seg>& to
     for (const Pt& p : sample(seg, 0.05)) {
       for (const Pt& t : tool_pts)
         if (in_part({p.x + t.x, p.y + t.y})) {
-          f.push_back(std::string(seg.dashed ? "rapid" : "cut") + " at " + at(p) + " puts the tool into the part at " +
-                      at({p.x + t.x, p.y + t.y}));
+          f.push_back(std::string(seg.dashed ? "rapid" : "cut") + " at " + at(p) +
+                      " puts the tool into the part at " + at({p.x + t.x, p.y + t.y}));
           bad = true;
           break;
         }

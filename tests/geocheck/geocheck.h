@@ -15,9 +15,9 @@ struct Pt {
 // A line or arc in the plane, in its direction of travel.
 struct Seg {
   bool arc = false;
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;     // a line from (x1, y1) to (x2, y2)
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;         // a line from (x1, y1) to (x2, y2)
   double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;  // an arc from angle a0 to a1 (a1 < a0: clockwise)
-  bool dashed = false;                        // line style 2: a rapid move
+  bool dashed = false;                           // line style 2: a rapid move
 };
 using Ring = std::vector<Pt>;
 
@@ -63,11 +63,12 @@ Findings check_pocket(const std::vector<Seg>& outer, const std::vector<std::vect
                       const std::vector<Seg>& path, double clearance, double reach, double grid);
 // Hatch lines over the region bounded by `boundary` (closed loops): every line inside, every
 // scan line inside the region covered. The scan lines are those the command draws.
-Findings check_hatch(const std::vector<Seg>& boundary, const std::vector<Seg>& hatch, double dist, double angle_deg);
+Findings check_hatch(const std::vector<Seg>& boundary, const std::vector<Seg>& hatch, double dist,
+                     double angle_deg);
 // A lathe roughing path (reference point of the tool) for the open profile: the tool placed at
 // any point of the path never reaches into the part, and the cut levels lie evenly no more than
 // `step` apart.
-Findings check_lathe(const std::vector<Seg>& profile, const std::vector<Seg>& tool, Pt ref, const std::vector<Seg>& path,
-                     double step);
+Findings check_lathe(const std::vector<Seg>& profile, const std::vector<Seg>& tool, Pt ref,
+                     const std::vector<Seg>& path, double step);
 
 }  // namespace geocheck

@@ -26,9 +26,9 @@ namespace testsupport {
 // The event log of this test program; it goes when the program ends.
 inline const std::string& event_log() {
   struct Log {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("draftmill_events_" + std::to_string(::getpid()) + ".log"))
-                           .string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("draftmill_events_" + std::to_string(::getpid()) + ".log"))
+            .string();
     Log() { std::remove(path.c_str()); }
     ~Log() { std::remove(path.c_str()); }
   };
@@ -91,10 +91,22 @@ inline std::string keys_to(float x, float y, float& px, float& py) {
   float tx, ty;
   view_pixel(x, y, tx, ty);
   std::string s;
-  while (tx - px > 3.0f) { s += "key 54\n"; px += 6.0f; }
-  while (px - tx > 3.0f) { s += "key 52\n"; px -= 6.0f; }
-  while (ty - py > 3.0f) { s += "key 56\n"; py += 6.0f; }
-  while (py - ty > 3.0f) { s += "key 50\n"; py -= 6.0f; }
+  while (tx - px > 3.0f) {
+    s += "key 54\n";
+    px += 6.0f;
+  }
+  while (px - tx > 3.0f) {
+    s += "key 52\n";
+    px -= 6.0f;
+  }
+  while (ty - py > 3.0f) {
+    s += "key 56\n";
+    py += 6.0f;
+  }
+  while (py - ty > 3.0f) {
+    s += "key 50\n";
+    py -= 6.0f;
+  }
   return s;
 }
 }  // namespace testsupport

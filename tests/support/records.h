@@ -9,25 +9,40 @@
 namespace testsupport {
 inline Eva line(float x1, float y1, float x2, float y2, float style = 1.0f) {
   Eva e{};
-  line_x1(e) = x1; line_y1(e) = y1;
-  line_x2(e) = x2; line_y2(e) = y2;
+  line_x1(e) = x1;
+  line_y1(e) = y1;
+  line_x2(e) = x2;
+  line_y2(e) = y2;
   set_type(e, ENT_LINE);
-  layer_no(e) = 1; line_style(e) = style; direction(e) = 1; colour_no(e) = 7;
+  layer_no(e) = 1;
+  line_style(e) = style;
+  direction(e) = 1;
+  colour_no(e) = 7;
   return e;
 }
 // An arc from angle a5 to a6 (radians, counter-clockwise as stored), travelled by `dir`.
 inline Eva arc(float cx, float cy, float r, float a5, float a6, float dir = 1.0f) {
   Eva e{};
-  arc_cx(e) = cx; arc_cy(e) = cy; arc_radius(e) = r; arc_start(e) = a5; arc_end(e) = a6;
+  arc_cx(e) = cx;
+  arc_cy(e) = cy;
+  arc_radius(e) = r;
+  arc_start(e) = a5;
+  arc_end(e) = a6;
   set_type(e, ENT_ARC);
-  layer_no(e) = 1; line_style(e) = 1; direction(e) = dir; colour_no(e) = 7;
+  layer_no(e) = 1;
+  line_style(e) = 1;
+  direction(e) = dir;
+  colour_no(e) = 7;
   return e;
 }
 inline Eva point(float x, float y, float z = 0.0f) {
   Eva e{};
-  point_x(e) = x; point_y(e) = y; point_z(e) = z;
+  point_x(e) = x;
+  point_y(e) = y;
+  point_z(e) = z;
   set_type(e, ENT_POINT);
-  layer_no(e) = 1; colour_no(e) = 7;
+  layer_no(e) = 1;
+  colour_no(e) = 7;
   return e;
 }
 // Record n of the table as GETENT reads it.

@@ -79,9 +79,7 @@ struct Drawing {
     line(cx - half, cy, cx + half, cy, kDashed, kCentreColour);
     line(cx, cy - half, cx, cy + half, kDashed, kCentreColour);
   }
-  void view(float x, float y, float scale) {
-    img.xorig = x, img.yorig = y, img.scale = scale;
-  }
+  void view(float x, float y, float scale) { img.xorig = x, img.yorig = y, img.scale = scale; }
 };
 
 // A sheet border with a 10 mm frame and a 5 mm strip for the zone marks.
@@ -205,7 +203,8 @@ Drawing turning_tools() {
   // reaching h above the tip; dir +1 points down, -1 up.
   auto tipped = [&](float x, double angle, float e, float w, float h, float dir) {
     const double half = angle / 2.0 * kPi / 180.0;
-    const float ex = static_cast<float>(e * std::sin(half)), ey = static_cast<float>(e * std::cos(half)) * dir;
+    const float ex = static_cast<float>(e * std::sin(half)),
+                ey = static_cast<float>(e * std::cos(half)) * dir;
     const float side = std::max(ex, w / 2.0f), top = ty + h * dir;
     d.line(x, ty, x - ex, ty + ey);
     d.line(x - ex, ty + ey, x - side, ty + ey);
@@ -245,8 +244,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  Drawing set[9] = {border(297, 210), border(420, 297), title_block(), clearance_holes(),
-                    counterbores(),   slot(),           bolt_circle(), hexagon(), turning_tools()};
+  Drawing set[9] = {border(297, 210), border(420, 297), title_block(), clearance_holes(), counterbores(),
+                    slot(),           bolt_circle(),    hexagon(),     turning_tools()};
   int failed = 0;
   for (int i = 0; i < 9; ++i) {
     dgn::Image& img = set[i].img;

@@ -15,8 +15,10 @@ using Curves = CommandTest;
 
 // Start and end of an arc record.
 void arc_ends(const Eva& a, double& sx, double& sy, double& ex, double& ey) {
-  sx = arc_cx(a) + arc_radius(a) * std::cos(arc_start(a)), sy = arc_cy(a) + arc_radius(a) * std::sin(arc_start(a));
-  ex = arc_cx(a) + arc_radius(a) * std::cos(arc_end(a)), ey = arc_cy(a) + arc_radius(a) * std::sin(arc_end(a));
+  sx = arc_cx(a) + arc_radius(a) * std::cos(arc_start(a)),
+  sy = arc_cy(a) + arc_radius(a) * std::sin(arc_start(a));
+  ex = arc_cx(a) + arc_radius(a) * std::cos(arc_end(a)),
+  ey = arc_cy(a) + arc_radius(a) * std::sin(arc_end(a));
 }
 
 TEST_F(Curves, HorizontalAndVerticalSketchesMergeOnlyWithTheirLike) {
@@ -106,7 +108,8 @@ TEST_F(Curves, RectanglesWithAndWithoutRoundedCorners) {
 
 TEST_F(Curves, CornerRadiusPastHalfTheShorterSideIsAskedAgain) {
   // 10 by 6: a radius of 3.5 would cross the sides, 3 just closes the short sides to arcs.
-  std::string keys = "type 2\n" + value(0) + value(0) + "type 2\n" + value(10) + value(6) + value(3.5f) + value(3);
+  std::string keys =
+      "type 2\n" + value(0) + value(0) + "type 2\n" + value(10) + value(6) + value(3.5f) + value(3);
   keys += "key esc\n";
   feed(keys);
   int16_t st = 0;
@@ -126,7 +129,8 @@ TEST_F(Curves, RectangleStandsSquareInTheViewNotTheModel) {
   CURSTAT.I3DSW = 1;
   MATINI(CURSTAT.MAT3D);
   MATROT(CURSTAT.MAT3D, Vec3{0.0f, 0.0f, 1.5707963f});
-  std::string keys = "type 2\n" + value(0) + value(0) + value(0) + "type 2\n" + value(6) + value(10) + value(0);
+  std::string keys =
+      "type 2\n" + value(0) + value(0) + value(0) + "type 2\n" + value(6) + value(10) + value(0);
   keys += value(0) + "key esc\n";
   feed(keys);
   int16_t st = 0;

@@ -111,7 +111,9 @@ TEST_F(CopyMove, ScaleItemShowsTheFactorInFiveCharacters) {
     int item;
     float s;
     const char* label;
-  } cases[] = {{5, 1.0f, "5.SCALE1.000"}, {3, 12.5f, "3.SCALE12.50"}, {3, 0.5f, "3.SCALE0.500"},
+  } cases[] = {{5, 1.0f, "5.SCALE1.000"},
+               {3, 12.5f, "3.SCALE12.50"},
+               {3, 0.5f, "3.SCALE0.500"},
                {3, 150.0f, "3.SCALE*****"}};
   for (const Case& c : cases) EXPECT_EQ(copymove::scale_label(c.item, c.s), c.label) << c.s;
   EXPECT_FALSE(copymove::scale_ok(1000.0f));
@@ -124,8 +126,9 @@ TEST_F(CopyMove, IncrementsInLatheModeRunAlongTheDrawingsOtherAxes) {
   CURMODE.ILATHXZ = 1;
   add(point(0, 0));
   // COPY TRANSLATE, INC, SINGLE pick, no more picks, X 3, Z 4, one copy.
-  feed("type 1\ntype 4\ntype 1\nkey space\nkey esc\ntype 2\n"
-       "type 3\nkey enter\ntype 4\nkey enter\ntype 1\nkey enter\nkey esc\n");
+  feed(
+      "type 1\ntype 4\ntype 1\nkey space\nkey esc\ntype 2\n"
+      "type 3\nkey enter\ntype 4\nkey enter\ntype 1\nkey enter\nkey esc\n");
   int16_t st = 0;
   COPYMOV(st);
   EXPECT_EQ(st, 27);
@@ -137,9 +140,10 @@ TEST_F(CopyMove, IncrementsInLatheModeRunAlongTheDrawingsOtherAxes) {
 TEST_F(CopyMove, IncrementCopyCountsOutsideTheRangeAreAskedAgain) {
   add(point(0, 0));
   // -1 copies beeps and asks again; 0 copies makes one.
-  feed("type 1\ntype 4\ntype 1\nkey space\nkey esc\ntype 2\n"
-       "type 2\nkey enter\ntype 0\nkey enter\ntype -1\nkey enter\n"
-       "type 2\nkey enter\ntype 0\nkey enter\ntype 0\nkey enter\nkey esc\n");
+  feed(
+      "type 1\ntype 4\ntype 1\nkey space\nkey esc\ntype 2\n"
+      "type 2\nkey enter\ntype 0\nkey enter\ntype -1\nkey enter\n"
+      "type 2\nkey enter\ntype 0\nkey enter\ntype 0\nkey enter\nkey esc\n");
   int16_t st = 0;
   COPYMOV(st);
   EXPECT_EQ(st, 27);
@@ -151,8 +155,9 @@ TEST_F(CopyMove, IncrementCopyCountsOutsideTheRangeAreAskedAgain) {
 TEST_F(CopyMove, MoveByIncrementsKeepsTheRecordNumbers) {
   add(point(0, 0));
   add(line(1, 1, 2, 2));
-  feed("type 6\ntype 4\ntype 1\nkey space\nkey space\nkey esc\ntype 2\n"
-       "type 5\nkey enter\ntype -1\nkey enter\nkey esc\n");
+  feed(
+      "type 6\ntype 4\ntype 1\nkey space\nkey space\nkey esc\ntype 2\n"
+      "type 5\nkey enter\ntype -1\nkey enter\nkey esc\n");
   int16_t st = 0;
   COPYMOV(st);
   EXPECT_EQ(st, 27);
@@ -165,8 +170,9 @@ TEST_F(CopyMove, MoveByIncrementsKeepsTheRecordNumbers) {
 TEST_F(CopyMove, DragCopiesUntilAKeyDiscardsTheOneInHand) {
   add(line(0, 0, 4, 0));
   // Two placements, then Esc: the third copy, in hand, becomes a deleted record.
-  feed("type 1\ntype 3\ntype 1\nkey space\nkey esc\ntype 2\n"
-       "type 6\nkey space\ntype 6\nkey space\nkey esc\nkey esc\n");
+  feed(
+      "type 1\ntype 3\ntype 1\nkey space\nkey esc\ntype 2\n"
+      "type 6\nkey space\ntype 6\nkey space\nkey esc\nkey esc\n");
   int16_t st = 0;
   COPYMOV(st);
   EXPECT_EQ(st, 27);

@@ -92,10 +92,11 @@ TEST_F(Layers, BlankAndUnblankByTypedLayer) {
   add(on_layer(point(10, 0), 5.0f));
   add(on_layer(point(20, 0), 6.0f));
   // Blank layer 9 (empty: nothing changes), then layers 4 and 5, then unblank layer 4.
-  feed("type 4\ntype 2\ntype 9\nkey enter\n"
-       "type 4\ntype 2\ntype 4\nkey enter\n"
-       "type 4\ntype 2\ntype 5\nkey enter\n"
-       "type 5\ntype 4\nkey enter\nkey esc\n");
+  feed(
+      "type 4\ntype 2\ntype 9\nkey enter\n"
+      "type 4\ntype 2\ntype 4\nkey enter\n"
+      "type 4\ntype 2\ntype 5\nkey enter\n"
+      "type 5\ntype 4\nkey enter\nkey esc\n");
   int16_t st = 0;
   LAYERMEN(st);
   EXPECT_EQ(st, 27);
@@ -110,19 +111,17 @@ TEST_F(Colours, PaletteAnswers) {
     bool chosen;
     int16_t colour, st_after;
   } cases[] = {
-      {1, 0, true, 15, 0},    {8, 0, true, 8, 0},     {16, 0, true, 0, 0},  // rows
-      {'3', '3', true, 13, 0},                                             // a digit names a row
-      {'0', '0', false, 0, 0},                                             // no row 0
-      {8, 0, true, 8, 0},                                                  // Backspace
-      {13, 13, false, 0, 13},   {27, 27, false, 0, 27},  {'A', 'A', false, 0, 'A'},
+      {1, 0, true, 15, 0},     {8, 0, true, 8, 0},     {16, 0, true, 0, 0},  // rows
+      {'3', '3', true, 13, 0},                                               // a digit names a row
+      {'0', '0', false, 0, 0},                                               // no row 0
+      {8, 0, true, 8, 0},                                                    // Backspace
+      {13, 13, false, 0, 13},  {27, 27, false, 0, 27}, {'A', 'A', false, 0, 'A'},
   };
   for (const Case& c : cases) {
     int16_t st = c.st, colour = -1;
     EXPECT_EQ(colstyle::palette_colour(c.row, st, colour), c.chosen) << c.row;
     EXPECT_EQ(st, c.st_after) << c.row;
-    if (c.chosen) {
-      EXPECT_EQ(colour, c.colour) << c.row;
-    }
+    if (c.chosen) { EXPECT_EQ(colour, c.colour) << c.row; }
   }
 }
 

@@ -38,9 +38,13 @@ TEST_F(Verify, AreaAndCircumferenceOfContours) {
     float area, length;
   } cases[] = {
       {"square counter-clockwise",
-       {line(0, 0, 10, 0), line(10, 0, 10, 10), line(10, 10, 0, 10), line(0, 10, 0, 0)}, 100, 40},
+       {line(0, 0, 10, 0), line(10, 0, 10, 10), line(10, 10, 0, 10), line(0, 10, 0, 0)},
+       100,
+       40},
       {"square clockwise, one line travelled backwards",
-       {line(0, 0, 0, 10), dir(line(10, 10, 0, 10), -1), line(10, 10, 10, 0), line(10, 0, 0, 0)}, -100, 40},
+       {line(0, 0, 0, 10), dir(line(10, 10, 0, 10), -1), line(10, 10, 10, 0), line(10, 0, 0, 0)},
+       -100,
+       40},
       {"full circle", {arc(3, 4, 1, 0, 2 * PI)}, PI, 2 * PI},
       {"full circle travelled backwards", {dir(arc(3, 4, 1, 0, 2 * PI), -1)}, -PI, 2 * PI},
       {"open chain closed by a straight segment", {line(0, 0, 10, 0), line(10, 0, 10, 10)}, 50, 20},
@@ -66,16 +70,28 @@ TEST_F(Verify, MeasuresBetweenTwoEntities) {
     const char* title;
     std::vector<float> values;
   } cases[] = {
-      {"lines at 135 degrees", line(0, 0, 10, 0), line(0, 0, 10 * c135, 10 * s135),
-       "TWO LINES              ...SELECT NEXT", {45}},
-      {"parallel lines 5 apart", line(0, 0, 10, 0), line(-30, 5, 100, 5),
-       "PARALLEL LINES         ...SELECT NEXT", {5}},
-      {"arc of radius 2, centre 10 from the line", arc(3, 10, 2, 0, PI), line(0, 0, 1, 0),
-       "ARC TO LINE DISTANCE     ...SELECT NEXT", {8, 10, 12}},
+      {"lines at 135 degrees",
+       line(0, 0, 10, 0),
+       line(0, 0, 10 * c135, 10 * s135),
+       "TWO LINES              ...SELECT NEXT",
+       {45}},
+      {"parallel lines 5 apart",
+       line(0, 0, 10, 0),
+       line(-30, 5, 100, 5),
+       "PARALLEL LINES         ...SELECT NEXT",
+       {5}},
+      {"arc of radius 2, centre 10 from the line",
+       arc(3, 10, 2, 0, PI),
+       line(0, 0, 1, 0),
+       "ARC TO LINE DISTANCE     ...SELECT NEXT",
+       {8, 10, 12}},
       {"point to line", line(0, 0, 0, 1), point(-4, 7), "POINT TO LINE            ...PICK NEXT", {4}},
       {"two points", point(1, 2), point(4, -2), "POINTS         ...PICK NEXT", {5, 3, 4, 0}},
       {"arc centres", arc(0, 0, 1, 0, 1), arc(0, 3, 1, 0, 1), "ARC CENTERS    ...SELECT NEXT", {3, 0, 3, 0}},
-      {"centre to point", point(0, 0), arc(4, 3, 1, 0, 1), "CENTER TO POINT        ...PICK NEXT",
+      {"centre to point",
+       point(0, 0),
+       arc(4, 3, 1, 0, 1),
+       "CENTER TO POINT        ...PICK NEXT",
        {5, 4, 3, 0}},
   };
   for (const Case& c : cases) {
@@ -98,7 +114,8 @@ TEST_F(Verify, LineAngleIsTakenInTheViewWithin180Degrees) {
 
 TEST_F(Verify, PrecisionCyclesAndIsRestoredOnLeaving) {
   namespace fs = std::filesystem;
-  const std::string cells = (fs::temp_directory_path() / ("verify_cells_" + std::to_string(::getpid()))).string();
+  const std::string cells =
+      (fs::temp_directory_path() / ("verify_cells_" + std::to_string(::getpid()))).string();
   CURMODE.IVRFDEC = 3;
   ENTDAT.NUMENT = 123;
   ENTDAT.IDLTNUM = 3;
@@ -119,7 +136,8 @@ TEST_F(Verify, PrecisionCyclesAndIsRestoredOnLeaving) {
 
 TEST_F(Verify, AreaOfAPickedContourIsShownUnsignedAndTheContourStaysInPlace) {
   namespace fs = std::filesystem;
-  const std::string cells = (fs::temp_directory_path() / ("verify_area_" + std::to_string(::getpid()))).string();
+  const std::string cells =
+      (fs::temp_directory_path() / ("verify_area_" + std::to_string(::getpid()))).string();
   CURMODE.IVRFDEC = 4;
   CURMODE.CHAINGAP = 0.001f;
   // A square of side 10 drawn clockwise.

@@ -31,7 +31,10 @@ class StoreTest : public ::testing::Test {
 }  // namespace
 
 TEST(StoreLimit, FollowsTheGrantedBlock) {
-  struct Case { int32_t kb; int16_t maxent; };
+  struct Case {
+    int32_t kb;
+    int16_t maxent;
+  };
   const Case cases[] = {
       {0, 1000}, {-5, 1000}, {1, 1014}, {100, 2422}, {703, 10998}, {704, 11000}, {4096, 11000},
   };
@@ -104,9 +107,12 @@ TEST_F(StoreTest, NumbersOutsideTheTableAreRefused) {
 }
 
 TEST(EntityType, NearestIntegerOfFieldSeven) {
-  struct Case { float f7; int16_t t; };
-  const Case cases[] = {{2.0f, 2}, {2.4f, 2}, {2.5f, 3}, {-2.5f, -3}, {-0.4f, 0}, {17.0f, 17},
-                        {std::nanf(""), 0}, {1e30f, 32767}, {-1e30f, -32768}};
+  struct Case {
+    float f7;
+    int16_t t;
+  };
+  const Case cases[] = {{2.0f, 2},   {2.4f, 2},          {2.5f, 3},      {-2.5f, -3},     {-0.4f, 0},
+                        {17.0f, 17}, {std::nanf(""), 0}, {1e30f, 32767}, {-1e30f, -32768}};
   for (const auto& c : cases) {
     Eva e{};
     type_code(e) = c.f7;
@@ -117,11 +123,13 @@ TEST(EntityType, NearestIntegerOfFieldSeven) {
 // The readers of the type code: rounded, cut to its whole part, and stripped of the blanked,
 // no-draw and placing offsets, with a deleted record's negative code left as it is.
 TEST(EntityType, TypeReaders) {
-  struct Case { float f7; int16_t nearest, whole, kind; };
+  struct Case {
+    float f7;
+    int16_t nearest, whole, kind;
+  };
   const Case cases[] = {
-      {2.0f, 2, 2, 2},     {2.6f, 3, 2, 2},     {13.0f, 13, 13, 3}, {27.0f, 27, 27, 7},
-      {37.0f, 37, 37, 7},  {10.0f, 10, 10, 0},  {0.0f, 0, 0, 0},    {-0.6f, -1, 0, 0},
-      {-2.0f, -2, -2, -2}, {-12.0f, -12, -12, -12},
+      {2.0f, 2, 2, 2},    {2.6f, 3, 2, 2}, {13.0f, 13, 13, 3}, {27.0f, 27, 27, 7},  {37.0f, 37, 37, 7},
+      {10.0f, 10, 10, 0}, {0.0f, 0, 0, 0}, {-0.6f, -1, 0, 0},  {-2.0f, -2, -2, -2}, {-12.0f, -12, -12, -12},
   };
   for (const auto& c : cases) {
     Eva e{};

@@ -10,30 +10,49 @@
 
 namespace {
 std::string calls;
-void cmd_a(int16_t& st) { calls += "a"; st = 11; }
-void cmd_b(int16_t& st) { calls += "b"; st = 22; }
-void cmd_c(int16_t& st) { calls += "c"; st = 33; }
-void cmd_d(int16_t& st) { calls += "d"; st = 44; }
-void cmd_t(int16_t& st) { calls += std::string("t") + MENUPATH.MENUKEYS[2]; st = 0; }
+void cmd_a(int16_t& st) {
+  calls += "a";
+  st = 11;
+}
+void cmd_b(int16_t& st) {
+  calls += "b";
+  st = 22;
+}
+void cmd_c(int16_t& st) {
+  calls += "c";
+  st = 33;
+}
+void cmd_d(int16_t& st) {
+  calls += "d";
+  st = 44;
+}
+void cmd_t(int16_t& st) {
+  calls += std::string("t") + MENUPATH.MENUKEYS[2];
+  st = 0;
+}
 
 const mainloop::Entry kFixture[] = {
-    {1, "ET", cmd_t}, {2, "P", cmd_a}, {3, "L", cmd_b}, {5, "O", cmd_c}, {7, "ZW", cmd_d},
-    {8, "", nullptr}, {10, "V", cmd_a}, {14, "N", cmd_c},
+    {1, "ET", cmd_t}, {2, "P", cmd_a},  {3, "L", cmd_b},  {5, "O", cmd_c},
+    {7, "ZW", cmd_d}, {8, "", nullptr}, {10, "V", cmd_a}, {14, "N", cmd_c},
 };
 constexpr int kCount = sizeof(kFixture) / sizeof(kFixture[0]);
 }  // namespace
 
 TEST(MainDispatch, GroupsAreTestedInOrderAndEachStopsAtItsFirstMatch) {
-  struct Case { int16_t item; int16_t letter; const char* calls; int16_t status; };
+  struct Case {
+    int16_t item;
+    int16_t letter;
+    const char* calls;
+    int16_t status;
+  };
   const Case cases[] = {
-      {3, 0, "b", 22},          // an item alone
-      {0, 'L', "b", 22},        // a chained letter alone
-      {2, 'L', "a", 11},        // same group: the first match wins, the second is not called
-      {3, 'N', "bc", 33},       // different groups: both run, the earlier first; the later status counts
-      {5, 'V', "ca", 11},
-      {9, 0, "", -7},           // item 9 calls nothing and leaves the status
-      {0, 'Q', "", -7},         // a letter outside the table
-      {8, 0, "", -7},           // a command not built yet
+      {3, 0, "b", 22},     // an item alone
+      {0, 'L', "b", 22},   // a chained letter alone
+      {2, 'L', "a", 11},   // same group: the first match wins, the second is not called
+      {3, 'N', "bc", 33},  // different groups: both run, the earlier first; the later status counts
+      {5, 'V', "ca", 11}, {9, 0, "", -7},  // item 9 calls nothing and leaves the status
+      {0, 'Q', "", -7},                    // a letter outside the table
+      {8, 0, "", -7},                      // a command not built yet
       {0, 'W', "d", 44},
   };
   for (const auto& c : cases) {
@@ -68,11 +87,16 @@ TEST(MainDispatch, ProgramTableHoldsTheThirteenMainItems) {
 namespace {
 int16_t fake_now = 0;
 int clock_reads = 0;
-int16_t fake_clock() { ++clock_reads; return fake_now; }
+int16_t fake_clock() {
+  ++clock_reads;
+  return fake_now;
+}
 }  // namespace
 
 TEST(Autosave, ElapsedMinutesRunOnAcrossMidnight) {
-  struct Case { int16_t start, now, elapsed; };
+  struct Case {
+    int16_t start, now, elapsed;
+  };
   const Case cases[] = {{0, 0, 0}, {600, 620, 20}, {23 * 60 + 55, 20, 25}, {10, 5, 1435}, {0, 1439, 1439}};
   for (const auto& c : cases) EXPECT_EQ(mainloop::elapsed_minutes(c.start, c.now), c.elapsed);
 }

@@ -33,9 +33,7 @@ class StartupTest : public ::testing::Test {
     dir_ = folder_.enter("startup_test_");
     globals::reset();
   }
-  void TearDown() override {
-    folder_.leave();
-  }
+  void TearDown() override { folder_.leave(); }
   // A CAD.CFG whose slots are 1.0 but for the given ones.
   static void write_cfg(std::initializer_list<std::pair<int, float>> slots, int count = 50) {
     cadcfg::Slots v;
@@ -88,19 +86,63 @@ TEST_F(StartupTest, ConfigurationSlotsAreApplied) {
       {"mouse speed below 30", {{11, 20.0f}}, [] { EXPECT_EQ(CURSTAT.MOUSPCTG, 120); }},
       {"chain gap at its floor", {{19, 0.0f}}, [] { EXPECT_FLOAT_EQ(CURMODE.CHAINGAP, 1.0e-5f); }},
       {"chain gap not a number", {{19, std::nanf("")}}, [] { EXPECT_FLOAT_EQ(CURMODE.CHAINGAP, 1.0e-5f); }},
-      {"VGA", {{1, 4.0f}}, [] { EXPECT_EQ(CONFIG.ISCRN, 18); EXPECT_EQ(CONFIG.IVERRES, 480); }},
-      {"VGA black and white", {{1, 5.0f}}, [] { EXPECT_EQ(CONFIG.ISCRN, 18); EXPECT_EQ(CURMODE.IBLCKWHT, 1); }},
-      {"Hercules", {{1, 20.0f}}, [] { EXPECT_EQ(CONFIG.ISCRN, 20); EXPECT_EQ(CURMODE.IXMENADD, 112); }},
-      {"a card without a screen row counts as the first", {{1, 7.0f}},
-       [] { EXPECT_EQ(CONFIG.ISCRN, 16); EXPECT_FLOAT_EQ(CURSTAT.PIXPMM, 3.0f); }},
-      {"mouse device", {{8, 2.0f}}, [] { EXPECT_EQ(CONFIG.ITBLT, 3); EXPECT_EQ(CONFIG.IKURTA, 0); }},
+      {"VGA",
+       {{1, 4.0f}},
+       [] {
+         EXPECT_EQ(CONFIG.ISCRN, 18);
+         EXPECT_EQ(CONFIG.IVERRES, 480);
+       }},
+      {"VGA black and white",
+       {{1, 5.0f}},
+       [] {
+         EXPECT_EQ(CONFIG.ISCRN, 18);
+         EXPECT_EQ(CURMODE.IBLCKWHT, 1);
+       }},
+      {"Hercules",
+       {{1, 20.0f}},
+       [] {
+         EXPECT_EQ(CONFIG.ISCRN, 20);
+         EXPECT_EQ(CURMODE.IXMENADD, 112);
+       }},
+      {"a card without a screen row counts as the first",
+       {{1, 7.0f}},
+       [] {
+         EXPECT_EQ(CONFIG.ISCRN, 16);
+         EXPECT_FLOAT_EQ(CURSTAT.PIXPMM, 3.0f);
+       }},
+      {"mouse device",
+       {{8, 2.0f}},
+       [] {
+         EXPECT_EQ(CONFIG.ITBLT, 3);
+         EXPECT_EQ(CONFIG.IKURTA, 0);
+       }},
       {"12 x 12 tablet", {{8, 4.0f}}, [] { EXPECT_EQ(CONFIG.ITBLT, 1); }},
-      {"tablet through the mouse driver", {{8, 6.0f}}, [] { EXPECT_EQ(CONFIG.ITBLT, 5); EXPECT_EQ(CONFIG.IKURTA, 1); }},
-      {"millimetres", {{9, 1.0f}}, [] { EXPECT_EQ(CONFIG.IMMINCH, 0); EXPECT_FLOAT_EQ(CURSTAT.PIXPMM, 3.0f); }},
+      {"tablet through the mouse driver",
+       {{8, 6.0f}},
+       [] {
+         EXPECT_EQ(CONFIG.ITBLT, 5);
+         EXPECT_EQ(CONFIG.IKURTA, 1);
+       }},
+      {"millimetres",
+       {{9, 1.0f}},
+       [] {
+         EXPECT_EQ(CONFIG.IMMINCH, 0);
+         EXPECT_FLOAT_EQ(CURSTAT.PIXPMM, 3.0f);
+       }},
       {"zero aspect ratio", {{2, 0.0f}}, [] { EXPECT_FLOAT_EQ(CURSTAT.ASPRAT, 1.25f); }},
       {"scale out of range keeps the view", {{13, 0.0f}}, [] { EXPECT_FLOAT_EQ(CURSTAT.SCALE, 3.0f); }},
-      {"scale taken", {{13, 7.5f}, {14, -40.0f}}, [] { EXPECT_FLOAT_EQ(CURSTAT.SCALE, 7.5f); EXPECT_FLOAT_EQ(CURSTAT.XORIG, -40.0f); }},
-      {"colours one less", {{3, 2.0f}, {6, 16.0f}}, [] { EXPECT_EQ(CURMODE.IBCKCLR, 1); EXPECT_EQ(CURMODE.ICURCLR, 15); }},
+      {"scale taken",
+       {{13, 7.5f}, {14, -40.0f}},
+       [] {
+         EXPECT_FLOAT_EQ(CURSTAT.SCALE, 7.5f);
+         EXPECT_FLOAT_EQ(CURSTAT.XORIG, -40.0f);
+       }},
+      {"colours one less",
+       {{3, 2.0f}, {6, 16.0f}},
+       [] {
+         EXPECT_EQ(CURMODE.IBCKCLR, 1);
+         EXPECT_EQ(CURMODE.ICURCLR, 15);
+       }},
   };
   for (const auto& c : cases) {
     CURMODE.IBLCKWHT = 0;
@@ -141,9 +183,12 @@ TEST_F(StartupTest, ShortLastDrawingRecordIsPaddedAndLoaded) {
   testsupport::start_up_view();
   QSMODE(CONFIG.ISCRN);
   Eva e{};
-  line_x2(e) = 10; line_y2(e) = 5;
+  line_x2(e) = 10;
+  line_y2(e) = 5;
   set_type(e, ENT_LINE);
-  layer_no(e) = 1; line_style(e) = 1; colour_no(e) = 7;
+  layer_no(e) = 1;
+  line_style(e) = 1;
+  colour_no(e) = 7;
   SETENT(1, e);
   ENTDAT.NUMENT = 1;
   int16_t st = 0;
@@ -154,10 +199,7 @@ TEST_F(StartupTest, ShortLastDrawingRecordIsPaddedAndLoaded) {
     int16_t status;
     int16_t entities;
   } cases[] = {
-      {"PLATE.DGN", 0, 1},
-      {"PLATE.DGN\r\n", 0, 1},
-      {fld::pad("PLATE.DGN", 60), 0, 1},
-      {"", 13, 0},
+      {"PLATE.DGN", 0, 1}, {"PLATE.DGN\r\n", 0, 1}, {fld::pad("PLATE.DGN", 60), 0, 1}, {"", 13, 0},
       {"-", 13, 0},
   };
   for (const auto& c : cases) {
@@ -172,9 +214,7 @@ TEST_F(StartupTest, ShortLastDrawingRecordIsPaddedAndLoaded) {
     EXPECT_EQ(st, c.status) << c.record;
     EXPECT_EQ(ENTDAT.NUMENT, c.entities) << c.record;
     EXPECT_EQ(script::queue().empty(), c.status != 0) << c.record;
-    if (c.status == 0) {
-      EXPECT_EQ(fld::get_text(PATHDIR.DRWNAME), "PLATE.DGN") << c.record;
-    }
+    if (c.status == 0) { EXPECT_EQ(fld::get_text(PATHDIR.DRWNAME), "PLATE.DGN") << c.record; }
   }
   script::queue().clear();
 }

@@ -61,8 +61,7 @@ TEST_F(Rollback, AnExceptionTakesTheAppendsBack) {
     store::Rollback scope;
     append(10.0f);
     throw std::runtime_error("half made");
-  } catch (const std::runtime_error&) {
-  }
+  } catch (const std::runtime_error&) {}
   EXPECT_EQ(ENTDAT.NUMENT, 2);
 }
 

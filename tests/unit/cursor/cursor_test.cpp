@@ -20,14 +20,14 @@ TEST_F(Cursor, AcceptingAtOnceReturnsThePointUnderTheCursorAndAnchorsIt) {
   int16_t ir = -5;
   GETCURS(p, x, y, ir);
   EXPECT_EQ(ir, 0);
-  EXPECT_FLOAT_EQ(x, 257.0f);   // 269 * 3 / 3 - 12
-  EXPECT_FLOAT_EQ(y, 207.5f);   // 174 * 3 / 3 * 1.25 - 10
+  EXPECT_FLOAT_EQ(x, 257.0f);  // 269 * 3 / 3 - 12
+  EXPECT_FLOAT_EQ(y, 207.5f);  // 174 * 3 / 3 * 1.25 - 10
   EXPECT_FLOAT_EQ(CURSDAT.XLSTPNT, 257.0f);
   EXPECT_FLOAT_EQ(CURSDAT.YLSTPNT, 207.5f);
   EXPECT_EQ(CURSDAT.IPIXX, 369);
   EXPECT_EQ(CURSDAT.IPIXY, 174);
-  EXPECT_EQ(fld::get_text(p), "");                     // the prompt argument comes back blank
-  EXPECT_EQ(cells(13, 0, 66), std::string(66, ' '));   // the prompt is taken off the bottom row
+  EXPECT_EQ(fld::get_text(p), "");                    // the prompt argument comes back blank
+  EXPECT_EQ(cells(13, 0, 66), std::string(66, ' '));  // the prompt is taken off the bottom row
 }
 
 TEST_F(Cursor, KeysThatEndTheCall) {
@@ -35,10 +35,9 @@ TEST_F(Cursor, KeysThatEndTheCall) {
     const char* input;
     int16_t status;
   } cases[] = {
-      {"key esc", 13},    {"key 112", 80}, {"ext f1", 59},   {"ext f2", 60},   {"key enter", 13},
-      {"key bs", 8},      {"key 93", 93},  {"key 91", 91},   {"key 114", 82},  {"key 119", 87},
-      {"key 122", 90},    {"key 97", 65},  {"key 108", 76},  {"key 100", 68},  {"press 2", 13},
-      {"press 3", 93},    {"press 1", 0},
+      {"key esc", 13}, {"key 112", 80}, {"ext f1", 59},  {"ext f2", 60},  {"key enter", 13}, {"key bs", 8},
+      {"key 93", 93},  {"key 91", 91},  {"key 114", 82}, {"key 119", 87}, {"key 122", 90},   {"key 97", 65},
+      {"key 108", 76}, {"key 100", 68}, {"press 2", 13}, {"press 3", 93}, {"press 1", 0},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -69,16 +68,16 @@ TEST_F(Cursor, KeyboardAndMouseMoves) {
     const char* input;
     float px, py;
   } cases[] = {
-      {"ext home", 269, 344},                    // 600 pixels up: held 5 below the top
-      {"ext up", 269, 180},                      // one step of 6 pixels
-      {"key 56", 269, 180},                      // '8' likewise
-      {"ext left\nkey 52", 257, 174},            // Left and '4'
-      {"ext pgdn\nkey 54", 275, 5},              // down to the bottom, then '6'
-      {"ext end\nkey 55", 269, 344},             // '1' and '7' are 100 steps
-      {"ext right\next up\nkey 53", 269, 174},   // '5' centres the cursor
-      {"mouse 10 0", 275, 174},                  // 1 count: 6 pixels at 100 per cent
-      {"mouse 0 -10", 269, 180},                 // the driver counts y downward
-      {"mouse -20000 0", 5, 174},                // held 5 inside on the left
+      {"ext home", 269, 344},                   // 600 pixels up: held 5 below the top
+      {"ext up", 269, 180},                     // one step of 6 pixels
+      {"key 56", 269, 180},                     // '8' likewise
+      {"ext left\nkey 52", 257, 174},           // Left and '4'
+      {"ext pgdn\nkey 54", 275, 5},             // down to the bottom, then '6'
+      {"ext end\nkey 55", 269, 344},            // '1' and '7' are 100 steps
+      {"ext right\next up\nkey 53", 269, 174},  // '5' centres the cursor
+      {"mouse 10 0", 275, 174},                 // 1 count: 6 pixels at 100 per cent
+      {"mouse 0 -10", 269, 180},                // the driver counts y downward
+      {"mouse -20000 0", 5, 174},               // held 5 inside on the left
   };
   for (const Case& c : cases) {
     SetUp();
@@ -211,7 +210,7 @@ TEST_F(Cursor, FeedbackFiguresLeaveTheScreenAsItWas) {
   CHRFONT.NUMCOR['A'][2] = 1000;
   struct Case {
     int16_t box, arrow;
-  } cases[] = {{BOX_RECT, 0}, {BOX_LINE, 0}, {BOX_ORTHO, 0}, {0, ARROW_TRACK}, {0, ARROW_VIEW},
+  } cases[] = {{BOX_RECT, 0},     {BOX_LINE, 0},    {BOX_ORTHO, 0},  {0, ARROW_TRACK},       {0, ARROW_VIEW},
                {0, ARROW_ENTITY}, {0, ARROW_CROSS}, {0, ARROW_DRAG}, {BOX_RECT, ARROW_CROSS}};
   for (const Case& c : cases) {
     SetUp();
@@ -398,10 +397,10 @@ TEST_F(Cursor, TrackingArrowSetsTheDirectionByTheNearerEnd) {
     Eva e;
     float x, y, word;
   } cases[] = {
-      {test_line(0, 0, 10, 0), 9, 1, 1},    // travel ends at the stored end
-      {test_line(0, 0, 10, 0), 1, 1, -1},   // travel ends at the stored start
-      {arc, 3.5355f, 3.5355f, -1},          // before the middle of the arc: clockwise
-      {arc, -3.5355f, 3.5355f, 1},          // after it: counter-clockwise
+      {test_line(0, 0, 10, 0), 9, 1, 1},   // travel ends at the stored end
+      {test_line(0, 0, 10, 0), 1, 1, -1},  // travel ends at the stored start
+      {arc, 3.5355f, 3.5355f, -1},         // before the middle of the arc: clockwise
+      {arc, -3.5355f, 3.5355f, 1},         // after it: counter-clockwise
   };
   for (const Case& c : cases) {
     SetUp();

@@ -113,9 +113,10 @@ TEST_F(PointInput, WindowZoomDuringASketchAsksForTheSamePointAgain) {
   SLCTPTR.ICURSLCT = 7;
   // 'w', two corners (18 pixels left; then 48 right and 30 down), the ZOOM menu left with the
   // right button, then the point.
-  feed("key 119\nkey 52\nkey 52\nkey 52\nkey space\n"
-       "key 54\nkey 54\nkey 54\nkey 54\nkey 54\nkey 54\nkey 54\nkey 54\n"
-       "key 50\nkey 50\nkey 50\nkey 50\nkey 50\nkey space\npress 2\nkey space");
+  feed(
+      "key 119\nkey 52\nkey 52\nkey 52\nkey space\n"
+      "key 54\nkey 54\nkey 54\nkey 54\nkey 54\nkey 54\nkey 54\nkey 54\n"
+      "key 50\nkey 50\nkey 50\nkey 50\nkey 50\nkey space\npress 2\nkey space");
   auto p = prompt("INDICATE POINT");
   float x, y;
   int16_t ir;
@@ -166,9 +167,9 @@ TEST_F(PointInput, EntityPointsByPick) {
     float x, y, z;
     int16_t picks_left;
   } cases[] = {
-      {'E', 9, 1, "", 10, 0, 0, 0},                  // nearer end of a line
-      {'F', 0.5f, -0.5f, "", 0, 0, 0, 1},                   // the same, the pick kept
-      {'P', 29, 30, "", 30, 31, 32, 1},              // an existing point, picked and kept
+      {'E', 9, 1, "", 10, 0, 0, 0},                             // nearer end of a line
+      {'F', 0.5f, -0.5f, "", 0, 0, 0, 1},                       // the same, the pick kept
+      {'P', 29, 30, "", 30, 31, 32, 1},                         // an existing point, picked and kept
       {'O', 9, 0.2f, "type 0.25\nkey enter\n", 7.5f, 0, 0, 0},  // a quarter from the nearer end
       {'O', 1, 0.2f, "type 1.5\nkey enter\n", 15, 0, 0, 0},     // beyond the other end
       {'O', 0.2f, 2.2f, "type 90\nkey enter\n", 0, 2, 0, 0},    // 90 degrees round the arc

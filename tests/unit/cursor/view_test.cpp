@@ -68,7 +68,8 @@ TEST_F(ViewTest, SizeAndCursorMapping) {
 }
 
 TEST_F(ViewTest, AspectRatioThatWouldDivideByZeroTakesTheStandardOne) {
-  for (float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+  for (float bad :
+       {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     CURSTAT.ASPRAT = bad;
     EXPECT_FLOAT_EQ(view_asprat(), 1.25f);
     float px, py;
@@ -81,8 +82,14 @@ TEST_F(ViewTest, ScaleRange) {
   struct Case {
     float s;
     bool ok;
-  } cases[] = {{0.0001f, true}, {1000.0f, true},  {3.0f, true}, {0.00009f, false}, {1000.1f, false},
-               {0.0f, false},   {-3.0f, false},   {std::numeric_limits<float>::quiet_NaN(), false},
+  } cases[] = {{0.0001f, true},
+               {1000.0f, true},
+               {3.0f, true},
+               {0.00009f, false},
+               {1000.1f, false},
+               {0.0f, false},
+               {-3.0f, false},
+               {std::numeric_limits<float>::quiet_NaN(), false},
                {std::numeric_limits<float>::infinity(), false}};
   for (const Case& c : cases) EXPECT_EQ(view_scale_ok(c.s), c.ok) << c.s;
 }
@@ -91,8 +98,8 @@ TEST_F(ViewTest, BoxFit) {
   struct Case {
     float xmin, ymin, xmax, ymax, x0, y0, s;
   } cases[] = {
-      {0, 0, 32, 11, 0.0f, -5.5f, 0.5f},     // the width rules; centred vertically
-      {0, 0, 10, 44, -27.0f, 0.0f, 1.0f},    // the height rules; centred horizontally
+      {0, 0, 32, 11, 0.0f, -5.5f, 0.5f},   // the width rules; centred vertically
+      {0, 0, 10, 44, -27.0f, 0.0f, 1.0f},  // the height rules; centred horizontally
       {-64, -44, 64, 44, -64.0f, -44.0f, 2.0f},
   };
   for (const Case& c : cases) {
@@ -210,7 +217,8 @@ TEST_F(ViewTest, StandardViews) {
   Mat4 d, expect;
   view_standard(4, d);
   MAT2VEC(Vec3{3, 1, -1}, Vec3{-1, 1, -2}, expect);
-  for (int k = 0; k < 16; ++k) EXPECT_FLOAT_EQ(d[static_cast<std::size_t>(k)], expect[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < 16; ++k)
+    EXPECT_FLOAT_EQ(d[static_cast<std::size_t>(k)], expect[static_cast<std::size_t>(k)]);
 }
 
 TEST_F(ViewTest, RotateScreenTurnsThePictureRotateModelTurnsTheModel) {
@@ -262,10 +270,10 @@ TEST_F(ViewTest, OrientWithoutAPlaneLeavesTheMatrix) {
     Vec3 o, a, b;
     int16_t result;
   } cases[] = {
-      {{0, 0, 0}, {1, 1, 1}, {1, 1, 1}, ORIENT_SAME},   // A and B one point
-      {{1, 2, 3}, {1, 2, 3}, {4, 0, 0}, ORIENT_SAME},   // A at the origin
-      {{1, 2, 3}, {4, 0, 0}, {1, 2, 3}, ORIENT_SAME},   // B at the origin
-      {{0, 0, 0}, {1, 1, 0}, {5, 5, 0}, ORIENT_LINE},   // on one line
+      {{0, 0, 0}, {1, 1, 1}, {1, 1, 1}, ORIENT_SAME},  // A and B one point
+      {{1, 2, 3}, {1, 2, 3}, {4, 0, 0}, ORIENT_SAME},  // A at the origin
+      {{1, 2, 3}, {4, 0, 0}, {1, 2, 3}, ORIENT_SAME},  // B at the origin
+      {{0, 0, 0}, {1, 1, 0}, {5, 5, 0}, ORIENT_LINE},  // on one line
       {{0, 0, 0}, {1, 0, 0}, {-7, 1e-8f, 0}, ORIENT_LINE},
   };
   for (const Case& c : cases) {
@@ -292,7 +300,8 @@ TEST_F(ViewTest, ExtentsOfEachKindOfRecord) {
       {"point", rec(1, {{1, 5}, {2, 5}}), 5, 5, 5, 5},
       {"line", rec(2, {{1, -1}, {2, 3}, {4, 4}, {5, -2}}), -1, -2, 4, 3},
       {"line to store without drawing", rec(22, {{1, 1}, {2, 1}, {4, 2}, {5, 2}}), 1, 1, 2, 2},
-      {"quarter arc", rec(3, {{1, 0}, {2, 0}, {4, 2}, {5, 0}, {6, static_cast<float>(PI_D() / 2)}}), 0, 0, 2, 2},
+      {"quarter arc", rec(3, {{1, 0}, {2, 0}, {4, 2}, {5, 0}, {6, static_cast<float>(PI_D() / 2)}}), 0, 0, 2,
+       2},
       {"linear dimension", rec(4, {{1, 9}, {2, 9}, {5, 1}, {6, -1}}), 1, -1, 1, -1},
       {"radius dimension", rec(6, {{5, 2}, {6, 3}}), 2, 3, 2, 3},
       {"text", rec(7, {{1, 1}, {5, 0}, {6, 0}, {9, 0.25f}, {10, 0}}), -5, 0, 5, 2.5f},
@@ -313,10 +322,10 @@ TEST_F(ViewTest, ExtentsOfEachKindOfRecord) {
 }
 
 TEST_F(ViewTest, ExtentsSkipDeletedBlankedAndUnmeasurableRecords) {
-  add(rec(-2, {{1, 50}, {4, 60}}));      // deleted line
-  add(rec(12, {{1, -50}, {4, -60}}));    // blanked line
-  add(rec(37, {{1, 1}, {5, 70}}));       // text being placed
-  add(rec(8, {{1, 80}}));                // spline parameters
+  add(rec(-2, {{1, 50}, {4, 60}}));          // deleted line
+  add(rec(12, {{1, -50}, {4, -60}}));        // blanked line
+  add(rec(37, {{1, 1}, {5, 70}}));           // text being placed
+  add(rec(8, {{1, 80}}));                    // spline parameters
   add(rec(7, {{1, 250}, {5, 90}, {9, 1}}));  // text whose string index names no string
   float x0 = 7, y0 = 7, x1 = 7, y1 = 7;
   int16_t ir = 0;
@@ -389,8 +398,8 @@ TEST_F(ViewTest, ArcExtentsFollowTheDisplayedChords) {
   struct Case {
     float sclpixx, xmin, ymin, xmax, ymax, tol;
   } cases[] = {
-      {0.5f, 1, 0, 1, 0, 1e-5f},      // rp = 0.5
-      {100.0f, -1, -1, 1, 1, 0.005f}, // rp = 100: within the chord error
+      {0.5f, 1, 0, 1, 0, 1e-5f},       // rp = 0.5
+      {100.0f, -1, -1, 1, 1, 0.005f},  // rp = 100: within the chord error
   };
   for (const Case& c : cases) {
     SetUp();

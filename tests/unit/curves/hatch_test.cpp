@@ -18,11 +18,13 @@ Eva rec_line(float x1, float y1, float x2, float y2) {
 }
 Eva rec_arc(float x, float y, float r, float a1, float a2) {
   Eva e{};
-  EV(e, 1) = x, EV(e, 2) = y, EV(e, 4) = r, EV(e, 5) = a1, EV(e, 6) = a2, EV(e, 7) = ENT_ARC, EV(e, 10) = 1.0f;
+  EV(e, 1) = x, EV(e, 2) = y, EV(e, 4) = r, EV(e, 5) = a1, EV(e, 6) = a2, EV(e, 7) = ENT_ARC,
+        EV(e, 10) = 1.0f;
   return e;
 }
 std::vector<Eva> rectangle(float x0, float y0, float x1, float y1) {
-  return {rec_line(x0, y0, x1, y0), rec_line(x1, y0, x1, y1), rec_line(x1, y1, x0, y1), rec_line(x0, y1, x0, y0)};
+  return {rec_line(x0, y0, x1, y0), rec_line(x1, y0, x1, y1), rec_line(x1, y1, x0, y1),
+          rec_line(x0, y1, x0, y0)};
 }
 
 TEST(HatchLines, CircleWithATangentFirstLine) {
@@ -199,7 +201,8 @@ TEST(HatchLines, VerticesOnScanLinesCountByWhereTheBoundaryGoesOn) {
   holed.push_back(rec_arc(10, 6, 3, 0, 3.1415927f));
   holed.push_back(rec_arc(10, 6, 3, 3.1415927f, 6.2831855f));
   const std::vector<Case> cases = {
-      {"U with split sides", poly({{0, 0}, {30, 0}, {30, 10}, {30, 20}, {20, 20}, {20, 5}, {10, 5}, {10, 20}, {0, 20}, {0, 10}}),
+      {"U with split sides",
+       poly({{0, 0}, {30, 0}, {30, 10}, {30, 20}, {20, 20}, {20, 5}, {10, 5}, {10, 20}, {0, 20}, {0, 10}}),
        1.0f, 0.0f},
       {"diamond", poly({{10, 0}, {20, 10}, {10, 20}, {0, 10}}), 2.0f, 0.0f},
       {"diamond at 90 degrees", poly({{10, 0}, {20, 10}, {10, 20}, {0, 10}}), 2.0f, 90.0f},
@@ -208,7 +211,8 @@ TEST(HatchLines, VerticesOnScanLinesCountByWhereTheBoundaryGoesOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<geocheck::Seg> hatch;
-    for (const auto& s : hatch::lines(c.boundary, c.dist, c.ang, 10000)) hatch.push_back(geocheck::line(s.x1, s.y1, s.x2, s.y2));
+    for (const auto& s : hatch::lines(c.boundary, c.dist, c.ang, 10000))
+      hatch.push_back(geocheck::line(s.x1, s.y1, s.x2, s.y2));
     const geocheck::Findings f = geocheck::check_hatch(geocheck::from_evas(c.boundary), hatch, c.dist, c.ang);
     std::string all;
     for (const auto& x : f) all += x + "\n";

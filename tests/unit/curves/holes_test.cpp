@@ -157,8 +157,8 @@ TEST_F(HoleCommand, FlatGridBeepsButKeepsTheValues) {
 
 TEST_F(HoleCommand, BoltCircleWithTheFirstDefaults) {
   // Centre (0,0); diameter 100, hole 8, angles kept at 0 and 360, six holes.
-  feed("type 2\ntype 2\n" + values({"0", "0"}) + values({"100", "8"}) + "key enter\nkey enter\n" + values({"6"}) +
-       "key esc\n");
+  feed("type 2\ntype 2\n" + values({"0", "0"}) + values({"100", "8"}) + "key enter\nkey enter\n" +
+       values({"6"}) + "key esc\n");
   int16_t st = 0;
   HOLEPAT(st);
   EXPECT_EQ(st, 27);

@@ -117,12 +117,13 @@ TEST(SplineLines, OrderRuleOfThePoints) {
     std::vector<float> x, y;
     int axis;
   } cases[] = {
-      {{0, 1, 2}, {5, 0, 9}, 0},    // X increases
-      {{3, 2, 4}, {0, 1, 2}, 1},    // X goes back, Y increases: fitted along Y
-      {{0, 1, 1}, {0, 1, 0}, -1},   // X stands still, Y goes back
-      {{0, 0}, {0, 0}, -1},         // the same point twice
+      {{0, 1, 2}, {5, 0, 9}, 0},   // X increases
+      {{3, 2, 4}, {0, 1, 2}, 1},   // X goes back, Y increases: fitted along Y
+      {{0, 1, 1}, {0, 1, 0}, -1},  // X stands still, Y goes back
+      {{0, 0}, {0, 0}, -1},        // the same point twice
   };
-  for (const auto& c : cases) EXPECT_EQ(spline::axis_of(c.x.data(), c.y.data(), static_cast<int>(c.x.size())), c.axis);
+  for (const auto& c : cases)
+    EXPECT_EQ(spline::axis_of(c.x.data(), c.y.data(), static_cast<int>(c.x.size())), c.axis);
 }
 
 class SplineMenu : public CurvesTest {
@@ -229,7 +230,8 @@ TEST_F(SplineMenu, ResolutionBelowATenthBeepsAndKeepsTheSetting) {
 
 TEST_F(SplineMenu, HundredAndFirstPointBeepsAndIsNotTaken) {
   std::vector<std::pair<float, float>> pts;
-  for (int i = 0; i < 101; ++i) pts.push_back({1.0f + 0.5f * static_cast<float>(i), 0.05f * static_cast<float>(i)});
+  for (int i = 0; i < 101; ++i)
+    pts.push_back({1.0f + 0.5f * static_cast<float>(i), 0.05f * static_cast<float>(i)});
   add_points(pts);
   feed("type 1\n" + picks(101) + "key esc\nkey esc\n");
   const int before = testsupport::beeps_logged();

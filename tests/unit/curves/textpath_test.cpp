@@ -141,7 +141,7 @@ TEST_F(TextPath, CancelledPickAndTextsThatGiveNoPathKeepEverything) {
 
 TEST_F(TextPath, TextStaysWhenTheTableCannotTakeItsWholePath) {
   const int16_t t = add(text("AI", 50, 20, 1));
-  CONFIG.MAXENT = 3;  // room for two of the four lines
+  CONFIG.MAXENT = 3;                       // room for two of the four lines
   feed("type 5\nkey space\nkey enter\n");  // the full-table message is answered
   int16_t st = 0;
   TXTPTHC(st);

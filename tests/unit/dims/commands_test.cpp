@@ -73,21 +73,23 @@ TEST(AttributeTexts, SizePromptDecimalsAndRanges) {
   struct Case {
     float typed;
     bool inch, ok;
-  } cases[] = {{0.005f, false, false}, {0.01f, false, true}, {1000.0f, false, true}, {1001.0f, false, false},
-               {25.0f, true, false},   {19.99f, true, true}, {20.0f, true, false},   {-3.0f, false, false},
-               {std::nanf(""), false, false}};
-  for (const auto& c : cases) EXPECT_EQ(dimmenu::size_ok(c.typed / 10.0f, c.inch), c.ok) << c.typed << " " << c.inch;
+  } cases[] = {{0.005f, false, false},  {0.01f, false, true},  {1000.0f, false, true},
+               {1001.0f, false, false}, {25.0f, true, false},  {19.99f, true, true},
+               {20.0f, true, false},    {-3.0f, false, false}, {std::nanf(""), false, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(dimmenu::size_ok(c.typed / 10.0f, c.inch), c.ok) << c.typed << " " << c.inch;
 }
 
 TEST_F(Commands, AttributeMenuSetsEachAttribute) {
   CONFIG.IMMINCH = 1;
   TXTPARM.NDECIM = 4;
   // 25 inches is asked again, 19.99 taken; angle 90; decimals 4 wraps to 0; scale 0 taken.
-  feed("type 1\ntype 25\nkey enter\ntype 19.99\nkey enter\n"
-       "type 2\ntype 90\nkey enter\n"
-       "type 3\n"
-       "type 4\ntype 0\nkey enter\n"
-       "key esc\n");
+  feed(
+      "type 1\ntype 25\nkey enter\ntype 19.99\nkey enter\n"
+      "type 2\ntype 90\nkey enter\n"
+      "type 3\n"
+      "type 4\ntype 0\nkey enter\n"
+      "key esc\n");
   int16_t st = 0;
   DIMATTR(st);
   EXPECT_EQ(st, 27);
@@ -122,9 +124,10 @@ TEST_F(Commands, ValueSourceSwitchAndUnlistedChoices) {
 
 TEST_F(Commands, PlainTextPlacedAndCancelled) {
   TXTPARM.TXTANG = 0.5f;
-  feed("type 6\ntype 1\ntype HELLO\nkey enter\ntype 5\nkey space\n"
-       "type 1\ntype GONE\nkey enter\nkey esc\n"
-       "key esc\n");
+  feed(
+      "type 6\ntype 1\ntype HELLO\nkey enter\ntype 5\nkey space\n"
+      "type 1\ntype GONE\nkey enter\nkey esc\n"
+      "key esc\n");
   int16_t st = 0;
   DIMENMENU(st);
   EXPECT_EQ(st, 27);
@@ -184,7 +187,8 @@ TEST_F(Commands, FontDrawnSavedAndWrittenBack) {
 
   ENTDAT.NUMENT = 0;
   add(point(100, 50));
-  feed("type AA\nkey enter\ntype 10\nkey enter\ntype 2\nkey enter\nkey enter\nkey enter\ntype 5\nkey space\n");
+  feed(
+      "type AA\nkey enter\ntype 10\nkey enter\ntype 2\nkey enter\nkey enter\nkey enter\ntype 5\nkey space\n");
   TXTENTER(st);
   EXPECT_TRUE(script::queue().empty());
   ASSERT_EQ(ENTDAT.NUMENT, 5);
@@ -240,7 +244,8 @@ TEST_F(Commands, EverySuppliedFontWritesEachCharacterInsideItsCell) {
     for (const char ch : std::string("Hg5&")) {
       ENTDAT.NUMENT = 0;
       add(point(100, 50));
-      feed(std::string("type ") + ch + "\nkey enter\ntype 10\nkey enter\nkey enter\nkey enter\nkey enter\n"
+      feed(std::string("type ") + ch +
+           "\nkey enter\ntype 10\nkey enter\nkey enter\nkey enter\nkey enter\n"
            "type 5\nkey space\n");
       int16_t st = 0;
       TXTENTER(st);
@@ -272,8 +277,10 @@ TEST_F(Commands, MissingFontIsReportedOnceAndWritesNothing) {
   fld::set_text(CURSTAT.FONTFILE, "FONTS\\NOSUCH.FNT");
   add(point(0, 0));
   const std::string dump = (dir_ / "message.txt").string();
-  feed("type AB\nkey enter\nkey enter\nkey enter\nkey enter\nkey enter\ntype 5\nkey space\n"
-       "cells " + dump + "\nkey enter\n");
+  feed(
+      "type AB\nkey enter\nkey enter\nkey enter\nkey enter\nkey enter\ntype 5\nkey space\n"
+      "cells " +
+      dump + "\nkey enter\n");
   const int beeps = testsupport::beeps_logged();
   int16_t st = 0;
   TXTENTER(st);
@@ -326,12 +333,12 @@ TEST_F(Commands, FontDrawingGivesOnlyItsLines) {
 
 TEST_F(Commands, CreateFontSavesOnlyUnderANameOfItsOwn) {
   struct Case {
-    const char* answer;   // script lines after "4.CREATE FNT"
-    const char* fontfile; // the current font afterwards
+    const char* answer;    // script lines after "4.CREATE FNT"
+    const char* fontfile;  // the current font afterwards
     bool saved;
     int beeps;
   } cases[] = {
-      {"key enter\n", "FONTS\\ROMAN.FNT", false, 0},                      // nothing typed
+      {"key enter\n", "FONTS\\ROMAN.FNT", false, 0},                        // nothing typed
       {"key space\nkey space\nkey enter\n", "FONTS\\ROMAN.FNT", false, 0},  // blanks only
       {"type FONTS\\ROMAN.FNT\nkey enter\n", "FONTS\\ROMAN.FNT", false, 1},
       {"type C:\\CAM\\FONTS\\helv.fnt\nkey enter\n", "FONTS\\ROMAN.FNT", false, 1},

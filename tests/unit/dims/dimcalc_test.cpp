@@ -40,15 +40,16 @@ struct Case {
 
 TEST(DimCalc, MeasuresByKind) {
   const Case cases[] = {
-      {"vertical between two points 8 apart", 'V', point(3, 1), 3, 1, point(3, 9), 3, 9, kPi / 2, 8, 3, 1, 3, 9},
-      {"horizontal between line ends nearest the picks", 'H', line(0, 0, 10, 5), 9, 5, line(20, 0, 30, 5), 21, 0,
-       0, 10, 10, 5, 20, 0},
-      {"parallel lines: their spacing, wherever picked", 'O', line(0, 0, 10, 0), 9, 0, line(-50, 4, 50, 4), -40, 4,
-       1.5f * kPi, 4, 10, 0, -50, 4},
-      {"horizontal to a circle measures to its leftmost point", 'H', point(0, 0), 0, 0, circle(20, 0, 5), 14, 1, 0,
-       15, 0, 0, 15, 0},
-      {"other distance between two points runs from the first to the second", 'O', point(0, 0), 0, 0, point(3, 4), 3,
-       4, std::atan2(4.0f, 3.0f), 5, 0, 0, 3, 4},
+      {"vertical between two points 8 apart", 'V', point(3, 1), 3, 1, point(3, 9), 3, 9, kPi / 2, 8, 3, 1, 3,
+       9},
+      {"horizontal between line ends nearest the picks", 'H', line(0, 0, 10, 5), 9, 5, line(20, 0, 30, 5), 21,
+       0, 0, 10, 10, 5, 20, 0},
+      {"parallel lines: their spacing, wherever picked", 'O', line(0, 0, 10, 0), 9, 0, line(-50, 4, 50, 4),
+       -40, 4, 1.5f * kPi, 4, 10, 0, -50, 4},
+      {"horizontal to a circle measures to its leftmost point", 'H', point(0, 0), 0, 0, circle(20, 0, 5), 14,
+       1, 0, 15, 0, 0, 15, 0},
+      {"other distance between two points runs from the first to the second", 'O', point(0, 0), 0, 0,
+       point(3, 4), 3, 4, std::atan2(4.0f, 3.0f), 5, 0, 0, 3, 4},
       {"a direction reading upside down is turned half a turn", 'O', point(0, 0), 0, 0, point(-3, -4), -3, -4,
        std::atan2(4.0f, 3.0f), 5, 0, 0, -3, -4},
   };

@@ -118,7 +118,8 @@ TEST(FontNames, IndexedFontsAreKnownByTheirOwnName) {
   for (const auto& c : cases) {
     const std::string name = textent::font_name(c.file);
     EXPECT_EQ(name, c.name) << c.file;
-    EXPECT_EQ(textent::shown_name(c.file), (std::string(c.name) + std::string(12, ' ')).substr(0, 12)) << c.file;
+    EXPECT_EQ(textent::shown_name(c.file), (std::string(c.name) + std::string(12, ' ')).substr(0, 12))
+        << c.file;
     EXPECT_EQ(textent::indexed_font(name), c.indexed) << c.file;
   }
 }

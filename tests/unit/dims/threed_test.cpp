@@ -26,7 +26,8 @@ Eva line(float x1, float y1, float z1, float x2, float y2, float z2) {
 }
 Eva arc(float x, float y, float r, float a0, float a1) {
   Eva e{};
-  EV(e, 1) = x, EV(e, 2) = y, EV(e, 4) = r, EV(e, 5) = a0, EV(e, 6) = a1, EV(e, 7) = 3, EV(e, 8) = 1, EV(e, 14) = 7;
+  EV(e, 1) = x, EV(e, 2) = y, EV(e, 4) = r, EV(e, 5) = a0, EV(e, 6) = a1, EV(e, 7) = 3, EV(e, 8) = 1,
+        EV(e, 14) = 7;
   return e;
 }
 
@@ -77,7 +78,8 @@ TEST(PlaneZ, ThreePointsAndTheModes) {
   EXPECT_NEAR(z, 3.0, 1e-9);
   // Vertical, nearly vertical and the zero normal of collinear points give no Z.
   const double refused[][4] = {{1, 0, 0, 5}, {1, 0, 1e-7, 5}, {0, -3e5, 0.2, 1}, {0, 0, 0, 0}};
-  for (const auto& p : refused) EXPECT_FALSE(threed::plane_z(p, 0, 0, z)) << p[0] << " " << p[1] << " " << p[2];
+  for (const auto& p : refused)
+    EXPECT_FALSE(threed::plane_z(p, 0, 0, z)) << p[0] << " " << p[1] << " " << p[2];
   const double steep[4] = {1, 0, 2e-6, 0};
   EXPECT_TRUE(threed::plane_z(steep, 0, 0, z));
 

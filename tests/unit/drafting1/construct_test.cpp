@@ -20,16 +20,16 @@ struct HeldCase {
 
 TEST(SketchCorrection, HeldAxisIsTheLeastChanged) {
   const HeldCase cases[] = {
-      {3, 3, 0, false, 1},   // a tie in 2-D: vertical
-      {1, 5, 0, false, 1},   // mostly up: vertical
-      {5, 1, 0, false, 2},   // mostly across: horizontal
-      {5, 1, 9, false, 2},   // Z plays no part in 2-D
-      {1, 5, 2, true, 1},    // dy >= dx, dz >= dx: X
-      {4, 5, 2, true, 3},    // dy >= dx, dz < dx: Z
-      {5, 1, 2, true, 2},    // dy < dx, dz >= dy: Y
-      {5, 2, 1, true, 3},    // dy < dx, dz < dy: Z
-      {2, 2, 2, true, 1},    // all equal: X
-      {3, 2, 2, true, 2},    // Y and Z tie: Y
+      {3, 3, 0, false, 1},  // a tie in 2-D: vertical
+      {1, 5, 0, false, 1},  // mostly up: vertical
+      {5, 1, 0, false, 2},  // mostly across: horizontal
+      {5, 1, 9, false, 2},  // Z plays no part in 2-D
+      {1, 5, 2, true, 1},   // dy >= dx, dz >= dx: X
+      {4, 5, 2, true, 3},   // dy >= dx, dz < dx: Z
+      {5, 1, 2, true, 2},   // dy < dx, dz >= dy: Y
+      {5, 2, 1, true, 3},   // dy < dx, dz < dy: Z
+      {2, 2, 2, true, 1},   // all equal: X
+      {3, 2, 2, true, 2},   // Y and Z tie: Y
   };
   for (const auto& c : cases)
     EXPECT_EQ(lines::held_axis(c.dx, c.dy, c.dz, c.three_d), c.axis)
@@ -118,11 +118,15 @@ TEST(TangentTwoCircles, PicksChooseAmongTheFourTangents) {
 TEST(TangentTwoCircles, OneInsideTheOtherOrSameCentreFails) {
   double x1, y1, x2, y2;
   bool swapped;
-  EXPECT_FALSE(lines::tangent_two_circles(circle(0, 0, 5, 0, 5), circle(1, 0, 2, 1, 2), x1, y1, x2, y2, swapped));
-  EXPECT_FALSE(lines::tangent_two_circles(circle(0, 0, 5, 0, 5), circle(3, 0, 2, 3, 2), x1, y1, x2, y2, swapped));
-  EXPECT_FALSE(lines::tangent_two_circles(circle(0, 0, 2, 0, 2), circle(0, 0, 2, 0, 2), x1, y1, x2, y2, swapped));
+  EXPECT_FALSE(
+      lines::tangent_two_circles(circle(0, 0, 5, 0, 5), circle(1, 0, 2, 1, 2), x1, y1, x2, y2, swapped));
+  EXPECT_FALSE(
+      lines::tangent_two_circles(circle(0, 0, 5, 0, 5), circle(3, 0, 2, 3, 2), x1, y1, x2, y2, swapped));
+  EXPECT_FALSE(
+      lines::tangent_two_circles(circle(0, 0, 2, 0, 2), circle(0, 0, 2, 0, 2), x1, y1, x2, y2, swapped));
   // Touching from inside at one point is still inside: no tangent line.
-  EXPECT_FALSE(lines::tangent_two_circles(circle(0, 0, 4, 0, 4), circle(2, 0, 2, 2, 2), x1, y1, x2, y2, swapped));
+  EXPECT_FALSE(
+      lines::tangent_two_circles(circle(0, 0, 4, 0, 4), circle(2, 0, 2, 2, 2), x1, y1, x2, y2, swapped));
 }
 
 TEST(TangentTwoCircles, TangentsTouchBothCircles) {

@@ -29,9 +29,7 @@ TEST(StandardDrawings, EachReadsBackSound) {
       EXPECT_EQ(layer_no(e), 1.0f) << path;
       switch (type) {
         case 1: break;
-        case 2:
-          EXPECT_GT(std::hypot(line_x2(e) - line_x1(e), line_y2(e) - line_y1(e)), 1e-5) << path;
-          break;
+        case 2: EXPECT_GT(std::hypot(line_x2(e) - line_x1(e), line_y2(e) - line_y1(e)), 1e-5) << path; break;
         case 3:
           EXPECT_GT(arc_radius(e), 0.0f) << path;
           EXPECT_GE(arc_start(e), 0.0f) << path;

@@ -23,12 +23,17 @@ TEST(UtilNames, RenameAndMergeAnswers) {
     bool ascii;
     const char* name;
   } cases[] = {
-      {"BRACKET", false, "BRACKET.DGN"},   {"BRACKET.V2", false, "BRACKET.V2"},
-      {"  PLATE   ", false, "PLATE.DGN"},  {"PLATE", true, "PLATE.ASC"},
-      {"PLATE.TXT", true, "PLATE.TXT"},    {"SUB\\PART", false, "SUB\\PART.DGN"},
-      {"OLD.V1\\PART", false, "OLD.V1\\PART.DGN"}, {"..\\X", true, "..\\X.ASC"},
+      {"BRACKET", false, "BRACKET.DGN"},
+      {"BRACKET.V2", false, "BRACKET.V2"},
+      {"  PLATE   ", false, "PLATE.DGN"},
+      {"PLATE", true, "PLATE.ASC"},
+      {"PLATE.TXT", true, "PLATE.TXT"},
+      {"SUB\\PART", false, "SUB\\PART.DGN"},
+      {"OLD.V1\\PART", false, "OLD.V1\\PART.DGN"},
+      {"..\\X", true, "..\\X.ASC"},
   };
-  for (const auto& c : cases) EXPECT_EQ(fld::get_text(utilmen::merge_name(c.answer, c.ascii)), c.name) << c.answer;
+  for (const auto& c : cases)
+    EXPECT_EQ(fld::get_text(utilmen::merge_name(c.answer, c.ascii)), c.name) << c.answer;
   EXPECT_EQ(fld::get_text(utilmen::renamed("SHAFT")), "SHAFT.DGN");
   EXPECT_EQ(utilmen::renamed("SHAFT").size(), 60u);
   EXPECT_EQ(utilmen::renamed("SHAFT")[59], ' ');
@@ -53,9 +58,7 @@ TEST(UtilNames, AsciiSaveNameNeverNamesTheDrawing) {
   for (const auto& c : cases) {
     std::array<char, 60> out{};
     EXPECT_EQ(utilmen::ascii_save_name(name60(c.drawing), out), c.ok) << c.drawing;
-    if (c.ok) {
-      EXPECT_EQ(fld::get_text(out), c.ascii) << c.drawing;
-    }
+    if (c.ok) { EXPECT_EQ(fld::get_text(out), c.ascii) << c.drawing; }
   }
 }
 

@@ -37,7 +37,8 @@ void expect_same(const dgn::Image& a, const dgn::Image& b) {
   EXPECT_EQ(a.texts, b.texts);
   ASSERT_EQ(a.records.size(), b.records.size());
   for (std::size_t i = 0; i < a.records.size(); ++i)
-    for (int n = 1; n <= 15; ++n) EXPECT_NEAR(EV(a.records[i], n), EV(b.records[i], n), 1e-4) << i << ":" << n;
+    for (int n = 1; n <= 15; ++n)
+      EXPECT_NEAR(EV(a.records[i], n), EV(b.records[i], n), 1e-4) << i << ":" << n;
   EXPECT_EQ(a.version, b.version);
   EXPECT_EQ(a.i3dsw, b.i3dsw);
   for (std::size_t k = 0; k < 16; ++k) EXPECT_NEAR(a.mat3d[k], b.mat3d[k], 1e-6);
@@ -83,9 +84,12 @@ TEST(DrawingBinary, TruncatedFiles) {
     dgn::Read want;
     bool header, version, trailer;
   } cases[] = {
-      {0, dgn::Read::short_, false, false, false},  {20, dgn::Read::short_, false, false, false},
-      {34, dgn::Read::short_, true, false, false},  {37, dgn::Read::short_, true, false, false},
-      {38, dgn::Read::error, true, false, false},   {100, dgn::Read::error, true, false, false},
+      {0, dgn::Read::short_, false, false, false},
+      {20, dgn::Read::short_, false, false, false},
+      {34, dgn::Read::short_, true, false, false},
+      {37, dgn::Read::short_, true, false, false},
+      {38, dgn::Read::error, true, false, false},
+      {100, dgn::Read::error, true, false, false},
       {records_end - 1, dgn::Read::error, true, false, false},
       {records_end, dgn::Read::ok, true, false, false},  // a version-11 file
       {records_end + 1, dgn::Read::ok, true, false, false},
@@ -108,9 +112,7 @@ TEST(DrawingBinary, TruncatedFiles) {
 }
 
 TEST(DrawingBinary, BadCounts) {
-  const struct {
-    int16_t ne, nt;
-  } cases[] = {{-1, 0}, {0, -5}, {32767, 0}, {0, 32767}};
+  const struct { int16_t ne, nt; } cases[] = {{-1, 0}, {0, -5}, {32767, 0}, {0, 32767}};
   for (const auto& c : cases) {
     auto bytes = dgn::write_binary(sample());
     std::memcpy(&bytes[34], &c.ne, 2);
@@ -124,9 +126,9 @@ struct DrawingLoad : Tables {};
 
 TEST_F(DrawingLoad, FreshLoadTakesViewAndRepairsRecords) {
   dgn::Image img = sample();
-  colour_no(img.records[0]) = 0.0f;       // colour 0
-  colour_no(img.records[2]) = 20000.0f;   // colour out of range
-  pick_mark(img.records[3]) = 1.0f;       // pick mark
+  colour_no(img.records[0]) = 0.0f;      // colour 0
+  colour_no(img.records[2]) = 20000.0f;  // colour out of range
+  pick_mark(img.records[3]) = 1.0f;      // pick mark
   CONFIG.IMMINCH = 0;
   const auto rep = dgn::load_image(img, true, false, nullptr);
   EXPECT_EQ(rep.first_new, 1);
@@ -232,8 +234,8 @@ TEST_F(DrawingLoad, VersionElevenUpgrade) {
   EXPECT_EQ(arc_rotx(get(3)), 0.0f);
   EXPECT_EQ(arc_roty(get(3)), 0.0f);
   EXPECT_EQ(arc_radius(get(3)), 4.0f);  // radius kept
-  EXPECT_EQ(line_z2(get(4)), 0.0f);  // blanked lines are lines
-  EXPECT_EQ(dim_x2(get(5)), 3.0f);  // dimension data untouched
+  EXPECT_EQ(line_z2(get(4)), 0.0f);     // blanked lines are lines
+  EXPECT_EQ(dim_x2(get(5)), 3.0f);      // dimension data untouched
   EXPECT_EQ(dim_decimals(get(5)), 2.0f);
   EXPECT_EQ(point_z(get(6)), 8.0f);
   EXPECT_EQ(CURSTAT.MAT3D[0], 42.0f);  // 3-D state stays
@@ -245,8 +247,11 @@ TEST_F(DrawingLoad, VersionElevenUpgrade) {
     int16_t version;
     bool trailer;
     int16_t want;
-  } versions[] = {{true, 12, false, 11}, {true, 12, true, 12}, {false, 12, false, 12},
-                  {false, 13, false, 11}, {true, 10, true, 11}};
+  } versions[] = {{true, 12, false, 11},
+                  {true, 12, true, 12},
+                  {false, 12, false, 12},
+                  {false, 13, false, 11},
+                  {true, 10, true, 11}};
   for (const auto& v : versions) {
     dgn::Image i;
     i.has_version = true;
@@ -257,9 +262,7 @@ TEST_F(DrawingLoad, VersionElevenUpgrade) {
 }
 
 TEST_F(DrawingLoad, ThreeDimensionalSwitchOnlyZeroOrOne) {
-  const struct {
-    int16_t in, want;
-  } cases[] = {{0, 0}, {1, 1}, {2, 0}, {-1, 0}};
+  const struct { int16_t in, want; } cases[] = {{0, 0}, {1, 1}, {2, 0}, {-1, 0}};
   for (const auto& c : cases) {
     SetUp();
     dgn::Image img = sample();
@@ -334,8 +337,11 @@ TEST(DrawingAscii, WideValuesLoseDecimalsNotDigits) {
     float x;
     bool ok;
     const char* field;
-  } cases[] = {{12345.678f, true, " 12345.678"}, {1234567.5f, true, "1234567.50"},
-               {-12345678.0f, true, "-12345678."}, {1e10f, false, ""}, {kNaN, false, ""}};
+  } cases[] = {{12345.678f, true, " 12345.678"},
+               {1234567.5f, true, "1234567.50"},
+               {-12345678.0f, true, "-12345678."},
+               {1e10f, false, ""},
+               {kNaN, false, ""}};
   for (const auto& c : cases) {
     dgn::Image img;
     img.xorig = c.x;
@@ -377,7 +383,9 @@ TEST(DrawingAscii, DamagedFiles) {
     l[line] = text;
     return l;
   };
-  auto cut = [&](std::size_t n) { return std::vector<std::string>(good.begin(), good.begin() + static_cast<long>(n)); };
+  auto cut = [&](std::size_t n) {
+    return std::vector<std::string>(good.begin(), good.begin() + static_cast<long>(n));
+  };
   const std::size_t version_line = 4 + 2 * 4;
   const struct {
     const char* what;
@@ -392,7 +400,8 @@ TEST(DrawingAscii, DamagedFiles) {
       {"version without 3-D lines", cut(version_line + 1), dgn::Read::error},
       {"letters in a count", with(1, "         4       abc"), dgn::Read::error},
       {"negative count", with(1, "        -4         2"), dgn::Read::error},
-      {"asterisks in the header", with(0, "         1         2**********     0.000     1.000"), dgn::Read::error},
+      {"asterisks in the header", with(0, "         1         2**********     0.000     1.000"),
+       dgn::Read::error},
       {"letters in a record", with(4, "    1.000000xx"), dgn::Read::error},
       {"short record lines read as blanks", with(5, "   5.0"), dgn::Read::ok},
   };
@@ -426,8 +435,8 @@ TEST_F(DrawingLoad, AsciiArcsAndColours) {
   EXPECT_EQ(ENTDAT.NUMENT, 4);
   EXPECT_EQ(type_code(get(1)), 2.0f);  // the line after a radius-0 arc is the first new record
   EXPECT_EQ(normalised, 2);
-  EXPECT_EQ(pick_mark(get(3)), 1.0f);   // the pick mark stays as read
-  EXPECT_EQ(colour_no(get(3)), 1.0f);   // colour 0 repaired
+  EXPECT_EQ(pick_mark(get(3)), 1.0f);  // the pick mark stays as read
+  EXPECT_EQ(colour_no(get(3)), 1.0f);  // colour 0 repaired
   EXPECT_EQ(colour_no(get(4)), 20000.0f);
   EXPECT_EQ(dgn::record_version(img, true, true), 12);
   img.version = 7;
@@ -438,8 +447,12 @@ TEST(DrawingNames, AsciiNameNeverTheDrawing) {
   const struct {
     const char* drw;
     const char* want;
-  } cases[] = {{"PART.DGN", "PART.ASC"},  {"part.dgn   ", "part.ASC"}, {"PART", "PART.ASC"},
-               {"PART.DWG", "PART.ASC"}, {"C:\\A.B\\PART", "C:\\A.B\\PART.ASC"}, {"X.DGNOLD", "X.ASC"}};
+  } cases[] = {{"PART.DGN", "PART.ASC"},
+               {"part.dgn   ", "part.ASC"},
+               {"PART", "PART.ASC"},
+               {"PART.DWG", "PART.ASC"},
+               {"C:\\A.B\\PART", "C:\\A.B\\PART.ASC"},
+               {"X.DGNOLD", "X.ASC"}};
   for (const auto& c : cases) EXPECT_EQ(dgn::ascii_name(c.drw), c.want) << c.drw;
 }
 

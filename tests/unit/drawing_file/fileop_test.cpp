@@ -58,7 +58,9 @@ struct FileOp : Tables {
     fs::remove_all(dir);
     PATHDIR = PathDirRec{};
   }
-  int16_t op(const char* mode, const char* name) { return dgn::file_op(mode, "DRAW", fld::pad(name, 60), ui); }
+  int16_t op(const char* mode, const char* name) {
+    return dgn::file_op(mode, "DRAW", fld::pad(name, 60), ui);
+  }
   void clear_tables() {
     ENTDAT.NUMENT = 0;
     TXTDAT.NUMTXT = 0;
@@ -235,9 +237,8 @@ TEST_F(FileOp, TestingFileNames) {
     int16_t want;
     bool created;
   } cases[] = {
-      {'X', "NEW1.DGN", 0, false}, {' ', "NEW2.DGN", 0, false},  // only the name is built
-      {'O', "MISSING.DGN", -1, false},
-      {'N', "NEW3.DGN", 0, true},  {'U', "NEW4.DGN", 0, true},
+      {'X', "NEW1.DGN", 0, false},     {' ', "NEW2.DGN", 0, false},  // only the name is built
+      {'O', "MISSING.DGN", -1, false}, {'N', "NEW3.DGN", 0, true},  {'U', "NEW4.DGN", 0, true},
   };
   for (const auto& c : cases) {
     std::string name = c.name;

@@ -202,7 +202,8 @@ TEST_F(Store, PackRenumbersStrings) {
       }
     }
     ASSERT_EQ(TXTDAT.NUMTXT, static_cast<int16_t>(c.want_strings.size()));
-    for (std::size_t k = 0; k < c.want_strings.size(); ++k) EXPECT_EQ(str(static_cast<int>(k + 1)), c.want_strings[k]);
+    for (std::size_t k = 0; k < c.want_strings.size(); ++k)
+      EXPECT_EQ(str(static_cast<int>(k + 1)), c.want_strings[k]);
     EXPECT_EQ(ENTDAT.IDLTNUM, 0);
   }
 }
@@ -241,9 +242,8 @@ TEST_F(Store, ArcsWithTheKernelNormaliser) {
     bool stored;
     float sweep;
   } cases[] = {
-      {1.0f, 1.0f, false, 0.0f},       {0.0f, two_pi, true, two_pi},
-      {-0.5f, 0.5f, true, 1.0f},       {3.0f, 1.0f, true, two_pi - 2.0f},
-      {0.0f, 2.0f * two_pi, true, two_pi},
+      {1.0f, 1.0f, false, 0.0f},         {0.0f, two_pi, true, two_pi},        {-0.5f, 0.5f, true, 1.0f},
+      {3.0f, 1.0f, true, two_pi - 2.0f}, {0.0f, 2.0f * two_pi, true, two_pi},
   };
   for (const auto& c : cases) {
     ENTDAT.NUMENT = 0;

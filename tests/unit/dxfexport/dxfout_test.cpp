@@ -17,23 +17,21 @@
 
 namespace {
 TEST(DxfExport, NumbersFillTwentyColumns) {
-  struct Case { double v; const char* text; };
+  struct Case {
+    double v;
+    const char* text;
+  };
   const Case cases[] = {
-      {12.5, "       12.5000000000"},
-      {-0.25, "       -0.2500000000"},
-      {0.0, "        0.0000000000"},
-      {999999999.0, "999999999.0000000000"},
-      {-123456789.5, "-123456789.500000000"},
-      {2.0e9, "2000000000.000000000"},
+      {12.5, "       12.5000000000"},         {-0.25, "       -0.2500000000"},
+      {0.0, "        0.0000000000"},          {999999999.0, "999999999.0000000000"},
+      {-123456789.5, "-123456789.500000000"}, {2.0e9, "2000000000.000000000"},
       {1.0e30, "  1.0000000000E+30"},
   };
   for (const Case& c : cases) {
     const std::string t = dxf::number(c.v);
     EXPECT_EQ(t.size(), 20u) << c.v;
     EXPECT_EQ(std::stod(t), std::stod(c.text)) << c.v;
-    if (std::fabs(c.v) < 1e19) {
-      EXPECT_EQ(t, c.text);
-    }
+    if (std::fabs(c.v) < 1e19) { EXPECT_EQ(t, c.text); }
   }
 }
 
@@ -55,7 +53,8 @@ TEST(DxfExport, RecordGroupsFollowTheTypeAndZ) {
       {record({{7, 2}, {3, 0}, {6, 0}}), {"0", "LINE", "8", "0", "10", "20", "11", "21"}},
       {record({{7, 2}, {3, 1}}), {"0", "LINE", "8", "0", "10", "20", "30", "11", "21"}},
       {record({{7, 3}, {4, 5}, {5, 0}, {6, two_pi}}), {"0", "CIRCLE", "8", "0", "10", "20", "40"}},
-      {record({{7, 3}, {4, 5}, {5, 1}, {6, 1 + two_pi - 0.0005f}}), {"0", "CIRCLE", "8", "0", "10", "20", "40"}},
+      {record({{7, 3}, {4, 5}, {5, 1}, {6, 1 + two_pi - 0.0005f}}),
+       {"0", "CIRCLE", "8", "0", "10", "20", "40"}},
       {record({{7, 3}, {4, 5}, {5, 0}, {6, two_pi - 0.002f}}),
        {"0", "ARC", "8", "0", "10", "20", "40", "50", "51"}},
       {record({{7, 12}}), {}},
@@ -97,19 +96,20 @@ TEST(DxfExport, EmptyDrawingGivesTheFrameOnly) {
 
 class MenuIniDirectories : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = folder_.enter("dxfini_");
-  }
-  void TearDown() override {
-    folder_.leave();
-  }
+  void SetUp() override { dir_ = folder_.enter("dxfini_"); }
+  void TearDown() override { folder_.leave(); }
   void ini(const std::string& text) { std::ofstream(dir_ / "MENU.INI") << text; }
   testsupport::WorkFolder folder_;
   std::filesystem::path dir_;
 };
 
 TEST_F(MenuIniDirectories, KeyAtColumnOneNamesTheDirectory) {
-  struct Case { const char* ini; const char* key; const char* typed; const char* full; };
+  struct Case {
+    const char* ini;
+    const char* key;
+    const char* typed;
+    const char* full;
+  };
   const Case cases[] = {
       {"DRAW=C:\\DRAWINGS\\\n", "DRAW", "PART.DGN", "C:\\DRAWINGS\\PART.DGN"},
       {"DRAW=C:\\DRAWINGS\\\n", "DRAW", "A:\\PART.DGN", "A:\\PART.DGN"},
@@ -119,8 +119,8 @@ TEST_F(MenuIniDirectories, KeyAtColumnOneNamesTheDirectory) {
       {"DRAW=C:\\FIRST\\\nDRAW=C:\\SECOND\\\n", "DRAW", "P.DGN", "C:\\FIRST\\P.DGN"},
       {"DRAW=\n", "DRAW", "P.DGN", "P.DGN"},
       // A long directory and name are held in full: a cut one would name another file.
-      {"DRAW=C:\\AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\\n", "DRAW",
-       "PART1234.DGN", "C:\\AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\PART1234.DGN"},
+      {"DRAW=C:\\AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\\n", "DRAW", "PART1234.DGN",
+       "C:\\AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\PART1234.DGN"},
   };
   for (const Case& c : cases) {
     ini(c.ini);
@@ -199,7 +199,8 @@ TEST_F(MenuIniDirectories, AMistypedDrawingLeavesTheExistingExport) {
   EXPECT_TRUE(script::queue().empty());
   EXPECT_EQ(slurp(dir_ / "PART.DXF"), "old export\r\n");
   // The message stood on the screen while the program waited.
-  EXPECT_NE(slurp(dir_ / "msg.txt").find("ERROR ENCOUNTERED READING THIS FILE, CAN NOT CONTINUE"), std::string::npos);
+  EXPECT_NE(slurp(dir_ / "msg.txt").find("ERROR ENCOUNTERED READING THIS FILE, CAN NOT CONTINUE"),
+            std::string::npos);
 }
 
 TEST_F(MenuIniDirectories, ADrawingEndingInItsCountsIsExportedEmpty) {
@@ -211,9 +212,7 @@ TEST_F(MenuIniDirectories, ADrawingEndingInItsCountsIsExportedEmpty) {
     EXPECT_TRUE(script::queue().empty());
     const auto lines = dxf_lines(dir_ / "CUT.DXF");
     EXPECT_EQ(lines.size(), 26u) << cut;
-    if (!lines.empty()) {
-      EXPECT_EQ(lines.back(), "EOF");
-    }
+    if (!lines.empty()) { EXPECT_EQ(lines.back(), "EOF"); }
   }
 }
 

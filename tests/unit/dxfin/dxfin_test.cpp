@@ -33,8 +33,8 @@ dxfin::Collected parse(const std::string& text, int16_t base = 7, int32_t room =
 
 using G = std::vector<std::pair<int, std::string>>;
 
-const G kLine = {{0, "LINE"}, {8, "WALLS"}, {10, "1.0"}, {20, "2.0"}, {30, "0.0"},
-                 {11, "4.0"}, {21, "6.0"}, {31, "0.0"}};
+const G kLine = {{0, "LINE"}, {8, "WALLS"}, {10, "1.0"}, {20, "2.0"},
+                 {30, "0.0"}, {11, "4.0"},  {21, "6.0"}, {31, "0.0"}};
 
 G polyline(bool vertex_flags) {
   G g = {{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "1"}};
@@ -68,8 +68,16 @@ TEST_F(DxfIn, LineOnTheFirstLayerNamed) {
 }
 
 TEST_F(DxfIn, CirclesAndArcs) {
-  const auto r = parse(dxf({{0, "CIRCLE"}, {10, "5.0"}, {20, "6.0"}, {40, "2.5"},
-                            {0, "ARC"}, {10, "0.0"}, {20, "0.0"}, {40, "3.0"}, {50, "350.0"}, {51, "10.0"}}));
+  const auto r = parse(dxf({{0, "CIRCLE"},
+                            {10, "5.0"},
+                            {20, "6.0"},
+                            {40, "2.5"},
+                            {0, "ARC"},
+                            {10, "0.0"},
+                            {20, "0.0"},
+                            {40, "3.0"},
+                            {50, "350.0"},
+                            {51, "10.0"}}));
   ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), 2u);
   const Eva& c = r.items[0].rec;
@@ -122,8 +130,16 @@ TEST_F(DxfIn, AnEntityWithFifteenGroupsIsDropped) {
 }
 
 TEST_F(DxfIn, ArcWithDownwardExtrusionHasItsCentreTurned) {
-  const auto r = parse(dxf({{0, "ARC"}, {10, "5.0"}, {20, "6.0"}, {30, "2.0"}, {40, "1.0"}, {50, "0.0"},
-                            {51, "90.0"}, {210, "0.0"}, {220, "0.0"}, {230, "-1.0"}}));
+  const auto r = parse(dxf({{0, "ARC"},
+                            {10, "5.0"},
+                            {20, "6.0"},
+                            {30, "2.0"},
+                            {40, "1.0"},
+                            {50, "0.0"},
+                            {51, "90.0"},
+                            {210, "0.0"},
+                            {220, "0.0"},
+                            {230, "-1.0"}}));
   ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), 1u);
   const Eva& e = r.items[0].rec;
@@ -134,8 +150,14 @@ TEST_F(DxfIn, ArcWithDownwardExtrusionHasItsCentreTurned) {
 
 TEST_F(DxfIn, ValuesOfOtherGroupsAreNeverTakenForNames) {
   // A text that says LINE, and a layer called ARC on an entity that is not read.
-  const auto r = parse(dxf({{0, "TEXT"}, {8, "ARC"}, {10, "0.0"}, {20, "0.0"}, {1, "LINE"},
-                            {0, "POINT"}, {10, "1.0"}, {20, "1.0"}}));
+  const auto r = parse(dxf({{0, "TEXT"},
+                            {8, "ARC"},
+                            {10, "0.0"},
+                            {20, "0.0"},
+                            {1, "LINE"},
+                            {0, "POINT"},
+                            {10, "1.0"},
+                            {20, "1.0"}}));
   ASSERT_FALSE(r.error);
   ASSERT_EQ(r.items.size(), 1u);
   EXPECT_EQ(type_code(r.items[0].rec), ENT_POINT);
@@ -167,9 +189,11 @@ TEST_F(DxfIn, WhatIsPassedOverImportsNothing) {
     const char* name;
     std::string text;
   } cases[] = {
-      {"no ENTITIES section", "  0\nSECTION\n  2\nHEADER\n  0\nLINE\n 10\n1.0\n 21\n2.0\n  0\nENDSEC\n  0\nEOF\n"},
+      {"no ENTITIES section",
+       "  0\nSECTION\n  2\nHEADER\n  0\nLINE\n 10\n1.0\n 21\n2.0\n  0\nENDSEC\n  0\nEOF\n"},
       {"entity without its defining group", dxf({{0, "LINE"}, {8, "0"}, {10, "1.0"}, {20, "2.0"}})},
-      {"a polyline end without vertices after a closed flag", dxf({{0, "POLYLINE"}, {70, "1"}, {0, "SEQEND"}})},
+      {"a polyline end without vertices after a closed flag",
+       dxf({{0, "POLYLINE"}, {70, "1"}, {0, "SEQEND"}})},
   };
   for (const Case& c : cases) {
     const auto r = parse(c.text);
@@ -202,9 +226,7 @@ TEST_F(DxfIn, DamagedFilesKeepWhatCameBefore) {
     const auto r = parse(c.text, 0, c.room);
     EXPECT_TRUE(r.error) << c.name;
     ASSERT_EQ(r.items.size(), c.kept) << c.name;
-    if (c.kept == 1) {
-      EXPECT_EQ(line_y2(r.items[0].rec), 6.0f) << c.name;
-    }
+    if (c.kept == 1) { EXPECT_EQ(line_y2(r.items[0].rec), 6.0f) << c.name; }
   }
   // Exactly as many entities as there is room for: no fault.
   EXPECT_FALSE(parse(dxf(polyline(false)), 0, 4).error);
@@ -216,21 +238,18 @@ TEST_F(DxfIn, NumbersFollowTheFixedFormatRulesOnly) {
     bool readable;
     double value;
   } cases[] = {
-      {"1.5", true, 1.5},         {"  -2.25  ", true, -2.25}, {"+.5", true, 0.5},
-      {"3.", true, 3.0},          {"1.0E+01", true, 10.0},    {"1.5e-3", true, 0.0015},
-      {"1 2.5", true, 12.5},      {"2.5D2", true, 250.0},     {"12", true, 12.0},
-      {"-7", true, -7.0},         {"", true, 0.0},            {"inf", false, 0},
-      {"nan", false, 0},          {"inf.", false, 0},         {"nan.0", false, 0},
-      {"0x1.8p3", false, 0},      {"1.5f", false, 0},         {"1E+01", false, 0},
-      {"1..2", false, 0},         {"-", false, 0},            {"1.0E", false, 0},
+      {"1.5", true, 1.5},      {"  -2.25  ", true, -2.25}, {"+.5", true, 0.5},    {"3.", true, 3.0},
+      {"1.0E+01", true, 10.0}, {"1.5e-3", true, 0.0015},   {"1 2.5", true, 12.5}, {"2.5D2", true, 250.0},
+      {"12", true, 12.0},      {"-7", true, -7.0},         {"", true, 0.0},       {"inf", false, 0},
+      {"nan", false, 0},       {"inf.", false, 0},         {"nan.0", false, 0},   {"0x1.8p3", false, 0},
+      {"1.5f", false, 0},      {"1E+01", false, 0},        {"1..2", false, 0},    {"-", false, 0},
+      {"1.0E", false, 0},
   };
   for (const Case& c : cases) {
     const auto r = parse(dxf({{0, "POINT"}, {10, c.text}, {20, "1.0"}}));
     EXPECT_EQ(r.error, !c.readable) << c.text;
     ASSERT_EQ(r.items.size(), c.readable ? 1u : 0u) << c.text;
-    if (c.readable) {
-      EXPECT_FLOAT_EQ(point_x(r.items[0].rec), static_cast<float>(c.value)) << c.text;
-    }
+    if (c.readable) { EXPECT_FLOAT_EQ(point_x(r.items[0].rec), static_cast<float>(c.value)) << c.text; }
   }
 }
 
@@ -252,8 +271,17 @@ TEST_F(DxfIn, NamesAreOnlyValuesOfGroupZero) {
 }
 
 TEST_F(DxfIn, EntitiesOfOtherTypesAreCounted) {
-  const auto r = parse(dxf({{0, "TEXT"}, {1, "A"}, {0, "INSERT"}, {2, "B"}, {0, "LWPOLYLINE"}, {90, "2"},
-                            {0, "POINT"}, {10, "1.0"}, {20, "1.0"}, {0, "3DFACE"}, {10, "0.0"}}) +
+  const auto r = parse(dxf({{0, "TEXT"},
+                            {1, "A"},
+                            {0, "INSERT"},
+                            {2, "B"},
+                            {0, "LWPOLYLINE"},
+                            {90, "2"},
+                            {0, "POINT"},
+                            {10, "1.0"},
+                            {20, "1.0"},
+                            {0, "3DFACE"},
+                            {10, "0.0"}}) +
                        "  0\nSECTION\n  2\nOBJECTS\n  0\nDICTIONARY\n  0\nENDSEC\n  0\nEOF\n");
   EXPECT_FALSE(r.error);
   EXPECT_EQ(r.items.size(), 1u);
@@ -296,8 +324,16 @@ TEST_F(DxfIn, TheExtrusionIsADirection) {
       {"no length: the drawing's Z axis", "0.0", "0.0", 5.0f, 2.0f},
   };
   for (const Case& c : cases) {
-    const auto r = parse(dxf({{0, "ARC"}, {10, "5.0"}, {20, "6.0"}, {30, "2.0"}, {40, "1.0"}, {50, "0.0"},
-                              {51, "90.0"}, {210, c.nx}, {220, "0.0"}, {230, c.nz}}));
+    const auto r = parse(dxf({{0, "ARC"},
+                              {10, "5.0"},
+                              {20, "6.0"},
+                              {30, "2.0"},
+                              {40, "1.0"},
+                              {50, "0.0"},
+                              {51, "90.0"},
+                              {210, c.nx},
+                              {220, "0.0"},
+                              {230, c.nz}}));
     ASSERT_FALSE(r.error) << c.name;
     ASSERT_EQ(r.items.size(), 1u) << c.name;
     const Eva& e = r.items[0].rec;
@@ -310,8 +346,18 @@ TEST_F(DxfIn, TheExtrusionIsADirection) {
 
 TEST_F(DxfIn, AnArcWithEqualAnglesIsDroppedByTheAppend) {
   testsupport::start_up_view();
-  const auto r = parse(dxf({{0, "ARC"}, {10, "0.0"}, {20, "0.0"}, {40, "3.0"}, {50, "30.0"}, {51, "30.0"},
-                            {0, "ARC"}, {10, "0.0"}, {20, "0.0"}, {40, "3.0"}, {50, "0.0"}, {51, "360.0"}}));
+  const auto r = parse(dxf({{0, "ARC"},
+                            {10, "0.0"},
+                            {20, "0.0"},
+                            {40, "3.0"},
+                            {50, "30.0"},
+                            {51, "30.0"},
+                            {0, "ARC"},
+                            {10, "0.0"},
+                            {20, "0.0"},
+                            {40, "3.0"},
+                            {50, "0.0"},
+                            {51, "360.0"}}));
   ASSERT_EQ(r.items.size(), 2u);
   Eva same = r.items[0].rec, full = r.items[1].rec;
   EXPECT_FALSE(ADDENT(same));
@@ -344,8 +390,9 @@ TEST_F(DxfIn, DrawingNameFromTheFileName) {
 
 TEST_F(DxfIn, ReadsBackWhatTheExportProgramWrites) {
   // Every point, line, circle and arc of the export comes back, in its order.
-  std::ifstream f(std::string(DRAFTMILL_SOURCE_DIR) + "/tests/scenarios/dxfexport/every_entity/expected/OUT.DXF",
-                  std::ios::binary);
+  std::ifstream f(
+      std::string(DRAFTMILL_SOURCE_DIR) + "/tests/scenarios/dxfexport/every_entity/expected/OUT.DXF",
+      std::ios::binary);
   ASSERT_TRUE(f);
   std::stringstream whole;
   whole << f.rdbuf();
@@ -422,6 +469,7 @@ TEST_F(DxfRead, TheOperatorsLayerIsCurrentAgainOnEveryPath) {
 
 TEST_F(DxfRead, SkippedEntitiesAreReportedAfterTheFileError) {
   ENTDAT.NUMENT = 0;
-  run(dxf({{0, "TEXT"}, {1, "A"}, {0, "POINT"}, {10, "1.0"}, {20, "2.0"}, {0, "SOLID"}, {10, "0.0"}}, false), 2);
+  run(dxf({{0, "TEXT"}, {1, "A"}, {0, "POINT"}, {10, "1.0"}, {20, "2.0"}, {0, "SOLID"}, {10, "0.0"}}, false),
+      2);
   EXPECT_EQ(ENTDAT.NUMENT, 1);
 }

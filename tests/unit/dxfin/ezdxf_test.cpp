@@ -68,7 +68,9 @@ class DxfEzdxf : public ::testing::Test {
       EXPECT_EQ(it.layer, static_cast<int16_t>(lay)) << where;
       std::vector<double> v;
       for (std::size_t i = 2; i < f.size(); ++i) v.push_back(std::stod(f[i]));
-      auto near = [&](double got, double expect) { EXPECT_NEAR(got, expect, 2e-4 * (1.0 + std::fabs(expect))) << where; };
+      auto near = [&](double got, double expect) {
+        EXPECT_NEAR(got, expect, 2e-4 * (1.0 + std::fabs(expect))) << where;
+      };
       auto point = [&](float x, float y, float z, std::size_t at) {
         near(x, v[at]);
         near(y, v[at + 1]);

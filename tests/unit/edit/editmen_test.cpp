@@ -17,18 +17,16 @@ TEST_F(Edit, TypeChangesStartOnlyFromTheirOwnState) {
     bool ok;
     int16_t result;
   } cases[] = {
-      {2, Change::remove, true, -2}, {7, Change::remove, true, -7}, {-2, Change::remove, false, 0},
-      {12, Change::remove, false, 0}, {0, Change::remove, false, 0},
-      {3, Change::blank, true, 13},  {13, Change::blank, false, 0}, {-3, Change::blank, false, 0},
-      {13, Change::unblank, true, 3}, {17, Change::unblank, true, 7}, {3, Change::unblank, false, 0},
-      {10, Change::unblank, false, 0}, {23, Change::unblank, false, 0},
+      {2, Change::remove, true, -2},   {7, Change::remove, true, -7},  {-2, Change::remove, false, 0},
+      {12, Change::remove, false, 0},  {0, Change::remove, false, 0},  {3, Change::blank, true, 13},
+      {13, Change::blank, false, 0},   {-3, Change::blank, false, 0},  {13, Change::unblank, true, 3},
+      {17, Change::unblank, true, 7},  {3, Change::unblank, false, 0}, {10, Change::unblank, false, 0},
+      {23, Change::unblank, false, 0},
   };
   for (const auto& c : cases) {
     int16_t r = 0;
     EXPECT_EQ(editmen::changed_type(c.t, c.c, r), c.ok) << c.t;
-    if (c.ok) {
-      EXPECT_EQ(r, c.result) << c.t;
-    }
+    if (c.ok) { EXPECT_EQ(r, c.result) << c.t; }
   }
 }
 

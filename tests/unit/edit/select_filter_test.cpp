@@ -20,8 +20,10 @@ class SelectFilter : public EditTest {
     for (int state = 0; state < 3; ++state)
       for (int16_t t = 1; t <= 7; ++t) {
         const float x = 10.0f * t;
-        Eva e = t == ENT_POINT ? point(x, 5) : t == ENT_LINE ? line(x - 2, 5, x + 2, 5)
-              : t == ENT_ARC ? arc(x, 5, 2, 0, static_cast<float>(kPi)) : placed(t, x, 5);
+        Eva e = t == ENT_POINT  ? point(x, 5)
+                : t == ENT_LINE ? line(x - 2, 5, x + 2, 5)
+                : t == ENT_ARC  ? arc(x, 5, 2, 0, static_cast<float>(kPi))
+                                : placed(t, x, 5);
         if (state == 1) EV(e, 7) += 10.0f;
         if (state == 2) EV(e, 7) = -EV(e, 7);
         recs.push_back(e);
@@ -78,25 +80,21 @@ TEST_F(SelectFilter, NarrowingKeysNarrowOnlyWithinTheFilter) {
   testsupport::feed("type 5\nkey space\n");
   PICKENT("WHERE", cx, cy, "1234567", n, e, key, 0);
   ASSERT_EQ(key, -1);  // nothing to find on an empty drawing
-  const std::vector<Eva> recs = {point(cx, cy + 1), line(cx - 5, cy - 2, cx + 5, cy - 2), arc(cx, cy + 8, 5, 0, 3),
-                                 placed(ENT_TEXT, cx + 4, cy), placed(ENT_DIMLIN, cx - 5, cy)};
+  const std::vector<Eva> recs = {point(cx, cy + 1), line(cx - 5, cy - 2, cx + 5, cy - 2),
+                                 arc(cx, cy + 8, 5, 0, 3), placed(ENT_TEXT, cx + 4, cy),
+                                 placed(ENT_DIMLIN, cx - 5, cy)};
   struct Case {
     const char* keys;
     const char* filter;
     int16_t want;  // record found, 0 when none
   } cases[] = {
-      {"key space", "1234567", 1},
-      {"type P", "1234567", 1},
-      {"type L", "1234567", 2},
-      {"type A", "1234567", 3},
-      {"type D", "1234567", 4},
-      {"key space", "4", 5},
-      {"key space", "23", 2},
-      {"type A", "23", 3},
+      {"key space", "1234567", 1}, {"type P", "1234567", 1},
+      {"type L", "1234567", 2},    {"type A", "1234567", 3},
+      {"type D", "1234567", 4},    {"key space", "4", 5},
+      {"key space", "23", 2},      {"type A", "23", 3},
       {"type L", "13", 1},   // no 2 in the filter: the filter stands, the point is nearest
       {"type D", "123", 1},  // no 7: likewise
-      {"type P", "23", 2},
-      {"key space", "0", 0},
+      {"type P", "23", 2},         {"key space", "0", 0},
   };
   for (const auto& c : cases) {
     load(recs);

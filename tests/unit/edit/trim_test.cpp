@@ -25,16 +25,41 @@ TEST_F(Trim, OneEntityToABoundary) {
     float f[6];  // fields 1, 2, 4, 5 of a line; 1, 2, 5, 6 of an arc
     float word;  // field 10 afterwards
   } cases[] = {
-      {"picked left of the crossing", line(30, -15, 30, 15), 30, 5, line(0, 0, 60, 0), 10, 0, 0, {0, 0, 30, 0}, 1},
+      {"picked left of the crossing",
+       line(30, -15, 30, 15),
+       30,
+       5,
+       line(0, 0, 60, 0),
+       10,
+       0,
+       0,
+       {0, 0, 30, 0},
+       1},
       {"picked right of it", line(30, -15, 30, 15), 30, 5, line(0, 0, 60, 0), 50, 0, 0, {60, 0, 30, 0}, 1},
-      {"short of the boundary: extended", line(30, 20, 30, 40), 30, 30, line(0, 30, 15, 30), 5, 30, 0,
-       {0, 30, 30, 30}, 1},
+      {"short of the boundary: extended",
+       line(30, 20, 30, 40),
+       30,
+       30,
+       line(0, 30, 15, 30),
+       5,
+       30,
+       0,
+       {0, 30, 30, 30},
+       1},
       // Extended at its start: the far end becomes the start and the direction word keeps the
       // travel as it was, towards the boundary's side last.
       {"extended at its start", line(0, -5, 0, 5), 0, 0, line(10, 0, 20, 0), 15, 0, 0, {20, 0, 0, 0}, -1},
       {"to a located point: the foot", pt(21, 8), 21, 8, line(0, 0, 60, 0), 45, 0, 0, {60, 0, 21, 0}, 1},
-      {"line to an arc it does not reach", arc(90, 0, 10, 0, deg(360)), 90, 10, line(80, 20, 100, 20), 85, 20, 0,
-       {80, 20, 90, 20}, 1},
+      {"line to an arc it does not reach",
+       arc(90, 0, 10, 0, deg(360)),
+       90,
+       10,
+       line(80, 20, 100, 20),
+       85,
+       20,
+       0,
+       {80, 20, 90, 20},
+       1},
       {"parallel lines", line(0, 10, 60, 10), 5, 10, line(0, 0, 60, 0), 10, 0, -1, {0, 0, 60, 0}, 1},
   };
   for (const auto& c : cases) {
@@ -57,9 +82,9 @@ TEST_F(Trim, ArcToALineCrossingItTwice) {
     float bx, ex, ey;
     double a1, a2;
   } cases[] = {
-      {102, 90, 15, 30, 180},   // right crossing, kept towards the top
-      {78, 90, 15, 0, 150},     // left crossing
-      {102, 104, 5, 0, 30},     // right crossing, kept towards the start
+      {102, 90, 15, 30, 180},  // right crossing, kept towards the top
+      {78, 90, 15, 0, 150},    // left crossing
+      {102, 104, 5, 0, 30},    // right crossing, kept towards the start
   };
   for (const auto& c : cases) {
     Eva a = arc(90, 0, 15, 0, deg(180));
@@ -92,8 +117,10 @@ TEST_F(Trim, ArcEndMovesToThePointOnThePickedSide) {
   };
   for (const auto& c : cases) {
     Eva a = arc(0, 0, 10, 0, deg(90));
-    ARCTRIM(a, static_cast<float>(10 * std::cos(c.p * kPi / 180)), static_cast<float>(10 * std::sin(c.p * kPi / 180)), 0,
-            static_cast<float>(12 * std::cos(c.pick * kPi / 180)), static_cast<float>(12 * std::sin(c.pick * kPi / 180)));
+    ARCTRIM(a, static_cast<float>(10 * std::cos(c.p * kPi / 180)),
+            static_cast<float>(10 * std::sin(c.p * kPi / 180)), 0,
+            static_cast<float>(12 * std::cos(c.pick * kPi / 180)),
+            static_cast<float>(12 * std::sin(c.pick * kPi / 180)));
     EXPECT_NEAR(arc_start(a), deg(c.a1), 1e-4) << c.what;
     EXPECT_NEAR(arc_end(a), deg(c.a2), 1e-4) << c.what;
   }

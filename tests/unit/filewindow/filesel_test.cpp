@@ -97,8 +97,7 @@ TEST_F(Chooser, EntersASubdirectoryAndChoosesThere) {
 
 TEST_F(Chooser, DotDotReturnsWithTheBarOnTheDirectoryJustLeft) {
   // Into SUB, back out with "..", and Enter at once: the bar stood on SUB, so SUB opens again.
-  run({"key enter", "ext down", "ext down", "key enter", "key enter", "key enter", "ext right",
-       "key enter"});
+  run({"key enter", "ext down", "ext down", "key enter", "key enter", "key enter", "ext right", "key enter"});
   EXPECT_EQ(rcode, 1);
   EXPECT_EQ(chosen(), here() + "SUB\\INNER.DGN");
 }
@@ -156,7 +155,8 @@ TEST_F(Chooser, NamesThatAreNotThereOrAreDirectoriesBeep) {
 }
 
 TEST_F(Chooser, ParentStepsInTheMaskAreRemoved) {
-  run(repeat("ext del", 5) + std::vector<std::string>{"type SUB\\..\\*.DGN", "key enter", "ext right", "key enter"});
+  run(repeat("ext del", 5) +
+      std::vector<std::string>{"type SUB\\..\\*.DGN", "key enter", "ext right", "key enter"});
   EXPECT_EQ(rcode, 1);
   EXPECT_EQ(chosen(), here() + "ALPHA.DGN");
 }
@@ -164,7 +164,8 @@ TEST_F(Chooser, ParentStepsInTheMaskAreRemoved) {
 TEST_F(Chooser, AbsoluteMaskWithParentStepListsTheParent) {
   const std::string mask = here() + "SUB\\..\\*.DGN";
   ASSERT_LE(mask.size(), 60u);
-  run(std::vector<std::string>{"ext home"} + repeat("ext del", 60) + std::vector<std::string>{"type " + mask, "key enter"} +
+  run(std::vector<std::string>{"ext home"} + repeat("ext del", 60) +
+      std::vector<std::string>{"type " + mask, "key enter"} +
       std::vector<std::string>{"ext right", "ext down", "ext down", "key enter"});
   EXPECT_EQ(rcode, 1);
   EXPECT_EQ(chosen(), here() + "PART1.DGN");
@@ -269,8 +270,8 @@ TEST_F(ManyNames, TwentyFourDirectoriesScrollColumnZero) {
   }
   fwtest::touch(dir / "D23" / "x.dgn");
   // ".." and 23 directories: the 24th (D23) comes by Down on row 0; Up at the top scrolls back.
-  feed(std::vector<std::string>{"key enter"} + repeat("ext down", 23) + std::vector<std::string>{"key enter"} +
-       std::vector<std::string>{"ext right", "key enter"});
+  feed(std::vector<std::string>{"key enter"} + repeat("ext down", 23) +
+       std::vector<std::string>{"key enter"} + std::vector<std::string>{"ext right", "key enter"});
   SELECT_FILE({"*.DGN "}, 1, actfile, rcode);
   EXPECT_EQ(rcode, 1);
   EXPECT_EQ(rtrim(actfile), here() + "D23\\X.DGN");

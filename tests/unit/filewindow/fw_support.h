@@ -26,8 +26,8 @@ using testsupport::event_log;
 // Replays the given script lines as the program's input from here on.
 inline void feed(const std::vector<std::string>& lines) {
   static int n = 0;
-  const fs::path p = fs::temp_directory_path() / ("fw_script_" + std::to_string(getpid()) + "_" +
-                                                  std::to_string(++n) + ".txt");
+  const fs::path p = fs::temp_directory_path() /
+                     ("fw_script_" + std::to_string(getpid()) + "_" + std::to_string(++n) + ".txt");
   {
     std::ofstream f(p);
     for (const auto& l : lines) f << l << "\n";

@@ -15,9 +15,9 @@ using fwtest::feed;
 namespace {
 struct EditCase {
   const char* what;
-  std::string start;                 // text on entry (its length is the field width)
-  std::vector<std::string> script;   // the keys, ending in enter or esc
-  std::string want;                  // text afterwards, blank-padded to the width
+  std::string start;                // text on entry (its length is the field width)
+  std::vector<std::string> script;  // the keys, ending in enter or esc
+  std::string want;                 // text afterwards, blank-padded to the width
   int16_t retcode;
 };
 
@@ -45,33 +45,65 @@ class Editor : public ::testing::Test {
 TEST_F(Editor, KeysChangeTheTextAsTheyShould) {
   const std::string full60_mask = "C:\\" + std::string(51, 'B') + "\\*.DGN";  // 60 characters
   const EditCase cases[] = {
-      {"enter keeps the line with the mask put in", pad("C:\\A\\X.TXT", 20), {"key enter"},
-       pad("C:\\A\\*.DGN", 20), 0},
-      {"insert in the middle shifts the rest right", pad("C:\\A\\*.DGN", 20),
+      {"enter keeps the line with the mask put in",
+       pad("C:\\A\\X.TXT", 20),
+       {"key enter"},
+       pad("C:\\A\\*.DGN", 20),
+       0},
+      {"insert in the middle shifts the rest right",
+       pad("C:\\A\\*.DGN", 20),
        {"ext home", "ext right", "ext right", "ext right", "type QQ", "key enter"},
-       pad("C:\\QQA\\*.DGN", 20), 0},
+       pad("C:\\QQA\\*.DGN", 20),
+       0},
       {"a full line ignores typed characters", full60_mask, {"type XYZ", "key enter"}, full60_mask, 0},
-      {"backspace at the first position does nothing", pad("*.DGN", 10), {"key bs", "key enter"},
-       pad("*.DGN", 10), 0},
-      {"backspace removes the character before the cursor", pad("*.DGN", 10),
-       {"ext end", "key bs", "key bs", "key enter"}, pad("*.D", 10), 0},
-      {"del removes at the cursor and pulls the rest left", pad("*.DGN", 10),
-       {"ext del", "key enter"}, pad(".DGN", 10), 0},
-      {"del at the last position blanks it", "C:\\A\\*.DGN",
-       {"ext end", "ext del", "key enter"}, "C:\\A\\*.DG ", 0},
+      {"backspace at the first position does nothing",
+       pad("*.DGN", 10),
+       {"key bs", "key enter"},
+       pad("*.DGN", 10),
+       0},
+      {"backspace removes the character before the cursor",
+       pad("*.DGN", 10),
+       {"ext end", "key bs", "key bs", "key enter"},
+       pad("*.D", 10),
+       0},
+      {"del removes at the cursor and pulls the rest left",
+       pad("*.DGN", 10),
+       {"ext del", "key enter"},
+       pad(".DGN", 10),
+       0},
+      {"del at the last position blanks it",
+       "C:\\A\\*.DGN",
+       {"ext end", "ext del", "key enter"},
+       "C:\\A\\*.DG ",
+       0},
       {"lower-case z is inserted", pad("*.DGN", 10), {"type z", "key enter"}, pad("z*.DGN", 10), 0},
-      {"characters above z are not inserted", pad("*.DGN", 10), {"type {|}~", "key enter"},
-       pad("*.DGN", 10), 0},
-      {"left stops at the first position", pad("*.DGN", 10),
-       {"ext left", "ext left", "type A", "key enter"}, pad("A*.DGN", 10), 0},
-      {"esc restores the text exactly as it was on entry", pad("C:\\A\\*.DGN", 20),
-       {"type JUNK", "ext del", "key tab", "key esc"}, pad("C:\\A\\*.DGN", 20), 1},
-      {"the left button is enter", pad("*.DGN", 10), {"type Q", "press 1", "release 1"}, pad("Q*.DGN", 10), 0},
+      {"characters above z are not inserted",
+       pad("*.DGN", 10),
+       {"type {|}~", "key enter"},
+       pad("*.DGN", 10),
+       0},
+      {"left stops at the first position",
+       pad("*.DGN", 10),
+       {"ext left", "ext left", "type A", "key enter"},
+       pad("A*.DGN", 10),
+       0},
+      {"esc restores the text exactly as it was on entry",
+       pad("C:\\A\\*.DGN", 20),
+       {"type JUNK", "ext del", "key tab", "key esc"},
+       pad("C:\\A\\*.DGN", 20),
+       1},
+      {"the left button is enter",
+       pad("*.DGN", 10),
+       {"type Q", "press 1", "release 1"},
+       pad("Q*.DGN", 10),
+       0},
       // One beyond the last cell there is nowhere to type or delete.
-      {"past the last cell typing and del change nothing", pad("*.DGN", 10),
-       {"ext end", "ext right", "ext right", "ext right", "ext right", "ext right", "type  ",
-        "type XY", "ext del", "ext del", "key enter"},
-       pad("*.DGN", 10), 0},
+      {"past the last cell typing and del change nothing",
+       pad("*.DGN", 10),
+       {"ext end", "ext right", "ext right", "ext right", "ext right", "ext right", "type  ", "type XY",
+        "ext del", "ext del", "key enter"},
+       pad("*.DGN", 10),
+       0},
   };
   for (const auto& c : cases) {
     int16_t ret = -1;
@@ -87,8 +119,8 @@ TEST_F(Editor, BackspaceAfterTheLastCellRemovesTheLastCharacter) {
   // "AB" in a 4-cell field, cursor to the last cell, a blank typed there: the cursor stands one
   // beyond the field; backspace comes back into it.
   int16_t ret = -1;
-  const std::string got = edit("ABCD", {"ext end", "ext del", "type  ", "type X", "key bs", "type Z", "key enter"},
-                               {"ABCD  "}, ret);
+  const std::string got = edit(
+      "ABCD", {"ext end", "ext del", "type  ", "type X", "key bs", "type Z", "key enter"}, {"ABCD  "}, ret);
   // The mask replaces the whole line (no drive or directory), so the line is "ABCD".
   EXPECT_EQ(got, "ABCZ");
 }

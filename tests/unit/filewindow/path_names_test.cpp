@@ -32,9 +32,9 @@ TEST(FnameParse, SplitsDriveDirectoryAndName) {
       {"C:\\", "C:", "\\", "", false},
       {"C:\\DIR\\", "C:", "\\DIR\\", "", false},
       {"", "", "", "", false},
-      {":\\X", ":", "\\", "X", false},        // splits; the drive check refuses it later
-      {"AB:\\X", "", "", "", true},           // ':' after position 2
-      {"\\:X", "", "", "", true},             // '\' before the ':'
+      {":\\X", ":", "\\", "X", false},  // splits; the drive check refuses it later
+      {"AB:\\X", "", "", "", true},     // ':' after position 2
+      {"\\:X", "", "", "", true},       // '\' before the ':'
       {"C:\\A.B\\C.D", "C:", "\\A.B\\", "C.D", false},
   };
   for (const auto& c : cases) {
@@ -95,12 +95,8 @@ TEST(FlipsKill, RemovesParentSteps) {
 
 TEST(GetlastDir, NameBetweenTheLastTwoBackslashes) {
   const std::pair<const char*, const char*> cases[] = {
-      {"\\A\\B\\", "B"},
-      {"\\A\\", "A"},
-      {"C:\\WORK\\PARTS\\*.DGN", "PARTS"},
-      {"\\", ""},
-      {"C:*.DGN", ""},
-      {"", ""},
+      {"\\A\\B\\", "B"}, {"\\A\\", "A"},  {"C:\\WORK\\PARTS\\*.DGN", "PARTS"},
+      {"\\", ""},        {"C:*.DGN", ""}, {"", ""},
   };
   for (const auto& [in, out] : cases) {
     std::string last = "junk";
@@ -142,8 +138,8 @@ TEST(Shellsort, SortsARangeInCompareOrder) {
 }
 
 TEST(Mathint, FloorOfReals) {
-  const std::pair<float, int16_t> cases[] = {{2.7f, 2},  {-2.3f, -3}, {-2.0f, -2}, {0.0f, 0},
-                                             {0.99f, 0}, {-0.01f, -1}, {5.0f, 5},  {1e9f, 32767}};
+  const std::pair<float, int16_t> cases[] = {{2.7f, 2},  {-2.3f, -3},  {-2.0f, -2}, {0.0f, 0},
+                                             {0.99f, 0}, {-0.01f, -1}, {5.0f, 5},   {1e9f, 32767}};
   for (const auto& [x, want] : cases) EXPECT_EQ(MATHINT(x), want) << x;
 }
 

@@ -20,11 +20,18 @@ class Clip : public ::testing::Test {
   }
 };
 
-struct Seg { float xs, ys, xe, ye; };
+struct Seg {
+  float xs, ys, xe, ye;
+};
 }  // namespace
 
 TEST_F(Clip, SegmentsAgainstTheWindow) {
-  struct Case { const char* what; Seg in; int16_t iret; Seg out; };
+  struct Case {
+    const char* what;
+    Seg in;
+    int16_t iret;
+    Seg out;
+  };
   const Case cases[] = {
       {"inside", {1, 1, 9, 9}, 0, {1, 1, 9, 9}},
       {"both ends on the border", {0, 0, 10, 10}, 0, {0, 0, 10, 10}},
@@ -37,8 +44,14 @@ TEST_F(Clip, SegmentsAgainstTheWindow) {
       {"steep 8 to 2: bottom then top", {5, -5, 6, 15}, 1, {5.25f, 0, 5.75f, 10}},
       {"through a corner from outside to inside", {-1, -1, 5, 5}, 1, {0, 0, 5, 5}},
       {"touching only a corner, both ends outside", {-1, 1, 1, -1}, 2, {-1, 1, 1, -1}},
-      {"leaving through the top, almost horizontal", {5, 9.9999f, 5.5f, 10.0009f}, 1, {5, 9.9999f, 5.05f, 10}},
-      {"entering through the top, almost horizontal", {5.5f, 10.0009f, 5, 9.9999f}, 1, {5.05f, 10, 5, 9.9999f}},
+      {"leaving through the top, almost horizontal",
+       {5, 9.9999f, 5.5f, 10.0009f},
+       1,
+       {5, 9.9999f, 5.05f, 10}},
+      {"entering through the top, almost horizontal",
+       {5.5f, 10.0009f, 5, 9.9999f},
+       1,
+       {5.05f, 10, 5, 9.9999f}},
       {"leaving through the side, almost vertical", {9.9999f, 5, 10.0009f, 5.5f}, 1, {9.9999f, 5, 10, 5.05f}},
       {"huge far end", {5, 5, 1e30f, 5}, 1, {5, 5, 10, 5}},
   };
@@ -85,9 +98,14 @@ TEST_F(Clip, PixelMapping) {
   CURSTAT.SCLPIXX = 10;
   CURSTAT.YSCLPIXX = 10;
   CURMODE.IXMENADD = 100;
-  struct Case { float x, y; int16_t c, r; };
+  struct Case {
+    float x, y;
+    int16_t c, r;
+  };
   const Case cases[] = {
-      {0, 0, 100, 0},     {0.25f, 0.25f, 103, 3}, {-0.25f, -0.25f, 97, -3},
+      {0, 0, 100, 0},
+      {0.25f, 0.25f, 103, 3},
+      {-0.25f, -0.25f, 97, -3},
       {1e30f, -1e30f, 32767, -32768},
       {std::numeric_limits<float>::quiet_NaN(), 5, 100, 50},
   };

@@ -17,11 +17,15 @@ using Display = gt::ScreenTest;
 using gt::PI;
 
 TEST_F(Display, ColourByModeAndScreen) {
-  struct Case { int16_t screen, mode; float f14; int16_t colour; };
+  struct Case {
+    int16_t screen, mode;
+    float f14;
+    int16_t colour;
+  };
   const Case cases[] = {
-      {18, 0, 5, 0},  {18, 1, 5, 5},  {18, 1, 0, 7},  {18, 2, 5, 12}, {18, 128 + 3, 5, 131},
-      {6, 0, 5, 0},   {6, 1, 5, 1},   {6, 2, 5, 1},   {6, 131, 5, 129},
-      {20, 1, 5, 1},  {20, 2, 5, 2},  {20, 0, 5, 0},  {16, 1, 4.6f, 5},
+      {18, 0, 5, 0}, {18, 1, 5, 5}, {18, 1, 0, 7},    {18, 2, 5, 12},   {18, 128 + 3, 5, 131},
+      {6, 0, 5, 0},  {6, 1, 5, 1},  {6, 2, 5, 1},     {6, 131, 5, 129}, {20, 1, 5, 1},
+      {20, 2, 5, 2}, {20, 0, 5, 0}, {16, 1, 4.6f, 5},
   };
   for (const auto& c : cases) {
     CONFIG.ISCRN = c.screen;
@@ -32,7 +36,10 @@ TEST_F(Display, ColourByModeAndScreen) {
 }
 
 TEST_F(Display, TypeReduction) {
-  struct Case { float f7; int16_t t; };
+  struct Case {
+    float f7;
+    int16_t t;
+  };
   const Case cases[] = {{2, 2}, {-2, 2}, {12, 2}, {22, 2}, {33, 3}, {17.4f, 7}, {0, 0}, {-37, 7}};
   for (const auto& c : cases) {
     Eva e{};
@@ -129,12 +136,25 @@ TEST_F(Display, ExclusiveOrDrawingRestoresTheScreen) {
   TXTDAT.NUMTXT = 1;
   fld::set_text(TXTDAT.TXTSTR[0], "HELLO 123");
   Eva text{};
-  text_index(text) = 1; text_x(text) = 60; text_y(text) = 60; set_type(text, ENT_TEXT);
-  char_size(text) = 0.5f; text_angle(text) = 0.3f;
+  text_index(text) = 1;
+  text_x(text) = 60;
+  text_y(text) = 60;
+  set_type(text, ENT_TEXT);
+  char_size(text) = 0.5f;
+  text_angle(text) = 0.3f;
   Eva dim{};
-  dim_x1(dim) = 10; dim_y1(dim) = 10; dim_x2(dim) = 60; dim_y2(dim) = 10; dim_x3(dim) = 30; dim_y3(dim) = 20;
-  set_type(dim, ENT_DIMLIN); char_size(dim) = 0.3f; dim_value(dim) = 50; dim_decimals(dim) = 2;
-  const Eva ents[] = {gt::line(1, 1, 0, 150, 110, 0), gt::arc(80, 60, 0, 30, 0.2, 4.0), gt::point(20, 90, 0), dim};
+  dim_x1(dim) = 10;
+  dim_y1(dim) = 10;
+  dim_x2(dim) = 60;
+  dim_y2(dim) = 10;
+  dim_x3(dim) = 30;
+  dim_y3(dim) = 20;
+  set_type(dim, ENT_DIMLIN);
+  char_size(dim) = 0.3f;
+  dim_value(dim) = 50;
+  dim_decimals(dim) = 2;
+  const Eva ents[] = {gt::line(1, 1, 0, 150, 110, 0), gt::arc(80, 60, 0, 30, 0.2, 4.0), gt::point(20, 90, 0),
+                      dim};
   for (const Eva& e : ents) {
     DRAWENT(e, 128 + 14);
     EXPECT_GT(lit(), 0);
@@ -163,15 +183,23 @@ TEST_F(Display, HorizontalDimension) {
   Eva dim{};
   // Points (10,10), (60,10), (30,20): extension lines from y 12 to y 21 at x 10 and 60,
   // dimension line at y 20, text centred at (30, 21).
-  dim_x1(dim) = 10; dim_y1(dim) = 10; dim_x2(dim) = 60; dim_y2(dim) = 10; dim_x3(dim) = 30; dim_y3(dim) = 20;
-  set_type(dim, ENT_DIMLIN); char_size(dim) = 0.1f; dim_line_angle(dim) = 0.00001f;
-  dim_value(dim) = 50; dim_decimals(dim) = 0;
+  dim_x1(dim) = 10;
+  dim_y1(dim) = 10;
+  dim_x2(dim) = 60;
+  dim_y2(dim) = 10;
+  dim_x3(dim) = 30;
+  dim_y3(dim) = 20;
+  set_type(dim, ENT_DIMLIN);
+  char_size(dim) = 0.1f;
+  dim_line_angle(dim) = 0.00001f;
+  dim_value(dim) = 50;
+  dim_decimals(dim) = 0;
   DIMDRW(dim, 1);
-  EXPECT_EQ(lit_in(40, 40, 40, 47), 0);        // the 2 mm gap at the object
-  EXPECT_EQ(lit_in(40, 48, 40, 84), 37);       // extension line y 12..21
+  EXPECT_EQ(lit_in(40, 40, 40, 47), 0);   // the 2 mm gap at the object
+  EXPECT_EQ(lit_in(40, 48, 40, 84), 37);  // extension line y 12..21
   EXPECT_EQ(lit_in(40, 85, 40, 90), 0);
   EXPECT_EQ(lit_in(240, 48, 240, 84), 37);
-  EXPECT_EQ(lit_in(41, 80, 239, 80), 199);     // dimension line
+  EXPECT_EQ(lit_in(41, 80, 239, 80), 199);  // dimension line
   // Arrowheads open toward the middle: barbs right of the left tip, left of the right tip.
   EXPECT_GT(lit_in(43, 81, 50, 84), 0);
   EXPECT_EQ(lit_in(30, 81, 39, 84), 0);
@@ -185,8 +213,15 @@ TEST_F(Display, ArrowheadsNearTheEdgeAreLeftOut) {
   CHRFNT_FILE("/nonexistent/FONT.ASC");
   Eva dim{};
   // The left tip lies 5 pixels from the left edge (x = 1.25): no barbs there.
-  dim_x1(dim) = 1.25f; dim_y1(dim) = 10; dim_x2(dim) = 60; dim_y2(dim) = 10; dim_x3(dim) = 30; dim_y3(dim) = 20;
-  set_type(dim, ENT_DIMLIN); char_size(dim) = 0.1f; dim_value(dim) = 50;
+  dim_x1(dim) = 1.25f;
+  dim_y1(dim) = 10;
+  dim_x2(dim) = 60;
+  dim_y2(dim) = 10;
+  dim_x3(dim) = 30;
+  dim_y3(dim) = 20;
+  set_type(dim, ENT_DIMLIN);
+  char_size(dim) = 0.1f;
+  dim_value(dim) = 50;
   DIMDRW(dim, 1);
   EXPECT_EQ(lit_in(6, 81, 12, 84), 0);
   EXPECT_EQ(lit_in(6, 76, 12, 79), 0);
@@ -197,23 +232,37 @@ TEST_F(Display, RadiusAndAngleDimensions) {
   CHRFNT_FILE("/nonexistent/FONT.ASC");
   Eva rad{};
   // Centre (80,60), arrow point (100,60), text point beyond it at (110,60).
-  dim_x1(rad) = 80; dim_y1(rad) = 60; dim_x2(rad) = 100; dim_y2(rad) = 60; dim_x3(rad) = 110; dim_y3(rad) = 60;
-  set_type(rad, ENT_DIMRAD); char_size(rad) = 0.1f; dim_value(rad) = 20;
+  dim_x1(rad) = 80;
+  dim_y1(rad) = 60;
+  dim_x2(rad) = 100;
+  dim_y2(rad) = 60;
+  dim_x3(rad) = 110;
+  dim_y3(rad) = 60;
+  set_type(rad, ENT_DIMRAD);
+  char_size(rad) = 0.1f;
+  dim_value(rad) = 20;
   DIMDRW(rad, 1);
   EXPECT_EQ(lit_in(320, 240, 452, 240), 133);  // leader to 3 mm past the text point
   EXPECT_EQ(scr::get_pixel(453, 240), 0);
-  EXPECT_GT(lit_in(393, 241, 399, 244), 0);    // barbs toward the centre
+  EXPECT_GT(lit_in(393, 241, 399, 244), 0);  // barbs toward the centre
   QSMODE(scr::MODE_VGA);
   Eva ang{};
   // Vertex (80,60); rays to (100,60) and (80,80); radius 10 from the third point (87.07,67.07).
-  dim_vertex_x(ang) = 80; dim_vertex_y(ang) = 60;
-  dim_x1(ang) = 100; dim_y1(ang) = 60; dim_x2(ang) = 80; dim_y2(ang) = 80;
-  dim_x3(ang) = 87.0711f; dim_y3(ang) = 67.0711f;
-  set_type(ang, ENT_DIMANG); char_size(ang) = 0.1f; dim_value(ang) = 90;
+  dim_vertex_x(ang) = 80;
+  dim_vertex_y(ang) = 60;
+  dim_x1(ang) = 100;
+  dim_y1(ang) = 60;
+  dim_x2(ang) = 80;
+  dim_y2(ang) = 80;
+  dim_x3(ang) = 87.0711f;
+  dim_y3(ang) = 67.0711f;
+  set_type(ang, ENT_DIMANG);
+  char_size(ang) = 0.1f;
+  dim_value(ang) = 90;
   DIMDRW(ang, 1);
-  EXPECT_EQ(scr::get_pixel(360, 240), 7);      // the arc at angle 0 (foot 1)
-  EXPECT_EQ(scr::get_pixel(320, 280), 7);      // and at 90 degrees (foot 2)
-  EXPECT_EQ(lit_in(300, 200, 319, 239), 0);    // nothing in the opposite quarter
+  EXPECT_EQ(scr::get_pixel(360, 240), 7);    // the arc at angle 0 (foot 1)
+  EXPECT_EQ(scr::get_pixel(320, 280), 7);    // and at 90 degrees (foot 2)
+  EXPECT_EQ(lit_in(300, 200, 319, 239), 0);  // nothing in the opposite quarter
 }
 
 TEST_F(Display, RedrawSkipsDeletedAndBlankedAndLimitsTheGrid) {
@@ -248,7 +297,7 @@ TEST_F(Display, RedrawSkipsDeletedAndBlankedAndLimitsTheGrid) {
   EXPECT_EQ(beside_status_box(), 0);
   CURMODE.GRIDDIST = 10;
   REDRAW(0);
-  EXPECT_EQ(scr::get_pixel(40, 40), 9);   // on the status box's blank third row
+  EXPECT_EQ(scr::get_pixel(40, 40), 9);  // on the status box's blank third row
   EXPECT_EQ(scr::get_pixel(80, 40), 9);
   EXPECT_EQ(scr::get_pixel(41, 40), 0);
   EXPECT_EQ(beside_status_box(), 16 * 12 - 3 * 2);
@@ -274,7 +323,7 @@ TEST_F(Display, RedrawSeparatorAxesAndTripod) {
   // Axes through the origin at pixel (180, 80), dotted (style 3); ticks every 10 mm.
   EXPECT_GT(lit_in(180, 81, 180, 479), 50);
   EXPECT_GT(lit_in(101, 80, 639, 80), 100);
-  EXPECT_EQ(scr::get_pixel(220, 84), 9);   // tick at x = 10, from y -1 to 1
+  EXPECT_EQ(scr::get_pixel(220, 84), 9);  // tick at x = 10, from y -1 to 1
   // The 3-D view adds the tripod near the upper right.
   CURSTAT.I3DSW = 1;
   MAT2VEC(Vec3{3, 1, -1}, Vec3{-1, 1, -2}, CURSTAT.MAT3D);
@@ -288,13 +337,20 @@ TEST_F(Display, DrawsInEveryScreenMode) {
   TXTDAT.NUMTXT = 1;
   fld::set_text(TXTDAT.TXTSTR[0], "MODE");
   Eva text{};
-  text_index(text) = 1; text_x(text) = 40; text_y(text) = 30; set_type(text, ENT_TEXT); char_size(text) = 0.5f;
+  text_index(text) = 1;
+  text_x(text) = 40;
+  text_y(text) = 30;
+  set_type(text, ENT_TEXT);
+  char_size(text) = 0.5f;
   Eva dashed = gt::line(5, 5, 0, 100, 40, 0);
   line_style(dashed) = 2;
-  const Eva ents[] = {gt::line(5, 40, 0, 100, 5, 0), dashed, gt::arc(60, 25, 0, 10, 0, 5), gt::point(20, 20, 0), text};
-  struct Mode { int16_t mode, w, h; };
-  for (const Mode m : {Mode{6, 640, 200}, Mode{14, 640, 200}, Mode{16, 640, 350}, Mode{18, 640, 480},
-                       Mode{20, 720, 348}}) {
+  const Eva ents[] = {gt::line(5, 40, 0, 100, 5, 0), dashed, gt::arc(60, 25, 0, 10, 0, 5),
+                      gt::point(20, 20, 0), text};
+  struct Mode {
+    int16_t mode, w, h;
+  };
+  for (const Mode m :
+       {Mode{6, 640, 200}, Mode{14, 640, 200}, Mode{16, 640, 350}, Mode{18, 640, 480}, Mode{20, 720, 348}}) {
     use_mode(m.mode, m.w, m.h);
     for (const Eva& e : ents) {
       DRAWENT(e, 1);
@@ -339,7 +395,9 @@ bool find_cell(char ch, int& column, int& row) {
 }  // namespace
 
 TEST_F(Display, RedrawShowsTheStatusBoxAndTheTripodLettersInEveryScreenMode) {
-  struct Mode { int16_t mode, w, h, menu; };
+  struct Mode {
+    int16_t mode, w, h, menu;
+  };
   for (const Mode m : {Mode{6, 640, 200, 100}, Mode{14, 640, 200, 100}, Mode{16, 640, 350, 100},
                        Mode{18, 640, 480, 100}, Mode{20, 720, 348, 112}}) {
     use_mode(m.mode, m.w, m.h);

@@ -11,7 +11,11 @@
 using gt::PI;
 
 TEST(EntityEnds, EndsOfTravel) {
-  struct Case { const char* what; Eva e; float xs, ys, xe, ye; };
+  struct Case {
+    const char* what;
+    Eva e;
+    float xs, ys, xe, ye;
+  };
   const Case cases[] = {
       {"forward line", gt::line(1, 2, 3, 4, 5, 6, 1), 1, 2, 4, 5},
       {"reversed line", gt::line(1, 2, 3, 4, 5, 6, -1), 4, 5, 1, 2},
@@ -38,7 +42,11 @@ TEST(EntityEnds, EndsOfTravel) {
 }
 
 TEST(EntityEnds, OrderedEndsSetTheDirectionWord) {
-  struct Case { const char* what; float xr, yr; float xn, xf, word; };
+  struct Case {
+    const char* what;
+    float xr, yr;
+    float xn, xf, word;
+  };
   const Case cases[] = {
       {"near the end", 9, 1, 10, 0, 1.0f},
       {"near the start", 1, 1, 0, 10, -1.0f},
@@ -83,7 +91,11 @@ TEST(EntityEnds, OrderedEndsInA3DViewCompareProjectedPositions) {
 }
 
 TEST(EntityEnds, DirectionAtTheEndOfTravel) {
-  struct Case { const char* what; Eva e; float dx, dy, dz; };
+  struct Case {
+    const char* what;
+    Eva e;
+    float dx, dy, dz;
+  };
   const Case cases[] = {
       {"line", gt::line(0, 0, 0, 3, 4, 0), 0.6f, 0.8f, 0},
       {"reversed line", gt::line(0, 0, 0, 3, 4, 0, -1), -0.6f, -0.8f, 0},
@@ -102,7 +114,11 @@ TEST(EntityEnds, DirectionAtTheEndOfTravel) {
 }
 
 TEST(EntityEnds, TurningSense) {
-  struct Case { const char* what; Eva a, b; float z; };
+  struct Case {
+    const char* what;
+    Eva a, b;
+    float z;
+  };
   const Case cases[] = {
       {"left turn", gt::line(0, 0, 0, 1, 0, 0), gt::line(1, 0, 0, 1, 1, 0), 1.0f},
       {"right turn", gt::line(0, 0, 0, 1, 0, 0), gt::line(1, 0, 0, 1, -1, 0), -1.0f},
@@ -114,7 +130,8 @@ TEST(EntityEnds, TurningSense) {
       // Into a ccw arc starting at angle -pi/2 (tangent +X): straight on, then the arc bends left.
       {"line into an arc's start, word 0", gt::line(-1, -1, 0, 0, -1, 0),
        gt::arc(0, 0, 0, 1, 3 * PI / 2, 5 * PI / 2, 0, 0, 0), 0.0f},
-      {"line into a reversed arc", gt::line(0, 2, 0, 0, 1, 0), gt::arc(0, 0, 0, 1, 0, PI / 2, 0, 0, -1), 1.0f},
+      {"line into a reversed arc", gt::line(0, 2, 0, 0, 1, 0), gt::arc(0, 0, 0, 1, 0, PI / 2, 0, 0, -1),
+       1.0f},
   };
   for (const auto& c : cases) {
     float z = 9;

@@ -25,17 +25,23 @@ TEST(StrokeFont, ShippedFontCoversPrintableAscii) {
   for (int c = 33; c <= 126; ++c) {
     const auto& g = CHRFONT.NUMCOR[c];
     ASSERT_GT(g[0], 0) << c;
-    EXPECT_GE(g[1], 6) << c;  // glyphs from the file start behind the reserved points
+    EXPECT_GE(g[1], 6) << c;                        // glyphs from the file start behind the reserved points
     EXPECT_LT(CHRFONT.COORD[g[1] - 1][0], 0) << c;  // the first point is a move
   }
   EXPECT_EQ(CHRFONT.NUMCOR[0], (std::array<int16_t, 3>{4, 1, 1000}));
 }
 
 TEST(StrokeFont, LoadingStopsAtBadHeaders) {
-  struct Case { const char* what; std::string body; std::string have, missing; };
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string have, missing;
+  };
   const Case cases[] = {
-      {"code 300 ends the loading", "   65    2  800\n-1 0 500 1000\n  300    0  500\n   66    0  700\n", "A", "B"},
-      {"negative count ends the loading", "   65    2  800\n-1 0 500 1000\n   66   -3  700\n   67    0  600\n", "A", "BC"},
+      {"code 300 ends the loading", "   65    2  800\n-1 0 500 1000\n  300    0  500\n   66    0  700\n", "A",
+       "B"},
+      {"negative count ends the loading",
+       "   65    2  800\n-1 0 500 1000\n   66   -3  700\n   67    0  600\n", "A", "BC"},
       {"letters in a header", "   65    0  800\n   6x    0  700\n   67    0  600\n", "A", "C"},
       {"too few points at the end", "   65    0  800\n   66    3  700\n-1 0 2 2\n", "A", "B"},
       {"a point beyond 16 bits", "   65    0  800\n   66    1  700\n-99999 0\n   67    0  1\n", "A", "BC"},
@@ -104,9 +110,9 @@ TEST_F(TextDrawing, StrokesFollowAngleAndSize) {
   CHRFNT_FILE("/nonexistent/FONT.ASC");
   // One box glyph: bottom, right and top sides, open on the left.
   TXTDRW("A", 50, 50, 0, 1.0f, 15);
-  EXPECT_EQ(scr::get_pixel(200, 200), 15);   // bottom centre
-  EXPECT_EQ(scr::get_pixel(220, 220), 15);   // right side
-  EXPECT_EQ(scr::get_pixel(180, 220), 0);    // no left side
+  EXPECT_EQ(scr::get_pixel(200, 200), 15);  // bottom centre
+  EXPECT_EQ(scr::get_pixel(220, 220), 15);  // right side
+  EXPECT_EQ(scr::get_pixel(180, 220), 0);   // no left side
   QSMODE(scr::MODE_VGA);
   // Upward: the baseline runs vertically through (50, 50).
   TXTDRW("A", 50, 50, static_cast<float>(gt::kHalfPi), 1.0f, 15);

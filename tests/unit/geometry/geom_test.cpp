@@ -12,7 +12,9 @@
 using gt::PI;
 
 namespace {
-struct Pt { double x, y; };
+struct Pt {
+  double x, y;
+};
 void expect_pt(float x, float y, Pt p, double tol = 1e-4) {
   EXPECT_NEAR(x, p.x, tol);
   EXPECT_NEAR(y, p.y, tol);
@@ -31,11 +33,21 @@ TEST(PlanarIntersection, CircleAndCircle) {
       {"outer tangent, larger first", gt::arc(0, 0, 0, 5, 0, tp), gt::arc(8, 0, 0, 3, 0, tp), 1, {5, 0}, {}},
       {"outer tangent, smaller first", gt::arc(8, 0, 0, 3, 0, tp), gt::arc(0, 0, 0, 5, 0, tp), 1, {5, 0}, {}},
       {"inner tangent", gt::arc(0, 0, 0, 5, 0, tp), gt::arc(2, 0, 0, 3, 0, tp), 1, {5, 0}, {}},
-      {"two points, left of C1->C2 first", gt::arc(0, 0, 0, 5, 0, tp), gt::arc(6, 0, 0, 5, 0, tp), 2, {3, 4}, {3, -4}},
+      {"two points, left of C1->C2 first",
+       gt::arc(0, 0, 0, 5, 0, tp),
+       gt::arc(6, 0, 0, 5, 0, tp),
+       2,
+       {3, 4},
+       {3, -4}},
       {"apart", gt::arc(0, 0, 0, 1, 0, tp), gt::arc(3, 0, 0, 1, 0, tp), -1, {}, {}},
       {"inside", gt::arc(0, 0, 0, 5, 0, tp), gt::arc(1, 0, 0, 1, 0, tp), -1, {}, {}},
       {"concentric", gt::arc(1, 1, 0, 5, 0, tp), gt::arc(1, 1, 0, 3, 0, tp), -1, {}, {}},
-      {"tangent within tolerance", gt::arc(0, 0, 0, 5, 0, tp), gt::arc(8.00009f, 0, 0, 3, 0, tp), 1, {5, 0}, {}},
+      {"tangent within tolerance",
+       gt::arc(0, 0, 0, 5, 0, tp),
+       gt::arc(8.00009f, 0, 0, 3, 0, tp),
+       1,
+       {5, 0},
+       {}},
   };
   for (const auto& c : cases) {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -71,18 +83,40 @@ TEST(PlanarIntersection, LineAndCircle) {
   };
   const double tp = 2 * PI;
   const Case cases[] = {
-      {"through centre, along the line", gt::line(-10, 0, 0, 10, 0, 0), gt::arc(0, 0, 0, 2, 0, tp), 2, {2, 0}, {-2, 0}},
-      {"through centre, reversed line", gt::line(10, 0, 0, -10, 0, 0), gt::arc(0, 0, 0, 2, 0, tp), 2, {-2, 0}, {2, 0}},
+      {"through centre, along the line",
+       gt::line(-10, 0, 0, 10, 0, 0),
+       gt::arc(0, 0, 0, 2, 0, tp),
+       2,
+       {2, 0},
+       {-2, 0}},
+      {"through centre, reversed line",
+       gt::line(10, 0, 0, -10, 0, 0),
+       gt::arc(0, 0, 0, 2, 0, tp),
+       2,
+       {-2, 0},
+       {2, 0}},
       {"circle first", gt::arc(0, 0, 0, 2, 0, tp), gt::line(-10, 0, 0, 10, 0, 0), 2, {2, 0}, {-2, 0}},
-      {"chord: phi0 + delta first", gt::line(-10, 1, 0, 10, 1, 0), gt::arc(0, 0, 0, 2, 0, tp), 2,
-       {-std::sqrt(3.0), 1}, {std::sqrt(3.0), 1}},
+      {"chord: phi0 + delta first",
+       gt::line(-10, 1, 0, 10, 1, 0),
+       gt::arc(0, 0, 0, 2, 0, tp),
+       2,
+       {-std::sqrt(3.0), 1},
+       {std::sqrt(3.0), 1}},
       {"tangent", gt::line(-10, 2, 0, 10, 2, 0), gt::arc(0, 0, 0, 2, 0, tp), 1, {0, 2}, {}},
       {"miss", gt::line(-10, 3, 0, 10, 3, 0), gt::arc(0, 0, 0, 2, 0, tp), -1, {}, {}},
-      {"segment short of the circle still meets (infinite line)", gt::line(5, 0, 0, 6, 0, 0),
-       gt::arc(0, 0, 0, 2, 0, PI / 4), 2, {2, 0}, {-2, 0}},
+      {"segment short of the circle still meets (infinite line)",
+       gt::line(5, 0, 0, 6, 0, 0),
+       gt::arc(0, 0, 0, 2, 0, PI / 4),
+       2,
+       {2, 0},
+       {-2, 0}},
       // A sloped line: its Z must not move the foot of the perpendicular.
-      {"sloped line", gt::line(-10, 1, -50, 10, 1, 50), gt::arc(0, 0, 0, 2, 0, tp), 2,
-       {-std::sqrt(3.0), 1}, {std::sqrt(3.0), 1}},
+      {"sloped line",
+       gt::line(-10, 1, -50, 10, 1, 50),
+       gt::arc(0, 0, 0, 2, 0, tp),
+       2,
+       {-std::sqrt(3.0), 1},
+       {std::sqrt(3.0), 1}},
   };
   for (const auto& c : cases) {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -115,12 +149,18 @@ TEST(PlanarIntersection, LinesAndTypes) {
 }
 
 TEST(SpatialIntersection, LinesParallelSkewAndMeeting) {
-  struct Case { const char* what; Eva a, b; int16_t count; double x, y, z; };
+  struct Case {
+    const char* what;
+    Eva a, b;
+    int16_t count;
+    double x, y, z;
+  };
   const Case cases[] = {
       {"crossing in space", gt::line(0, 0, 0, 10, 10, 10), gt::line(0, 10, 0, 10, 0, 10), 1, 5, 5, 5},
       {"parallel overlapping", gt::line(0, 0, 0, 10, 0, 0), gt::line(2, 0, 0, 8, 0, 0), -1, 0, 0, 0},
       {"skew by 0.001", gt::line(0, 0, 0, 10, 0, 0), gt::line(5, -5, 0.001f, 5, 5, 0.001f), -1, 0, 0, 0},
-      {"skew within 0.0001", gt::line(0, 0, 0, 10, 0, 0), gt::line(5, -5, 0.00005f, 5, 5, 0.00005f), 1, 5, 0, 0.00005},
+      {"skew within 0.0001", gt::line(0, 0, 0, 10, 0, 0), gt::line(5, -5, 0.00005f, 5, 5, 0.00005f), 1, 5, 0,
+       0.00005},
   };
   for (const auto& c : cases) {
     float x1 = 0, y1 = 0, z1 = 0, x2, y2, z2;
@@ -215,7 +255,12 @@ TEST(NearestPoint, LineIsInfiniteArcIsFullCircle) {
 }
 
 TEST(SpanTest, LineAllowanceAndArcWrap) {
-  struct Case { const char* what; Eva e; float x, y; int16_t result; };
+  struct Case {
+    const char* what;
+    Eva e;
+    float x, y;
+    int16_t result;
+  };
   const double d2r = PI / 180;
   const Case cases[] = {
       {"0.00005 beyond the end", gt::line(0, 0, 0, 10, 0, 0), 10.00005f, 0, 1},
@@ -224,8 +269,8 @@ TEST(SpanTest, LineAllowanceAndArcWrap) {
       {"short line: past 1%", gt::line(0, 0, 0, 0.005f, 0, 0), 0.00506f, 0, -1},
       {"arc 350..370 at 5", gt::arc(0, 0, 0, 1, 350 * d2r, 370 * d2r), static_cast<float>(std::cos(5 * d2r)),
        static_cast<float>(std::sin(5 * d2r)), 1},
-      {"arc 350..370 at 340", gt::arc(0, 0, 0, 1, 350 * d2r, 370 * d2r), static_cast<float>(std::cos(340 * d2r)),
-       static_cast<float>(std::sin(340 * d2r)), -1},
+      {"arc 350..370 at 340", gt::arc(0, 0, 0, 1, 350 * d2r, 370 * d2r),
+       static_cast<float>(std::cos(340 * d2r)), static_cast<float>(std::sin(340 * d2r)), -1},
       {"arc at its start", gt::arc(0, 0, 0, 1, 0.5, 1.0), static_cast<float>(std::cos(0.5)),
        static_cast<float>(std::sin(0.5)), 1},
   };
@@ -242,15 +287,18 @@ TEST(SpanTest, LineAllowanceAndArcWrap) {
 }
 
 TEST(CircleConstructions, ThreePointsAndRadius) {
-  struct Case { float x1, y1, x2, y2, x3, y3; Pt c; };
+  struct Case {
+    float x1, y1, x2, y2, x3, y3;
+    Pt c;
+  };
   const Case cases[] = {
-      {0, 0, 0, 1, 0, 2, {0, 1}},   // one vertical: point 2
-      {0, 0, 0, 0, 2, 0, {1, 0}},   // points 1 and 2 equal: midpoint of 2 and 3
-      {0, 0, 1, 1, 2, 2, {1, 1}},   // collinear: point 2
-      {0, 0, 2, 0, 2, 0, {2, 0}},   // points 2 and 3 equal: the collinearity rule gives point 2
-      {0, 0, 0, 2, 2, 0, {1, 1}},   // a1 = 0
-      {0, 0, 2, 0, 0, 2, {1, 1}},   // a2 = 0
-      {0, 0, 2, 2, 0, 0, {1, 1}},   // points 1 and 3 equal: midpoint of 1 and 2
+      {0, 0, 0, 1, 0, 2, {0, 1}},  // one vertical: point 2
+      {0, 0, 0, 0, 2, 0, {1, 0}},  // points 1 and 2 equal: midpoint of 2 and 3
+      {0, 0, 1, 1, 2, 2, {1, 1}},  // collinear: point 2
+      {0, 0, 2, 0, 2, 0, {2, 0}},  // points 2 and 3 equal: the collinearity rule gives point 2
+      {0, 0, 0, 2, 2, 0, {1, 1}},  // a1 = 0
+      {0, 0, 2, 0, 0, 2, {1, 1}},  // a2 = 0
+      {0, 0, 2, 2, 0, 0, {1, 1}},  // points 1 and 3 equal: midpoint of 1 and 2
       {1, 0, 0, 1, -1, 0, {0, 0}},
   };
   for (const auto& c : cases) {
@@ -281,7 +329,7 @@ TEST(CircleConstructions, ThreePointsAndRadius) {
   EXPECT_EQ(code, 0);
   EXPECT_NEAR(arc_radius(e), 1, 1e-6);
   EXPECT_NEAR(arc_start(e), 0, 1e-6);
-  EXPECT_NEAR(arc_end(e), PI / 2, 1e-6);   // counter-clockwise from 1 to 3 whatever point 2
+  EXPECT_NEAR(arc_end(e), PI / 2, 1e-6);  // counter-clockwise from 1 to 3 whatever point 2
   EXPECT_EQ(type_code(e), 3.0f);
 }
 
@@ -292,9 +340,15 @@ TEST(BoxTest, EntitiesAgainstASelectionBox) {
   float a = -100, b = -50, c = 100, d = 50;
   int16_t iret = 7;
   CLPLIN(1, a, b, c, d, iret);
-  struct Case { const char* what; Eva e; char answer; };
+  struct Case {
+    const char* what;
+    Eva e;
+    char answer;
+  };
   Eva text{};
-  text_x(text) = 5; text_y(text) = 5; set_type(text, ENT_TEXT);
+  text_x(text) = 5;
+  text_y(text) = 5;
+  set_type(text, ENT_TEXT);
   Eva blanked_pt = gt::point(5, 5, 0);
   set_type(blanked_pt, ENT_POINT + ENT_HIDDEN);
   Eva deleted_pt = gt::point(5, 5, 0);

@@ -17,7 +17,9 @@ void expect_mat_near(const Mat4& a, const Mat4& b, double tol) {
 }
 Mat4 sample_rigid() {
   Mat4 m = gt::rot(0.3f, -0.7f, 1.1f);
-  m[12] = 4.0f; m[13] = -2.0f; m[14] = 7.5f;
+  m[12] = 4.0f;
+  m[13] = -2.0f;
+  m[14] = 7.5f;
   return m;
 }
 }  // namespace
@@ -92,7 +94,9 @@ TEST(MatrixKit, DefaultViewIsAPureRotation) {
 }
 
 TEST(MatrixKit, DecomposesArcPlaneRotations) {
-  struct Case { float ax, ay; };
+  struct Case {
+    float ax, ay;
+  };
   const Case cases[] = {{0.3f, 0.0f}, {0.0f, 0.4f}, {0.5f, 1.2f}, {1.5f, 0.1f}, {0.01f, 1.5f}};
   for (const auto& c : cases) {
     Vec3 ang;
@@ -110,7 +114,9 @@ TEST(MatrixKit, DecomposesArcPlaneRotations) {
 }
 
 TEST(MatrixKit, DecomposesTurnsWithinThePlane) {
-  struct Case { double theta, expect; };
+  struct Case {
+    double theta, expect;
+  };
   const Case cases[] = {{0.5, 0.5}, {3.0, 3.0}, {-1.0, 2 * PI - 1.0}, {4.0, 4.0}};
   for (const auto& c : cases) {
     Vec3 ang;
@@ -146,18 +152,21 @@ TEST(MatrixKit, DecompositionClampsCosinesPushedPastOne) {
 }
 
 TEST(AngleNormaliser, PairsAndSingles) {
-  struct Case { int16_t num; double a1, a2, r1, r2; };
+  struct Case {
+    int16_t num;
+    double a1, a2, r1, r2;
+  };
   const double tp = 2 * PI;
   const Case cases[] = {
       {2, 0.0, tp, 0.0, tp},
       {2, 1.0, 1.0, 1.0, 1.0 + tp},
       {2, -PI / 2, PI / 2, 3 * PI / 2, 5 * PI / 2},
       {2, -0.0005, 1.0, -0.0005, 1.0},
-      {2, -0.001, 1.0, tp - 0.001, 1.0 + tp},      // -0.001 itself is wrapped
-      {2, 1.0, 1.00005, 1.0, 1.00005 + tp},        // sweep within 0.0001 becomes a full turn
+      {2, -0.001, 1.0, tp - 0.001, 1.0 + tp},  // -0.001 itself is wrapped
+      {2, 1.0, 1.00005, 1.0, 1.00005 + tp},    // sweep within 0.0001 becomes a full turn
       {2, 1.0, 1.0002, 1.0, 1.0002},
       {1, 7.0, 99.0, 7.0 - tp, 0.0},
-      {1, tp - 0.000005, 5.0, -0.000005, 0.0},     // just below 2 pi turns slightly negative
+      {1, tp - 0.000005, 5.0, -0.000005, 0.0},  // just below 2 pi turns slightly negative
       {1, -20.0, 0.0, -20.0 + 4 * tp, 0.0},
   };
   for (const auto& c : cases) {
@@ -219,7 +228,9 @@ TEST(ViewTransforms, ProjectionAndBackProjection) {
   EXPECT_EQ(x, 1.0f);
   EXPECT_EQ(y, 2.0f);
   EXPECT_EQ(z, 0.0f);
-  x = 1; y = 2; z = 3;
+  x = 1;
+  y = 2;
+  z = 3;
   VIEWFWD(x, y, z);
   EXPECT_EQ(z, 3.0f);
 
@@ -247,7 +258,8 @@ TEST(ViewTransforms, ProjectionAndBackProjection) {
   Mat4 up = gt::unit();
   up[14] = 5.0f;
   up[12] = 1.0f;
-  sx = 2; sy = 3;
+  sx = 2;
+  sy = 3;
   SCRMODL(sx, sy, up);
   EXPECT_NEAR(sx, 1.0, 1e-6);
   EXPECT_NEAR(sy, 3.0, 1e-6);

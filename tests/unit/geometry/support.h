@@ -12,8 +12,12 @@ constexpr double kHalfPi = PI / 2;
 
 inline Eva line(float x1, float y1, float z1, float x2, float y2, float z2, float dir = 1.0f) {
   Eva e{};
-  line_x1(e) = x1; line_y1(e) = y1; line_z1(e) = z1;
-  line_x2(e) = x2; line_y2(e) = y2; line_z2(e) = z2;
+  line_x1(e) = x1;
+  line_y1(e) = y1;
+  line_z1(e) = z1;
+  line_x2(e) = x2;
+  line_y2(e) = y2;
+  line_z2(e) = z2;
   set_type(e, ENT_LINE);
   direction(e) = dir;
   return e;
@@ -22,7 +26,9 @@ inline Eva line(float x1, float y1, float z1, float x2, float y2, float z2, floa
 inline Eva arc(float xc, float yc, float zc, float r, double a1, double a2, float rotx = 0.0f,
                float roty = 0.0f, float dir = 1.0f) {
   Eva e{};
-  arc_cx(e) = xc; arc_cy(e) = yc; arc_cz(e) = zc;
+  arc_cx(e) = xc;
+  arc_cy(e) = yc;
+  arc_cz(e) = zc;
   arc_radius(e) = r;
   arc_start(e) = static_cast<float>(a1);
   arc_end(e) = static_cast<float>(a2);
@@ -35,7 +41,9 @@ inline Eva arc(float xc, float yc, float zc, float r, double a1, double a2, floa
 
 inline Eva point(float x, float y, float z) {
   Eva e{};
-  point_x(e) = x; point_y(e) = y; point_z(e) = z;
+  point_x(e) = x;
+  point_y(e) = y;
+  point_z(e) = z;
   set_type(e, ENT_POINT);
   return e;
 }

@@ -41,7 +41,10 @@ TEST(EntityTransform, RotatesArcsAndScalesSizes) {
   TRNENT(none, 2.0f, gt::unit(), l, code);
   EXPECT_EQ(line_x2(l), 1.0f);
   Eva t{};
-  text_x(t) = 1; text_y(t) = 0; set_type(t, ENT_TEXT); char_size(t) = 0.5f;
+  text_x(t) = 1;
+  text_y(t) = 0;
+  set_type(t, ENT_TEXT);
+  char_size(t) = 0.5f;
   text_angle(t) = static_cast<float>(7 * PI / 4);
   TRNENT(angs, 2.0f, m, t, code);
   EXPECT_NEAR(text_x(t), 0, 1e-6);
@@ -52,14 +55,22 @@ TEST(EntityTransform, RotatesArcsAndScalesSizes) {
 
   // Dimensions: linear angle and value follow, angle vertex moves as a point.
   Eva d{};
-  dim_x1(d) = 1; dim_x2(d) = 2; dim_x3(d) = 3;
-  set_type(d, ENT_DIMLIN); char_size(d) = 0.3f; dim_line_angle(d) = 0; dim_value(d) = 10;
+  dim_x1(d) = 1;
+  dim_x2(d) = 2;
+  dim_x3(d) = 3;
+  set_type(d, ENT_DIMLIN);
+  char_size(d) = 0.3f;
+  dim_line_angle(d) = 0;
+  dim_value(d) = 10;
   TRNENT(angs, 2.0f, m, d, code);
   EXPECT_NEAR(dim_y1(d), 1, 1e-6);
   EXPECT_NEAR(dim_line_angle(d), PI / 2, 1e-6);
   EXPECT_FLOAT_EQ(dim_value(d), 20.0f);
   Eva g{};
-  set_type(g, ENT_DIMANG); dim_vertex_x(g) = 1; dim_vertex_y(g) = 0; dim_value(g) = 0.7f;
+  set_type(g, ENT_DIMANG);
+  dim_vertex_x(g) = 1;
+  dim_vertex_y(g) = 0;
+  dim_value(g) = 0.7f;
   TRNENT(angs, 2.0f, m, g, code);
   EXPECT_NEAR(dim_vertex_x(g), 0, 1e-6);
   EXPECT_NEAR(dim_vertex_y(g), 1, 1e-6);
@@ -82,10 +93,17 @@ TEST(EntityTransform, TiltsArcPlanes) {
 }
 
 TEST(EntityMirror, AboutAxesAndSlantedLines) {
-  struct Case { const char* what; float x1, y1, x2, y2; Eva e; float f1, f2; double a5, a6; };
+  struct Case {
+    const char* what;
+    float x1, y1, x2, y2;
+    Eva e;
+    float f1, f2;
+    double a5, a6;
+  };
   const Case cases[] = {
       {"arc about the X axis", 0, 0, 1, 0, gt::arc(0, 0, 0, 1, 0, PI / 2), 0, 0, 3 * PI / 2, 2 * PI},
-      {"arc about the X axis reversed", 1, 0, 0, 0, gt::arc(0, 3, 0, 1, 0, PI / 2), 0, -3, 3 * PI / 2, 2 * PI},
+      {"arc about the X axis reversed", 1, 0, 0, 0, gt::arc(0, 3, 0, 1, 0, PI / 2), 0, -3, 3 * PI / 2,
+       2 * PI},
       {"arc about a vertical", 2, 0, 2, 1, gt::arc(0, 0, 0, 1, 0, PI / 2), 4, 0, PI / 2, PI},
       {"arc about the diagonal", 0, 0, 1, 1, gt::arc(1, 0, 0, 1, 0, PI / 2), 0, 1, 0, PI / 2},
   };
@@ -109,10 +127,15 @@ TEST(EntityMirror, AboutAxesAndSlantedLines) {
   EXPECT_EQ(line_z2(l), 7.0f);
 
   // A text moves its position and keeps its string index, about any line.
-  struct TCase { float x1, y1, x2, y2, x, y; };
+  struct TCase {
+    float x1, y1, x2, y2, x, y;
+  };
   for (const auto& c : {TCase{0, 0, 1, 0, 4, -3}, TCase{0, 0, 0, 1, -4, 3}, TCase{0, 0, 1, 1, 3, 4}}) {
     Eva t{};
-    text_index(t) = 3; text_x(t) = 4; text_y(t) = 3; set_type(t, ENT_TEXT);
+    text_index(t) = 3;
+    text_x(t) = 4;
+    text_y(t) = 3;
+    set_type(t, ENT_TEXT);
     MIRENT(c.x1, c.y1, c.x2, c.y2, t, code);
     EXPECT_EQ(text_index(t), 3.0f);
     EXPECT_EQ(EV(t, 2), 0.0f);
@@ -122,7 +145,10 @@ TEST(EntityMirror, AboutAxesAndSlantedLines) {
 }
 
 TEST(EntityOffset, LinesAndArcs) {
-  struct LCase { float xs, ys; float y; };
+  struct LCase {
+    float xs, ys;
+    float y;
+  };
   for (const auto& c : {LCase{5, 3, 1}, LCase{5, -3, -1}}) {
     Eva r{};
     layer_no(r) = 42;
@@ -141,7 +167,13 @@ TEST(EntityOffset, LinesAndArcs) {
   OFFENT(gt::line(1, 1, 0, 1, 1, 0), r, 0, 0, 1, code);
   EXPECT_EQ(code, -1);
 
-  struct ACase { const char* what; float xs, d; int16_t code; float r; double a5, a6; };
+  struct ACase {
+    const char* what;
+    float xs, d;
+    int16_t code;
+    float r;
+    double a5, a6;
+  };
   const ACase arcs[] = {
       {"outward", 5, 1, 0, 3, 0, 2 * PI},
       {"inward", 0.5f, 1, 0, 1, 0, 2 * PI},
@@ -256,7 +288,8 @@ TEST_F(PlaneFixture, TiltedRectangleFacesTheViewer) {
 TEST_F(PlaneFixture, ListTransformSkipsOtherTypes) {
   put(1, gt::line(0, 0, 0, 1, 0, 0));
   Eva t{};
-  text_x(t) = 1; set_type(t, ENT_TEXT);
+  text_x(t) = 1;
+  set_type(t, ENT_TEXT);
   put(2, t);
   Eva del = gt::point(1, 1, 1);
   set_type(del, -ENT_POINT);

@@ -13,7 +13,6 @@
 #include "core/ncrecords.h"
 #include "platform/fields.h"
 
-
 namespace fakes {
 int redraws = 0, dellasts = 0, saves = 0, zooms = 0;
 std::string save_mode, save_name;
@@ -46,15 +45,14 @@ void PROMPGET(char*, int16_t&) { fakes::nc_mode_seen.assign(NCACTION.NCTYP.data(
 void MAINMEN(int16_t& itype, int16_t& nitems, char* title, char (*items)[12], int16_t& iretcod) {
   iretcod = ST_DONE;
   if (std::strncmp(title, "MAIN MENU EXTENSION", 19) == 0) {
-    const char* labels[9] = {"", "vERIFY DATA", "dIMENSIONS", "COLOR/STYLE", "uTILITIES",
-                             "nC...CAM", "", "sAVE", "qUIT"};
+    const char* labels[9] = {"", "vERIFY DATA", "dIMENSIONS", "COLOR/STYLE", "uTILITIES", "nC...CAM",
+                             "", "sAVE",        "qUIT"};
     for (int i = 0; i < 9; ++i) fld::set_text(items[i], 12, labels[i]);
     fld::set_text(title, 40, "");
     nitems = 9;
   } else if (std::strncmp(MENUBLK.MENPAGE, "0000", 4) == 0) {
     fld::set_text(title, 40, "MAIN MENU                  H = HELP");
-    const char* labels[8] = {"eDIT", "pOINT", "lINE", "aRC", "oTHER CURVES", "cOPY/MOVE", "zOOM",
-                             "LAYER"};
+    const char* labels[8] = {"eDIT", "pOINT", "lINE", "aRC", "oTHER CURVES", "cOPY/MOVE", "zOOM", "LAYER"};
     for (int i = 0; i < 8; ++i) fld::set_text(items[i], 12, labels[i]);
     nitems = 8;
     itype = 1;

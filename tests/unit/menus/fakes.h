@@ -6,7 +6,7 @@
 namespace fakes {
 extern int redraws, dellasts, saves, zooms;
 extern std::string save_mode, save_name;
-extern int16_t zoom_status;  // what the zoom menu returns
+extern int16_t zoom_status;       // what the zoom menu returns
 extern std::string nc_mode_seen;  // the NC mode word when a text was last shown
 void reset();
 }  // namespace fakes

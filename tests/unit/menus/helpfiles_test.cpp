@@ -8,12 +8,13 @@
 namespace {
 
 TEST(HelpFiles, EverySubjectFitsItsBox) {
-  const char* subjects[] = {"MAIN", "UTIL", "FILE", "CUSTOM", "ZOOM", "POINT", "LINE", "ARC",
-                            "EDIT", "BREAK", "TRIM", "COPY", "LAYER", "COLOR", "OTRCURV", "SPLINE",
-                            "DIMEN", "DATVER", "THREED", "SECTION", "SURFACE", "DXF", "NCFLOPEN",
-                            "REVABINC", "REVRLINT", "NCEDITOR", "MILLNC", "TOOLUPDN"};
+  const char* subjects[] = {"MAIN",    "UTIL",     "FILE",     "CUSTOM",   "ZOOM",     "POINT",   "LINE",
+                            "ARC",     "EDIT",     "BREAK",    "TRIM",     "COPY",     "LAYER",   "COLOR",
+                            "OTRCURV", "SPLINE",   "DIMEN",    "DATVER",   "THREED",   "SECTION", "SURFACE",
+                            "DXF",     "NCFLOPEN", "REVABINC", "REVRLINT", "NCEDITOR", "MILLNC",  "TOOLUPDN"};
   for (const char* s : subjects) {
-    const std::filesystem::path p = std::filesystem::path(DRAFTMILL_DATA_DIR) / "DHELP" / (std::string(s) + ".HLP");
+    const std::filesystem::path p =
+        std::filesystem::path(DRAFTMILL_DATA_DIR) / "DHELP" / (std::string(s) + ".HLP");
     std::ifstream f(p);
     ASSERT_TRUE(f) << p;
     std::string line;

@@ -74,12 +74,11 @@ TEST_F(Menus, KeyTable) {
   const struct {
     int16_t key, status, immed, after;
   } cases[] = {
-      {'l', 'L', 0, 'L'},  {'A', 'A', 0, 'A'},  {'[', '[', 0, '['},  {']', ']', 0, ']'},
-      {13, 13, 0, 13},     {'h', 'H', 0, 'H'},  {'m', 93, 0, 'M'},   {27, 27, 0, 27},
-      {59, 59, 0, 59},     {61, 61, 0, 61},     {'r', 0, 'R', 'R'},  {'.', 0, '.', '.'},
-      {'q', 0, 17, 'Q'},   {17, 0, 17, 17},     {'s', 0, 19, 'S'},   {19, 0, 19, 19},
-      {'x', 0, 0, 'X'},    {'1', 0, 0, '1'},    {77, 93, 0, 77},     {81, 0, 17, 81},
-      {82, 0, 'R', 82},    {83, 0, 19, 83},     {200, 0, 0, 200},    {-5, 0, 0, -5},
+      {'l', 'L', 0, 'L'}, {'A', 'A', 0, 'A'}, {'[', '[', 0, '['}, {']', ']', 0, ']'}, {13, 13, 0, 13},
+      {'h', 'H', 0, 'H'}, {'m', 93, 0, 'M'},  {27, 27, 0, 27},    {59, 59, 0, 59},    {61, 61, 0, 61},
+      {'r', 0, 'R', 'R'}, {'.', 0, '.', '.'}, {'q', 0, 17, 'Q'},  {17, 0, 17, 17},    {'s', 0, 19, 'S'},
+      {19, 0, 19, 19},    {'x', 0, 0, 'X'},   {'1', 0, 0, '1'},   {77, 93, 0, 77},    {81, 0, 17, 81},
+      {82, 0, 'R', 82},   {83, 0, 19, 83},    {200, 0, 0, 200},   {-5, 0, 0, -5},
   };
   for (const auto& c : cases) {
     int16_t k = c.key, st = -1, im = -1;
@@ -101,9 +100,16 @@ TEST_F(Menus, ChoiceByKeys) {
     const char* script;
     int16_t status;
   } cases[] = {
-      {"type 2", 2},          {"type 4\ntype 0", 0},   {"key esc", 27},  {"type l", 76},
-      {"key enter", 1},       {"ext down\nkey enter", 2}, {"ext end\nkey enter", 93},
-      {"ext home\nkey enter", 1}, {"type m", 93}, {"key 200\ntype 3", 3},
+      {"type 2", 2},
+      {"type 4\ntype 0", 0},
+      {"key esc", 27},
+      {"type l", 76},
+      {"key enter", 1},
+      {"ext down\nkey enter", 2},
+      {"ext end\nkey enter", 93},
+      {"ext home\nkey enter", 1},
+      {"type m", 93},
+      {"key 200\ntype 3", 3},
   };
   for (const auto& c : cases) {
     MENUBAR = 1;
@@ -331,8 +337,8 @@ TEST_F(Menus, WaitForOneEvent) {
   const struct {
     const char* script;
     int16_t status;
-  } cases[] = {{"key enter", 13}, {"key esc", 27}, {"type x", 13}, {"type h", 72}, {"type r", 13},
-               {"type l", 76}};
+  } cases[] = {{"key enter", 13}, {"key esc", 27}, {"type x", 13},
+               {"type h", 72},    {"type r", 13},  {"type l", 76}};
   for (const auto& c : cases) {
     fld::set_text(MENUBLK.MENITEM[0], 12, "AREA");
     MENUBLK.MENVAL[0] = 12.25f;
@@ -367,7 +373,7 @@ TEST_F(Menus, ValueField) {
       {"type 3/0\nkey enter\ntype 2\nkey enter", 2, 0, 0, 0, 2.0f},
       {"type 3/4.5\nkey enter", 2, 0, 13, 0, 0.0f},
       {"type 123456789\ntype 5\nkey enter", 2, 0, 0, 0, 5.0f},  // nine: evaluated, beyond the limit
-      {"type 12345.678", 2, 0, 0, 0, 12345.678f},  // nine characters need no Enter
+      {"type 12345.678", 2, 0, 0, 0, 12345.678f},               // nine characters need no Enter
       {"type 200000\nkey enter\ntype 5\nkey enter", 2, 0, 0, 0, 5.0f},
       {"type 100000\nkey enter", 2, 0, 0, 0, 100000.0f},
       {"key enter", 22, 4, 0, 0, 4.0f},
@@ -430,8 +436,8 @@ TEST_F(Menus, ErrorMessage) {
   const struct {
     const char* script;
     int16_t status;
-  } cases[] = {{"type Z", 90}, {"type z", 13}, {"key esc", 13}, {"key enter", 13}, {"ext down", 80},
-               {"type ]", 93}, {"type A", 65}};
+  } cases[] = {{"type Z", 90},   {"type z", 13}, {"key esc", 13}, {"key enter", 13},
+               {"ext down", 80}, {"type ]", 93}, {"type A", 65}};
   for (const auto& c : cases) {
     fld::set_text(MENUBLK.MENMSG, 60, std::string(55, 'E') + "TAIL!");
     feed(c.script);
@@ -441,8 +447,8 @@ TEST_F(Menus, ErrorMessage) {
     EXPECT_EQ(fld::get_text(MENUBLK.MENMSG, 60), "");
   }
   // what stands on the prompt line while the message waits
-  const std::string dump = (std::filesystem::temp_directory_path() /
-                            ("dm_menus_" + std::to_string(::getpid()) + ".txt")).string();
+  const std::string dump =
+      (std::filesystem::temp_directory_path() / ("dm_menus_" + std::to_string(::getpid()) + ".txt")).string();
   CURMODE.IML25 = 1;
   QQSTR(0, 20, "KEEP", 4, 15);
   fld::set_text(MENUBLK.MENMSG, 60, "FILE NOT FOUND");
@@ -463,8 +469,8 @@ TEST_F(Menus, YesNo) {
   const struct {
     const char* script;
     char answer;
-  } cases[] = {{"type 1", 'Y'}, {"type 2", 'N'}, {"key esc", 'Q'}, {"type m", 'Q'}, {"type l", 'Q'},
-                 {"type n", 'N'}, {"type N", 'N'}};
+  } cases[] = {{"type 1", 'Y'}, {"type 2", 'N'}, {"key esc", 'Q'}, {"type m", 'Q'},
+               {"type l", 'Q'}, {"type n", 'N'}, {"type N", 'N'}};
   for (const auto& c : cases) {
     feed(c.script);
     char a = ' ';
@@ -497,9 +503,7 @@ TEST_F(Menus, TypedLine) {
     EXPECT_EQ(iret, c.iret) << c.script;
     if (c.iret == 0) {
       EXPECT_EQ(len, c.length) << c.script;
-      if (c.length < 40) {
-        EXPECT_EQ(std::string(fld::rtrim(text)), c.text) << c.script;
-      }
+      if (c.length < 40) { EXPECT_EQ(std::string(fld::rtrim(text)), c.text) << c.script; }
     }
     EXPECT_EQ(text.size(), 40u);
     EXPECT_EQ(prompt, std::string(40, ' '));

@@ -126,11 +126,9 @@ TEST_F(Tablet, ThirdAndFourthButtonsCarryStatuses) {
 
 TEST_F(Tablet, NoiseNeverBecomesAKey) {
   // Statuses this tablet never sends would give button values 5 to 63 ('.', Ctrl-Q, Ctrl-S...).
-  for (int status : {0x80, 0x97, 0x9D, 0xA6, 0xB1, 0xB3, 0xD7, 0xD9, 0xFF}) {
-    bytes({status, 1, 1, 1, 1});
-  }
-  bytes({0x03, 0x41, 0x7F});                 // loose bytes between packets
-  bytes({0x98, 0x81, 0x00, 0x00, 0x00});     // a data byte with bit 7 set
+  for (int status : {0x80, 0x97, 0x9D, 0xA6, 0xB1, 0xB3, 0xD7, 0xD9, 0xFF}) { bytes({status, 1, 1, 1, 1}); }
+  bytes({0x03, 0x41, 0x7F});              // loose bytes between packets
+  bytes({0x98, 0x81, 0x00, 0x00, 0x00});  // a data byte with bit 7 set
   bytes({0x98, 0x02, 0x00, 0x03, 0x00});
   Event e = read();
   EXPECT_EQ(e.but, 0);

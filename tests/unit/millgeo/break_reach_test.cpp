@@ -15,9 +15,9 @@
 #include "tests/support/records.h"
 
 namespace {
+using breakent::Reach;
 using testsupport::arc;
 using testsupport::line;
-using breakent::Reach;
 
 constexpr float PI = 3.14159265f;
 
@@ -89,7 +89,9 @@ TEST(BreakReach, HoldsEveryCrossingAtTheEdgesOfTheTolerances) {
 
 TEST(BreakReach, HoldsEveryCrossingOfRandomLinesAndArcs) {
   std::mt19937 rng(7);
-  auto u = [&](double a, double b) { return static_cast<float>(std::uniform_real_distribution<double>(a, b)(rng)); };
+  auto u = [&](double a, double b) {
+    return static_cast<float>(std::uniform_real_distribution<double>(a, b)(rng));
+  };
   auto k = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
   auto entity = [&](float span) {
     switch (k(0, 5)) {
@@ -99,8 +101,7 @@ TEST(BreakReach, HoldsEveryCrossingOfRandomLinesAndArcs) {
         return k(0, 1) ? line(x, y, q * k(-4, 4), y) : line(x, y, x, q * k(-4, 4));
       }
       case 1:
-      case 2:
-        return line(u(-span, span), u(-span, span), u(-span, span), u(-span, span));
+      case 2: return line(u(-span, span), u(-span, span), u(-span, span), u(-span, span));
       case 3: {
         const float a0 = u(0, 2 * PI);
         return arc(u(-span, span), u(-span, span), u(0.01, span), a0, a0 + u(0.001, 2 * PI));
@@ -111,8 +112,8 @@ TEST(BreakReach, HoldsEveryCrossingOfRandomLinesAndArcs) {
       }
       default: {
         const float a0 = u(-10, 20);
-        return tilted(arc(u(-span, span), u(-span, span), u(0.01, span), a0, a0 + u(-1, 7)), u(-0.0009, 0.0009),
-                      u(-0.0009, 0.0009));
+        return tilted(arc(u(-span, span), u(-span, span), u(0.01, span), a0, a0 + u(-1, 7)),
+                      u(-0.0009, 0.0009), u(-0.0009, 0.0009));
       }
     }
   };
@@ -136,11 +137,11 @@ TEST(ReachGrid, FindsExactlyTheOverlappingReachesInAscendingOrder) {
   auto some = [&]() -> Reach {
     const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
     const double x = u(-100, 100), y = u(-100, 100);
-    if (kind == 0) return {x, y, x, y};                       // a point
-    if (kind == 1) return {-150, y, 150, y + 0.1};            // a long thin band, as a scan line
+    if (kind == 0) return {x, y, x, y};                          // a point
+    if (kind == 1) return {-150, y, 150, y + 0.1};               // a long thin band, as a scan line
     if (kind == 2) return {x - 500, y - 500, x + 500, y + 500};  // over the whole extent
-    if (kind == 3) return {x + 300, y, x + 310, y + 10};      // beyond the sampled extent
-    if (kind == 4 && u(0, 1) < 0.2) return {nan, y, x, y};    // cannot be placed
+    if (kind == 3) return {x + 300, y, x + 310, y + 10};         // beyond the sampled extent
+    if (kind == 4 && u(0, 1) < 0.2) return {nan, y, x, y};       // cannot be placed
     return {x, y, x + u(0, 20), y + u(0, 20)};
   };
   for (int round = 0; round < 20; ++round) {

@@ -53,7 +53,8 @@ TEST(LatheRough, CutsEvenLevelsDownToJustAboveTheFloorWithTheToolJustClear) {
     // The walls at this height, and the tool placed at either end of the cut: clear of the
     // shape a little inside, into it a little outside.
     const float y = line_y1(cuts[0]);
-    const float lo = std::min(line_x1(cuts[0]), line_x2(cuts[0])), hi = std::max(line_x1(cuts[0]), line_x2(cuts[0]));
+    const float lo = std::min(line_x1(cuts[0]), line_x2(cuts[0])),
+                hi = std::max(line_x1(cuts[0]), line_x2(cuts[0]));
     EXPECT_NEAR(lo, 20.0f - y, 0.05f);
     EXPECT_NEAR(hi, 10.0f + y, 0.05f);
     EXPECT_FALSE(lathe::TOOLHIT(s, 1, 3, lo + 0.01f, y));

@@ -60,7 +60,8 @@ TEST_F(Lathe, RoughsLevelByLevelWithTheToolJustClear) {
   EXPECT_EQ(st, 0);
   // The shape, the tool and its point are as they were.
   for (int k = 1; k <= n0_; ++k)
-    for (int f = 1; f <= 7; ++f) EXPECT_NEAR(EV(rec(k), f), EV(before[static_cast<std::size_t>(k - 1)], f), 1e-6);
+    for (int f = 1; f <= 7; ++f)
+      EXPECT_NEAR(EV(rec(k), f), EV(before[static_cast<std::size_t>(k - 1)], f), 1e-6);
   EXPECT_EQ(NCRUN.NUMTLPTR, 3);
   const std::vector<Eva> path = live_after(n0_);
   ASSERT_FALSE(path.empty());
@@ -123,7 +124,8 @@ TEST_F(Lathe, RoughsLevelByLevelWithTheToolJustClear) {
   bool shoulder = false;
   int wall_lines = 0;
   for (const Eva& e : lines) {
-    for (float yy : {EV(e, 2), EV(e, 5)}) shoulder = shoulder || std::fabs(std::fabs(yy - 17.5f) - 0.004f) < 2e-4;
+    for (float yy : {EV(e, 2), EV(e, 5)})
+      shoulder = shoulder || std::fabs(std::fabs(yy - 17.5f) - 0.004f) < 2e-4;
     const End p = ends(e);
     if (EV(e, 9) == 1.0f && p.sx < 5.5 && p.ex < 5.5 && p.sy > p.ey + 0.5) ++wall_lines;
   }
@@ -173,8 +175,8 @@ TEST_F(Lathe, RefusalsLeaveTheDrawingAsItWas) {
 
 TEST_F(Lathe, StartNotOnAnExtremeIsRefused) {
   // The shape runs below and above the line through its ends.
-  draw({line(0, 20, 5, 15), line(5, 15, 20, 15), line(20, 15, 20, 25), line(20, 25, 30, 25), line(30, 25, 30, 20),
-        line(40, 5, 39, 8), line(39, 8, 42, 8), line(42, 8, 40, 5), point(40, 5)});
+  draw({line(0, 20, 5, 15), line(5, 15, 20, 15), line(20, 15, 20, 25), line(20, 25, 30, 25),
+        line(30, 25, 30, 20), line(40, 5, 39, 8), line(39, 8, 42, 8), line(42, 8, 40, 5), point(40, 5)});
   pick(2.5f, 17.5f);
   pick(4.5f, 15.5f);
   feed("type ]\ntype 1");
@@ -267,8 +269,10 @@ TEST_F(Lathe, ToolLibraryToolsAreClosedWithTheirTipAsReference) {
     }
     const bool up = k == 5;
     for (const auto& p : pts) {
-      if (up) EXPECT_LE(p.second, EV(tips[k], 2) + 1e-4);
-      else EXPECT_GE(p.second, EV(tips[k], 2) - 1e-4);
+      if (up)
+        EXPECT_LE(p.second, EV(tips[k], 2) + 1e-4);
+      else
+        EXPECT_GE(p.second, EV(tips[k], 2) - 1e-4);
     }
   }
 

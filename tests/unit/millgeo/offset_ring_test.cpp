@@ -41,8 +41,8 @@ std::vector<Eva> notched() {
 
 // A 20 by 10 rectangle with corners rounded to radius 2, counter-clockwise.
 std::vector<Eva> rounded() {
-  return {line(2, 0, 18, 0),  arc(18, 2, 2, -PI / 2, 0),      line(20, 2, 20, 8), arc(18, 8, 2, 0, PI / 2),
-          line(18, 10, 2, 10), arc(2, 8, 2, PI / 2, PI),       line(0, 8, 0, 2),   arc(2, 2, 2, PI, 1.5f * PI)};
+  return {line(2, 0, 18, 0),   arc(18, 2, 2, -PI / 2, 0), line(20, 2, 20, 8), arc(18, 8, 2, 0, PI / 2),
+          line(18, 10, 2, 10), arc(2, 8, 2, PI / 2, PI),  line(0, 8, 0, 2),   arc(2, 2, 2, PI, 1.5f * PI)};
 }
 
 // A circle of radius 6 about (3, 4), as two half arcs.
@@ -52,7 +52,9 @@ std::vector<Eva> circle() { return {arc(3, 4, 6, 0, PI), arc(3, 4, 6, PI, 2 * PI
 std::vector<Eva> gear() {
   constexpr int teeth = 12;
   constexpr double root = 20.0, tip = 24.0, pitch = 2.0 * 3.14159265358979 / teeth;
-  auto at = [](double r, double a) { return std::make_pair(static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))); };
+  auto at = [](double r, double a) {
+    return std::make_pair(static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)));
+  };
   std::vector<Eva> v;
   for (int k = 0; k < teeth; ++k) {
     const double a0 = k * pitch, a1 = a0 + 0.1 * pitch, a2 = a0 + 0.4 * pitch, a3 = a0 + 0.5 * pitch;
@@ -60,13 +62,15 @@ std::vector<Eva> gear() {
     v.push_back(line(p0.first, p0.second, p1.first, p1.second));
     v.push_back(arc(0, 0, static_cast<float>(tip), static_cast<float>(a1), static_cast<float>(a2)));
     v.push_back(line(p2.first, p2.second, p3.first, p3.second));
-    v.push_back(arc(0, 0, static_cast<float>(root), static_cast<float>(a3), static_cast<float>((k + 1) * pitch)));
+    v.push_back(
+        arc(0, 0, static_cast<float>(root), static_cast<float>(a3), static_cast<float>((k + 1) * pitch)));
   }
   return v;
 }
 
 int count_kind(const std::vector<Eva>& v, int16_t kind) {
-  return static_cast<int>(std::count_if(v.begin(), v.end(), [&](const Eva& e) { return base_kind(e) == kind; }));
+  return static_cast<int>(
+      std::count_if(v.begin(), v.end(), [&](const Eva& e) { return base_kind(e) == kind; }));
 }
 
 TEST(OffsetRing, ClosedContoursMatchTheTrueOffset) {
@@ -96,15 +100,11 @@ TEST(OffsetRing, ClosedContoursMatchTheTrueOffset) {
     const offset::Ring ring = offset::ring_of(c.chain, true, c.dist, c.side, 0.0f);
     ASSERT_EQ(ring.status, offset::RingStatus::done);
     const std::vector<Eva> pieces = ring.pieces();
-    if (c.lines >= 0) {
-      EXPECT_EQ(count_kind(pieces, ENT_LINE), c.lines);
-    }
-    if (c.arcs >= 0) {
-      EXPECT_EQ(count_kind(pieces, ENT_ARC), c.arcs);
-    }
+    if (c.lines >= 0) { EXPECT_EQ(count_kind(pieces, ENT_LINE), c.lines); }
+    if (c.arcs >= 0) { EXPECT_EQ(count_kind(pieces, ENT_ARC), c.arcs); }
     const bool outward = (c.dist < 0.0f ? -c.side : c.side) == -1;
-    for (const std::string& f :
-         geocheck::check_offset(geocheck::from_evas(c.chain), geocheck::from_evas(pieces), std::fabs(c.dist), outward))
+    for (const std::string& f : geocheck::check_offset(
+             geocheck::from_evas(c.chain), geocheck::from_evas(pieces), std::fabs(c.dist), outward))
       ADD_FAILURE() << f;
     std::vector<std::vector<geocheck::Seg>> rings;
     ASSERT_TRUE(geocheck::join_rings(geocheck::from_evas(pieces), 1.0E-3, rings));

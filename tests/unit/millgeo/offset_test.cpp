@@ -24,7 +24,8 @@ class Offset : public GeoTest {
     for (const Eva& e : v) {
       float mx, my;
       offset::midpoint(e, mx, my);
-      for (int k = 1; k <= n; ++k) EXPECT_GE(offset::distance_to(mx, my, rec(k)), dist - 0.01) << mx << "," << my;
+      for (int k = 1; k <= n; ++k)
+        EXPECT_GE(offset::distance_to(mx, my, rec(k)), dist - 0.01) << mx << "," << my;
     }
   }
 };
@@ -42,7 +43,8 @@ TEST_F(Offset, SquareOutwardGetsCornerArcsInwardMeetsAtCorners) {
     OFFCHAIN(1.0f, c.side, st, 0.0f);
     EXPECT_EQ(st, 0);
     const std::vector<Eva> v = live_after(4);
-    EXPECT_EQ(std::count_if(v.begin(), v.end(), [](const Eva& e) { return type_of(e) == ENT_LINE; }), c.lines);
+    EXPECT_EQ(std::count_if(v.begin(), v.end(), [](const Eva& e) { return type_of(e) == ENT_LINE; }),
+              c.lines);
     EXPECT_EQ(std::count_if(v.begin(), v.end(), [](const Eva& e) { return type_of(e) == ENT_ARC; }), c.arcs);
     expect_joined(v, true);
     for (const Eva& e : v) {
@@ -51,9 +53,7 @@ TEST_F(Offset, SquareOutwardGetsCornerArcsInwardMeetsAtCorners) {
         EXPECT_GE(q, c.lo - 1e-4);
         EXPECT_LE(q, c.hi + 1e-4);
       }
-      if (type_of(e) == ENT_ARC) {
-        EXPECT_NEAR(EV(e, 4), 1.0f, 1e-5);
-      }
+      if (type_of(e) == ENT_ARC) { EXPECT_NEAR(EV(e, 4), 1.0f, 1e-5); }
     }
     expect_clear(v, 4, 1.0f);
     // The chain itself is back where it was.
@@ -105,8 +105,7 @@ TEST_F(Offset, DistanceTooLargeForTheShapeAddsNothing) {
 
 TEST_F(Offset, DegeneratePiecesAndBadInputMakeNoNaN) {
   // A zero-length line at a corner and an arc swallowed by an inward offset.
-  draw({line(0, 0, 10, 0), line(10, 0, 10, 0), line(10, 0, 10, 10), arc(5, 10, 5, 0, PI),
-        line(0, 10, 0, 0)});
+  draw({line(0, 0, 10, 0), line(10, 0, 10, 0), line(10, 0, 10, 10), arc(5, 10, 5, 0, PI), line(0, 10, 0, 0)});
   // The arc from (10, 10) to (0, 10) over the top, counter-clockwise.
   chain({1, 2, 3, 4, 5}, 'Y');
   int16_t st = 1;
@@ -137,9 +136,7 @@ TEST_F(Offset, NegativeDistanceIsTheOtherSideAndZeroACopy) {
   ASSERT_EQ(v.size(), 8u);
   expect_joined(v, true);
   for (const Eva& e : v) {
-    if (type_of(e) == ENT_ARC) {
-      EXPECT_NEAR(EV(e, 4), 1.0f, 1e-5);
-    }
+    if (type_of(e) == ENT_ARC) { EXPECT_NEAR(EV(e, 4), 1.0f, 1e-5); }
   }
   ENTDAT.NUMENT = 4;
   st = 1;

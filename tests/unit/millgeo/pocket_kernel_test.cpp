@@ -142,13 +142,15 @@ TEST(PocketScanLines, LimitsStopTheRows) {
   expect_stretches(refused, {{1, 0, 5, 300, 5}, {2, 0, 15, 300, 15}});  // the rows below the teeth stay
 
   // No row begins once the limit is reached, but the row it was reached in is whole.
-  const std::vector<Eva> u = polygon({{0, 0}, {60, 0}, {60, 40}, {40, 40}, {40, 5}, {20, 5}, {20, 40}, {0, 40}});
+  const std::vector<Eva> u =
+      polygon({{0, 0}, {60, 0}, {60, 40}, {40, 40}, {40, 5}, {20, 5}, {20, 40}, {0, 40}});
   const pocket::Scan limited = pocket::scan_lines(u, 10, {0, 0, 60, 40}, 2);
   EXPECT_EQ(limited.refusal, pocket::Refusal::none);
   expect_stretches(limited, {{1, 0, 0, 60, 0}, {2, 0, 10, 20, 10}, {2, 40, 10, 60, 10}});
 
   // A distance that gives no lines.
-  for (float d : {0.0f, -1.0f, std::nanf("")}) EXPECT_TRUE(pocket::scan_lines(u, d, {0, 0, 60, 40}, 1000).lines.empty());
+  for (float d : {0.0f, -1.0f, std::nanf("")})
+    EXPECT_TRUE(pocket::scan_lines(u, d, {0, 0, 60, 40}, 1000).lines.empty());
 }
 
 // The path's records (LAYER_PATH) walked from (x, y) by touching ends, as the far end of each
@@ -194,8 +196,9 @@ TEST(PocketLink, ZigzagsAlongTheSidesAndLeavesTheRestOnTheBoundary) {
   EXPECT_EQ(path.identical, 0);
   // Along the first line, turning left and right in turn at the ends of each line, and round the
   // top corner; the piece down the left side from there would close on the path and goes back.
-  const std::vector<std::pair<float, float>> want{{100, 5},  {100, 15}, {0, 15},   {0, 25},   {100, 25}, {100, 35},
-                                                  {0, 35},   {0, 45},   {100, 45}, {100, 50}, {0, 50}};
+  const std::vector<std::pair<float, float>> want{{100, 5},  {100, 15}, {0, 15}, {0, 25},
+                                                  {100, 25}, {100, 35}, {0, 35}, {0, 45},
+                                                  {100, 45}, {100, 50}, {0, 50}};
   EXPECT_EQ(walk(path, 0, 5), want);
   EXPECT_EQ(on_layer(path, pocket::LAYER_PATH), 11);
   EXPECT_EQ(on_layer(path, pocket::LAYER_BOUNDARY), 8);
@@ -203,8 +206,9 @@ TEST(PocketLink, ZigzagsAlongTheSidesAndLeavesTheRestOnTheBoundary) {
 
 TEST(PocketLink, JumpsToTheNextFreeLineWhereTheIslandSplitsThePath) {
   // A U-shape 60 wide with a slot from y 20 up between x 20 and 40, stretches at y 5 to 35.
-  std::vector<Eva> recs{line(0, 0, 60, 0),    line(60, 0, 60, 5),    line(60, 40, 40, 40), line(40, 40, 40, 35),
-                        line(40, 20, 20, 20), line(20, 20, 20, 25), line(20, 40, 0, 40),  line(0, 40, 0, 35)};
+  std::vector<Eva> recs{line(0, 0, 60, 0),    line(60, 0, 60, 5),   line(60, 40, 40, 40),
+                        line(40, 40, 40, 35), line(40, 20, 20, 20), line(20, 20, 20, 25),
+                        line(20, 40, 0, 40),  line(0, 40, 0, 35)};
   const std::size_t first_line = recs.size();
   for (const Eva& l : {line(0, 5, 60, 5), line(0, 15, 60, 15), line(0, 25, 20, 25), line(40, 25, 60, 25),
                        line(0, 35, 20, 35), line(40, 35, 60, 35)})
@@ -219,9 +223,21 @@ TEST(PocketLink, JumpsToTheNextFreeLineWhereTheIslandSplitsThePath) {
   const Eva& jump = path.records.back();
   EXPECT_EQ(layer_no(jump), pocket::LAYER_PATH);
   EXPECT_EQ(line_style(jump), 2.0f);
-  EXPECT_EQ(walk(path, 0, 5), (std::vector<std::pair<float, float>>{
-                                  {60, 5}, {60, 15}, {0, 15}, {0, 25}, {20, 25}, {20, 35}, {0, 35}, {0, 40},
-                                  {20, 40}, {40, 25}, {60, 25}, {60, 35}, {40, 35}, {40, 40}, {60, 40}}));
+  EXPECT_EQ(walk(path, 0, 5), (std::vector<std::pair<float, float>>{{60, 5},
+                                                                    {60, 15},
+                                                                    {0, 15},
+                                                                    {0, 25},
+                                                                    {20, 25},
+                                                                    {20, 35},
+                                                                    {0, 35},
+                                                                    {0, 40},
+                                                                    {20, 40},
+                                                                    {40, 25},
+                                                                    {60, 25},
+                                                                    {60, 35},
+                                                                    {40, 35},
+                                                                    {40, 40},
+                                                                    {60, 40}}));
   EXPECT_TRUE(path.no_room.empty());
 
   // Without room for the jump the runs stay apart and the jump wanted is handed back.

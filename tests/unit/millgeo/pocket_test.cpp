@@ -61,8 +61,8 @@ TEST_F(Pocket, ManualRectangleZigzagsAcrossAndDeletesTheRest) {
     EXPECT_EQ(EV(e, 9), 1.0f);
   }
   const std::vector<End> path = walk(0, 0, v);
-  const double want[11][2] = {{100, 0},  {100, 10}, {0, 10},   {0, 20},   {100, 20}, {100, 30},
-                              {0, 30},   {0, 40},   {100, 40}, {100, 50}, {0, 50}};
+  const double want[11][2] = {{100, 0}, {100, 10}, {0, 10},   {0, 20},   {100, 20}, {100, 30},
+                              {0, 30},  {0, 40},   {100, 40}, {100, 50}, {0, 50}};
   ASSERT_EQ(path.size(), 11u);
   for (std::size_t k = 0; k < 11; ++k) {
     EXPECT_NEAR(path[k].ex, want[k][0], 1e-3) << k;
@@ -90,8 +90,8 @@ TEST_F(Pocket, AutoStepIsAPercentageWhenLargerThanTheTool) {
     // The ring lies 5.5 inside; the parallel lines c.want apart from its bottom at y = 5.5.
     std::vector<float> ys;
     for (const Eva& e : all())
-      if (type_of(e) == ENT_LINE && EV(e, 8) == 1002.0f && EV(e, 9) == 1.0f && std::fabs(EV(e, 2) - EV(e, 5)) < 1e-4 &&
-          std::fabs(EV(e, 1) - EV(e, 4)) > 50.0f)
+      if (type_of(e) == ENT_LINE && EV(e, 8) == 1002.0f && EV(e, 9) == 1.0f &&
+          std::fabs(EV(e, 2) - EV(e, 5)) < 1e-4 && std::fabs(EV(e, 1) - EV(e, 4)) > 50.0f)
         ys.push_back(EV(e, 2));
     std::sort(ys.begin(), ys.end());
     ASSERT_GE(ys.size(), 3u);
@@ -113,8 +113,8 @@ TEST_F(Pocket, AutoStepIsAPercentageWhenLargerThanTheTool) {
 
 TEST_F(Pocket, IslandIsOffsetAwayFromItsInsideAndAvoided) {
   // A 60 by 40 block with a 10 by 10 island in the middle drawn clockwise.
-  draw({line(0, 0, 60, 0), line(60, 0, 60, 40), line(60, 40, 0, 40), line(0, 40, 0, 0),
-        line(25, 15, 25, 25), line(25, 25, 35, 25), line(35, 25, 35, 15), line(35, 15, 25, 15)});
+  draw({line(0, 0, 60, 0), line(60, 0, 60, 40), line(60, 40, 0, 40), line(0, 40, 0, 0), line(25, 15, 25, 25),
+        line(25, 25, 35, 25), line(35, 25, 35, 15), line(35, 15, 25, 15)});
   feed("type 1");
   pick_chain(30, 0);
   feed("type 4\nkey enter\ntype 2\nkey enter\ntype 0\nkey enter");
@@ -170,8 +170,8 @@ TEST_F(Pocket, ScanLinesAtTangentsAndCornersAndLonePoints) {
 TEST_F(Pocket, EveryLineTakesTheCurrentLayerAndColourAlsoThroughATouch) {
   // The island's lower and upper corners touch the lines at y 10 and 30, which run on through
   // them: those lines are stored like the others.
-  draw({line(0, 0, 100, 0), line(100, 0, 100, 50), line(100, 50, 0, 50), line(0, 50, 0, 0), line(50, 10, 60, 20),
-        line(60, 20, 50, 30), line(50, 30, 40, 20), line(40, 20, 50, 10)});
+  draw({line(0, 0, 100, 0), line(100, 0, 100, 50), line(100, 50, 0, 50), line(0, 50, 0, 0),
+        line(50, 10, 60, 20), line(60, 20, 50, 30), line(50, 30, 40, 20), line(40, 20, 50, 10)});
   chain({1, 2, 3, 4, 5, 6, 7, 8}, 'Y');
   CURSTAT.ICURLAY = 5;
   CURMODE.ICURCLR = 3;
@@ -196,7 +196,8 @@ TEST_F(Pocket, RefusalsLeaveTheDrawingAsItWas) {
       {"zero from the function menu, then Esc", "type 0\nkey esc", 0},
       {"no shape picked", "type 2\nkey esc", 0},
       {"distance too small for the table", "type 2\n@pick\nkey esc\ntype 0.00001\nkey enter\nkey enter", 1},
-      {"tool larger than the pocket", "type 1\n@pick\ntype 200\nkey enter\ntype 10\nkey enter\ntype 0\nkey enter\nkey enter", 1},
+      {"tool larger than the pocket",
+       "type 1\n@pick\ntype 200\nkey enter\ntype 10\nkey enter\ntype 0\nkey enter\nkey enter", 1},
       {"distance zero asked again", "type 2\n@pick\nkey esc\ntype 0\nkey enter\nkey esc", 1},
   };
   for (const Case& c : cases) {

@@ -76,8 +76,9 @@ TEST_F(Routing, ParametersGoBehindTheLastLineOrIntoTheNextBlock) {
     block("G 1 X10.");
     const std::string before = last_record();
     const int32_t numrec = NCSTATE.NUMREC;
-    feed("type 3\nkey enter\ntype 1\nkey enter\ntype 12\nkey enter\ntype 0\nkey enter\ntype 5\nkey enter\n"
-         "type 0\nkey enter\ntype 0\nkey enter");
+    feed(
+        "type 3\nkey enter\ntype 1\nkey enter\ntype 12\nkey enter\ntype 0\nkey enter\ntype 5\nkey enter\n"
+        "type 0\nkey enter\ntype 0\nkey enter");
     int16_t st = 5;
     MORBPARM(0, st);
     EXPECT_EQ(st, 0);

@@ -39,7 +39,9 @@ std::vector<Eva> polygon(const std::vector<std::pair<float, float>>& p) {
 std::vector<Eva> gear(float cx, float cy, int teeth, float root, float tip) {
   std::vector<Eva> v;
   const double pitch = 2.0 * M_PI / teeth;
-  auto at = [&](double r, double a) { return std::pair<float, float>(cx + r * std::cos(a), cy + r * std::sin(a)); };
+  auto at = [&](double r, double a) {
+    return std::pair<float, float>(cx + r * std::cos(a), cy + r * std::sin(a));
+  };
   for (int k = 0; k < teeth; ++k) {
     const double a0 = k * pitch, a1 = a0 + 0.15 * pitch, a2 = a0 + 0.45 * pitch, a3 = a0 + 0.6 * pitch,
                  a4 = (k + 1) * pitch;
@@ -93,17 +95,21 @@ std::vector<OffsetCase> offset_cases() {
   v.push_back({"rectangle outward", polygon({{0, 0}, {60, 0}, {60, 40}, {0, 40}}), 0, 3.0f, true});
   // A notch from the top down to 8 above the bottom: offset 5 inward the shape falls into two.
   v.push_back({"notch splitting the offset",
-               polygon({{0, 0}, {100, 0}, {100, 50}, {52, 50}, {52, 8}, {48, 8}, {48, 50}, {0, 50}}), 0, 5.0f, false});
+               polygon({{0, 0}, {100, 0}, {100, 50}, {52, 50}, {52, 8}, {48, 8}, {48, 50}, {0, 50}}), 0, 5.0f,
+               false});
   // The same with the chain starting on the notch's floor, inside what the offset cuts away.
   v.push_back({"notch, chain starting in the cut-away part",
-               polygon({{0, 0}, {100, 0}, {100, 50}, {52, 50}, {52, 8}, {48, 8}, {48, 50}, {0, 50}}), 4, 5.0f, false});
+               polygon({{0, 0}, {100, 0}, {100, 50}, {52, 50}, {52, 8}, {48, 8}, {48, 50}, {0, 50}}), 4, 5.0f,
+               false});
   // A slot narrower than twice the distance, the chain starting on its floor.
   v.push_back({"slot, chain starting on its floor",
-               polygon({{0, 0}, {30, 0}, {30, 20}, {16, 20}, {16, 10}, {14, 10}, {14, 20}, {0, 20}}), 4, 2.0f, false});
+               polygon({{0, 0}, {30, 0}, {30, 20}, {16, 20}, {16, 10}, {14, 10}, {14, 20}, {0, 20}}), 4, 2.0f,
+               false});
   {
     // A convex arc on the right and a concave one on the top.
-    std::vector<Eva> c = {line(0, 0, 30, 0), arc(30, 15, 15, -PI / 2, PI / 2), line(30, 30, 25, 30),
-                          arc(15, 30, 10, PI, 2 * PI, -1), line(5, 30, 0, 30), line(0, 30, 0, 0)};
+    std::vector<Eva> c = {line(0, 0, 30, 0),    arc(30, 15, 15, -PI / 2, PI / 2),
+                          line(30, 30, 25, 30), arc(15, 30, 10, PI, 2 * PI, -1),
+                          line(5, 30, 0, 30),   line(0, 30, 0, 0)};
     v.push_back({"concave and convex arcs inward", c, 0, 2.0f, false});
     v.push_back({"concave and convex arcs outward", c, 0, 2.0f, true});
   }
@@ -144,14 +150,27 @@ TEST_F(ToolPathCheck, AutoPocketsKeepClearAndCoverTheArea) {
     float tool, stock;
   };
   const std::vector<Case> cases = {
-      {"rectangle with a circular island", polygon({{0, 0}, {50, 0}, {50, 30}, {0, 30}}), {circle(25, 15, 5)},
-       {25, 0}, {{25, 20}}, 4.0f, 0.5f},
+      {"rectangle with a circular island",
+       polygon({{0, 0}, {50, 0}, {50, 30}, {0, 30}}),
+       {circle(25, 15, 5)},
+       {25, 0},
+       {{25, 20}},
+       4.0f,
+       0.5f},
       {"notch splitting the pocket",
-       polygon({{0, 0}, {50, 0}, {50, 30}, {27, 30}, {27, 5}, {23, 5}, {23, 30}, {0, 30}}), {}, {10, 0}, {}, 4.0f, 0.0f},
-      {"gear outline with three islands", gear(22, 14, 24, 18, 21),
+       polygon({{0, 0}, {50, 0}, {50, 30}, {27, 30}, {27, 5}, {23, 5}, {23, 30}, {0, 30}}),
+       {},
+       {10, 0},
+       {},
+       4.0f,
+       0.0f},
+      {"gear outline with three islands",
+       gear(22, 14, 24, 18, 21),
        {circle(22, 22, 2.5f), circle(15, 10, 2.5f), circle(29, 10, 2.5f)},
        {22 + 18 * std::cos(0.3f * 2 * PI / 24 + 0.0f), 0},
-       {{22, 24.5f}, {15, 12.5f}, {29, 12.5f}}, 3.0f, 0.0f},
+       {{22, 24.5f}, {15, 12.5f}, {29, 12.5f}},
+       3.0f,
+       0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,8 +189,8 @@ TEST_F(ToolPathCheck, AutoPocketsKeepClearAndCoverTheArea) {
     }
     feed("type 1");
     pick_chain(op.first, op.second);
-    feed("type " + std::to_string(c.tool) + "\nkey enter\ntype 40\nkey enter\ntype " + std::to_string(c.stock) +
-         "\nkey enter");
+    feed("type " + std::to_string(c.tool) + "\nkey enter\ntype 40\nkey enter\ntype " +
+         std::to_string(c.stock) + "\nkey enter");
     for (const auto& p : c.island_picks) pick_chain(p.first, p.second);
     feed("key esc");
     int16_t st = 0;
@@ -183,8 +202,8 @@ TEST_F(ToolPathCheck, AutoPocketsKeepClearAndCoverTheArea) {
     std::vector<std::vector<geocheck::Seg>> islands;
     for (const auto& i : c.islands) islands.push_back(geocheck::from_evas(i));
     const float step = c.tool * 0.4f;
-    const geocheck::Findings f = geocheck::check_pocket(geocheck::from_evas(c.outer), islands,
-                                                        geocheck::from_evas(path), c.tool / 2 + c.stock, step, 0.25);
+    const geocheck::Findings f = geocheck::check_pocket(
+        geocheck::from_evas(c.outer), islands, geocheck::from_evas(path), c.tool / 2 + c.stock, step, 0.25);
     EXPECT_TRUE(f.empty()) << joined(f);
     // The drawn contours are all still there.
     for (int k = 1; k <= n; ++k) EXPECT_GT(EV(rec(k), 7), 0.0f) << k;
@@ -208,8 +227,8 @@ TEST_F(ToolPathCheck, ManualPocketAroundAnIslandWithCornersOnTheScanLines) {
   std::vector<Eva> path;
   for (const Eva& e : live_after(0))
     if (EV(e, 8) == 1002.0f) path.push_back(e);
-  const geocheck::Findings f = geocheck::check_pocket(geocheck::from_evas(outer), {geocheck::from_evas(island)},
-                                                      geocheck::from_evas(path), 0.0, 3.0, 0.25);
+  const geocheck::Findings f = geocheck::check_pocket(
+      geocheck::from_evas(outer), {geocheck::from_evas(island)}, geocheck::from_evas(path), 0.0, 3.0, 0.25);
   EXPECT_TRUE(f.empty()) << joined(f);
 }
 
@@ -218,8 +237,8 @@ TEST_F(ToolPathCheck, ManualPocketAroundAnIslandWithCornersOnTheScanLines) {
 TEST_F(ToolPathCheck, LatheRoughingNeverReachesIntoThePart) {
   // From S (0, 20): a sloped wall down to a floor at 12, an undercut back under it, a wall up to
   // a shoulder at 16 and a slope up to E (34, 20); a triangular tool with its tip at (44, 5).
-  std::vector<Eva> shape = {line(0, 20, 6, 12),  line(6, 12, 14, 12),     line(14, 12, 16, 10),
-                            line(16, 10, 18, 12), line(18, 12, 22, 12),   line(22, 12, 22, 16),
+  std::vector<Eva> shape = {line(0, 20, 6, 12),   line(6, 12, 14, 12),  line(14, 12, 16, 10),
+                            line(16, 10, 18, 12), line(18, 12, 22, 12), line(22, 12, 22, 16),
                             line(22, 16, 28, 16), line(28, 16, 34, 20)};
   std::vector<Eva> tool = {line(44, 5, 43, 8), line(43, 8, 46, 8), line(46, 8, 44, 5)};
   std::vector<Eva> all = shape;
@@ -239,8 +258,8 @@ TEST_F(ToolPathCheck, LatheRoughingNeverReachesIntoThePart) {
   EXPECT_EQ(st, 0);
   const std::vector<Eva> path = live_after(n0);
   ASSERT_FALSE(path.empty());
-  const geocheck::Findings f =
-      geocheck::check_lathe(geocheck::from_evas(shape), geocheck::from_evas(tool), {44, 5}, geocheck::from_evas(path), 1.5);
+  const geocheck::Findings f = geocheck::check_lathe(geocheck::from_evas(shape), geocheck::from_evas(tool),
+                                                     {44, 5}, geocheck::from_evas(path), 1.5);
   EXPECT_TRUE(f.empty()) << joined(f);
 }
 

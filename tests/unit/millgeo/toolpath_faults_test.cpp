@@ -38,7 +38,8 @@ TEST_F(ToolPathFaults, PocketLinksOnlyItsOwnPiecesAndLeavesTheOperatorsAlone) {
     px_ = CURSDAT.CURPX, py_ = CURSDAT.CURPY;
     Eva other = line(40, 5, 35, 8);
     EV(other, 8) = c.layer;
-    draw({line(0, 0, 40, 0), line(40, 0, 40, 5), line(40, 5, 40, 30), line(40, 30, 0, 30), line(0, 30, 0, 0), other});
+    draw({line(0, 0, 40, 0), line(40, 0, 40, 5), line(40, 5, 40, 30), line(40, 30, 0, 30), line(0, 30, 0, 0),
+          other});
     feed("type 2");
     pick_chain(20, 0);
     feed("key esc\ntype 10\nkey enter");
@@ -136,8 +137,8 @@ class LatheFaults : public GeoTest {
 };
 
 TEST_F(LatheFaults, WallsAreCutsWhateverTheCurrentLineStyle) {
-  const int n0 = drawing({line(0, 20, 5, 15), line(5, 15, 20, 15), line(20, 15, 20, 17.5f), line(20, 17.5f, 25, 17.5f),
-                          line(25, 17.5f, 30, 20)});
+  const int n0 = drawing({line(0, 20, 5, 15), line(5, 15, 20, 15), line(20, 15, 20, 17.5f),
+                          line(20, 17.5f, 25, 17.5f), line(25, 17.5f, 30, 20)});
   CURSTAT.ICURFNT = 2;  // the drawing's current style is dashed
   picks(2.5f, 17.5f, 4.5f, 15.5f);
   feed("type 1\nkey enter");
@@ -175,9 +176,20 @@ TEST_F(LatheFaults, RefusedShapesDrawNothing) {
     std::pair<float, float> p1, p2;
     const char* message;
   } cases[] = {
-      {"thirty shoulders in one level", stairs, 0.001f, "type 5\nkey enter", {1, 17}, {1.9f, 14.5f}, lathe::MSG_LINES},
-      {"ends that meet", {line(0, 20, 10, 10), line(10, 10, 20, 20), line(20, 20, 0.00005f, 20)}, 1.0E-6f, "", {5, 15},
-       {9, 11}, lathe::MSG_OPEN},
+      {"thirty shoulders in one level",
+       stairs,
+       0.001f,
+       "type 5\nkey enter",
+       {1, 17},
+       {1.9f, 14.5f},
+       lathe::MSG_LINES},
+      {"ends that meet",
+       {line(0, 20, 10, 10), line(10, 10, 20, 20), line(20, 20, 0.00005f, 20)},
+       1.0E-6f,
+       "",
+       {5, 15},
+       {9, 11},
+       lathe::MSG_OPEN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -134,7 +134,10 @@ TEST_F(Milling, IconTableAndLabels) {
   EXPECT_EQ(labels[6], "7.PICK TOOL");
   CURMODE.ILATHXZ = 0;
 
-  struct Depth { float zcut; const char* label; };
+  struct Depth {
+    float zcut;
+    const char* label;
+  };
   const Depth depths[] = {{-99.0f, "5.Z=-99.0000"}, {-100.0f, "5.Z=-100.000"}, {-1000.0f, "5.Z=        "}};
   for (const Depth& d : depths) {
     NCMOD.ZCUT = d.zcut;

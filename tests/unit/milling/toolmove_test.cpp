@@ -31,7 +31,8 @@ TEST_F(Milling, ToolDownAndUpWithTheWarnings) {
   toolmove::set_tool("UP");
   ZMOVE(ir);
   EXPECT_EQ(NCMOD.ISPEED, 0);
-  EXPECT_EQ(moves(), (std::vector<std::string>{"N30 G01 X0.000 Y0.000 Z-1.000", "N40 G00 X0.000 Y0.000 Z5.000"}));
+  EXPECT_EQ(moves(),
+            (std::vector<std::string>{"N30 G01 X0.000 Y0.000 Z-1.000", "N40 G00 X0.000 Y0.000 Z5.000"}));
   EXPECT_EQ(tool(), "UP");
 }
 
@@ -39,9 +40,9 @@ TEST_F(Milling, ToolDownAndUpWithTheWarnings) {
 TEST_F(Milling, CancelledZMoveKeepsTheToolState) {
   struct Case {
     const char* what;
-    bool down_first;    // the tool is at the depth before the request
-    const char* want;   // the request
-    bool through_set;   // the caller used set_tool (else it set TOOLUD itself)
+    bool down_first;   // the tool is at the depth before the request
+    const char* want;  // the request
+    bool through_set;  // the caller used set_tool (else it set TOOLUD itself)
   };
   const Case cases[] = {
       {"up refused, asked through set_tool", true, "UP", true},
@@ -65,8 +66,10 @@ TEST_F(Milling, CancelledZMoveKeepsTheToolState) {
     const std::string state = tool();
     const float z = NCMOD.ZCURRENT, zlast = MOVDATA.ZLAST;
     feed("key esc\n");
-    if (c.through_set) toolmove::set_tool(c.want);
-    else fld::set_text(NCSTATE.TOOLUD, c.want);
+    if (c.through_set)
+      toolmove::set_tool(c.want);
+    else
+      fld::set_text(NCSTATE.TOOLUD, c.want);
     ZMOVE(ir);
     EXPECT_EQ(ir, 27);
     EXPECT_EQ(tool(), state);
@@ -92,7 +95,12 @@ TEST_F(Milling, ThreeDModeKeepsTheDepth) {
 }
 
 TEST_F(Milling, JogLines) {
-  struct Key { bool feed; char axis; long step; const char* line; };
+  struct Key {
+    bool feed;
+    char axis;
+    long step;
+    const char* line;
+  };
   const Key keys[] = {{false, 'X', 3, "move:X,            3"},
                       {true, 'Z', -3, "feed:Z,           -3"},
                       {false, 'A', -123456789, "move:A,   -123456789"}};

@@ -92,10 +92,18 @@ TEST_F(ChainCut, TheForwardRectangleProgram) {
   draw(rectangle_ccw());
   open_job("CAM-1.CFG");
   EXPECT_EQ(cut_all(10, 0, 18, 0), 0);
-  const std::vector<std::string> expected = {
-      "%", "O0001", "N10 G21 G17 G40 G49 G80 G90", "N20 G54 F200 S1000 M03",
-      "N30 G01 X0.000 Y0.000 Z-1.000", "N40 X20.000 Y0.000", "N50 X20.000 Y10.000",
-      "N60 X0.000 Y10.000", "N70 X0.000 Y0.000", "N80 M05", "N90 M30", "%"};
+  const std::vector<std::string> expected = {"%",
+                                             "O0001",
+                                             "N10 G21 G17 G40 G49 G80 G90",
+                                             "N20 G54 F200 S1000 M03",
+                                             "N30 G01 X0.000 Y0.000 Z-1.000",
+                                             "N40 X20.000 Y0.000",
+                                             "N50 X20.000 Y10.000",
+                                             "N60 X0.000 Y10.000",
+                                             "N70 X0.000 Y0.000",
+                                             "N80 M05",
+                                             "N90 M30",
+                                             "%"};
   EXPECT_EQ(finish(), expected);
 }
 
@@ -103,10 +111,8 @@ TEST_F(ChainCut, ChainWithArcsInGCodeAndIncrementalFormats) {
   // A slot: two lines joined by half circles, cut counter-clockwise from (0, 0).
   const std::vector<Eva> slot = {line(0, 0, 20, 0), arc(20, 5, 5, 1.5f * PI, 2.5f * PI), line(20, 10, 0, 10),
                                  arc(0, 5, 5, 0.5f * PI, 1.5f * PI)};
-  const std::vector<Piece> path = {{0, 0, 20, 0},
-                                   {20, 0, 20, 10, true, 20, 5, 1},
-                                   {20, 10, 0, 10},
-                                   {0, 10, 0, 0, true, 0, 5, 1}};
+  const std::vector<Piece> path = {
+      {0, 0, 20, 0}, {20, 0, 20, 10, true, 20, 5, 1}, {20, 10, 0, 10}, {0, 10, 0, 0, true, 0, 5, 1}};
   struct Case {
     const char* cfg;
     gcode::Options reader;
@@ -172,8 +178,8 @@ TEST_F(ChainCut, DashedEntitiesAreTravelledWithTheToolUp) {
   const auto segs = gcode::read(finish(), gcode::Options{}, 0, 0, 2);
   std::vector<std::array<double, 3>> ends;
   for (const auto& s : segs) ends.push_back({s.x1, s.y1, s.z1});
-  const std::vector<std::array<double, 3>> expected = {
-      {0, 0, -1}, {10, 0, -1}, {10, 0, 2}, {20, 0, 2}, {20, 0, -1}, {30, 0, -1}};
+  const std::vector<std::array<double, 3>> expected = {{0, 0, -1}, {10, 0, -1}, {10, 0, 2},
+                                                       {20, 0, 2}, {20, 0, -1}, {30, 0, -1}};
   ASSERT_EQ(ends.size(), expected.size());
   for (std::size_t i = 0; i < ends.size(); ++i)
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(ends[i][j], expected[i][j], 0.0015) << "move " << i + 1;

@@ -42,9 +42,12 @@ TEST_F(Drill, EachOfferedCycleWritesItsBlock) {
     const char* hole;  // the hole's block
   };
   const Case cases[] = {
-      {"1", "N30 G73 X5.000 Y5.000 Z-1.000"}, {"2", "N30 G81 X5.000 Y5.000 Z-1.000"},
-      {"3", "N30 G83 X5.000 Y5.000 Z-1.000"}, {"4", "N30 G84 X5.000 Y5.000 Z-1.000"},
-      {"5", "N30 G85 X5.000 Y5.000 Z-1.000"}, {"6", "N30 G87 X5.000 Y5.000 Z-1.000"},
+      {"1", "N30 G73 X5.000 Y5.000 Z-1.000"},
+      {"2", "N30 G81 X5.000 Y5.000 Z-1.000"},
+      {"3", "N30 G83 X5.000 Y5.000 Z-1.000"},
+      {"4", "N30 G84 X5.000 Y5.000 Z-1.000"},
+      {"5", "N30 G85 X5.000 Y5.000 Z-1.000"},
+      {"6", "N30 G87 X5.000 Y5.000 Z-1.000"},
       {"7", "N30 G88 X5.000 Y5.000 Z-1.000"},
       // The blank item: a plain move down at the hole.
       {"8", "N30 G01 X5.000 Y5.000 Z-1.000"},
@@ -74,13 +77,22 @@ TEST_F(Drill, ParameterWordsGoOnTheNextHoleOnly) {
     drill::Params kept;
   };
   const Case cases[] = {
-      {"2", "type 2\nkey enter\ntype 100\nkey enter", "N30 G81 X5.000 Y5.000 Z-1.000 R2.000 F100.000", {2, 100, 0, 0}},
-      {"3", "type 2\nkey enter\ntype 100\nkey enter\ntype .5\nkey enter",
-       "N30 G83 X5.000 Y5.000 Z-1.000 R2.000 F100.000 Q0.500", {2, 100, 0.5f, 0}},
-      {"6", "type 2\nkey enter\ntype 100\nkey enter\ntype -1\nkey enter",
-       "N30 G87 X5.000 Y5.000 Z-1.000 R2.000 F100.000 Q-1.000", {2, 100, -1, 0}},
-      {"7", "type 2\nkey enter\ntype 100\nkey enter\ntype 3\nkey enter",
-       "N30 G88 X5.000 Y5.000 Z-1.000 R2.000 F100.000 P3.000", {2, 100, 0, 3}},
+      {"2",
+       "type 2\nkey enter\ntype 100\nkey enter",
+       "N30 G81 X5.000 Y5.000 Z-1.000 R2.000 F100.000",
+       {2, 100, 0, 0}},
+      {"3",
+       "type 2\nkey enter\ntype 100\nkey enter\ntype .5\nkey enter",
+       "N30 G83 X5.000 Y5.000 Z-1.000 R2.000 F100.000 Q0.500",
+       {2, 100, 0.5f, 0}},
+      {"6",
+       "type 2\nkey enter\ntype 100\nkey enter\ntype -1\nkey enter",
+       "N30 G87 X5.000 Y5.000 Z-1.000 R2.000 F100.000 Q-1.000",
+       {2, 100, -1, 0}},
+      {"7",
+       "type 2\nkey enter\ntype 100\nkey enter\ntype 3\nkey enter",
+       "N30 G88 X5.000 Y5.000 Z-1.000 R2.000 F100.000 P3.000",
+       {2, 100, 0, 3}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
@@ -124,7 +136,8 @@ TEST_F(Drill, FeedsAndPecksThatNeverEndAreRefused) {
   const Case cases[] = {
       {"zero feed", "type 2\next f1\ntype 2\nkey enter\ntype 0\nkey enter\nkey enter"},
       {"zero peck", "type 3\next f1\ntype 2\nkey enter\ntype 100\nkey enter\ntype 0\nkey enter\nkey enter"},
-      {"negative peck", "type 1\next f1\ntype 2\nkey enter\ntype 100\nkey enter\ntype -1\nkey enter\nkey enter"},
+      {"negative peck",
+       "type 1\next f1\ntype 2\nkey enter\ntype 100\nkey enter\ntype -1\nkey enter\nkey enter"},
       {"Esc keeps the values", "type 2\next f1\nkey esc"},
   };
   for (const auto& c : cases) {
@@ -174,7 +187,9 @@ TEST_F(Drill, HolesAreTakenNearestFirst) {
   const Case cases[] = {
       // 9.6 is not clearly nearer than 10: the earlier entry stays chosen.
       {"clearly nearer only", {point(10, 0), point(0, 9.6f)}, {{10, 0}, {0, 9.6f}}},
-      {"the third replaces the first", {point(10, 0), point(0, 9.6f), point(3, 4)}, {{3, 4}, {0, 9.6f}, {10, 0}}},
+      {"the third replaces the first",
+       {point(10, 0), point(0, 9.6f), point(3, 4)},
+       {{3, 4}, {0, 9.6f}, {10, 0}}},
       // Circles and arcs are drilled at their centres.
       {"circle and arc", {arc(20, 20, 2, 0, 6.2831853f), arc(4, 0, 1, 0, 1)}, {{4, 0}, {20, 20}}},
   };
@@ -199,7 +214,8 @@ TEST_F(Drill, HolesAreTakenNearestFirst) {
 
 TEST_F(Drill, ARegionOf150HolesIsDrilledAndTheFirst100AreRepeated) {
   std::vector<Eva> grid;
-  for (int i = 0; i < 150; ++i) grid.push_back(point(static_cast<float>(i % 15) * 2.0f, static_cast<float>(i / 15) * 2.0f));
+  for (int i = 0; i < 150; ++i)
+    grid.push_back(point(static_cast<float>(i % 15) * 2.0f, static_cast<float>(i / 15) * 2.0f));
   draw(grid);
   open_job("CAM-1.CFG");
   feed("type 2");
@@ -208,7 +224,8 @@ TEST_F(Drill, ARegionOf150HolesIsDrilledAndTheFirst100AreRepeated) {
   EXPECT_EQ(run(), 27);
   EXPECT_EQ(NCSTATE.NUMREC - start_lines_, 150);
   std::set<std::pair<long, long>> at;
-  for (const auto& s : gcode::read(moves(), gcode::Options{})) at.insert({std::lround(s.x1), std::lround(s.y1)});
+  for (const auto& s : gcode::read(moves(), gcode::Options{}))
+    at.insert({std::lround(s.x1), std::lround(s.y1)});
   EXPECT_EQ(at.size(), 150u);
   EXPECT_EQ(HOLELIST.NHOLES, 100);
   // The next call repeats the remembered holes with another cycle.
@@ -326,13 +343,17 @@ TEST_F(Drill, ParameterWordsGoOnlyOnTheCycleTheyWereGivenFor) {
     std::vector<std::string> want;
   };
   const Case cases[] = {
-      {"the blank item after a drilled cycle", std::string(g81) + "\n@\nkey esc\ntype 8",
+      {"the blank item after a drilled cycle",
+       std::string(g81) + "\n@\nkey esc\ntype 8",
        {"N30 G81 X5.000 Y5.000 Z-1.000 R2.000 F100.000", "N40 G01 X9.000 Y5.000 Z-1.000"}},
-      {"F1 at the blank item", "type 8\next f1\ntype 2\nkey enter\ntype 100\nkey enter",
+      {"F1 at the blank item",
+       "type 8\next f1\ntype 2\nkey enter\ntype 100\nkey enter",
        {"N30 G01 X9.000 Y5.000 Z-1.000"}},
-      {"given at another cycle, no hole drilled", std::string(g81) + "\nkey esc\ntype 8",
+      {"given at another cycle, no hole drilled",
+       std::string(g81) + "\nkey esc\ntype 8",
        {"N30 G01 X9.000 Y5.000 Z-1.000"}},
-      {"given at another cycle, then the cancel", std::string(g81) + "\nkey esc\ntype 9\ntype 8",
+      {"given at another cycle, then the cancel",
+       std::string(g81) + "\nkey esc\ntype 9\ntype 8",
        {"N30 G80", "N40 G01 X9.000 Y5.000 Z-1.000"}},
       {"given at another cycle, then a cycle with a peck",
        std::string(g81) + "\nkey esc\ntype 3",

@@ -47,8 +47,8 @@ inline bool words(const std::string& line, std::multimap<char, double>& w) {
   return !w.empty() && !(w.size() == 1 && w.count('O'));
 }
 
-inline std::vector<Seg> read(const std::vector<std::string>& lines, const Options& o,
-                             double x = 0.0, double y = 0.0, double z = 0.0) {
+inline std::vector<Seg> read(const std::vector<std::string>& lines, const Options& o, double x = 0.0,
+                             double y = 0.0, double z = 0.0) {
   std::vector<Seg> path;
   bool inc = o.incremental;
   int motion = o.motion;
@@ -69,7 +69,9 @@ inline std::vector<Seg> read(const std::vector<std::string>& lines, const Option
       return it->second / o.divisor;
     };
     Seg s{};
-    s.x0 = x; s.y0 = y; s.z0 = z;
+    s.x0 = x;
+    s.y0 = y;
+    s.z0 = z;
     s.x1 = inc ? x + val('X', x) : val('X', x);
     s.y1 = inc ? y + val('Y', y) : val('Y', y);
     s.z1 = inc ? z + val('Z', z) : val('Z', z);
@@ -82,7 +84,9 @@ inline std::vector<Seg> read(const std::vector<std::string>& lines, const Option
       s.cy = y + (w.count('J') ? w.find('J')->second / o.divisor : 0.0);
     }
     path.push_back(s);
-    x = s.x1; y = s.y1; z = s.z1;
+    x = s.x1;
+    y = s.y1;
+    z = s.z1;
   }
   return path;
 }

@@ -56,9 +56,7 @@ void expect_follows(const std::vector<SegT>& path, const std::vector<Piece>& pie
         EXPECT_NEAR(s.cy, p.cy, tol);
         const double r = std::hypot(p.x0 - p.cx, p.y0 - p.cy);
         EXPECT_NEAR(std::hypot(s.x1 - p.cx, s.y1 - p.cy), r, tol);
-        if (s.motion != 4) {
-          EXPECT_EQ(s.motion, p.sense > 0 ? 3 : 2);
-        }
+        if (s.motion != 4) { EXPECT_EQ(s.motion, p.sense > 0 ? 3 : 2); }
       }
       if (std::hypot(s.x1 - p.x1, s.y1 - p.y1) <= tol) break;
     }

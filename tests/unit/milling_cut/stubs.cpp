@@ -69,6 +69,8 @@ __attribute__((weak)) void NCPARSE(const NcText<79>&, int16_t& ICODE, std::array
   ISLOT = 0;
   IRETCOD = 1;
 }
-__attribute__((weak)) void NCPLOT(std::array<float, 10>&, int16_t, float, int16_t& IRETCOD) { IRETCOD = ST_DONE; }
+__attribute__((weak)) void NCPLOT(std::array<float, 10>&, int16_t, float, int16_t& IRETCOD) {
+  IRETCOD = ST_DONE;
+}
 __attribute__((weak)) void HEIDWRITE(int16_t& IRETCOD) { IRETCOD = ST_DONE; }
 __attribute__((weak)) void HPGLOUT(int16_t& IRETCOD) { IRETCOD = ST_DONE; }

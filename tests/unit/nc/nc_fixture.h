@@ -13,15 +13,22 @@
 #include "platform/fields.h"
 
 namespace nctest {
-struct Opt { int item; int option; };
-struct Par { int param; float value; };
+struct Opt {
+  int item;
+  int option;
+};
+struct Par {
+  int param;
+  float value;
+};
 
 // Fresh records, then the format: every option 1 unless given, parameters 0 unless given.
 inline void load(std::initializer_list<Opt> opts, std::initializer_list<Par> pars = {}) {
   globals::reset();  // also the texts of a format an earlier test loaded
   NCCFGRESET();
   NCMODAL.IMDLS.fill(1);
-  for (const Opt& o : opts) NCMODAL.IMDLS[static_cast<std::size_t>(o.item - 1)] = static_cast<int16_t>(o.option);
+  for (const Opt& o : opts)
+    NCMODAL.IMDLS[static_cast<std::size_t>(o.item - 1)] = static_cast<int16_t>(o.option);
   for (const Par& p : pars) NCMODAL.PARAM[static_cast<std::size_t>(p.param - 1)] = p.value;
   NCCFGDERIVE();
   fld::set_text(NCACTION.NCTYP, "ML25");

@@ -67,27 +67,48 @@ struct LineCase {
 
 // Block numbers, end marks and spacing: two feed moves to (1, 2) and (3, 4).
 const LineCase kLines[] = {
-    {"numbers_from_100_step_10", {{ITEM_BLKNUM, 2}}, {{1, 100}, {2, 10}},
-     "N100 G01 X1.000 Y2.000", "N110 G01 X3.000 Y4.000"},
-    {"numbers_without_n", {{ITEM_BLKNUM, 3}}, {{1, 10}, {2, 5}}, "10 G01 X1.000 Y2.000",
+    {"numbers_from_100_step_10",
+     {{ITEM_BLKNUM, 2}},
+     {{1, 100}, {2, 10}},
+     "N100 G01 X1.000 Y2.000",
+     "N110 G01 X3.000 Y4.000"},
+    {"numbers_without_n",
+     {{ITEM_BLKNUM, 3}},
+     {{1, 10}, {2, 5}},
+     "10 G01 X1.000 Y2.000",
      "15 G01 X3.000 Y4.000"},
-    {"star_spacing_off", {{ITEM_BLKNUM, 2}, {ITEM_ENDMARK, 4}, {ITEM_SPACING, 2}}, {{1, 10}, {2, 10}},
-     "N10G01X1.000Y2.000*", "N20G01X3.000Y4.000*"},
-    {"star_spacing_on", {{ITEM_BLKNUM, 2}, {ITEM_ENDMARK, 4}}, {{1, 10}, {2, 10}},
-     "N10 G01 X1.000 Y2.000 *", "N20 G01 X3.000 Y4.000 *"},
+    {"star_spacing_off",
+     {{ITEM_BLKNUM, 2}, {ITEM_ENDMARK, 4}, {ITEM_SPACING, 2}},
+     {{1, 10}, {2, 10}},
+     "N10G01X1.000Y2.000*",
+     "N20G01X3.000Y4.000*"},
+    {"star_spacing_on",
+     {{ITEM_BLKNUM, 2}, {ITEM_ENDMARK, 4}},
+     {{1, 10}, {2, 10}},
+     "N10 G01 X1.000 Y2.000 *",
+     "N20 G01 X3.000 Y4.000 *"},
     {"bang_star", {{ITEM_ENDMARK, 2}}, {}, "G01 X1.000 Y2.000 !*", "G01 X3.000 Y4.000 !*"},
     {"dollar", {{ITEM_ENDMARK, 3}}, {}, "G01 X1.000 Y2.000 $", "G01 X3.000 Y4.000 $"},
     {"semicolon", {{ITEM_ENDMARK, 6}, {ITEM_SPACING, 2}}, {}, "G01X1.000Y2.000;", "G01X3.000Y4.000;"},
-    {"quotes", {{ITEM_BLKNUM, 2}, {ITEM_ENDMARK, 5}}, {{1, 10}, {2, 10}},
-     "\"N10 G01 X1.000 Y2.000 ;\"", "\"N20 G01 X3.000 Y4.000 ;\""},
-    {"lead0_three_digit_numbers", {{ITEM_BLKNUM, 2}, {ITEM_LEAD0, 2}, {ITEM_NUMFMT, 6}}, {{1, 5}, {2, 5}},
-     "N005 G01 X+001000 Y+002000", "N010 G01 X+003000 Y+004000"},
+    {"quotes",
+     {{ITEM_BLKNUM, 2}, {ITEM_ENDMARK, 5}},
+     {{1, 10}, {2, 10}},
+     "\"N10 G01 X1.000 Y2.000 ;\"",
+     "\"N20 G01 X3.000 Y4.000 ;\""},
+    {"lead0_three_digit_numbers",
+     {{ITEM_BLKNUM, 2}, {ITEM_LEAD0, 2}, {ITEM_NUMFMT, 6}},
+     {{1, 5}, {2, 5}},
+     "N005 G01 X+001000 Y+002000",
+     "N010 G01 X+003000 Y+004000"},
     {"modal_g_codes", {{ITEM_TYPE, 2}}, {}, "G01 X1.000 Y2.000", "X3.000 Y4.000"},
     {"no_g_codes", {{ITEM_TYPE, 3}}, {}, "X1.000 Y2.000", "X3.000 Y4.000"},
     {"incremental", {{ITEM_COORDS, 1}}, {}, "G01 X1.000 Y2.000", "G01 X3.000 Y4.000"},
     {"conversational_signs", {{ITEM_TYPE, 6}}, {}, "G01 X+1.000 Y+2.000", "G01 X+3.000 Y+4.000"},
-    {"wire_no_plus", {{ITEM_TYPE, 13}, {ITEM_LEAD0, 2}, {ITEM_NUMFMT, 6}}, {},
-     "G01 X001000 Y002000", "X003000 Y004000"},
+    {"wire_no_plus",
+     {{ITEM_TYPE, 13}, {ITEM_LEAD0, 2}, {ITEM_NUMFMT, 6}},
+     {},
+     "G01 X001000 Y002000",
+     "X003000 Y004000"},
 };
 
 class LineOutput : public ::testing::TestWithParam<LineCase> {};
@@ -98,7 +119,8 @@ TEST_P(LineOutput, NumbersMarksSpacing) {
   opts.insert(opts.end(), c.opts.begin(), c.opts.end());
   load({});
   NCMODAL.IMDLS.fill(1);
-  for (const Opt& o : opts) NCMODAL.IMDLS[static_cast<std::size_t>(o.item - 1)] = static_cast<int16_t>(o.option);
+  for (const Opt& o : opts)
+    NCMODAL.IMDLS[static_cast<std::size_t>(o.item - 1)] = static_cast<int16_t>(o.option);
   for (const Par& p : c.pars) NCMODAL.PARAM[static_cast<std::size_t>(p.param - 1)] = p.value;
   NCCFGDERIVE();
   EXPECT_EQ(block(1, {1.0f, 2.0f}), c.first);
@@ -276,7 +298,7 @@ TEST(Limits, ValuesThatDoNotFitAreRefused) {
   MOVDATA.XLAST = 7;
   EXPECT_EQ(block(1, {1000001, 0}), "ERR");
   EXPECT_EQ(block(1, {100000, 0}), "ERR");  // 100000.00000 needs 12 columns
-  EXPECT_FLOAT_EQ(MOVDATA.XLAST, 7.0f);      // nothing written, position kept
+  EXPECT_FLOAT_EQ(MOVDATA.XLAST, 7.0f);     // nothing written, position kept
   load({{ITEM_COORDS, 2}, {ITEM_NUMFMT, 8}});
   EXPECT_EQ(block(1, {21475, 0}), "ERR");  // beyond 32-bit output integers
   EXPECT_EQ(block(1, {21474, 0}), "ERR");  // fits 32 bits, not the 8 columns
@@ -348,7 +370,10 @@ struct CodeCase {
 
 void none() {}
 void mill_on_lathe() { NCACTION.IMILLATH = 1; }
-void second_head() { SWAPAXIS.I2TOOLS = 1; NCMOD.ZHEAD2 = 10; }
+void second_head() {
+  SWAPAXIS.I2TOOLS = 1;
+  NCMOD.ZHEAD2 = 10;
+}
 
 // Codes the cycles and special machines use, and the letters they get.
 const CodeCase kCodes[] = {
@@ -384,7 +409,12 @@ TEST(Arcs, AbsoluteCentreWords) {
   MOVDATA.XLAST = 15;
   MOVDATA.YLAST = 0;
   Eva a{};
-  EV(a, 7) = 3; EV(a, 1) = 5; EV(a, 4) = 10; EV(a, 5) = 0; EV(a, 6) = 1.5707963f; EV(a, 10) = 1;
+  EV(a, 7) = 3;
+  EV(a, 1) = 5;
+  EV(a, 4) = 10;
+  EV(a, 5) = 0;
+  EV(a, 6) = 1.5707963f;
+  EV(a, 10) = 1;
   int16_t ir = 0;
   ENT2MOVE(a, 0, ir);
   NCBLKTXT(ir);

@@ -50,10 +50,10 @@ TEST(FormatFile, RoundTrip) {
 
 TEST(FormatFile, ReadsFieldsTheFortranWay) {
   std::vector<std::string> l = lines_of(ncfmt::FormatFile{});
-  l[0] = "";                   // all blank: 0 (unset)
+  l[0] = "";  // all blank: 0 (unset)
   l[1] = "  5                  trailing text ignored";
-  l[50] = "25";                // no point: ten implied decimals
-  l[51] = "   25.";            // an explicit point wins
+  l[50] = "25";      // no point: ten implied decimals
+  l[51] = "   25.";  // an explicit point wins
   ncfmt::FormatFile f;
   ASSERT_EQ(ncfmt::parse(l, f), ncfmt::ReadResult::ok);
   EXPECT_EQ(f.items[0], 0);
@@ -63,7 +63,13 @@ TEST(FormatFile, ReadsFieldsTheFortranWay) {
 }
 
 TEST(FormatFile, BadFiles) {
-  struct Case { const char* name; int line; const char* text; std::size_t keep; ncfmt::ReadResult r; };
+  struct Case {
+    const char* name;
+    int line;
+    const char* text;
+    std::size_t keep;
+    ncfmt::ReadResult r;
+  };
   const Case cases[] = {
       {"short_numbers", -1, "", 99, ncfmt::ReadResult::bad_numbers},
       {"non_numeric_option", 3, "   ABC", 160, ncfmt::ReadResult::bad_numbers},
@@ -80,9 +86,7 @@ TEST(FormatFile, BadFiles) {
     ncfmt::FormatFile f;
     f.toolchg[0] = fld::fmt_a("KEPT", 80);
     EXPECT_EQ(ncfmt::parse(l, f), c.r) << c.name;
-    if (c.r == ncfmt::ReadResult::ok) {
-      EXPECT_EQ(f.toolchg[0], fld::fmt_a("KEPT", 80)) << c.name;
-    }
+    if (c.r == ncfmt::ReadResult::ok) { EXPECT_EQ(f.toolchg[0], fld::fmt_a("KEPT", 80)) << c.name; }
   }
 }
 
@@ -120,11 +124,15 @@ TEST(Derive, UnsetOptionsCountAsTheFirst) {
 }
 
 TEST(Derive, OutputTypes) {
-  struct Case { int type; int16_t NcActionRec::*sw; int inog; };
+  struct Case {
+    int type;
+    int16_t NcActionRec::*sw;
+    int inog;
+  };
   const Case cases[] = {
-      {5, &NcActionRec::IDYNAMIT, 4},  {6, &NcActionRec::IHEIDENH, 0}, {7, &NcActionRec::ILPTINDX, 6},
-      {8, &NcActionRec::IBENDER, 7},   {9, &NcActionRec::IHANSVED, 0}, {10, &NcActionRec::IGALIL, 9},
-      {11, &NcActionRec::IAGIE, 0},    {13, &NcActionRec::ICHARMIL, 1}, {14, &NcActionRec::IMORBID, 0},
+      {5, &NcActionRec::IDYNAMIT, 4}, {6, &NcActionRec::IHEIDENH, 0},  {7, &NcActionRec::ILPTINDX, 6},
+      {8, &NcActionRec::IBENDER, 7},  {9, &NcActionRec::IHANSVED, 0},  {10, &NcActionRec::IGALIL, 9},
+      {11, &NcActionRec::IAGIE, 0},   {13, &NcActionRec::ICHARMIL, 1}, {14, &NcActionRec::IMORBID, 0},
       {16, &NcActionRec::IHPGL, 15},
   };
   for (const Case& c : cases) {
@@ -181,11 +189,13 @@ TEST(ShippedFormats, EveryFileLoads) {
 TEST(ShippedFormats, OnlyBuiltOutputTypesCanBeUsed) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(DRAFTMILL_DATA_DIR) / "CAMCFG";
-  const struct { const char* file; bool usable; } cases[] = {
-      {"CAM-1.CFG", true},    {"MILLINCH.CFG", true}, {"LATHE.CFG", true},
-      {"INDEXER.CFG", true},  {"WIRE.CFG", true},     {"WIRE-CH.CFG", true},
-      {"ROUTER.CFG", true},   {"CONVERS.CFG", true},  {"WORDFMT.CFG", true},
-      {"PLOTTER.CFG", true},
+  const struct {
+    const char* file;
+    bool usable;
+  } cases[] = {
+      {"CAM-1.CFG", true},   {"MILLINCH.CFG", true}, {"LATHE.CFG", true},  {"INDEXER.CFG", true},
+      {"WIRE.CFG", true},    {"WIRE-CH.CFG", true},  {"ROUTER.CFG", true}, {"CONVERS.CFG", true},
+      {"WORDFMT.CFG", true}, {"PLOTTER.CFG", true},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(nc::load_format((dir / c.file).string()), 0) << c.file;

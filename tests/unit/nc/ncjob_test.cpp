@@ -357,7 +357,7 @@ TEST_F(Job, FullDiskStopsTheMoveThatNeedsTheRoom) {
   const auto size = fs::file_size("FULL.TMP");
   ASSERT_EQ(size, 12u * 142u);
   // Room for twenty more records and half of one.
-  struct rlimit old_lim{};
+  struct rlimit old_lim {};
   getrlimit(RLIMIT_FSIZE, &old_lim);
   auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit lim = old_lim;

@@ -11,13 +11,18 @@ constexpr float kPi = 3.14159265f;
 Eva point(float x, float y, float z = 0) {
   Eva e{};
   EV(e, 7) = 1;
-  EV(e, 1) = x; EV(e, 2) = y; EV(e, 3) = z;
+  EV(e, 1) = x;
+  EV(e, 2) = y;
+  EV(e, 3) = z;
   return e;
 }
 Eva line(float x0, float y0, float x1, float y1, int dir = 1, int style = 1) {
   Eva e{};
   EV(e, 7) = 2;
-  EV(e, 1) = x0; EV(e, 2) = y0; EV(e, 4) = x1; EV(e, 5) = y1;
+  EV(e, 1) = x0;
+  EV(e, 2) = y0;
+  EV(e, 4) = x1;
+  EV(e, 5) = y1;
   EV(e, 9) = static_cast<float>(style);
   EV(e, 10) = static_cast<float>(dir);
   return e;
@@ -25,7 +30,11 @@ Eva line(float x0, float y0, float x1, float y1, int dir = 1, int style = 1) {
 Eva arc(float cx, float cy, float r, float a0, float a1, int dir = 1) {
   Eva e{};
   EV(e, 7) = 3;
-  EV(e, 1) = cx; EV(e, 2) = cy; EV(e, 4) = r; EV(e, 5) = a0; EV(e, 6) = a1;
+  EV(e, 1) = cx;
+  EV(e, 2) = cy;
+  EV(e, 4) = r;
+  EV(e, 5) = a0;
+  EV(e, 6) = a1;
   EV(e, 10) = static_cast<float>(dir);
   return e;
 }
@@ -48,9 +57,11 @@ TEST(Ent2Move, PointsLinesArcsAbsolute) {
   EXPECT_EQ(emit(line(10, 5, 20, 5, -1)), "G01 X10.000 Y5.000");  // travels to the stored start
   EXPECT_EQ(emit(line(10, 5, 0, 0, 1, 2)), "G00 X0.000 Y0.000");  // dashed: rapid in feed mode
   // Counter-clockwise quarter from (10,0) around the origin, centre words incremental.
-  MOVDATA.XLAST = 10; MOVDATA.YLAST = 0;
+  MOVDATA.XLAST = 10;
+  MOVDATA.YLAST = 0;
   EXPECT_EQ(emit(arc(0, 0, 10, 0, kPi / 2)), "G03 X0.000 Y10.000 I-10.000 J0.000");
-  MOVDATA.XLAST = 0; MOVDATA.YLAST = 10;
+  MOVDATA.XLAST = 0;
+  MOVDATA.YLAST = 10;
   EXPECT_EQ(emit(arc(0, 0, 10, 0, kPi / 2, -1)), "G02 X10.000 Y0.000 I0.000 J-10.000");
 }
 
@@ -61,30 +72,35 @@ TEST(Ent2Move, ZChangesAndPlunges) {
   EXPECT_EQ(emit(point(1, 1)), "G01 X1.000 Y1.000 Z-2.000");
   EXPECT_EQ(emit(point(2, 1)), "G01 X2.000 Y1.000");  // Z unchanged: no Z word
   NCMOD.ZCURRENT = -3;
-  MOVDATA.XLAST = 10; MOVDATA.YLAST = 0;
+  MOVDATA.XLAST = 10;
+  MOVDATA.YLAST = 0;
   EXPECT_EQ(emit(arc(0, 0, 10, 0, kPi / 2)), "G03 X0.000 Y10.000 Z-3.000 I-10.000 J0.000");
 }
 
 TEST(Ent2Move, ProgramZeroAndDisplacement) {
   load({{1, 2}, {2, 2}});
-  NCMOD.XABSOR = 5; NCMOD.YABSOR = 5;
+  NCMOD.XABSOR = 5;
+  NCMOD.YABSOR = 5;
   NCMOD.ZCURRENT = 1;
   EXPECT_EQ(emit(point(5, 5)), "G00 X0.000 Y0.000 Z1.000");
 }
 
 TEST(Ent2Move, ScaleFactorsNeverTouchTheSweepAndAlwaysScaleR) {
   load({{1, 2}, {2, 2}, {11, 2}}, {{13, 2}, {14, 3}});
-  MOVDATA.XLAST = 10; MOVDATA.YLAST = 0;
+  MOVDATA.XLAST = 10;
+  MOVDATA.YLAST = 0;
   // I J R C: I and R by the X factor, J by the Y factor, the sweep as it is.
   EXPECT_EQ(emit(arc(0, 0, 10, 0, kPi / 2)), "G03 I-20.000 J0.000 R20.000 C90.000");
   load({{1, 2}, {2, 2}, {11, 4}}, {{13, 2}, {14, 2}});
-  MOVDATA.XLAST = 10; MOVDATA.YLAST = 0;
+  MOVDATA.XLAST = 10;
+  MOVDATA.YLAST = 0;
   EXPECT_EQ(emit(arc(0, 0, 10, 0, kPi / 2)), "G03 X0.000 Y20.000 R20.000");
 }
 
 TEST(Ent2Move, IncrementalPoints) {
   load({{1, 1}, {2, 2}});
-  MOVDATA.XLAST = 1; MOVDATA.YLAST = 1;
+  MOVDATA.XLAST = 1;
+  MOVDATA.YLAST = 1;
   EXPECT_EQ(emit(point(3, 0)), "G00 X2.000 Y-1.000");
   EXPECT_EQ(emit(point(3, 0)), "G00 X0.000 Y0.000");
 }
@@ -92,7 +108,8 @@ TEST(Ent2Move, IncrementalPoints) {
 TEST(Ent2Move, PolarMoveNearTheAxisStops) {
   load({{1, 2}, {2, 2}});
   NCACTION.IMILLATH = 1;
-  MOVDATA.XLAST = 10; MOVDATA.YLAST = 0;
+  MOVDATA.XLAST = 10;
+  MOVDATA.YLAST = 0;
   int16_t ir = 0;
   ENT2MOVE(point(0.0005f, 0.0005f), 0, ir);
   EXPECT_EQ(ir, -1);
@@ -120,7 +137,12 @@ TEST(Ent2Move, LatheModeNeverAddsZ) {
 }
 
 TEST(ArcQuad, Splits) {
-  struct Case { float a0, a1; int dir; int n; std::vector<std::pair<float, float>> pieces; };
+  struct Case {
+    float a0, a1;
+    int dir;
+    int n;
+    std::vector<std::pair<float, float>> pieces;
+  };
   const float q = kPi / 2;
   const Case cases[] = {
       {0, 2 * kPi, 1, 4, {{0, q}, {q, 2 * q}, {2 * q, 3 * q}, {3 * q, 4 * q}}},
@@ -136,8 +158,10 @@ TEST(ArcQuad, Splits) {
     ARCQUAD(arc(0, 0, 1, c.a0, c.a1, c.dir), n, pieces, ir);
     ASSERT_EQ(n, c.n) << c.a0 << " " << c.a1;
     for (int i = 0; i < n; ++i) {
-      EXPECT_NEAR(EV(pieces[static_cast<std::size_t>(i)], 5), c.pieces[static_cast<std::size_t>(i)].first, 1e-5);
-      EXPECT_NEAR(EV(pieces[static_cast<std::size_t>(i)], 6), c.pieces[static_cast<std::size_t>(i)].second, 1e-5);
+      EXPECT_NEAR(EV(pieces[static_cast<std::size_t>(i)], 5), c.pieces[static_cast<std::size_t>(i)].first,
+                  1e-5);
+      EXPECT_NEAR(EV(pieces[static_cast<std::size_t>(i)], 6), c.pieces[static_cast<std::size_t>(i)].second,
+                  1e-5);
     }
   }
 }

@@ -60,8 +60,7 @@ TEST_F(RecordFile, LayoutOfHeaderAndMoveRecords) {
   EXPECT_EQ(header.substr(0, 40), "         2         0         0         1");
   EXPECT_EQ(header.substr(40, 7), "JOB.TAP");
   EXPECT_EQ(s.substr(140, 2), "\r\n");
-  EXPECT_EQ(rec.substr(0, 58),
-            "   1.00000   2.00000  -1.00000UP    12   2.50000  -1.25000");
+  EXPECT_EQ(rec.substr(0, 58), "   1.00000   2.00000  -1.00000UP    12   2.50000  -1.25000");
   EXPECT_EQ(rec.substr(58, 21), "N10 G01 X1.000 Y2.000");
   EXPECT_EQ(rec.find_last_not_of(' '), 78u);
 }

@@ -50,12 +50,13 @@ TEST_F(Editor, MenuAddsConfiguredLines) {
   MOVDATA.ICODLST = 1;
   // CUSTOM item 1; TOOL CHANGE item 2; ADD TO BLOCK item 3; NEW BLOCK # 200; CUSTOM item 4, a
   // blank line. The right button leaves each list menu.
-  feed("type 4\ntype 1\npress 2\nrelease 2\n"
-       "type 3\ntype 2\npress 2\nrelease 2\n"
-       "type 5\ntype 3\npress 2\nrelease 2\n"
-       "type 7\ntype 200\nkey enter\n"
-       "type 4\ntype 4\npress 2\nrelease 2\n"
-       "key esc\n");
+  feed(
+      "type 4\ntype 1\npress 2\nrelease 2\n"
+      "type 3\ntype 2\npress 2\nrelease 2\n"
+      "type 5\ntype 3\npress 2\nrelease 2\n"
+      "type 7\ntype 200\nkey enter\n"
+      "type 4\ntype 4\npress 2\nrelease 2\n"
+      "key esc\n");
   int16_t ir = 0;
   NCEDMENU(ir);
   EXPECT_EQ(ir, 27);
@@ -93,7 +94,9 @@ TEST_F(Editor, FullScreenEditing) {
   EXPECT_EQ(testsupport::beeps_logged(), beeps + 1);
   // Far up and left stops at the first move record and its first column (a job of four move
   // records does not scroll); a click there, a character, Enter.
-  feed("mouse -400 -400\nmouse -400 -400\nmouse -400 0\nmouse -400 0\nmouse -400 0\npress 1\nrelease 1\ntype Q\nkey bs\ntype /\nkey enter\n");
+  feed(
+      "mouse -400 -400\nmouse -400 -400\nmouse -400 0\nmouse -400 0\nmouse -400 0\npress 1\nrelease 1\ntype "
+      "Q\nkey bs\ntype /\nkey enter\n");
   NCEDSCRN(ir);
   EXPECT_EQ(lines().front(), "/N10 G00 X0.000 Y0.000");
   EXPECT_EQ(lines().back(), "N40 G01 X" + std::string(51, '1') + "ABCDEF");
@@ -107,8 +110,9 @@ TEST_F(Editor, EditingALongLineKeepsItsTail) {
   literal(text.c_str());
   ASSERT_EQ(lines().back().size(), 70u);
   // To the first column of the bottom line, a click there, a click on it deletes a character.
-  feed("mouse -400 0\nmouse -400 0\nmouse -400 0\nmouse -400 0\nmouse -400 0\n"
-       "press 1\nrelease 1\npress 1\nrelease 1\nkey enter\n");
+  feed(
+      "mouse -400 0\nmouse -400 0\nmouse -400 0\nmouse -400 0\nmouse -400 0\n"
+      "press 1\nrelease 1\npress 1\nrelease 1\nkey enter\n");
   int16_t ir = 0;
   NCEDSCRN(ir);
   EXPECT_EQ(lines().back(), "10 " + text);

@@ -22,14 +22,14 @@ TEST_F(Output, WordFormatWritesOneLinePerChangedAxis) {
   NCMOD.ISPEED = 1;
   ASSERT_EQ(cut(line(0, 0, 0, 5)), 0);  // feed, only Y changes
   NCMOD.ISPEED = 0;
-  ASSERT_EQ(cut(point(3, 8)), 0);       // rapid to a new X and Y
+  ASSERT_EQ(cut(point(3, 8)), 0);  // rapid to a new X and Y
   NCMOD.ISPEED = 1;
   ASSERT_EQ(cut(arc(3, 4, 4, 90, 180, 1)), 0);   // counter-clockwise to (-1, 4)
   ASSERT_EQ(cut(arc(3, 4, 4, 90, 180, -1)), 0);  // and clockwise back
-  EXPECT_EQ(lines(), (std::vector<std::string>{
-                         "001 GO Y  5.0000", "002 GOfX  3.0000", "003 GOfY  8.0000",
-                         "004 ARC", "005  XC=  3.0000", "006  YC=  4.0000", "007   A=  90.000",
-                         "008 ARC", "009  XC=  3.0000", "010  YC=  4.0000", "011   A=- 90.000"}));
+  EXPECT_EQ(lines(),
+            (std::vector<std::string>{"001 GO Y  5.0000", "002 GOfX  3.0000", "003 GOfY  8.0000", "004 ARC",
+                                      "005  XC=  3.0000", "006  YC=  4.0000", "007   A=  90.000", "008 ARC",
+                                      "009  XC=  3.0000", "010  YC=  4.0000", "011   A=- 90.000"}));
   // Each record keeps the end of its move.
   int32_t n = NCSTATE.NUMREC;
   TPRECIO("R0", n, ir);
@@ -67,11 +67,10 @@ TEST_F(Output, ConversationalLinesAndArcs) {
   // Clockwise from (10, 20) about (10, 10) to (20, 10): the centre line, then the circle line
   // with the next block number.
   ASSERT_EQ(cut(arc(10, 10, 10, 0, 90, -1)), 0);
-  EXPECT_EQ(lines(), (std::vector<std::string>{
-                         "N10 L X+10,000 Y+20,000 R F M",
-                         "N20 L X+10,000 Y+20,000 R FMAX M",
-                         "N30 CC X+20,000 Y+10,000 IX+0,000 IY-10,000",
-                         "N40 C X+20,000 Y+10,000 DR- R F M"}));
+  EXPECT_EQ(lines(),
+            (std::vector<std::string>{"N10 L X+10,000 Y+20,000 R F M", "N20 L X+10,000 Y+20,000 R FMAX M",
+                                      "N30 CC X+20,000 Y+10,000 IX+0,000 IY-10,000",
+                                      "N40 C X+20,000 Y+10,000 DR- R F M"}));
   ASSERT_EQ(cut(arc(10, 10, 10, 0, 90, 1)), 0);
   EXPECT_EQ(lines().back(), "N60 C X+10,000 Y+20,000 DR+ R F M");
 }
@@ -121,8 +120,10 @@ TEST_F(Output, PlotterArcsAndRelativeMoves) {
 }
 
 TEST_F(Output, OutputTypesCanOpenJobs) {
-  const struct { const char* file; bool usable; } cases[] = {
-      {"CONVERS.CFG", true}, {"WORDFMT.CFG", true}, {"PLOTTER.CFG", true}, {"ROUTER.CFG", true}};
+  const struct {
+    const char* file;
+    bool usable;
+  } cases[] = {{"CONVERS.CFG", true}, {"WORDFMT.CFG", true}, {"PLOTTER.CFG", true}, {"ROUTER.CFG", true}};
   for (const auto& c : cases) {
     shipped(c.file);
     EXPECT_EQ(nc::output_type_built(), c.usable) << c.file;

@@ -36,23 +36,23 @@ TEST_F(Read, ParserCodesSlotsAndNumbers) {
     int16_t code, slot, status;
     std::array<float, 3> v;  // values 1 to 3
   } cases[] = {
-      {"G90 G01 X10. Y5.", 0, 1, 2, 0, {10, 5, 0}},      // the G90 is passed over
+      {"G90 G01 X10. Y5.", 0, 1, 2, 0, {10, 5, 0}},  // the G90 is passed over
       {"N10 G00 X-1.5 Y+2.25 Z3.", 1, 0, 3, 0, {-1.5f, 2.25f, 3}},
-      {"X10", 1, 1, 1, 0, {10, 0, 0}},                    // no point: a whole number
-      {"x2.5 y-1", 1, 1, 2, 0, {2.5f, -1, 0}},            // lower case letters are words
-      {"Y5.", 1, 1, 2, 0, {0, 5, 0}},                      // code stays from the last line
-      {"X0. W-2.", 1, 1, 3, 0, {0, 0, -2}},               // W is stored like Z
-      {"(COMMENT X10.)", 1, 1, 0, -1, {0, 0, 0}},          // a comment holds no words
-      {"X1. (Y9.) Y2.", 1, 1, 2, 0, {1, 2, 0}},           // a comment inside the words is skipped
-      {"X3. ; Y9.", 1, 1, 1, 0, {3, 0, 0}},               // so is the rest after a semicolon
-      {"", 1, 1, 0, -1, {0, 0, 0}},                        // no move on the line
+      {"X10", 1, 1, 1, 0, {10, 0, 0}},             // no point: a whole number
+      {"x2.5 y-1", 1, 1, 2, 0, {2.5f, -1, 0}},     // lower case letters are words
+      {"Y5.", 1, 1, 2, 0, {0, 5, 0}},              // code stays from the last line
+      {"X0. W-2.", 1, 1, 3, 0, {0, 0, -2}},        // W is stored like Z
+      {"(COMMENT X10.)", 1, 1, 0, -1, {0, 0, 0}},  // a comment holds no words
+      {"X1. (Y9.) Y2.", 1, 1, 2, 0, {1, 2, 0}},    // a comment inside the words is skipped
+      {"X3. ; Y9.", 1, 1, 1, 0, {3, 0, 0}},        // so is the rest after a semicolon
+      {"", 1, 1, 0, -1, {0, 0, 0}},                // no move on the line
       {"M30", 1, 1, 0, -1, {0, 0, 0}},
-      {"G91 X5.", 1, 1, 1, 0, {5, 0, 0}},                 // G91 leaves the motion in force
+      {"G91 X5.", 1, 1, 1, 0, {5, 0, 0}},  // G91 leaves the motion in force
       {"G91", 1, 1, 0, -1, {0, 0, 0}},
       {"G17 G90 X2.", 0, 0, 1, 0, {2, 0, 0}},
-      {"X1.2.3", 1, 1, 1, -1, {0, 0, 0}},                 // a number that cannot be read
-      {"X", 1, 1, 1, 0, {0, 0, 0}},                       // a letter alone stores nothing
-      {"/X4.", 80, 0, 1, 0, {4, 0, 0}},                   // slash format: rapid
+      {"X1.2.3", 1, 1, 1, -1, {0, 0, 0}},  // a number that cannot be read
+      {"X", 1, 1, 1, 0, {0, 0, 0}},        // a letter alone stores nothing
+      {"/X4.", 80, 0, 1, 0, {4, 0, 0}},    // slash format: rapid
       {"G81 X1. Y2. Z-3. R1.", 0, 81, 4, 0, {1, 2, -3}},
   };
   for (const Case& c : cases) {
@@ -60,7 +60,9 @@ TEST_F(Read, ParserCodesSlotsAndNumbers) {
     EXPECT_EQ(p.code, c.code) << c.line;
     EXPECT_EQ(p.slot, c.slot) << c.line;
     EXPECT_EQ(p.status, c.status) << c.line;
-    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(p.v[static_cast<std::size_t>(k)], c.v[static_cast<std::size_t>(k)]) << c.line << " value " << k + 1;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_FLOAT_EQ(p.v[static_cast<std::size_t>(k)], c.v[static_cast<std::size_t>(k)])
+          << c.line << " value " << k + 1;
   }
 }
 
@@ -122,11 +124,11 @@ TEST(ReadFormat, GuessFromFirstLines) {
   } cases[] = {
       {{"%", "G91", "G01 X1.5 Y2"}, 0, true},
       {{"N10 G90 G01 X10 Y20"}, 1, false},
-      {{"G91 G90 X1"}, 0, false},                 // only the first counts
-      {{"X10 Y20", "Z1.5"}, -1, false},           // a point on a line without X or Y
-      {{"T1.5 X1"}, -1, false},                   // a point before the X
-      {{"g90 x1.5"}, 1, true},                    // either letter case
-      {{"(G91 X1.)", "G90 X2"}, 1, false},        // comments are not looked at
+      {{"G91 G90 X1"}, 0, false},           // only the first counts
+      {{"X10 Y20", "Z1.5"}, -1, false},     // a point on a line without X or Y
+      {{"T1.5 X1"}, -1, false},             // a point before the X
+      {{"g90 x1.5"}, 1, true},              // either letter case
+      {{"(G91 X1.)", "G90 X2"}, 1, false},  // comments are not looked at
       {{"X1 ; G91 X1."}, -1, false},
       {{"G900 X1."}, 1, true},
       {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "G91 X1.5"}, -1, false},  // ten lines
@@ -213,7 +215,7 @@ TEST_F(Read, LatheValuesAreNotSwappedInPlace) {
   // An absolute lathe program keeps its values from line to line: the exchange of X and Z
   // must give the same end point however often a line is plotted.
   NCACTION.ILATHE = 1;
-  NCMOD2.IXIDIAM = 2;  // X as a diameter
+  NCMOD2.IXIDIAM = 2;                 // X as a diameter
   std::array<float, 10> v{20, 5, 0};  // X20 (diameter) Z5
   ncread::PlotOut a, b;
   ASSERT_TRUE(ncread::plot_geometry(v, 1, 1.0f, a));

@@ -24,8 +24,14 @@
 #include "tests/support/workfolder.h"
 
 namespace ncsimtest {
-struct Opt { int item; int option; };
-struct Par { int param; float value; };
+struct Opt {
+  int item;
+  int option;
+};
+struct Par {
+  int param;
+  float value;
+};
 
 class NcTest : public ::testing::Test {
  protected:
@@ -59,7 +65,8 @@ class NcTest : public ::testing::Test {
   static void options(std::initializer_list<Opt> opts, std::initializer_list<Par> pars = {}) {
     NCCFGRESET();
     NCMODAL.IMDLS.fill(1);
-    for (const Opt& o : opts) NCMODAL.IMDLS[static_cast<std::size_t>(o.item - 1)] = static_cast<int16_t>(o.option);
+    for (const Opt& o : opts)
+      NCMODAL.IMDLS[static_cast<std::size_t>(o.item - 1)] = static_cast<int16_t>(o.option);
     for (const Par& p : pars) NCMODAL.PARAM[static_cast<std::size_t>(p.param - 1)] = p.value;
     for (auto& l : NCMODAL.NCSTR) l.fill(' ');
     for (auto& l : NCCFGTXT.CUSTBLK) l.fill(' ');

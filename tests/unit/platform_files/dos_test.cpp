@@ -67,12 +67,12 @@ TEST_F(DosDir, NamesResolveWhateverTheirCase) {
     std::string name, want;
   } cases[] = {
       {"PARTS\\DRW1.DGN", "Parts/Drw1.dgn"},
-      {"parts\\drw1.dgn      ", "Parts/Drw1.dgn"},   // blank padding
+      {"parts\\drw1.dgn      ", "Parts/Drw1.dgn"},       // blank padding
       {"C:PARTS\\SUB\\DEEP.TXT", "Parts/Sub/deep.Txt"},  // drive letter, every component
       {"PARTS/SUB/DEEP.TXT", "Parts/Sub/deep.Txt"},
-      {"PARTS\\NEW.DGN", "Parts/NEW.DGN"},           // new file in an existing folder
+      {"PARTS\\NEW.DGN", "Parts/NEW.DGN"},  // new file in an existing folder
       {"NODIR\\X.DGN", "NODIR/X.DGN"},
-      {"README.", "readme"},                           // DOS: a bare dot means no extension
+      {"README.", "readme"},  // DOS: a bare dot means no extension
       {"PARTS\\..\\NOEXT", "Parts/../NOEXT"},
       {"", ""},
       {"     ", ""},
@@ -109,12 +109,12 @@ TEST(DosMask, Matching) {
     const char* name;
     bool want;
   } cases[] = {
-      {"*.*", "NOEXT", true},      {"*.*", "a.b.TXT", true},    {"*.*", "..", true},
-      {"*.DGN", "drw1.dgn", true}, {"*.DGN", "NOEXT", false},   {"*.DGN", "X.DGNX", false},
-      {"*", "NOEXT", true},        {"*", "X.DGN", false},       {"*.", "NOEXT", true},
-      {"*.", "A.B", false},        {"DRW?.*", "DRW1.DGN", true}, {"DRW?.*", "DRW.DGN", true},
-      {"DRW?.*", "DRW12.DGN", false}, {"*.D?N", "a.dgn", true}, {"?.DGN", "AB.DGN", false},
-      {"A*B.TXT", "AXXB.TXT", true}, {"*.TXT", "a.b.txt", true}, {"*.DGN   ", "P.DGN", true},
+      {"*.*", "NOEXT", true},         {"*.*", "a.b.TXT", true},     {"*.*", "..", true},
+      {"*.DGN", "drw1.dgn", true},    {"*.DGN", "NOEXT", false},    {"*.DGN", "X.DGNX", false},
+      {"*", "NOEXT", true},           {"*", "X.DGN", false},        {"*.", "NOEXT", true},
+      {"*.", "A.B", false},           {"DRW?.*", "DRW1.DGN", true}, {"DRW?.*", "DRW.DGN", true},
+      {"DRW?.*", "DRW12.DGN", false}, {"*.D?N", "a.dgn", true},     {"?.DGN", "AB.DGN", false},
+      {"A*B.TXT", "AXXB.TXT", true},  {"*.TXT", "a.b.txt", true},   {"*.DGN   ", "P.DGN", true},
   };
   for (const auto& c : cases) EXPECT_EQ(dos::dos_match(c.mask, c.name), c.want) << c.mask << " " << c.name;
 }
@@ -153,9 +153,7 @@ TEST_F(DosDir, TextLinesAcceptCrLfAndLf) {
     std::string bytes;
     std::vector<std::string> want;
   } cases[] = {
-      {"a\r\nb\nc", {"a", "b", "c"}},
-      {"a\n\n", {"a", ""}},
-      {"", {}},
+      {"a\r\nb\nc", {"a", "b", "c"}}, {"a\n\n", {"a", ""}}, {"", {}},
       {"x\r\n\x1a", {"x"}},  // DOS end-of-file mark
       {"  pad  \r\n", {"  pad  "}},
   };
@@ -176,8 +174,8 @@ TEST_F(DosDir, WritesReplaceWholeFilesOnly) {
   ASSERT_TRUE(dos::write_file("parts\\drw1.dgn", {'n', 'e', 'w'}));
   EXPECT_EQ(slurp(dir / "Parts" / "Drw1.dgn"), "new");  // the existing name, not a new one
   EXPECT_FALSE(fs::exists(dir / "Parts" / "DRW1.DGN"));
-  EXPECT_FALSE(dos::write_file("PARTS", {'x'}));       // a folder is never replaced
-  EXPECT_FALSE(dos::write_file("NODIR\\X.DGN", {'x'})); // no such folder
+  EXPECT_FALSE(dos::write_file("PARTS", {'x'}));         // a folder is never replaced
+  EXPECT_FALSE(dos::write_file("NODIR\\X.DGN", {'x'}));  // no such folder
   EXPECT_TRUE(fs::is_directory(dir / "Parts"));
   for (const auto& e : fs::directory_iterator(dir / "Parts"))
     EXPECT_EQ(e.path().filename().string().rfind(".dmtmp", 0), std::string::npos) << e.path();
@@ -254,7 +252,9 @@ TEST_F(DosDir, KilledSavesAreTidiedByTheNextSaveAndAtStart) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     std::signal(SIGXFSZ, SIG_DFL);
-    struct rlimit lim{4096, 4096};
+    struct rlimit lim {
+      4096, 4096
+    };
     setrlimit(RLIMIT_FSIZE, &lim);
     dos::write_file("BIG.DGN", std::vector<uint8_t>(100000, 'x'));
     _exit(0);

@@ -17,20 +17,31 @@ struct FmtF {
 
 TEST(Fields, RealFieldsWrite) {
   const FmtF cases[] = {
-      {0.5, 6, 3, " 0.500"},      {-0.5, 6, 3, "-0.500"},      // leading zero below 1
-      {0.5, 4, 3, ".500"},        {-0.5, 5, 3, "-.500"},       // it gives way when tight
-      {-0.5, 4, 3, "****"},                                     // still too wide
-      {0.125, 5, 2, " 0.13"},     {-0.125, 6, 2, " -0.13"},    // exact ties away from zero
-      {2.5, 4, 0, "  3."},        {-2.5, 4, 0, " -3."},        {0.4, 2, 0, "0."},
-      {2.675, 6, 2, "  2.67"},                                  // 2.675 is stored below the tie
-      {0.0, 6, 3, " 0.000"},      {-0.0, 6, 3, " 0.000"},      // negative zero has no sign
-      {-0.0004, 6, 3, " 0.000"},  {-0.0006, 6, 3, "-0.001"},   // no sign on a rounded zero
-      {123.456, 7, 2, " 123.46"}, {99.95, 5, 1, "100.0"},      // carry into a new digit
-      {999.95, 5, 1, "*****"},    {1e10, 10, 3, "**********"}, // does not fit
+      {0.5, 6, 3, " 0.500"},
+      {-0.5, 6, 3, "-0.500"},  // leading zero below 1
+      {0.5, 4, 3, ".500"},
+      {-0.5, 5, 3, "-.500"},  // it gives way when tight
+      {-0.5, 4, 3, "****"},   // still too wide
+      {0.125, 5, 2, " 0.13"},
+      {-0.125, 6, 2, " -0.13"},  // exact ties away from zero
+      {2.5, 4, 0, "  3."},
+      {-2.5, 4, 0, " -3."},
+      {0.4, 2, 0, "0."},
+      {2.675, 6, 2, "  2.67"},  // 2.675 is stored below the tie
+      {0.0, 6, 3, " 0.000"},
+      {-0.0, 6, 3, " 0.000"},  // negative zero has no sign
+      {-0.0004, 6, 3, " 0.000"},
+      {-0.0006, 6, 3, "-0.001"},  // no sign on a rounded zero
+      {123.456, 7, 2, " 123.46"},
+      {99.95, 5, 1, "100.0"},  // carry into a new digit
+      {999.95, 5, 1, "*****"},
+      {1e10, 10, 3, "**********"},  // does not fit
       {-1234.5678, 12, 6, "-1234.567800"},
       {static_cast<double>(0.1f), 10, 6, "  0.100000"},
       {1.0, 12, 6, "    1.000000"},
-      {kNaN, 8, 3, "********"},   {kInf, 5, 1, "*****"},       {-kInf, 5, 1, "*****"},
+      {kNaN, 8, 3, "********"},
+      {kInf, 5, 1, "*****"},
+      {-kInf, 5, 1, "*****"},
       {1e300, 10, 3, "**********"},
   };
   for (const auto& c : cases)
@@ -42,8 +53,8 @@ TEST(Fields, IntegerAndTextFieldsWrite) {
     long long v;
     int w;
     const char* want;
-  } cases[] = {{42, 5, "   42"}, {-42, 3, "-42"}, {-42, 2, "**"}, {0, 1, "0"}, {12345, 4, "****"},
-               {12, 10, "        12"}};
+  } cases[] = {{42, 5, "   42"}, {-42, 3, "-42"},    {-42, 2, "**"},
+               {0, 1, "0"},      {12345, 4, "****"}, {12, 10, "        12"}};
   for (const auto& c : cases) EXPECT_EQ(fld::fmt_i(c.v, c.w), c.want) << c.v;
   EXPECT_EQ(fld::fmt_a("ABC", 5), "ABC  ");
   EXPECT_EQ(fld::fmt_a("ABCDEF", 4), "ABCD");
@@ -55,9 +66,18 @@ TEST(Fields, IntegerFieldsRead) {
     long long want;
     bool ok;
   } cases[] = {
-      {"   42", 42, true}, {"", 0, true},       {"     ", 0, true},  {" 4 2 ", 42, true},
-      {"-17", -17, true},  {"+5", 5, true},     {"- 5", -5, true},    {"12a", 0, false},
-      {"-", 0, false},     {"1.5", 0, false},   {"\t1", 0, false},    {"1-", 0, false},
+      {"   42", 42, true},
+      {"", 0, true},
+      {"     ", 0, true},
+      {" 4 2 ", 42, true},
+      {"-17", -17, true},
+      {"+5", 5, true},
+      {"- 5", -5, true},
+      {"12a", 0, false},
+      {"-", 0, false},
+      {"1.5", 0, false},
+      {"\t1", 0, false},
+      {"1-", 0, false},
       {"99999999999999999999", std::numeric_limits<long long>::max(), false},
       {"-9223372036854775808", std::numeric_limits<long long>::min(), true},
   };
@@ -75,24 +95,24 @@ TEST(Fields, RealFieldsRead) {
     double want;
     bool ok;
   } cases[] = {
-      {"  1.5", 3, 1.5, true},     {"1500", 3, 1.5, true},       // implied decimals
-      {"  -25", 2, -0.25, true},   {"1 5 0 0", 3, 1.5, true},    // blanks ignored
-      {"", 3, 0.0, true},          {"          ", 3, 0.0, true}, // all blank is zero
-      {"1.5E2", 3, 150.0, true},   {"15E1", 1, 15.0, true},      // exponent after implied decimals
-      {"1.5D-1", 3, 0.15, true},   {"1.5+2", 3, 150.0, true},    {"-.5", 3, -0.5, true},
-      {"   12345678", 3, 12345.678, true},                         {"7.", 3, 7.0, true},
-      {"0.1", 6, 0.1, true},       {"-0", 3, 0.0, true},
-      {".", 3, 0.0, false},        {"1.2.3", 3, 0.0, false},     {"abc", 3, 0.0, false},
-      {"1E", 3, 0.0, false},       {"NaN", 3, 0.0, false},       {"INF", 3, 0.0, false},
-      {"+", 3, 0.0, false},        {"1.5x", 3, 0.0, false},
+      {"  1.5", 3, 1.5, true},   {"1500", 3, 1.5, true},        // implied decimals
+      {"  -25", 2, -0.25, true}, {"1 5 0 0", 3, 1.5, true},     // blanks ignored
+      {"", 3, 0.0, true},        {"          ", 3, 0.0, true},  // all blank is zero
+      {"1.5E2", 3, 150.0, true}, {"15E1", 1, 15.0, true},       // exponent after implied decimals
+      {"1.5D-1", 3, 0.15, true}, {"1.5+2", 3, 150.0, true},
+      {"-.5", 3, -0.5, true},    {"   12345678", 3, 12345.678, true},
+      {"7.", 3, 7.0, true},      {"0.1", 6, 0.1, true},
+      {"-0", 3, 0.0, true},      {".", 3, 0.0, false},
+      {"1.2.3", 3, 0.0, false},  {"abc", 3, 0.0, false},
+      {"1E", 3, 0.0, false},     {"NaN", 3, 0.0, false},
+      {"INF", 3, 0.0, false},    {"+", 3, 0.0, false},
+      {"1.5x", 3, 0.0, false},
   };
   for (const auto& c : cases) {
     bool ok = !c.ok;
     const double v = fld::read_f(c.f, c.d, &ok);
     EXPECT_EQ(ok, c.ok) << "'" << c.f << "'";
-    if (c.ok) {
-      EXPECT_DOUBLE_EQ(v, c.want) << "'" << c.f << "'";
-    }
+    if (c.ok) { EXPECT_DOUBLE_EQ(v, c.want) << "'" << c.f << "'"; }
   }
   bool ok = true;
   fld::read_f("1E999", 3, &ok);  // beyond any float: not a number the files can hold

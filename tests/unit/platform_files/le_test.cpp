@@ -13,14 +13,18 @@ TEST(LittleEndian, ByteLayout) {
   w.f32(1.0f);
   w.text("AB", 4);
   w.text("TOOLONG", 3);
-  const std::vector<uint8_t> want = {0xfe, 0xff, 0x04, 0x03, 0x02, 0x01, 0x00, 0x00, 0x80, 0x3f,
-                                     'A',  'B',  ' ',  ' ',  'T',  'O',  'O'};
+  const std::vector<uint8_t> want = {0xfe, 0xff, 0x04, 0x03, 0x02, 0x01, 0x00, 0x00, 0x80,
+                                     0x3f, 'A',  'B',  ' ',  ' ',  'T',  'O',  'O'};
   EXPECT_EQ(w.data(), want);
 }
 
 TEST(LittleEndian, RoundTrip) {
   const int16_t shorts[] = {0, 1, -1, 32767, -32768, 12};
-  const float floats[] = {0.0f, -0.0f, 1.5f, -3.25e-20f, std::numeric_limits<float>::max(),
+  const float floats[] = {0.0f,
+                          -0.0f,
+                          1.5f,
+                          -3.25e-20f,
+                          std::numeric_limits<float>::max(),
                           std::numeric_limits<float>::denorm_min()};
   le::Writer w;
   for (auto s : shorts) w.i16(s);

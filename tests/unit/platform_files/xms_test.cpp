@@ -20,8 +20,10 @@ TEST_F(XmsEnv, GrantedSizeFromEnvironment) {
     int32_t kb;
   } cases[] = {{nullptr, 704}, {"0", 0}, {"100", 100}, {"-5", 0}, {"abc", 704}, {"", 704}};
   for (const auto& c : cases) {
-    if (c.env) setenv("DRAFTMILL_XMS_KB", c.env, 1);
-    else unsetenv("DRAFTMILL_XMS_KB");
+    if (c.env)
+      setenv("DRAFTMILL_XMS_KB", c.env, 1);
+    else
+      unsetenv("DRAFTMILL_XMS_KB");
     EXPECT_EQ(xms::largest_free_kb(), c.kb) << (c.env ? c.env : "(unset)");
   }
 }

@@ -36,7 +36,8 @@ int count_colour(int colour) {
 }
 
 std::string temp_path(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("dm_screen_" + std::to_string(::getpid()) + "_" + name)).string();
+  return (std::filesystem::temp_directory_path() / ("dm_screen_" + std::to_string(::getpid()) + "_" + name))
+      .string();
 }
 
 std::vector<uint8_t> read_all(const std::string& path) {
@@ -68,17 +69,18 @@ TEST(ScreenKit, XorDrawingTwiceRestoresInEveryGraphicsMode) {
 
 TEST(ScreenKit, PixelsAreClippedAtEveryEdge) {
   QSMODE(16);
-  struct Case { int x, y; bool drawn; } cases[] = {
-      {0, 0, true}, {639, 0, true}, {0, 349, true}, {639, 349, true},
-      {-1, 0, false}, {640, 0, false}, {0, -1, false}, {0, 350, false}, {-32768, 32767, false}, {32767, -32768, false},
+  struct Case {
+    int x, y;
+    bool drawn;
+  } cases[] = {
+      {0, 0, true},    {639, 0, true}, {0, 349, true},  {639, 349, true},       {-1, 0, false},
+      {640, 0, false}, {0, -1, false}, {0, 350, false}, {-32768, 32767, false}, {32767, -32768, false},
   };
   for (const auto& c : cases) {
     QCLEAR(0, 7);
     QSPNT(int16_t(c.x), int16_t(c.y), 5);
     EXPECT_EQ(count_colour(5), c.drawn ? 1 : 0) << c.x << "," << c.y;
-    if (c.drawn) {
-      EXPECT_EQ(scr::get_pixel(c.x, c.y), 5);
-    }
+    if (c.drawn) { EXPECT_EQ(scr::get_pixel(c.x, c.y), 5); }
   }
 }
 
@@ -86,8 +88,12 @@ TEST(ScreenKit, PixelsAreClippedAtEveryEdge) {
 // every column for a flat line, each within half a pixel of the true line.
 TEST(ScreenKit, HugeLinesAreClippedExactly) {
   QSMODE(18);
-  struct Case { int x1, y1, x2, y2; } cases[] = {
-      {-30000, -20000, 30000, 20000}, {32767, 240, -32768, 240}, {-32768, -32768, 32767, 32767},
+  struct Case {
+    int x1, y1, x2, y2;
+  } cases[] = {
+      {-30000, -20000, 30000, 20000},
+      {32767, 240, -32768, 240},
+      {-32768, -32768, 32767, 32767},
       {-20000, 30000, 20000, -30000},
   };
   for (const auto& c : cases) {
@@ -108,9 +114,7 @@ TEST(ScreenKit, HugeLinesAreClippedExactly) {
         EXPECT_LE(std::abs(n - ideal), 0.5 + 1e-9) << m;
       }
       bool visible = ideal > -0.5 && ideal < minor_size - 0.5;
-      if (visible) {
-        EXPECT_EQ(in_line, 1) << "major " << m;
-      }
+      if (visible) { EXPECT_EQ(in_line, 1) << "major " << m; }
       total += in_line;
     }
     EXPECT_GT(total, 0);
@@ -119,7 +123,8 @@ TEST(ScreenKit, HugeLinesAreClippedExactly) {
 
 TEST(ScreenKit, ClipWindowKeepsTheSamePixelsInside) {
   QSMODE(16);
-  const int16_t lines[][4] = {{-100, -50, 700, 400}, {320, -10, 300, 400}, {0, 200, 639, 201}, {600, 10, 10, 340}};
+  const int16_t lines[][4] = {
+      {-100, -50, 700, 400}, {320, -10, 300, 400}, {0, 200, 639, 201}, {600, 10, 10, 340}};
   QCLEAR(0, 7);
   for (const auto& l : lines) QLINE(l[0], l[1], l[2], l[3], 4);
   auto full = snapshot();
@@ -156,13 +161,16 @@ TEST(ScreenKit, YCountsUpwardFromTheBottom) {
 
 TEST(ScreenKit, DashPatternContinuesAlongTheLine) {
   QSMODE(18);
-  struct Case { int16_t pattern; int on; } cases[] = {{5, 4}, {2, 1}, {8, 7}};
+  struct Case {
+    int16_t pattern;
+    int on;
+  } cases[] = {{5, 4}, {2, 1}, {8, 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
     QCLEAR(0, 7);
-    QDASH(c.pattern, 0, 10, 99, 10, 3);      // horizontal
-    QDASH(c.pattern, 200, 0, 299, 99, 3);    // diagonal: one pixel per step as well
-    QDASH(c.pattern, 400, 99, 400, 0, 3);    // downward: the pattern starts at the first point
+    QDASH(c.pattern, 0, 10, 99, 10, 3);    // horizontal
+    QDASH(c.pattern, 200, 0, 299, 99, 3);  // diagonal: one pixel per step as well
+    QDASH(c.pattern, 400, 99, 400, 0, 3);  // downward: the pattern starts at the first point
     for (int i = 0; i < 100; ++i) {
       bool on = i % (c.on + 2) < c.on;
       EXPECT_EQ(scr::get_pixel(i, 10) == 3, on) << i;
@@ -194,14 +202,16 @@ TEST(ScreenKit, PolygonFillEvenOddWithBorder) {
   }
   QPAINT(px, py, 5, 4, 14);
   EXPECT_EQ(scr::get_pixel(300, 170), 0);
-  EXPECT_EQ(scr::get_pixel(300, 255), 4);  // inside the top point
+  EXPECT_EQ(scr::get_pixel(300, 255), 4);   // inside the top point
   EXPECT_EQ(scr::get_pixel(300, 270), 14);  // the top vertex itself
   EXPECT_EQ(scr::get_pixel(300, 280), 0);
 }
 
 TEST(ScreenKit, TextCellsInEveryMode) {
-  struct Case { int16_t mode; int rows, cell_h; } cases[] = {
-      {2, 25, 16}, {3, 25, 16}, {6, 25, 8}, {14, 25, 8}, {16, 25, 14}, {18, 30, 16}, {20, 25, 14}};
+  struct Case {
+    int16_t mode;
+    int rows, cell_h;
+  } cases[] = {{2, 25, 16}, {3, 25, 16}, {6, 25, 8}, {14, 25, 8}, {16, 25, 14}, {18, 30, 16}, {20, 25, 14}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     QSMODE(c.mode);
@@ -278,7 +288,7 @@ TEST(ScreenKit, ScrollTextWindows) {
   EXPECT_EQ(scr::cell_char(9, 3), '3');
   // The pixels moved with the cells: a scrolled graphics window carries its drawing along.
   QSMODE(16);
-  QSPNT(80, 14 * 2 + 3, 12);   // inside cell (10, 2)
+  QSPNT(80, 14 * 2 + 3, 12);  // inside cell (10, 2)
   QUSCRL(3, 1, 10, 2, 2, 0, 7);
   EXPECT_EQ(scr::get_pixel(80, 14 * 3 + 3), 12);
   EXPECT_EQ(scr::get_pixel(80, 14 * 2 + 3), 0);
@@ -295,7 +305,10 @@ TEST(ScreenKit, ClearEmptiesCellsAndPixels) {
 }
 
 TEST(ScreenKit, BoxCursorSaveUnderRestores) {
-  struct Case { int16_t type; int side; } cases[] = {{1, 1}, {2, 3}, {3, 7}};
+  struct Case {
+    int16_t type;
+    int side;
+  } cases[] = {{1, 1}, {2, 3}, {3, 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     QSMODE(20);
@@ -338,9 +351,7 @@ TEST(ScreenKit, PaletteBackgroundHueAndGreyRamp) {
     uint32_t p = scr::palette(i);
     EXPECT_EQ(p >> 16, (p >> 8) & 255);
     EXPECT_EQ(p >> 16, p & 255);
-    if (i != 0) {
-      EXPECT_GT(p & 255, last);
-    }
+    if (i != 0) { EXPECT_GT(p & 255, last); }
     last = p & 255;
   }
   QHUE(0, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -366,7 +377,9 @@ TEST(ScreenKit, PngDumpIsTheFrame) {
     ASSERT_GT(f.size(), 33u);
     const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     ASSERT_TRUE(std::equal(sig, sig + 8, f.begin()));
-    auto be32 = [&](size_t o) { return uint32_t(f[o]) << 24 | uint32_t(f[o + 1]) << 16 | uint32_t(f[o + 2]) << 8 | f[o + 3]; };
+    auto be32 = [&](size_t o) {
+      return uint32_t(f[o]) << 24 | uint32_t(f[o + 1]) << 16 | uint32_t(f[o + 2]) << 8 | f[o + 3];
+    };
     EXPECT_EQ(std::string(f.begin() + 12, f.begin() + 16), "IHDR");
     EXPECT_EQ(be32(16), uint32_t(scr::width()));
     EXPECT_EQ(be32(20), uint32_t(scr::height()));

@@ -29,7 +29,8 @@ void load_text(const std::string& text) {
 std::string temp_path(const std::string& name) {
   if (!std::getenv("DM_SCRIPT_TEST_ID")) setenv("DM_SCRIPT_TEST_ID", std::to_string(::getpid()).c_str(), 1);
   return (std::filesystem::temp_directory_path() /
-          ("dm_script_" + std::string(std::getenv("DM_SCRIPT_TEST_ID")) + "_" + name)).string();
+          ("dm_script_" + std::string(std::getenv("DM_SCRIPT_TEST_ID")) + "_" + name))
+      .string();
 }
 
 std::string read_text(const std::string& path) {
@@ -41,7 +42,12 @@ std::string read_text(const std::string& path) {
 }  // namespace
 
 TEST(ScriptParse, EachLineKind) {
-  struct Case { const char* line; Kind kind; int a, b, c; std::string text; } cases[] = {
+  struct Case {
+    const char* line;
+    Kind kind;
+    int a, b, c;
+    std::string text;
+  } cases[] = {
       {"key 65", Kind::Key, 65, 0, 0, ""},
       {"key enter", Kind::Key, 13, 0, 0, ""},
       {"key ESC", Kind::Key, 27, 0, 0, ""},
@@ -87,9 +93,7 @@ TEST(ScriptParse, EachLineKind) {
     EXPECT_EQ(out[0].a, c.a);
     EXPECT_EQ(out[0].b, c.b);
     EXPECT_EQ(out[0].c, c.c);
-    if (!c.text.empty()) {
-      EXPECT_EQ(out[0].text, c.text);
-    }
+    if (!c.text.empty()) { EXPECT_EQ(out[0].text, c.text); }
   }
 }
 
@@ -113,11 +117,36 @@ TEST(ScriptParse, BlankCommentAndMalformedLines) {
     EXPECT_TRUE(script::parse_line(l, 1, out, err)) << l;
     EXPECT_TRUE(out.empty()) << l;
   }
-  const char* bad[] = {"key", "key 0", "key 256", "key ctrl-1", "key enter esc", "ext f11", "ext alt-1",
-                       "ext sideways", "mouse 5", "mouse a b", "mouse 40000 0", "press 0", "press 4",
-                       "release", "tablet 1 2", "tablet -1 0 0", "tablet 0 16384 0", "tablet 0 0 5",
-                       "clock 24:00", "clock 12:60", "clock 1:30", "clock 12:30:61", "clock 12:30:00:00",
-                       "screen", "cells   ", "type", "type ", "type \u20ac", "jump 3", "Key65"};
+  const char* bad[] = {"key",
+                       "key 0",
+                       "key 256",
+                       "key ctrl-1",
+                       "key enter esc",
+                       "ext f11",
+                       "ext alt-1",
+                       "ext sideways",
+                       "mouse 5",
+                       "mouse a b",
+                       "mouse 40000 0",
+                       "press 0",
+                       "press 4",
+                       "release",
+                       "tablet 1 2",
+                       "tablet -1 0 0",
+                       "tablet 0 16384 0",
+                       "tablet 0 0 5",
+                       "clock 24:00",
+                       "clock 12:60",
+                       "clock 1:30",
+                       "clock 12:30:61",
+                       "clock 12:30:00:00",
+                       "screen",
+                       "cells   ",
+                       "type",
+                       "type ",
+                       "type \u20ac",
+                       "jump 3",
+                       "Key65"};
   for (const char* l : bad) {
     std::vector<script::Event> out;
     std::string err;
@@ -136,7 +165,10 @@ TEST(ScriptParse, BlankCommentAndMalformedLines) {
 }
 
 TEST(ScriptParse, TabletPacket) {
-  struct Case { int x, y, s; uint8_t bytes[5]; } cases[] = {
+  struct Case {
+    int x, y, s;
+    uint8_t bytes[5];
+  } cases[] = {
       {16383, 0, 0, {0x98, 0x7F, 0x7F, 0x00, 0x00}},
       {0x290, 0x1A0, 2, {0x9A, 0x10, 0x05, 0x20, 0x03}},
       {1, 16383, 4, {0x9C, 0x01, 0x00, 0x7F, 0x7F}},
@@ -157,16 +189,21 @@ TEST(ScriptReplay, MixedEventsKeepTheirOrder) {
   serial::init(0xEB);
   std::string png = temp_path("mid.png"), cells = temp_path("mid.txt");
   QSMODE(16);
-  load_text("key 65\n"
-            "mouse 50 30\n"
-            "press 1\n"
-            "ext f1\n"
-            "tablet 656 416 2\n"
-            "clock 10:20:30\n"
-            "screen " + png + "\n"
-            "cells " + cells + "\n"
-            "release 1\n"
-            "type hi\n");
+  load_text(
+      "key 65\n"
+      "mouse 50 30\n"
+      "press 1\n"
+      "ext f1\n"
+      "tablet 656 416 2\n"
+      "clock 10:20:30\n"
+      "screen " +
+      png +
+      "\n"
+      "cells " +
+      cells +
+      "\n"
+      "release 1\n"
+      "type hi\n");
   int16_t ch, scan;
   ASSERT_TRUE(dos::read_key_nowait(ch, scan));
   EXPECT_EQ(ch, 65);
@@ -187,7 +224,7 @@ TEST(ScriptReplay, MixedEventsKeepTheirOrder) {
   EXPECT_EQ(ch, 0);
   EXPECT_EQ(scan, 59);
   QCMOV(0, 24);
-  QTYPE('Z', 7);  // drawn before the dump is reached
+  QTYPE('Z', 7);                                 // drawn before the dump is reached
   EXPECT_FALSE(dos::read_key_nowait(ch, scan));  // the packet goes into the COM1 buffer
   EXPECT_FALSE(std::filesystem::exists(png));
   const uint8_t packet[5] = {0x9A, 0x10, 0x05, 0x20, 0x03};
@@ -274,8 +311,8 @@ TEST(ScriptReplayDeathTest, EventsWithoutTheirDeviceAreSkipped) {
     std::exit(got && ch == 66 && mouse::buttons() == 0 ? 0 : 1);
   };
   EXPECT_EXIT(run(), testing::ExitedWithCode(0),
-      "script line 1: press 1 skipped: the mouse driver is not reset\n"
-      "script line 2: tablet 5 5 1 skipped: the serial port is not set up");
+              "script line 1: press 1 skipped: the mouse driver is not reset\n"
+              "script line 2: tablet 5 5 1 skipped: the serial port is not set up");
 }
 
 TEST(ScriptReplayDeathTest, HeadlessRunEndsWithStatus3WhenTheScriptIsUsedUp) {
@@ -295,8 +332,10 @@ TEST(ScriptReplayDeathTest, HeadlessRunEndsWithStatus3WhenTheScriptIsUsedUp) {
     QBEEP();
     int16_t flag, key, ch, scan;
     QINKEY(flag, key);
-    if (blocking) QINKEY(flag, key);
-    else dos::read_key_nowait(ch, scan);
+    if (blocking)
+      QINKEY(flag, key);
+    else
+      dos::read_key_nowait(ch, scan);
     std::exit(0);
   };
   EXPECT_EXIT(run(true), testing::ExitedWithCode(3), "input script ended");

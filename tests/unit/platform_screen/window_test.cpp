@@ -37,7 +37,8 @@ void draw_scene() {
   QCMOV(2, 24);
   for (char c : std::string("WINDOW \xC9\xCD\xBB")) QTYPE(int16_t(uint8_t(c)), 0x4E);
   for (int i = 0; i < 16; ++i)
-    for (int y = 0; y < 20; ++y) QLINE(int16_t(400 + i * 10), int16_t(y), int16_t(409 + i * 10), int16_t(y), int16_t(i));
+    for (int y = 0; y < 20; ++y)
+      QLINE(int16_t(400 + i * 10), int16_t(y), int16_t(409 + i * 10), int16_t(y), int16_t(i));
 }
 
 std::vector<uint8_t> headless_png() {
@@ -84,8 +85,8 @@ void check_live_input() {
   t.type = SDL_TEXTINPUT;
   SDL_strlcpy(t.text.text, "\xC3\xA9", sizeof t.text.text);  // e acute: code page 437 0x82
   SDL_PushEvent(&t);
-  const int16_t want[][2] = {{'A', 0}, {13, 0}, {27, 0}, {8, 0}, {9, 0}, {2, 0}, {0, 45}, {0, 59},
-                             {0, 68}, {0, 71}, {0, 81}, {0, 83}, {0, 72}, {0x82, 0}};
+  const int16_t want[][2] = {{'A', 0}, {13, 0}, {27, 0}, {8, 0},  {9, 0},  {2, 0},  {0, 45},
+                             {0, 59},  {0, 68}, {0, 71}, {0, 81}, {0, 83}, {0, 72}, {0x82, 0}};
   for (const auto& w : want) {
     int16_t ch = -1, scan = -1;
     bool got = false;
@@ -186,7 +187,8 @@ void check_pointer_scale() {
   ASSERT_TRUE(SDL_GetRelativeMouseMode()) << SDL_GetError();
   XTest xtest;
   if (!xtest.display) GTEST_SKIP() << "the X test extension cannot be loaded";
-  for (const auto& size : {std::pair{1600, 1200}, std::pair{800, 600}, std::pair{1500, 900}, std::pair{800, 600}}) {
+  for (const auto& size :
+       {std::pair{1600, 1200}, std::pair{800, 600}, std::pair{1500, 900}, std::pair{800, 600}}) {
     SDL_SetWindowSize(w, size.first, size.second);
     for (int i = 0; i < 30; ++i) {
       plat::pump();
@@ -234,11 +236,15 @@ TEST(WindowDriver, ShowsTheSameFrameAsHeadless) {
   if (!video::window_driver_built()) GTEST_SKIP() << "built without the window driver";
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string out = (std::filesystem::temp_directory_path() / ("dm_window_" + std::to_string(::getpid()) + ".png")).string();
+  std::string out =
+      (std::filesystem::temp_directory_path() / ("dm_window_" + std::to_string(::getpid()) + ".png"))
+          .string();
   // X and GL libraries keep memory to the end, which a leak-checking build would count.
-  std::string cmd = "env ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" DRAFTMILL_VIDEO=window DRAFTMILL_SCRIPT= DRAFTMILL_WINDOW_TEST_OUT=" + out +
-                    " xvfb-run -a -s '-screen 0 1600x1200x24' " + exe +
-                    " --gtest_filter=WindowChild.DumpWhatTheWindowShows >/dev/null 2>&1";
+  std::string cmd =
+      "env ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" DRAFTMILL_VIDEO=window "
+      "DRAFTMILL_SCRIPT= DRAFTMILL_WINDOW_TEST_OUT=" +
+      out + " xvfb-run -a -s '-screen 0 1600x1200x24' " + exe +
+      " --gtest_filter=WindowChild.DumpWhatTheWindowShows >/dev/null 2>&1";
   int rc = std::system(cmd.c_str());
   ASSERT_EQ(rc, 0) << cmd;
   draw_scene();

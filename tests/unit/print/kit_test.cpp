@@ -26,28 +26,46 @@ TEST_P(Kit, Records) {
 
 const KitCase kKitCases[] = {
     {"solid_inside", [] { DLINE(10, 20, 30, 40, 1); }, {{-10, 20}, {30, 40}, {60, 10}, {32032, 32032}}},
-    {"pen_up_draws_nothing", [] { DLINE(10, 20, 30, 40, 0); DDASH(1, 2, 3, 4, 0, 10, 3); },
+    {"pen_up_draws_nothing",
+     [] {
+       DLINE(10, 20, 30, 40, 0);
+       DDASH(1, 2, 3, 4, 0, 10, 3);
+     },
      {{30, 10}, {32032, 32032}}},
     // x 0 lies outside the window: the line starts at x 1, written as -1.
     {"start_at_x0", [] { DLINE(0, 10, 100, 10, 1); }, {{-1, 10}, {100, 10}, {130, 10}, {32032, 32032}}},
-    {"wholly_outside", [] { DLINE(-50, 10, -10, 10, 1); DLINE(10, 6000, 90, 5001, 1); },
+    {"wholly_outside",
+     [] {
+       DLINE(-50, 10, -10, 10, 1);
+       DLINE(10, 6000, 90, 5001, 1);
+     },
      {{30, 10}, {32032, 32032}}},
-    {"clipped_at_the_far_end", [] { DLINE(31000, 10, 33000, 10, 1); },
+    {"clipped_at_the_far_end",
+     [] { DLINE(31000, 10, 33000, 10, 1); },
      {{-31000, 10}, {32000, 10}, {32030, 10}, {32032, 32032}}},
-    {"clipped_across", [] { DLINE(-100, -100, 200, 200, 1); }, {{-1, 1}, {200, 200}, {230, 10}, {32032, 32032}}},
+    {"clipped_across",
+     [] { DLINE(-100, -100, 200, 200, 1); },
+     {{-1, 1}, {200, 200}, {230, 10}, {32032, 32032}}},
     // The largest x comes from either end.
-    {"drawn_leftward", [] { DLINE(500, 10, 100, 20, 1); }, {{-500, 10}, {100, 20}, {530, 10}, {32032, 32032}}},
-    {"dashed", [] { DDASH(40, 50, 60, 70, 1, 10, 3); },
+    {"drawn_leftward",
+     [] { DLINE(500, 10, 100, 20, 1); },
+     {{-500, 10}, {100, 20}, {530, 10}, {32032, 32032}}},
+    {"dashed",
+     [] { DDASH(40, 50, 60, 70, 1, 10, 3); },
      {{-40, -50}, {60, 70}, {10, 3}, {90, 10}, {32032, 32032}}},
     // The start is moved into the window; a start of 0 could not carry the mark.
-    {"dashed_from_the_corner", [] { DDASH(0, 0, 50, 60, 1, 10, 3); },
+    {"dashed_from_the_corner",
+     [] { DDASH(0, 0, 50, 60, 1, 10, 3); },
      {{-1, -1}, {50, 60}, {10, 3}, {80, 10}, {32032, 32032}}},
-    {"dashed_start_outside", [] { DDASH(-20, 7000, 50, 60, 1, 10, 3); },
+    {"dashed_start_outside",
+     [] { DDASH(-20, 7000, 50, 60, 1, 10, 3); },
      {{-1, -5000}, {50, 60}, {10, 3}, {80, 10}, {32032, 32032}}},
     // An end beyond the window (here too wide for its field) stops on the edge, on the line.
-    {"dashed_end_outside", [] { DDASH(100, 100, 100, 2000100, 1, 10, 3); },
+    {"dashed_end_outside",
+     [] { DDASH(100, 100, 100, 2000100, 1, 10, 3); },
      {{-100, -100}, {100, 5000}, {10, 3}, {130, 10}, {32032, 32032}}},
-    {"dashed_end_outside_aslant", [] { DDASH(1000, 1000, 41000, -3000, 1, 10, 3); },
+    {"dashed_end_outside_aslant",
+     [] { DDASH(1000, 1000, 41000, -3000, 1, 10, 3); },
      {{-1000, -1000}, {10990, 1}, {10, 3}, {11020, 10}, {32032, 32032}}},
 };
 INSTANTIATE_TEST_SUITE_P(Dump, Kit, ::testing::ValuesIn(kKitCases),
@@ -57,8 +75,7 @@ TEST_F(WorkDir, DumpLinesAreTwoSixColumnFieldsEndedByCrLf) {
   DINIT("DUMPFILE.TMP                                                                    ");
   DLINE(5, 1234, 32000, 5000, 1);
   DFINIS();
-  EXPECT_EQ(read_bytes("DUMPFILE.TMP"),
-            "    -5  1234\r\n 32000  5000\r\n 32030    10\r\n 32032 32032\r\n");
+  EXPECT_EQ(read_bytes("DUMPFILE.TMP"), "    -5  1234\r\n 32000  5000\r\n 32030    10\r\n 32032 32032\r\n");
 }
 
 TEST_F(WorkDir, NewDumpReplacesALongerOldOneWhole) {

@@ -86,9 +86,9 @@ TEST_P(ArcPage, OriginHoldsTheWholeArc) {
   if (c.rotated_view) {
     CURSTAT.I3DSW = 1;
     MATINI(CURSTAT.MAT3D);
-    CURSTAT.MAT3D[0] = 0.0f;   // x' = -y
+    CURSTAT.MAT3D[0] = 0.0f;  // x' = -y
     CURSTAT.MAT3D[4] = -1.0f;
-    CURSTAT.MAT3D[1] = 1.0f;   // y' = x
+    CURSTAT.MAT3D[1] = 1.0f;  // y' = x
     CURSTAT.MAT3D[5] = 0.0f;
   }
   PRNTSTAT.PSCL = 1.0f;
@@ -137,8 +137,9 @@ TEST_F(WorkDir, TypedScaleOfZeroOrBelowIsAskedAgain) {
   const int before = testsupport::beeps_logged();
   // -2. and 0 are refused, "x" is no number; 5 without a period is 0.00005, below the least
   // scale; 2. is taken.
-  testsupport::feed("type -2.\nkey enter\ntype 0\nkey enter\ntype x\nkey enter\ntype 5\nkey enter\n"
-                    "type 2.\nkey enter\n");
+  testsupport::feed(
+      "type -2.\nkey enter\ntype 0\nkey enter\ntype x\nkey enter\ntype 5\nkey enter\n"
+      "type 2.\nkey enter\n");
   DINIT("DUMPFILE.TMP");
   int16_t st = -1;
   PRNTSUB(4, 1, st);
@@ -183,8 +184,9 @@ TEST_P(Shown, ByTypeCode) {
 }
 
 const ShownCase kShown[] = {
-    {"line", 2.0f, true},      {"stored_without_drawing", 22.0f, true}, {"fraction_kept", 2.7f, true},
-    {"deleted", -2.0f, false}, {"blanked", 12.0f, false},               {"placing", 32.0f, false},
+    {"line", 2.0f, true},          {"stored_without_drawing", 22.0f, true},
+    {"fraction_kept", 2.7f, true}, {"deleted", -2.0f, false},
+    {"blanked", 12.0f, false},     {"placing", 32.0f, false},
 };
 INSTANTIATE_TEST_SUITE_P(Print, Shown, ::testing::ValuesIn(kShown),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -193,15 +195,22 @@ TEST_F(WorkDir, PointsAreCrossesInsideTheirDotRange) {
   page(0, 0, 1);
   const Recs r = print_records({rec(1, {{1, 100}, {2, 200}}), rec(1, {{1, 1000}, {2, 200}}),
                                 rec(1, {{1, 960}, {2, 3000}}), rec(1, {{1, 500}, {2, 3001}})});
-  EXPECT_EQ(r, (Recs{{-97, 197}, {103, 203}, {-97, 203}, {103, 197},
-                     {-957, 2997}, {963, 3003}, {-957, 3003}, {963, 2997}, {993, 10}}));
+  EXPECT_EQ(r, (Recs{{-97, 197},
+                     {103, 203},
+                     {-97, 203},
+                     {103, 197},
+                     {-957, 2997},
+                     {963, 3003},
+                     {-957, 3003},
+                     {963, 2997},
+                     {993, 10}}));
 }
 
 TEST_F(WorkDir, FullCircleOfOneInchHas45Chords) {
   page(-2, -2, 72);
   const Recs r = print_records({rec(3, {{4, 1}, {5, 0}, {6, static_cast<float>(2 * PI_D())}, {9, 1}})});
   ASSERT_EQ(r.size(), 2u * 45 + 1);
-  EXPECT_EQ(r[0], Rec(-216, 144));      // (1, 0) from (-2, -2)
+  EXPECT_EQ(r[0], Rec(-216, 144));          // (1, 0) from (-2, -2)
   EXPECT_EQ(r[2 * 45 - 1], Rec(216, 144));  // back at the start
 }
 
@@ -216,8 +225,8 @@ TEST_F(WorkDir, ArcChordsStayWithin8And90) {
 TEST_F(WorkDir, ArcInItsPlane) {
   page(-10, -10, 10);
   // Turned about X by pi/2 the arc stands upright: seen in plan its points lie on one line.
-  const Recs r = print_records({rec(3, {{4, 5}, {5, 0}, {6, static_cast<float>(PI_D())}, {9, 1},
-                                        {11, static_cast<float>(PI_D() / 2)}})});
+  const Recs r = print_records({rec(
+      3, {{4, 5}, {5, 0}, {6, static_cast<float>(PI_D())}, {9, 1}, {11, static_cast<float>(PI_D() / 2)}})});
   for (std::size_t k = 0; k + 1 < r.size(); ++k) EXPECT_EQ(std::abs(r[k].second), 100) << k;
 }
 

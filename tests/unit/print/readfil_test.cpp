@@ -192,7 +192,8 @@ TEST_P(BadFile, MessageAndNothingLoaded) {
   EXPECT_EQ(screen_row(24), "ERROR ENCOUNTERED READING THIS FILE, CAN NOT CONTINUE");
 }
 
-const BadCase kBad[] = {{"missing", 0}, {"inside_the_strings", dgn::HEADBYTES + 4 + 10},
+const BadCase kBad[] = {{"missing", 0},
+                        {"inside_the_strings", dgn::HEADBYTES + 4 + 10},
                         {"inside_the_records", dgn::HEADBYTES + 4 + 40 + 60 + 30}};
 INSTANTIATE_TEST_SUITE_P(Print, BadFile, ::testing::ValuesIn(kBad),
                          [](const auto& info) { return std::string(info.param.name); });

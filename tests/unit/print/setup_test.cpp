@@ -108,9 +108,9 @@ TEST_F(WorkDir, CalibrationFromMeasuredSizes) {
 TEST_F(WorkDir, CalibrationAsksAgainForSizesTooSmallOrUnreadable) {
   testsupport::feed(
       "type c\n"
-      "type 0.05\nkey enter\ntype 6.\nkey enter\n"   // too small: both asked again
-      "type 6,0\nkey enter\n"                         // not a number: asked again
-      "type 4.x\nkey bs\nkey enter\n"                 // edited down to "4."
+      "type 0.05\nkey enter\ntype 6.\nkey enter\n"  // too small: both asked again
+      "type 6,0\nkey enter\n"                       // not a number: asked again
+      "type 4.x\nkey bs\nkey enter\n"               // edited down to "4."
       "type 3.\nkey enter\n"
       "type 2\n");
   const int before = testsupport::beeps_logged();
@@ -123,8 +123,8 @@ TEST_F(WorkDir, CalibrationAsksAgainForSizesTooSmallOrUnreadable) {
 }
 
 TEST_F(WorkDir, CalibrationScreenAndTooSmallMessage) {
-  testsupport::feed("type c\n" + cells("asked.txt") + "type 6.\nkey enter\ntype 0.01\nkey enter\n" + cells("small.txt") +
-                    "type 6.\nkey enter\ntype 6.\nkey enter\ntype q\n");
+  testsupport::feed("type c\n" + cells("asked.txt") + "type 6.\nkey enter\ntype 0.01\nkey enter\n" +
+                    cells("small.txt") + "type 6.\nkey enter\ntype 6.\nkey enter\ntype q\n");
   int16_t opt = 0, paper = 1, st = -1;
   PRSETUP(opt, paper, st);
   EXPECT_EQ(st, 13);
@@ -154,7 +154,8 @@ TEST_P(CfgFile, RatiosOrDefaults) {
   int16_t opt = 0, paper = 1, st = -1;
   PRSETUP(opt, paper, st);
   // The message stands over the toggle line when the file is not taken.
-  EXPECT_EQ(rows("screen.txt")[15].find("CONFIGURATION FILE \"PRINT.CFG\" NOT FOUND OR ERROR !") != std::string::npos,
+  EXPECT_EQ(rows("screen.txt")[15].find("CONFIGURATION FILE \"PRINT.CFG\" NOT FOUND OR ERROR !") !=
+                std::string::npos,
             !GetParam().found);
   EXPECT_FLOAT_EQ(PRNTSTAT.PSCL, GetParam().found ? 2.0f : 1.0f);
 }
@@ -177,7 +178,8 @@ TEST_F(WorkDir, CalibrationThatCannotBeFiledHoldsForThisRun) {
   fs::create_directory("PRINT.CFG");  // cannot be read or written
   // After the calibration the set-up screen comes back with the file's message; the new ratios
   // stay through a paper toggle, which starts the screen again.
-  testsupport::feed("type c\ntype 5.\nkey enter\ntype 6.\nkey enter\n" + cells("back.txt") + "type 1\ntype 2\n");
+  testsupport::feed("type c\ntype 5.\nkey enter\ntype 6.\nkey enter\n" + cells("back.txt") +
+                    "type 1\ntype 2\n");
   int16_t opt = 0, paper = 1, st = -1;
   PRSETUP(opt, paper, st);
   EXPECT_EQ(st, 0);
@@ -219,17 +221,16 @@ struct RealCase {
 };
 
 TEST_F(WorkDir, TypedRealsTakeFiveImpliedDecimals) {
-  const RealCase cases[] = {{"6.", true, 6.0},      {"6", true, 0.00006},     {"600000", true, 6.0},
-                            {"5.25", true, 5.25},   {"-0.5", true, -0.5},     {"1.E2", true, 100.0},
-                            {"6,0", false, 0.0},    {"", false, 0.0},         {"1.2.3", false, 0.0},
+  const RealCase cases[] = {{"6.", true, 6.0},    {"6", true, 0.00006}, {"600000", true, 6.0},
+                            {"5.25", true, 5.25}, {"-0.5", true, -0.5}, {"1.E2", true, 100.0},
+                            {"6,0", false, 0.0},  {"", false, 0.0},     {"1.2.3", false, 0.0},
                             {"1.E39", false, 0.0}};
   for (const RealCase& c : cases) {
-    testsupport::feed(std::string(*c.typed ? "type " : "") + c.typed + (*c.typed ? "\n" : "") + "key enter\n");
+    testsupport::feed(std::string(*c.typed ? "type " : "") + c.typed + (*c.typed ? "\n" : "") +
+                      "key enter\n");
     double v = -1.0;
     EXPECT_EQ(prnt::read_real(v), c.ok) << c.typed;
-    if (c.ok) {
-      EXPECT_NEAR(v, c.value, 1e-12 + 1e-7 * std::fabs(c.value)) << c.typed;
-    }
+    if (c.ok) { EXPECT_NEAR(v, c.value, 1e-12 + 1e-7 * std::fabs(c.value)) << c.typed; }
   }
 }
 

@@ -55,24 +55,33 @@ TEST_F(WorkDir, TextsWhoseStringIsNotInTheTablePrintNothing) {
 TEST_F(WorkDir, HorizontalDimensionInMillimetres) {
   tiny_font();
   page(-10, -10, 10);
-  const Eva d = rec(4, {{1, 0}, {2, 0}, {3, 50}, {4, 0}, {5, 20}, {6, 10}, {9, 0.25f}, {10, 0}, {11, 50}, {12, 2}});
+  const Eva d =
+      rec(4, {{1, 0}, {2, 0}, {3, 50}, {4, 0}, {5, 20}, {6, 10}, {9, 0.25f}, {10, 0}, {11, 50}, {12, 2}});
   Recs r = print_records({d});
   ASSERT_GE(r.size(), 14u);
   r.resize(14);
-  EXPECT_EQ(r, (Recs{{-100, 120}, {100, 210},      // extension lines: 2 mm gap, 1 mm past
-                     {-600, 120}, {600, 210},
-                     {-100, 200}, {600, 200},      // dimension line
-                     {-100, 200}, {114, 204},      // barbs of 1.5 mm, both always printed
-                     {-100, 200}, {114, 196},
-                     {-600, 200}, {586, 196},
-                     {-600, 200}, {586, 204}}));
+  EXPECT_EQ(r, (Recs{{-100, 120},
+                     {100, 210},  // extension lines: 2 mm gap, 1 mm past
+                     {-600, 120},
+                     {600, 210},
+                     {-100, 200},
+                     {600, 200},  // dimension line
+                     {-100, 200},
+                     {114, 204},  // barbs of 1.5 mm, both always printed
+                     {-100, 200},
+                     {114, 196},
+                     {-600, 200},
+                     {586, 196},
+                     {-600, 200},
+                     {586, 204}}));
 }
 
 TEST_F(WorkDir, InchDimensionOffsetsAreMillimetres) {
   tiny_font();
   CONFIG.IMMINCH = 1;
   page(-1, -1, 254);
-  const Eva d = rec(4, {{1, 0}, {2, 0}, {3, 2}, {4, 0}, {5, 1}, {6, 1}, {9, 0.01f}, {10, 0}, {11, 2}, {12, 2}});
+  const Eva d =
+      rec(4, {{1, 0}, {2, 0}, {3, 2}, {4, 0}, {5, 1}, {6, 1}, {9, 0.01f}, {10, 0}, {11, 2}, {12, 2}});
   const Recs r = print_records({d});
   ASSERT_GE(r.size(), 2u);
   EXPECT_EQ(r[0], Rec(-254, 274));  // 2 / 25.4 inch above the point
@@ -83,23 +92,25 @@ TEST_F(WorkDir, AngleDimensionArcIsPrintedAsChords) {
   tiny_font();
   page(-10, -10, 10);
   // Vertex (0, 0), legs through (10, 0) and (0, 10), arc through (5, 5).
-  const Eva d = rec(5, {{1, 10}, {2, 0}, {3, 0}, {4, 10}, {5, 5}, {6, 5}, {9, 0.25f}, {10, 0}, {13, 0}, {11, 90}});
+  const Eva d =
+      rec(5, {{1, 10}, {2, 0}, {3, 0}, {4, 10}, {5, 5}, {6, 5}, {9, 0.25f}, {10, 0}, {13, 0}, {11, 90}});
   const Recs r = print_records({d});
   const double radius = 10.0 * std::hypot(5.0, 5.0);
   // After the two extension lines: 11 chords (10 dots per unit x pi/2 x 7.07 / 10).
   ASSERT_GE(r.size(), 4u + 22u);
   for (std::size_t k = 4; k < 26; ++k)
     EXPECT_NEAR(std::hypot(std::abs(r[k].first) - 100.0, std::abs(r[k].second) - 100.0), radius, 1.0) << k;
-  EXPECT_EQ(r[4], Rec(-171, 100));  // from the foot on the first leg
-  EXPECT_EQ(r[25], Rec(100, 171));  // to the foot on the second
-  EXPECT_EQ(r[26], Rec(-171, 100)); // then the arrowheads
+  EXPECT_EQ(r[4], Rec(-171, 100));   // from the foot on the first leg
+  EXPECT_EQ(r[25], Rec(100, 171));   // to the foot on the second
+  EXPECT_EQ(r[26], Rec(-171, 100));  // then the arrowheads
 }
 
 TEST_F(WorkDir, AngleDimensionArcIsSolidWhateverTheCharacterSize) {
   tiny_font();
   page(-10, -10, 10);
   // A character size of 2.0 in field 9 would read as the dashed style.
-  const Eva d = rec(5, {{1, 10}, {2, 0}, {3, 0}, {4, 10}, {5, 5}, {6, 5}, {9, 2.0f}, {10, 0}, {13, 0}, {11, 90}});
+  const Eva d =
+      rec(5, {{1, 10}, {2, 0}, {3, 0}, {4, 10}, {5, 5}, {6, 5}, {9, 2.0f}, {10, 0}, {13, 0}, {11, 90}});
   const Recs r = print_records({d});
   ASSERT_GE(r.size(), 26u);
   for (std::size_t k = 4; k < 26; k += 2) {
@@ -114,7 +125,8 @@ TEST_F(WorkDir, DimensionPartlyOffThePageKeepsItsClippedParts) {
   tiny_font();
   page(-10, -10, 10);
   PRNTSTAT.PRXUR = 30.0f;  // the page ends at x 30
-  const Eva d = rec(4, {{1, 0}, {2, 0}, {3, 50}, {4, 0}, {5, 20}, {6, 10}, {9, 0.25f}, {10, 0}, {11, 50}, {12, 2}});
+  const Eva d =
+      rec(4, {{1, 0}, {2, 0}, {3, 50}, {4, 0}, {5, 20}, {6, 10}, {9, 0.25f}, {10, 0}, {11, 50}, {12, 2}});
   Recs r = print_records({d});
   ASSERT_GE(r.size(), 6u);
   r.resize(6);

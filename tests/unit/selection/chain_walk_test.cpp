@@ -63,8 +63,8 @@ struct WalkCase {
   int16_t first;
   float dirword;
   float gap;
-  std::vector<int16_t> chain;   // the selection list after the walk
-  std::vector<int16_t> dirs;    // direction words stored with it
+  std::vector<int16_t> chain;  // the selection list after the walk
+  std::vector<int16_t> dirs;   // direction words stored with it
   char closed;
 };
 
@@ -79,16 +79,15 @@ std::vector<Eva> rectangle_reverse() {
 }  // namespace
 
 TEST_F(ChainWalk, FollowsTheTableOfSmallDrawings) {
-  std::vector<Eva> fork_far = {filler(1), filler(2), filler(3), line(1, 0, 1, 1), line(0, 0, 1, 0),
-                               filler(6), filler(7), line(1, 0, 1, -1)};
-  std::vector<Eva> fork_near = {line(0, 0, 1, 0), line(1, 0, 1, 1), filler(3), filler(4),
-                                line(1, 0, 1, -1)};
+  std::vector<Eva> fork_far = {filler(1),        filler(2), filler(3), line(1, 0, 1, 1),
+                               line(0, 0, 1, 0), filler(6), filler(7), line(1, 0, 1, -1)};
+  std::vector<Eva> fork_near = {line(0, 0, 1, 0), line(1, 0, 1, 1), filler(3), filler(4), line(1, 0, 1, -1)};
   // Records 1, 3, 5 in a row; at the end of 5 a fork between 6 and 7. The strides of 2 predict 7.
-  std::vector<Eva> strided = {line(0, 0, 1, 0), filler(2), line(1, 0, 2, 0), filler(4),
+  std::vector<Eva> strided = {line(0, 0, 1, 0), filler(2),        line(1, 0, 2, 0), filler(4),
                               line(2, 0, 3, 0), line(3, 0, 3, 1), line(3, 0, 3, -1)};
   // The continuation of record 6 is reached as candidate 2 x NUMENT (14): it must wrap to 7.
-  std::vector<Eva> wrap = {line(0, 0, 1, 0), filler(2), filler(3), filler(4), filler(5),
-                           line(1, 0, 2, 0), line(2, 0, 3, 0)};
+  std::vector<Eva> wrap = {line(0, 0, 1, 0), filler(2),        filler(3),       filler(4),
+                           filler(5),        line(1, 0, 2, 0), line(2, 0, 3, 0)};
   std::vector<Eva> gapped = {line(0, 0, 10, 0), line(10.25f, 0.25f, 20, 0), line(20.5f, 0, 30, 0)};
   std::vector<Eva> gapped_z = {line(0, 0, 10, 0), line(10, 0, 20, 0, 0.5f, 0)};
   std::vector<Eva> unset_word = {line(0, 0, 10, 0), line(10, 0, 20, 0), line(30, 0, 20, 0)};
@@ -104,14 +103,33 @@ TEST_F(ChainWalk, FollowsTheTableOfSmallDrawings) {
 
   const WalkCase cases[] = {
       {"rectangle drawn forward", rectangle_forward(), 1, 1, 0.001f, {1, 2, 3, 4}, {1, 1, 1, 1}, 'Y'},
-      {"rectangle drawn forward, walked backward", rectangle_forward(), 1, -1, 0.001f, {1, 4, 3, 2},
-       {-1, -1, -1, -1}, 'Y'},
+      {"rectangle drawn forward, walked backward",
+       rectangle_forward(),
+       1,
+       -1,
+       0.001f,
+       {1, 4, 3, 2},
+       {-1, -1, -1, -1},
+       'Y'},
       {"rectangle drawn in reverse", rectangle_reverse(), 1, -1, 0.001f, {1, 4, 3, 2}, {-1, -1, -1, -1}, 'Y'},
-      {"open chain ends where nothing joins", {line(0, 0, 1, 0), line(1, 0, 2, 0), line(2, 0, 3, 0)}, 2, 1,
-       0.001f, {2, 3}, {1, 1}, 'N'},
+      {"open chain ends where nothing joins",
+       {line(0, 0, 1, 0), line(1, 0, 2, 0), line(2, 0, 3, 0)},
+       2,
+       1,
+       0.001f,
+       {2, 3},
+       {1, 1},
+       'N'},
       {"fork: equal distance takes the -1 side first", fork_far, 5, 1, 0.001f, {5, 4}, {1, 1}, 'N'},
       {"fork: the number nearer the prediction wins", fork_near, 1, 1, 0.001f, {1, 2}, {1, 1}, 'N'},
-      {"fork: the stride history predicts the branch", strided, 1, 1, 0.001f, {1, 3, 5, 7}, {1, 1, 1, 1}, 'N'},
+      {"fork: the stride history predicts the branch",
+       strided,
+       1,
+       1,
+       0.001f,
+       {1, 3, 5, 7},
+       {1, 1, 1, 1},
+       'N'},
       {"candidate 2 x NUMENT wraps to the last record", wrap, 1, 1, 0.001f, {1, 6, 7}, {1, 1, 1}, 'N'},
       {"half a gap joins, a whole gap does not", gapped, 1, 1, 0.5f, {1, 2}, {1, 1}, 'N'},
       {"Z beyond the gap does not join", gapped_z, 1, 1, 0.5f, {1}, {1}, 'N'},
@@ -312,8 +330,10 @@ TEST_F(ChainWalk, WindingOfTheSelectedChain) {
   };
   const Case cases[] = {
       {"rectangle counter-clockwise", rectangle_forward(), {1, 1, 1, 1}, 1},
-      {"rectangle clockwise", {line(0, 0, 0, 5), line(0, 5, 10, 5), line(10, 5, 10, 0), line(10, 0, 0, 0)},
-       {1, 1, 1, 1}, -1},
+      {"rectangle clockwise",
+       {line(0, 0, 0, 5), line(0, 5, 10, 5), line(10, 5, 10, 0), line(10, 0, 0, 0)},
+       {1, 1, 1, 1},
+       -1},
       {"full circle counter-clockwise", {arc(0, 0, 5, 0, 2 * PI)}, {1}, 1},
       {"full circle clockwise", {arc(0, 0, 5, 0, 2 * PI)}, {-1}, -1},
       {"one line", {line(0, 0, 5, 0)}, {-1}, 1},
@@ -351,8 +371,13 @@ TEST_F(ChainWalk, ContinuationForChainCutting) {
   const Case cases[] = {
       {"neighbour after", {line(0, 0, 1, 0), line(1, 0, 2, 0), line(5, 5, 6, 6)}, 0, 1, 2, 0, 0},
       {"neighbour before, turned round", {line(2, 0, 1, 0), line(0, 0, 1, 0)}, 0, 2, 1, 0, 0},
-      {"far record found by the full pass", {line(0, 0, 1, 0), line(5, 5, 6, 6), line(7, 7, 8, 8), line(1, 0, 2, 2)},
-       0, 1, 4, 0, 0},
+      {"far record found by the full pass",
+       {line(0, 0, 1, 0), line(5, 5, 6, 6), line(7, 7, 8, 8), line(1, 0, 2, 2)},
+       0,
+       1,
+       4,
+       0,
+       0},
       {"solid wins over a dashed neighbour", dashed_first, 0, 1, 3, 0, 0},
       {"two dashed continuations", two_dashed, 0, 1, 2, 3, 2},
       {"single steps count every branch", dashed_first, 1, 1, 2, 3, 2},
@@ -389,10 +414,10 @@ TEST_F(ChainWalk, EndMatchIsABoxTestStartFirst) {
     float nx, dir;
   };
   const Case cases[] = {
-      {0.25f, 0.25f, 0.0f, 1, 10.0f, 1.0f},   // start, half a gap off
-      {10.25f, -0.25f, 0.0f, 1, 0.0f, -1.0f}, // end: turned round
-      {0.5f, 0.0f, 0.0f, 0, 0.5f, 1.0f},      // a whole gap in X
-      {0.0f, 0.0f, 0.5f, 0, 0.0f, 1.0f},      // a whole gap in Z
+      {0.25f, 0.25f, 0.0f, 1, 10.0f, 1.0f},    // start, half a gap off
+      {10.25f, -0.25f, 0.0f, 1, 0.0f, -1.0f},  // end: turned round
+      {0.5f, 0.0f, 0.0f, 0, 0.5f, 1.0f},       // a whole gap in X
+      {0.0f, 0.0f, 0.5f, 0, 0.0f, 1.0f},       // a whole gap in Z
   };
   for (const auto& c : cases) {
     Eva e = line(0, 0, 10, 0);

@@ -80,7 +80,8 @@ class Pointing : public ::testing::Test {
 };
 
 std::vector<Eva> rectangle() {
-  return {line(100, 100, 160, 100), line(160, 100, 160, 130), line(160, 130, 100, 130), line(100, 130, 100, 100)};
+  return {line(100, 100, 160, 100), line(160, 100, 160, 130), line(160, 130, 100, 130),
+          line(100, 130, 100, 100)};
 }
 }  // namespace
 
@@ -116,9 +117,9 @@ TEST_F(Pointing, HandAddedEntityBackspaceAndAWalkUpToTheOperatorsEntity) {
   load({line(100, 100, 130, 100), line(130, 100, 160, 100), line(160, 100, 190, 100)}, 112, 100);
   const int before = seltest::beeps_logged();
   feed("key space\n" + repeat("ext right", 2) + "key space\n" +  // line 1, forward
-       repeat("ext right", 4) + "key space\n" +                   // line 2 by hand
-       "key bs\nkey bs\n" +                                       // back to line 1; then a beep
-       repeat("ext right", 6) + "key space\n" +                   // line 3, away from the end
+       repeat("ext right", 4) + "key space\n" +                  // line 2 by hand
+       "key bs\nkey bs\n" +                                      // back to line 1; then a beep
+       repeat("ext right", 6) + "key space\n" +                  // line 3, away from the end
        "key enter\ntype 1\n");
   const Run r = chainsel("CHAIN ", 0);
   EXPECT_EQ(r.code, 0);
@@ -222,18 +223,13 @@ TEST_F(Pointing, PickKeysNarrowOrEndThePick) {
     int16_t key, found;
   };
   const Case cases[] = {
-      {"key space", "1234567", 0, 1},  // the point is nearest
-      {"type L", "1234567", 0, 2},     // lines only: the line
-      {"type L", "13", 0, 1},          // no lines in the filter: it stays
-      {"type P", "23", 0, 2},
-      {"type A", "1234567", -1, 0},    // arcs only: none here
-      {"type D", "1234567", 0, 3},     // texts only
-      {"type ]", "1234567", ']', 0},
-      {"type [", "1234567", '[', 0},
-      {"key bs", "1234567", 8, 0},
-      {"key enter", "1234567", 13, 0},
-      {"key esc", "1234567", 13, 0},
-      {"ext f1", "1234567", 59, 0},
+      {"key space", "1234567", 0, 1},                                 // the point is nearest
+      {"type L", "1234567", 0, 2},                                    // lines only: the line
+      {"type L", "13", 0, 1},                                         // no lines in the filter: it stays
+      {"type P", "23", 0, 2},          {"type A", "1234567", -1, 0},  // arcs only: none here
+      {"type D", "1234567", 0, 3},                                    // texts only
+      {"type ]", "1234567", ']', 0},   {"type [", "1234567", '[', 0}, {"key bs", "1234567", 8, 0},
+      {"key enter", "1234567", 13, 0}, {"key esc", "1234567", 13, 0}, {"ext f1", "1234567", 59, 0},
       {"type r", "1234567", 'R', 0},
   };
   Eva text{};

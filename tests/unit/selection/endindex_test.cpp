@@ -116,7 +116,8 @@ TEST(EndIndex, AnswersAsAReadingOfTheTableThroughEveryKindOfEdit) {
 TEST(EndIndex, EndsExactlyAGapApartDoNotJoinAtAnyCellSize) {
   seltest::start("0");
   // Ends at 0.5 gap join, at one gap they do not; the cells are laid out for the first gap asked.
-  seltest::load({line(0, 0, 1, 0), line(1.0005f, 0.0005f, 2, 0), line(1.001f, 0, 3, 0), line(1, 0.001f, 4, 0)});
+  seltest::load(
+      {line(0, 0, 1, 0), line(1.0005f, 0.0005f, 2, 0), line(1.001f, 0, 3, 0), line(1, 0.001f, 4, 0)});
   for (float gap : {0.001f, 0.0005f, 0.004f, 0.001f})
     EXPECT_EQ(by_index(1.0f, 0.0f, 0.0f, gap), by_reading(1.0f, 0.0f, 0.0f, gap)) << gap;
   EXPECT_EQ(by_index(1.0f, 0.0f, 0.0f, 0.001f), (std::vector<int16_t>{1, 2}));
@@ -130,8 +131,8 @@ TEST(ChainOrder, VisitOrderIsTheInverseOfTheCandidateSpiral) {
   const struct {
     int32_t c0;
     int16_t n;
-  } cases[] = {{1, 1}, {2, 1}, {1, 2}, {3, 2}, {5, 7}, {0, 7}, {-3, 7}, {-20, 7}, {7, 8}, {12, 8}, {9000, 11000},
-               {22000, 11000}, {-10999, 11000}};
+  } cases[] = {{1, 1},   {2, 1}, {1, 2},  {3, 2},        {5, 7},         {0, 7},         {-3, 7},
+               {-20, 7}, {7, 8}, {12, 8}, {9000, 11000}, {22000, 11000}, {-10999, 11000}};
   for (const auto& c : cases) {
     std::vector<bool> seen(static_cast<std::size_t>(c.n) + 1, false);
     for (int32_t k = 1; k <= c.n; ++k) {

@@ -56,19 +56,40 @@ TEST_F(Picking, NearestEntityByTypeFilter) {
   const Case cases[] = {
       {"empty drawing", {}, 1, 1, "1234567", 0, 0, 0, 0},
       {"foot on the segment", {line(0, 0, 10, 0)}, 4, 3, "2", 0, 1, 4, 0},
-      {"foot beyond the end: measured from the nearer end", {line(0, 0, 10, 0), point(12, 2.5f)}, 12, 1,
-       "12", 0, 2, 12, 2.5f},
+      {"foot beyond the end: measured from the nearer end",
+       {line(0, 0, 10, 0), point(12, 2.5f)},
+       12,
+       1,
+       "12",
+       0,
+       2,
+       12,
+       2.5f},
       {"the nearer end when nothing else is near", {line(0, 0, 10, 0)}, 13, 4, "2", 0, 1, 10, 0},
       {"ties keep the lower record", {line(0, 0, 10, 0), line(0, 0, 10, 0)}, 5, 1, "2", 0, 1, 5, 0},
       {"the filter skips other types", {point(5, 1), line(0, 0, 10, 0)}, 5, 1, "2", 0, 2, 5, 0},
       {"a filter of 0 accepts nothing", {point(5, 1)}, 5, 1, "0", 0, 0, 0, 0},
-      {"deleted and blanked records are not found", {with(point(5, 1), 7, -1), with(point(5, 1), 7, 11)}, 5,
-       1, "1", 0, 0, 0, 0},
+      {"deleted and blanked records are not found",
+       {with(point(5, 1), 7, -1), with(point(5, 1), 7, 11)},
+       5,
+       1,
+       "1",
+       0,
+       0,
+       0,
+       0},
       {"a picked entity is skipped", {with(point(5, 1), 15, 1), point(9, 9)}, 5, 1, "1", 0, 2, 9, 9},
       {"mode 3 finds it again", {with(point(5, 1), 15, 1), point(9, 9)}, 5, 1, "1", 3, 1, 5, 1},
       {"a point on a circle", {arc(0, 0, 5, 0, 2 * pi)}, 0, 7, "3", 0, 1, 0, 5},
-      {"an arc's end when the pick lies off its sweep", {arc(0, 0, 5, 0, pi / 2), point(-6, 4)}, -4, 1, "13", 0,
-       2, -6, 4},
+      {"an arc's end when the pick lies off its sweep",
+       {arc(0, 0, 5, 0, pi / 2), point(-6, 4)},
+       -4,
+       1,
+       "13",
+       0,
+       2,
+       -6,
+       4},
       {"texts by their placement point", {text_at(3, 3), point(0, 0)}, 3.2f, 3.1f, "17", 0, 1, 3, 3},
   };
   for (const auto& c : cases) {
@@ -99,7 +120,7 @@ TEST_F(Picking, APickWithAModeGoesIntoThePickList) {
   int16_t col = 0, row = 0;
   GETPATR(2, 1, col);
   GETPATR(3, 1, row);
-  EXPECT_EQ(col, 8);   // the nearest point (2, 5), 4 pixels a unit
+  EXPECT_EQ(col, 8);  // the nearest point (2, 5), 4 pixels a unit
   EXPECT_EQ(row, 20);
   EXPECT_EQ(pick_mark(seltest::rec(2)), 1.0f);
   // Picked once, the same point now finds the other line.

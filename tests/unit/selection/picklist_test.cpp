@@ -96,7 +96,8 @@ TEST_F(PickListXms, EntriesBeyondAThousandShareTheSlotsBehindTheEntities) {
 }
 
 TEST_F(PickList, AppendingMarksTheEntityAndStoresItsMarker) {
-  seltest::load({line(0, 0, 10, 0), seltest::arc(0, 0, 5, 0, 1.5707964f), seltest::point(3, 4), line(0, 0, 1, 1)});
+  seltest::load(
+      {line(0, 0, 10, 0), seltest::arc(0, 0, 5, 0, 1.5707964f), seltest::point(3, 4), line(0, 0, 1, 1)});
   Eva text{};
   set_type(text, ENT_TEXT);
   text_x(text) = 7.5f;
@@ -108,12 +109,12 @@ TEST_F(PickList, AppendingMarksTheEntityAndStoresItsMarker) {
     int16_t stored, col, row;
   };
   const Case cases[] = {
-      {1, 1, 10, 5, 1, 40, 20},     // at the given point, 4 pixels a unit
-      {2, 1, 99, 99, 1, 20, 0},     // a line's midpoint
-      {2, 2, 0, 0, 2, 14, 14},      // an arc's mid angle: 5 (cos, sin) 45 degrees
-      {2, 3, 0, 0, 3, 12, 16},      // a point
-      {12, 4, 0, 0, 4, 30, 10},     // a text's placement point
-      {4, 3, 1, 1, -3, 4, 4},       // number negated
+      {1, 1, 10, 5, 1, 40, 20},  // at the given point, 4 pixels a unit
+      {2, 1, 99, 99, 1, 20, 0},  // a line's midpoint
+      {2, 2, 0, 0, 2, 14, 14},   // an arc's mid angle: 5 (cos, sin) 45 degrees
+      {2, 3, 0, 0, 3, 12, 16},   // a point
+      {12, 4, 0, 0, 4, 30, 10},  // a text's placement point
+      {4, 3, 1, 1, -3, 4, 4},    // number negated
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -215,7 +216,7 @@ TEST_F(PickList, KeepingTheLastEntryKeepsItsMarkWhenItWasListedTwice) {
 TEST_F(PickList, SquareMarkersOnMonochromeScreens) {
   seltest::load({line(0, 0, 10, 0), line(0, 0, 0, 10)});
   QSMODE(16);
-  CONFIG.ISCRN = 20;  // Hercules: monochrome
+  CONFIG.ISCRN = 20;    // Hercules: monochrome
   append(1, 1, 10, 5);  // marker at column 40, row 20
   EXPECT_EQ(scr::get_pixel(38, 18), 1);
   EXPECT_EQ(scr::get_pixel(42, 22), 1);

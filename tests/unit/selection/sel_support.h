@@ -56,26 +56,42 @@ inline int beeps_logged() {
 
 inline Eva line(float x1, float y1, float x2, float y2, float z1 = 0.0f, float z2 = 0.0f) {
   Eva e{};
-  line_x1(e) = x1; line_y1(e) = y1; line_z1(e) = z1;
-  line_x2(e) = x2; line_y2(e) = y2; line_z2(e) = z2;
+  line_x1(e) = x1;
+  line_y1(e) = y1;
+  line_z1(e) = z1;
+  line_x2(e) = x2;
+  line_y2(e) = y2;
+  line_z2(e) = z2;
   set_type(e, ENT_LINE);
-  layer_no(e) = 1; line_style(e) = 1; direction(e) = 1; colour_no(e) = 7;
+  layer_no(e) = 1;
+  line_style(e) = 1;
+  direction(e) = 1;
+  colour_no(e) = 7;
   return e;
 }
 
 inline Eva arc(float cx, float cy, float r, float a5, float a6) {
   Eva e{};
-  arc_cx(e) = cx; arc_cy(e) = cy; arc_radius(e) = r; arc_start(e) = a5; arc_end(e) = a6;
+  arc_cx(e) = cx;
+  arc_cy(e) = cy;
+  arc_radius(e) = r;
+  arc_start(e) = a5;
+  arc_end(e) = a6;
   set_type(e, ENT_ARC);
-  layer_no(e) = 1; line_style(e) = 1; direction(e) = 1; colour_no(e) = 7;
+  layer_no(e) = 1;
+  line_style(e) = 1;
+  direction(e) = 1;
+  colour_no(e) = 7;
   return e;
 }
 
 inline Eva point(float x, float y) {
   Eva e{};
-  point_x(e) = x; point_y(e) = y;
+  point_x(e) = x;
+  point_y(e) = y;
   set_type(e, ENT_POINT);
-  layer_no(e) = 1; colour_no(e) = 7;
+  layer_no(e) = 1;
+  colour_no(e) = 7;
   return e;
 }
 
@@ -124,7 +140,8 @@ inline Eva rec(int16_t n) {
 
 inline std::vector<int16_t> selection(int16_t from = 1) {
   std::vector<int16_t> v;
-  for (int16_t k = from; k <= SLCTPTR.NUMPTR; ++k) v.push_back(SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)]);
+  for (int16_t k = from; k <= SLCTPTR.NUMPTR; ++k)
+    v.push_back(SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)]);
   return v;
 }
 

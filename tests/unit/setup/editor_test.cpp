@@ -76,8 +76,8 @@ TEST_F(Editors, HardwareSaveOnAFullDiskKeepsTheFileAndTheEdits) {
   slots.fill(1.0f);
   le::Writer w;
   for (float v : slots) w.f32(v);
-  std::ofstream("CAD.CFG", std::ios::binary).write(reinterpret_cast<const char*>(w.data().data()),
-                                                   static_cast<std::streamsize>(w.data().size()));
+  std::ofstream("CAD.CFG", std::ios::binary)
+      .write(reinterpret_cast<const char*>(w.data().data()), static_cast<std::streamsize>(w.data().size()));
   const std::string before = slurp(dir_ / "CAD.CFG");
 
   // Right on the card, then S: the save fails; Q leaves with the message still standing.

@@ -31,14 +31,14 @@ struct StepCase {
 
 TEST(HardwareEditor, NumberItemsStepWithinTheirLimits) {
   const StepCase cases[] = {
-      {11, 1.0f, 0, 30.0f},      // mouse speed below 30 comes up to it
-      {11, 499.0f, 1, 500.0f},   {11, 500.0f, 1, 500.0f},
-      {12, 15.0f, -1, 15.0f},    {12, 25.0f, 1, 30.0f},   {12, 30.0f, 1, 30.0f},
-      {13, 20.0f, 1, 20.0f},     {13, 0.0f, 0, 1.0f},
-      {14, -2000.0f, -1, -2000.0f}, {15, 10.0f, 1, 10.0f}, {15, 1.0f, 1, 2.0f},
-      {19, 1.0f, -1, 0.98f},     {19, 1.0f, 1, 1.0f},    {19, 0.1f, -1, 0.08f},
-      {19, 0.09f, -1, 0.088f},   {19, 0.00002f, -1, 0.00001f}, {19, 0.00001f, -1, 0.00001f},
-      {2, 3.0f, 0, 1.875f},      {2, 0.1f, 0, 0.75f},    {2, 1.25f, 1, 1.3f},
+      {11, 1.0f, 0, 30.0f},  // mouse speed below 30 comes up to it
+      {11, 499.0f, 1, 500.0f},      {11, 500.0f, 1, 500.0f},      {12, 15.0f, -1, 15.0f},
+      {12, 25.0f, 1, 30.0f},        {12, 30.0f, 1, 30.0f},        {13, 20.0f, 1, 20.0f},
+      {13, 0.0f, 0, 1.0f},          {14, -2000.0f, -1, -2000.0f}, {15, 10.0f, 1, 10.0f},
+      {15, 1.0f, 1, 2.0f},          {19, 1.0f, -1, 0.98f},        {19, 1.0f, 1, 1.0f},
+      {19, 0.1f, -1, 0.08f},        {19, 0.09f, -1, 0.088f},      {19, 0.00002f, -1, 0.00001f},
+      {19, 0.00001f, -1, 0.00001f}, {2, 3.0f, 0, 1.875f},         {2, 0.1f, 0, 0.75f},
+      {2, 1.25f, 1, 1.3f},
   };
   for (const StepCase& c : cases) {
     cadcfg::Slots s = ones();
@@ -77,7 +77,9 @@ TEST(HardwareEditor, ListItemsStopAtTheirEnds) {
 }
 
 TEST(HardwareEditor, CardOutsideItsOptionsLimitsTheAspectAsTheNearestCard) {
-  struct Case { float card, aspect, after; };
+  struct Case {
+    float card, aspect, after;
+  };
   const Case cases[] = {{9.0f, 3.0f, 1.5f}, {0.0f, 3.0f, 1.875f}, {-4.0f, 0.1f, 0.75f}, {6.0f, 0.1f, 0.6f}};
   for (const Case& c : cases) {
     cadcfg::Slots s = ones();
@@ -115,9 +117,11 @@ TEST(HardwareEditor, CornersBelowMinusThousandStayReadable) {
 }
 
 TEST(FormatEditor, ItemWalkPassesTheUnshownItems) {
-  struct Case { int from, dy, to; };
-  const Case cases[] = {{6, -1, 7}, {7, -1, 11}, {11, 1, 7}, {14, -1, 15}, {15, -1, 21},
-                        {21, 1, 15}, {1, 1, 1}, {24, -1, 24}, {12, 100, 1}, {3, -100, 24}};
+  struct Case {
+    int from, dy, to;
+  };
+  const Case cases[] = {{6, -1, 7},  {7, -1, 11}, {11, 1, 7},   {14, -1, 15}, {15, -1, 21},
+                        {21, 1, 15}, {1, 1, 1},   {24, -1, 24}, {12, 100, 1}, {3, -100, 24}};
   for (const Case& c : cases) EXPECT_EQ(postedit::next_item(c.from, c.dy), c.to) << c.from << " " << c.dy;
   EXPECT_EQ(postedit::row_of(1), 19);
   EXPECT_EQ(postedit::row_of(11), 12);
@@ -133,9 +137,14 @@ TEST(FormatEditor, OptionStepsStopAtTheEndsAndMatchTheReader) {
   EXPECT_EQ(postedit::step_option(23, 40, -1), 16);
   // A value from the file outside the options shows blank and comes into range at the first
   // sideways step, whichever way.
-  struct Outside { int item; int16_t value; int dx; int16_t after; };
-  const Outside outside[] = {{2, 40, 1, 8}, {2, 40, -1, 8}, {2, 0, -1, 1}, {2, 0, 1, 1},
-                             {2, -7, 1, 1}, {24, 3, 1, 2}, {24, 32767, -1, 2}};
+  struct Outside {
+    int item;
+    int16_t value;
+    int dx;
+    int16_t after;
+  };
+  const Outside outside[] = {{2, 40, 1, 8}, {2, 40, -1, 8}, {2, 0, -1, 1},     {2, 0, 1, 1},
+                             {2, -7, 1, 1}, {24, 3, 1, 2},  {24, 32767, -1, 2}};
   for (const Outside& o : outside) {
     EXPECT_TRUE(postedit::option_text(o.item, o.value).empty()) << o.item << " " << o.value;
     EXPECT_EQ(postedit::step_option(o.item, o.value, o.dx), o.after) << o.item << " " << o.value;
@@ -149,16 +158,17 @@ TEST(FormatEditor, OptionStepsStopAtTheEndsAndMatchTheReader) {
 }
 
 TEST(FormatEditor, TypedRealsTakeFiveImpliedDecimals) {
-  struct Case { const char* typed; bool ok; float value; };
-  const Case cases[] = {{"25", true, 0.00025f}, {"25.", true, 25.0f}, {"-2.5", true, -2.5f},
-                        {"", true, 0.0f}, {"1.2.3", false, 0.0f}, {"abc", false, 0.0f},
-                        {"1.E39", false, 0.0f}};
+  struct Case {
+    const char* typed;
+    bool ok;
+    float value;
+  };
+  const Case cases[] = {{"25", true, 0.00025f}, {"25.", true, 25.0f}, {"-2.5", true, -2.5f}, {"", true, 0.0f},
+                        {"1.2.3", false, 0.0f}, {"abc", false, 0.0f}, {"1.E39", false, 0.0f}};
   for (const Case& c : cases) {
     float v = 0;
     EXPECT_EQ(postedit::read_real(c.typed, v), c.ok) << c.typed;
-    if (c.ok) {
-      EXPECT_FLOAT_EQ(v, c.value) << c.typed;
-    }
+    if (c.ok) { EXPECT_FLOAT_EQ(v, c.value) << c.typed; }
   }
 }
 
