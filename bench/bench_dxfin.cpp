@@ -17,16 +17,9 @@
 #include "core/records.h"
 #include "core/store.h"
 #include "drafting/dxfin.h"
+#include "fixture.h"
 
 namespace {
-void full_store() {
-  static bool ready = false;
-  if (ready) return;
-  setenv("DRAFTMILL_XMS_KB", "704", 1);
-  NCINIT();
-  ready = true;
-}
-
 void pair(std::string& s, int code, const std::string& value) {
   s += code < 10 ? "  " : code < 100 ? " " : "";
   s += std::to_string(code);
@@ -118,14 +111,16 @@ const std::string& file_of(int total) {
   for (const auto& [n, path] : files)
     if (n == total) return path;
   const std::string path =
-      (std::filesystem::temp_directory_path() / ("draftmill_bench_" + std::to_string(total) + ".dxf")).string();
+      (std::filesystem::temp_directory_path() / ("draftmill_bench_" + std::to_string(total) + ".dxf"))
+          .string();
   std::ofstream(path, std::ios::binary) << make_file(total);
   files.emplace_back(total, path);
   return files.back().second;
 }
 
 void BM_DxfImport(benchmark::State& state) {
-  full_store();
+  // The full store, whatever the benchmarks before this one left in it.
+  benchfix::reset();
   const int total = static_cast<int>(state.range(0));
   const std::string& path = file_of(total);
   const store::Screen quiet{nullptr, nullptr, PCRTANG};

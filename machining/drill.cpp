@@ -50,20 +50,16 @@ bool hole_at(int16_t n, Eva& eva) {
 namespace {
 struct Cycle {
   const char* label;
-  int16_t code;   // the cycle number of a hole block; 0 keeps the plain move
-  int16_t pcode;  // the code of its parameter block
+  int16_t code;       // the cycle number of a hole block; 0 keeps the plain move
+  int16_t pcode;      // the code of its parameter block
   const char* third;  // the third parameter's label, or nullptr
-  bool peck;      // the third value is a peck depth
+  bool peck;          // the third value is a peck depth
 };
 const Cycle kCycles[9] = {
-    {"G73 PECK", 73, 113, "PECK  Q=", true},
-    {"G81 DRILL", 81, 112, nullptr, false},
-    {"G83 PECK", 83, 113, "PECK  Q=", true},
-    {"G84 RH TAP", 84, 112, nullptr, false},
-    {"G85 BORING", 85, 112, nullptr, false},
-    {"G87 BACKBORE", 87, 113, "SHIFT Q=", false},
-    {"G88 BORING", 88, 114, "DWELL  P=", false},
-    {"", 0, 112, nullptr, false},
+    {"G73 PECK", 73, 113, "PECK  Q=", true},     {"G81 DRILL", 81, 112, nullptr, false},
+    {"G83 PECK", 83, 113, "PECK  Q=", true},     {"G84 RH TAP", 84, 112, nullptr, false},
+    {"G85 BORING", 85, 112, nullptr, false},     {"G87 BACKBORE", 87, 113, "SHIFT Q=", false},
+    {"G88 BORING", 88, 114, "DWELL  P=", false}, {"", 0, 112, nullptr, false},
     {"G80 CANCEL", 0, 0, nullptr, false},
 };
 const Cycle kRouting = {"B", 81, 112, nullptr, false};
@@ -72,10 +68,10 @@ const char* const kBadParams = "FEED AND PECK DEPTH MUST BE ABOVE ZERO";
 
 struct Call {
   const Cycle* cycle = nullptr;
-  std::string name;         // three characters
-  int16_t state = 0;        // 0 no hole yet, 1 single, 2 region, 3 repeat
-  std::string routing;      // routing text of a region pick
-  bool routing_set = false; // a region pick set it and no parameters came after it
+  std::string name;          // three characters
+  int16_t state = 0;         // 0 no hole yet, 1 single, 2 region, 3 repeat
+  std::string routing;       // routing text of a region pick
+  bool routing_set = false;  // a region pick set it and no parameters came after it
   // The cycle whose parameter words wait in ADDSTR for its next hole, or nullptr.
   const Cycle* words_for = nullptr;
 };
@@ -314,7 +310,7 @@ void DRILLCYC(int16_t& IRETCOD) {
   while (IRETCOD <= ST_BACK) {
     if (routing_output()) {
       c.cycle = &kRouting;
-      c.name = "B";
+      c.name.assign(1, 'B');
     } else {
       fld::set_text(MENUBLK.MENTITL, fld::pad("DRILL OPTIONS MENU      F2 = EDIT", 40));
       for (std::size_t k = 0; k < 10; ++k) fld::set_text(MENUBLK.MENITEM[k], k < 9 ? kCycles[k].label : "");
@@ -338,7 +334,8 @@ void DRILLCYC(int16_t& IRETCOD) {
         continue;
       }
       c.cycle = &kCycles[ret - 1];
-      c.name = std::string(c.cycle->label).substr(0, std::min<std::size_t>(3, std::string(c.cycle->label).size()));
+      c.name =
+          std::string(c.cycle->label).substr(0, std::min<std::size_t>(3, std::string(c.cycle->label).size()));
     }
     if (pick_loop(c, IRETCOD)) return;
   }

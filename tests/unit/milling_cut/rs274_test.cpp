@@ -61,9 +61,14 @@ std::vector<Drawing> mill_drawings() {
   return {
       // Lines and arcs turning both ways: a half circle out at the right, a bite in at the top.
       {"closed contour",
-       {line(0, 0, 20, 0), arc(20, 5, 5, 1.5f * PI, 2.5f * PI), line(20, 10, 10, 10), arc(5, 10, 5, PI, 2.0f * PI),
-        line(0, 10, 0, 0)},
-       10, 0, 18, 0, 0, 0,
+       {line(0, 0, 20, 0), arc(20, 5, 5, 1.5f * PI, 2.5f * PI), line(20, 10, 10, 10),
+        arc(5, 10, 5, PI, 2.0f * PI), line(0, 10, 0, 0)},
+       10,
+       0,
+       18,
+       0,
+       0,
+       0,
        {{0, 0, 20, 0},
         {20, 0, 20, 10, true, 20, 5, 1},
         {20, 10, 10, 10},
@@ -72,14 +77,24 @@ std::vector<Drawing> mill_drawings() {
       {"slot cut against its drawing",
        {line(-20, 0, 0, 0), arc(0, 5, 5, 1.5f * PI, 2.5f * PI), line(0, 10, -20, 10),
         arc(-20, 5, 5, 0.5f * PI, 1.5f * PI)},
-       -10, 0, -18, 0, 0, 0,
+       -10,
+       0,
+       -18,
+       0,
+       0,
+       0,
        {{0, 0, -20, 0},
         {-20, 0, -20, 10, true, -20, 5, -1},
         {-20, 10, 0, 10},
         {0, 10, 0, 0, true, 0, 5, -1}}},
       {"open chain with a quarter arc",
        {line(0, 0, 10, 0), arc(10, 5, 5, 1.5f * PI, 2.0f * PI), line(15, 5, 15, 15)},
-       5, 0, 8, 0, 0, 0,
+       5,
+       0,
+       8,
+       0,
+       0,
+       0,
        {{0, 0, 10, 0}, {10, 0, 15, 5, true, 10, 5, 1}, {15, 5, 15, 15}}},
   };
 }
@@ -99,7 +114,7 @@ TEST_F(Rs274, ContoursInEveryMillingFormat) {
       expect_follows(r.moves, d.path, kTol);
       // The cuts run at the cutting depth.
       for (const auto& m : r.moves)
-        if (m.motion != 0 && std::hypot(m.x1 - m.x0, m.y1 - m.y0) > kTol) EXPECT_NEAR(m.z1, -1.0, kTol);
+        if (m.motion != 0 && std::hypot(m.x1 - m.x0, m.y1 - m.y0) > kTol) { EXPECT_NEAR(m.z1, -1.0, kTol); }
     }
   }
 }
@@ -146,7 +161,8 @@ TEST_F(Rs274, EveryDrillCycleReachesEveryHole) {
     feed("type 1\next f1\ntype 2\nkey enter\ntype 10\nkey enter\ntype 0.5\nkey enter");
     for (const auto& h : holes) pick(h[0], h[1]);
     feed("key esc");
-    for (const char* cy : {"2", "3", "4", "5", "7", "8"}) feed(std::string("type ") + cy + "\next f2\nkey esc");
+    for (const char* cy : {"2", "3", "4", "5", "7", "8"})
+      feed(std::string("type ") + cy + "\next f2\nkey esc");
     feed("type 9\nkey esc");
     int16_t ir = -5;
     DRILLCYC(ir);
@@ -188,5 +204,7 @@ TEST_F(Rs274, LatheProfile) {
   open_job("LATHE.CFG");
   EXPECT_EQ(cut_all(0, 2.5f, 0, 4), 0);
   const rs274::Result r = judge();
-  expect_follows(r.moves, {{0, 0, 0, 5}, {0, 5, -10, 5}, {-10, 5, -15, 10, true, -10, 10, -1}, {-15, 10, -25, 10}}, kTol);
+  expect_follows(r.moves,
+                 {{0, 0, 0, 5}, {0, 5, -10, 5}, {-10, 5, -15, 10, true, -10, 10, -1}, {-15, 10, -25, 10}},
+                 kTol);
 }
