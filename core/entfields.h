@@ -99,4 +99,17 @@ inline int16_t base_kind(const Eva& e) {
   return t > 0 ? static_cast<int16_t>(t % 10) : t;
 }
 inline void set_type(Eva& e, int code) { type_code(e) = static_cast<float>(code); }
+
+// A line record from (x1, y1, z1) to (x2, y2, z2); every other field 0.
+inline Eva make_line(float x1, float y1, float z1, float x2, float y2, float z2) {
+  Eva e{};
+  line_x1(e) = x1;
+  line_y1(e) = y1;
+  line_z1(e) = z1;
+  line_x2(e) = x2;
+  line_y2(e) = y2;
+  line_z2(e) = z2;
+  set_type(e, ENT_LINE);
+  return e;
+}
 // (Whether a line or arc is traversed backwards is travels_backwards in ends.h.)

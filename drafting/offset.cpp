@@ -1332,14 +1332,7 @@ void CONCONT(int16_t& IRETCOD) {
     if (!REPLENT(nf, f)) return;
     GETENT(nf, f);
     ENTEND(f, xs, ys, zs, p1x, p1y, p1z);
-    Eva bridge{};
-    line_x1(bridge) = p1x;
-    line_y1(bridge) = p1y;
-    line_z1(bridge) = p1z;
-    line_x2(bridge) = p2x;
-    line_y2(bridge) = p2y;
-    line_z2(bridge) = p2z;
-    set_type(bridge, ENT_LINE);
+    Eva bridge = make_line(p1x, p1y, p1z, p2x, p2y, p2z);
     direction(bridge) = 1.0f;
     cmdmenu::append_fresh(bridge);
     f = e;

@@ -25,14 +25,7 @@ int16_t printed_type(const Eva& e) {
 }
 
 void print_line(float x1, float y1, float z1, float x2, float y2, float z2, float style) {
-  Eva l{};
-  line_x1(l) = x1;
-  line_y1(l) = y1;
-  line_z1(l) = z1;
-  line_x2(l) = x2;
-  line_y2(l) = y2;
-  line_z2(l) = z2;
-  set_type(l, ENT_LINE);
+  Eva l = make_line(x1, y1, z1, x2, y2, z2);
   line_style(l) = style;
   int16_t ret = 0;
   PRCLIPR(l, ret);
