@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/entfields.h"
+#include "core/matrix.h"
 #include "core/txtparm.h"
 #include "platform/fields.h"
 
@@ -44,6 +45,11 @@ bool valid(Eva& e, int16_t k, const Screen& scr) {
   return true;
 }
 }  // namespace
+
+bool storable(Eva& eva) {
+  const Screen angles_only{nullptr, nullptr, PCRTANG};
+  return valid(eva, base_kind(eva), angles_only);
+}
 
 int16_t warning_state() { return warn; }
 void arm_full_message() { warn = 1; }

@@ -74,6 +74,10 @@ struct Screen {
   void (*angles)(int16_t num, float&, float&);  // the geometry kernel's PCRTANG
 };
 bool append(Eva& eva, const Screen& scr);
+// Whether the append would keep EVA as a record of its kind (the offsets and placing codes left
+// out): every number finite, a line not shorter than 1.0E-5, an arc with a sweep. An arc's
+// angles are normalised in place as the append normalises them.
+bool storable(Eva& eva);
 bool replace(int16_t i, Eva& eva, const Screen& scr);
 void delete_last(const Screen& scr);
 

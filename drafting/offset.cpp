@@ -107,27 +107,6 @@ bool on_both(float x, float y, const Eva& a, const Eva& b) {
   return r1 == 1 && r2 == 1;
 }
 
-// What the store takes, by its own rules (store.cpp keeps them to itself): every number finite,
-// a line at least 1.0E-5 long, an arc with a radius and two different angles, which come back
-// normalised. Judged by the kind, as for a record appended or replaced without drawing.
-bool storable(Eva& e) {
-  for (const float v : e)
-    if (!std::isfinite(v)) return false;
-  const int16_t kind = base_kind(e);
-  if (kind == ENT_LINE) {
-    const double dx = static_cast<double>(line_x2(e)) - line_x1(e),
-                 dy = static_cast<double>(line_y2(e)) - line_y1(e),
-                 dz = static_cast<double>(line_z2(e)) - line_z1(e);
-    return std::sqrt(dx * dx + dy * dy + dz * dz) >= static_cast<double>(1.0E-5f);
-  }
-  if (kind == ENT_ARC) {
-    if (arc_start(e) == arc_end(e) || !(arc_radius(e) > 0.0f)) return false;
-    PCRTANG(2, arc_start(e), arc_end(e));
-    return arc_end(e) > arc_start(e) && std::isfinite(arc_start(e)) && std::isfinite(arc_end(e));
-  }
-  return true;
-}
-
 // The records an offset makes, numbered from 0 in the order they will follow in the table, and
 // held as the store would hold them, so that the trimming reads back what it would read from
 // the table. Pieces cut away stay, deleted (type negated), as they would in the table.
@@ -139,7 +118,7 @@ class Made {
   // room for it (the first such record is kept as the overflow).
   bool add(Eva e) {
     set_type(e, type_whole(e));
-    if (!storable(e)) return false;
+    if (!store::storable(e)) return false;
     if (full()) {
       if (!overflow_) overflow_ = e;
       return false;
@@ -149,7 +128,7 @@ class Made {
   }
   // Replaces record n; false (nothing changed) when the store would refuse the new one.
   bool replace(int32_t n, Eva e) {
-    if (!storable(e)) return false;
+    if (!store::storable(e)) return false;
     recs_[static_cast<std::size_t>(n)] = e;
     return true;
   }

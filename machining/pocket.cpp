@@ -36,16 +36,8 @@ namespace {
 constexpr std::size_t SAVED_MAX = 500;
 constexpr int32_t LINK_MAX = 500;
 
-// Whether the store keeps the line as given: every field finite and not shorter than the least
-// length it stores (the single-precision 1.0E-5, as the append takes it).
-bool storable(const Eva& l) {
-  for (float v : l)
-    if (!std::isfinite(v)) return false;
-  const double dx = static_cast<double>(line_x2(l)) - line_x1(l),
-               dy = static_cast<double>(line_y2(l)) - line_y1(l),
-               dz = static_cast<double>(line_z2(l)) - line_z1(l);
-  return std::sqrt(dx * dx + dy * dy + dz * dz) >= static_cast<double>(1.0E-5f);
-}
+// Whether the store keeps the line as given.
+bool storable(Eva l) { return store::storable(l); }
 
 Eva line_record(float x1, float y1, float z1, float x2, float y2, float z2, float style) {
   Eva l{};
