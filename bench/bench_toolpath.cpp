@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "core/entfields.h"
 #include "core/picklist.h"
 #include "core/records.h"
 #include "core/store.h"
@@ -112,12 +113,10 @@ void select(int16_t from, int16_t to) {
   SLCTPTR.CLOSYN = 'Y';
 }
 
-// AUTO pocketing as the command does it once the shapes are picked: the outside ring inwards,
-// the island rings outwards, then the path over the rings.
-void pocket_gear(int segments, benchmark::State& state) {
-  state.PauseTiming();  // the store's set-up is not the pocket's work
-  ready_store();
-  state.ResumeTiming();
+// The rings of AUTO pocketing: the gear's outline and islands drawn, the outside ring offset
+// inwards and the island rings outwards, and the rings' lines and arcs put in the selection list
+// as the path step takes them. False when an offset fails.
+bool pocket_rings(int segments) {
   const double root = gear_root(segments);
   std::vector<std::vector<Eva>> shapes{gear(segments)};
   for (auto& i : islands(root)) shapes.push_back(i);
@@ -128,18 +127,28 @@ void pocket_gear(int segments, benchmark::State& state) {
     const int16_t n0 = ENTDAT.NUMENT;
     int16_t st = 1;
     OFFCHAIN(kTool / 2.0f, k == 0 ? int16_t{1} : int16_t{-1}, st, 0.0f);
-    if (st != 0) {
-      state.SkipWithError("offset failed");
-      return;
-    }
+    if (st != 0) return false;
     for (int16_t n = static_cast<int16_t>(n0 + 1); n <= ENTDAT.NUMENT; ++n) {
       Eva e{};
       GETENT(n, e);
-      if (EV(e, 7) == 2.0f || EV(e, 7) == 3.0f) saved.push_back(n);
+      if (type_code(e) == 2.0f || type_code(e) == 3.0f) saved.push_back(n);  // lines and arcs, shown
     }
   }
   SLCTPTR.NUMPTR = 0;
   for (int16_t n : saved) SLCTPTR.IPTRS[static_cast<std::size_t>(SLCTPTR.NUMPTR++)] = n;
+  return true;
+}
+
+// AUTO pocketing as the command does it once the shapes are picked: the rings, then the path
+// over them.
+void pocket_gear(int segments, benchmark::State& state) {
+  state.PauseTiming();  // the store's set-up is not the pocket's work
+  ready_store();
+  state.ResumeTiming();
+  if (!pocket_rings(segments)) {
+    state.SkipWithError("offset failed");
+    return;
+  }
   if (!pocket::cut_path(kStep)) state.SkipWithError("no path");
 }
 
@@ -164,25 +173,12 @@ void BM_PocketPathGear(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     ready_store();
-    const double root = gear_root(segments);
-    std::vector<std::vector<Eva>> shapes{gear(segments)};
-    for (auto& i : islands(root)) shapes.push_back(i);
-    const auto ranges = draw(shapes);
-    std::vector<int16_t> saved;
-    for (std::size_t k = 0; k < ranges.size(); ++k) {
-      select(ranges[k].first, ranges[k].second);
-      const int16_t n0 = ENTDAT.NUMENT;
-      int16_t st = 1;
-      OFFCHAIN(kTool / 2.0f, k == 0 ? int16_t{1} : int16_t{-1}, st, 0.0f);
-      for (int16_t n = static_cast<int16_t>(n0 + 1); n <= ENTDAT.NUMENT; ++n) {
-        Eva e{};
-        GETENT(n, e);
-        if (EV(e, 7) == 2.0f || EV(e, 7) == 3.0f) saved.push_back(n);
-      }
-    }
-    SLCTPTR.NUMPTR = 0;
-    for (int16_t n : saved) SLCTPTR.IPTRS[static_cast<std::size_t>(SLCTPTR.NUMPTR++)] = n;
+    const bool rings = pocket_rings(segments);
     state.ResumeTiming();
+    if (!rings) {
+      state.SkipWithError("offset failed");
+      break;
+    }
     if (!pocket::cut_path(kStep)) state.SkipWithError("no path");
   }
   state.counters["entities"] = ENTDAT.NUMENT;
