@@ -27,10 +27,12 @@ def run_rs274(path, work):
     with open(tbl, "w") as f:
         for k in list(range(1, 100)) + [101]:
             f.write("T%d P%d Z0 D0 ;\n" % (k, k))
-    # The interpreter now and then dies of a signal when several run at once; such a run says
-    # nothing about the program and is tried again.
+    # The interpreter keeps its tool table in a memory-mapped file in $HOME (.tool.mmap) that
+    # every run shares; runs at once (the tests run in parallel) would clear each other's tools.
+    # Each run gets its own HOME. A run that dies of a signal is tried again.
+    env = dict(os.environ, HOME=work)
     for _ in range(5):
-        out = subprocess.run(["rs274", "-t", tbl, "-g", path], cwd=work, stdin=subprocess.DEVNULL,
+        out = subprocess.run(["rs274", "-t", tbl, "-g", path], cwd=work, env=env, stdin=subprocess.DEVNULL,
                              capture_output=True, text=True, timeout=60)
         if out.returncode >= 0:
             break

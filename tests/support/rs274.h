@@ -43,7 +43,10 @@ inline std::vector<double> numbers(const std::string& args) {
 }  // namespace detail
 
 // Runs the interpreter on the file. A tool table with tools 1 to 99 and 101 (the lathe's T0101)
-// goes beside it, so that tool words are accepted.
+// goes beside it, so that tool words are accepted. The interpreter loads its tool table into a
+// memory-mapped file in $HOME (.tool.mmap) that every run shares: runs at once (the tests run in
+// parallel) clear and refill each other's tools, and a program then "requests a tool not found in
+// the tool table" or the interpreter dies. Each run gets the program's folder as its HOME.
 inline Result run(const std::filesystem::path& file) {
   Result r;
   const std::filesystem::path dir = std::filesystem::absolute(file).parent_path();
@@ -53,10 +56,9 @@ inline Result run(const std::filesystem::path& file) {
     for (int k = 1; k <= 99; ++k) t << "T" << k << " P" << k << " Z0 D0 ;\n";
     t << "T101 P101 Z0 D0 ;\n";
   }
-  const std::string cmd = "cd '" + dir.string() + "' && rs274 -t '" + tbl.string() + "' -g '" +
+  const std::string cmd = "cd '" + dir.string() + "' && HOME='" + dir.string() + "' rs274 -t '" + tbl.string() + "' -g '" +
                           std::filesystem::absolute(file).string() + "' </dev/null 2>&1";
-  // The interpreter now and then dies of a signal when several run at once (the tests run in
-  // parallel); such a run says nothing about the program and is tried again.
+  // A run that dies of a signal says nothing about the program and is tried again.
   std::string out;
   for (int attempt = 0; attempt < 5; ++attempt) {
     FILE* p = popen(cmd.c_str(), "r");
