@@ -68,19 +68,27 @@ void VGALINE(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour) {
     const bool along_x = dx >= dy;
     const int dmax = along_x ? dx : dy, dmin = along_x ? dy : dx;
     const std::ptrdiff_t major = along_x ? sx : sy, minor = along_x ? sy : sx;
-    uint8_t* p = mem + static_cast<std::ptrdiff_t>(y1) * W + x1;
-    int d = 2 * dmin - dmax;
-    for (int k = 0;; ++k) {
-      *p = xr ? static_cast<uint8_t>(*p ^ value) : value;
-      if (k == dmax) break;
-      if (d < 0) {
-        d += 2 * dmin;
-      } else {
-        d += 2 * (dmin - dmax);
-        p += minor;
+    // The walk is made twice, for writing and for exclusive-or, so that the loop of the common
+    // plain write tests nothing but its own end.
+    auto run = [&](auto set) {
+      uint8_t* p = mem + static_cast<std::ptrdiff_t>(y1) * W + x1;
+      int d = 2 * dmin - dmax;
+      for (int k = 0;; ++k) {
+        set(*p);
+        if (k == dmax) break;
+        if (d < 0) {
+          d += 2 * dmin;
+        } else {
+          d += 2 * (dmin - dmax);
+          p += minor;
+        }
+        p += major;
       }
-      p += major;
-    }
+    };
+    if (xr)
+      run([value](uint8_t& px) { px = static_cast<uint8_t>(px ^ value); });
+    else
+      run([value](uint8_t& px) { px = value; });
     return;
   }
   auto put = [&](int x, int r) {

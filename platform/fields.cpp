@@ -213,32 +213,4 @@ void set_text(char* dst, std::size_t n, std::string_view s) {
 
 std::string get_text(const char* src, std::size_t n) { return std::string(rtrim(std::string_view(src, n))); }
 
-namespace {
-template <class T>
-T saturate(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
-  if (v <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-  return static_cast<T>(v);
-}
-}  // namespace
-
-int16_t trunc16(double v) { return saturate<int16_t>(std::trunc(v)); }
-// Rounding half away from zero without the library call: the screen kit rounds every pixel
-// coordinate of a redraw through here. The truncation is exact within the saturated range.
-template <class T>
-T nearest(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
-  if (v <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-  // Within (min, max) the rounded value stays within [min, max]. No branch on the fraction:
-  // pixel coordinates fall either way at random.
-  const int64_t i = static_cast<int64_t>(v);
-  const double rest = v - static_cast<double>(i);
-  return static_cast<T>(i + static_cast<int64_t>(rest >= 0.5) - static_cast<int64_t>(rest <= -0.5));
-}
-
-int16_t nint16(double v) { return nearest<int16_t>(v); }
-int32_t trunc32(double v) { return saturate<int32_t>(std::trunc(v)); }
-int32_t nint32(double v) { return nearest<int32_t>(v); }
 }  // namespace fld

@@ -2,7 +2,9 @@
 // where these rules live. Text files are written with Fortran-style field lists (Iw, Fw.d, Aw)
 // and read the same way.
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -50,9 +52,31 @@ std::string get_text(const char (&src)[N]) {
 }
 
 // Float to integer conversions defined for every input: NaN gives 0, values beyond the range
-// give the nearest bound.
-int16_t trunc16(double v);  // integer part
-int16_t nint16(double v);   // nearest, halves away from zero
-int32_t trunc32(double v);
-int32_t nint32(double v);
+// give the nearest bound. Inline: the redraw converts every pixel coordinate through them.
+namespace detail {
+template <class T>
+inline T saturate(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  if (v <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+  return static_cast<T>(v);
+}
+// Rounding half away from zero without the library call. The truncation is exact within the
+// saturated range, and within (min, max) the rounded value stays within [min, max]. No branch
+// on the fraction: pixel coordinates fall either way at random.
+template <class T>
+inline T nearest(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  if (v <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+  const int64_t i = static_cast<int64_t>(v);
+  const double rest = v - static_cast<double>(i);
+  return static_cast<T>(i + static_cast<int64_t>(rest >= 0.5) - static_cast<int64_t>(rest <= -0.5));
+}
+}  // namespace detail
+
+inline int16_t trunc16(double v) { return detail::saturate<int16_t>(std::trunc(v)); }  // integer part
+inline int16_t nint16(double v) { return detail::nearest<int16_t>(v); }  // nearest, halves away from zero
+inline int32_t trunc32(double v) { return detail::saturate<int32_t>(std::trunc(v)); }
+inline int32_t nint32(double v) { return detail::nearest<int32_t>(v); }
 }  // namespace fld
