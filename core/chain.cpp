@@ -193,22 +193,9 @@ int16_t side_of(const Eva& eva, float x, float y) {
     TRNS(qx, qy, qz);
     TRNS(q2x, q2y, q2z);
   }
-  Eva first{}, second{};
-  set_type(first, ENT_LINE);
-  line_x1(first) = qx;
-  line_y1(first) = qy;
-  line_z1(first) = qz;
-  line_x2(first) = q2x;
-  line_y2(first) = q2y;
-  line_z2(first) = q2z;
+  Eva first = make_line(qx, qy, qz, q2x, q2y, q2z);
   direction(first) = 1.0f;
-  set_type(second, ENT_LINE);
-  line_x1(second) = qx;
-  line_y1(second) = qy;
-  line_z1(second) = qz;
-  line_x2(second) = x;
-  line_y2(second) = y;
-  line_z2(second) = 0.0f;
+  Eva second = make_line(qx, qy, qz, x, y, 0.0f);
   direction(second) = 1.0f;
   float z = 0.0f;
   TURNDIR(first, second, z);

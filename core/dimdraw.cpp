@@ -133,12 +133,8 @@ void dim_construct(const Eva& eva, double u, const DimSink& sink) {
         ey = std::cos(a);
       }
       auto foot = [&](double px, double py, double& fx, double& fy) {
-        Eva l{};
-        line_x1(l) = static_cast<float>(px);
-        line_y1(l) = static_cast<float>(py);
-        line_x2(l) = static_cast<float>(px + 10.0 * ex);
-        line_y2(l) = static_cast<float>(py + 10.0 * ey);
-        set_type(l, ENT_LINE);
+        const Eva l = make_line(static_cast<float>(px), static_cast<float>(py),
+                                static_cast<float>(px + 10.0 * ex), static_cast<float>(py + 10.0 * ey));
         float x, y;
         PNPNT(l, static_cast<float>(p3x), static_cast<float>(p3y), x, y);
         fx = x;

@@ -340,12 +340,7 @@ void ERRMARK(float X, float Y) {
   float s = CURSTAT.SCALE;
   if (CONFIG.IMMINCH == 1) s /= 25.4f;
   TXTDRW("ERROR", X + 15 * s, Y + 8 * s, 0.0f, 0.4f * s, 12);
-  Eva e{};
-  set_type(e, ENT_LINE);
-  line_x1(e) = X + 3 * s;
-  line_y1(e) = Y + 2 * s;
-  line_x2(e) = X + 13 * s;
-  line_y2(e) = Y + 7 * s;
+  Eva e = make_line(X + 3 * s, Y + 2 * s, X + 13 * s, Y + 7 * s);
   line_style(e) = 1;
   colour_no(e) = CONFIG.ISCRN == 20 ? 1 : 12;
   DRAWENT(e, 1);

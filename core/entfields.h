@@ -112,4 +112,6 @@ inline Eva make_line(float x1, float y1, float z1, float x2, float y2, float z2)
   set_type(e, ENT_LINE);
   return e;
 }
+// A line record in the plane z = 0.
+inline Eva make_line(float x1, float y1, float x2, float y2) { return make_line(x1, y1, 0.0f, x2, y2, 0.0f); }
 // (Whether a line or arc is traversed backwards is travels_backwards in ends.h.)

@@ -242,14 +242,7 @@ void INTENT3(const Eva& e1, const Eva& e2, float& x1, float& y1, float& z1, floa
     Vec3 ls, le;
     MATTVEC(ls, p, Vec3{line_x1(line), line_y1(line), line_z1(line)});
     MATTVEC(le, p, Vec3{line_x2(line), line_y2(line), line_z2(line)});
-    Eva loc{};
-    line_x1(loc) = ls[0];
-    line_y1(loc) = ls[1];
-    line_z1(loc) = ls[2];
-    line_x2(loc) = le[0];
-    line_y2(loc) = le[1];
-    line_z2(loc) = le[2];
-    set_type(loc, ENT_LINE);
+    const Eva loc = make_line(ls[0], ls[1], ls[2], le[0], le[1], le[2]);
     float fx = 0.0f, fy = 0.0f, fz = 0.0f;
     PNPNT3(loc, 0.0f, 0.0f, 0.0f, fx, fy, fz);
     const double r = arc_radius(arc);

@@ -48,12 +48,7 @@ void try_line(int16_t ent, const Eva& eva, float X, float Y, Nearest& best) {
   if (X < std::min(x1, x2) - r || X > std::max(x1, x2) + r || Y < std::min(y1, y2) - r ||
       Y > std::max(y1, y2) + r)
     return;
-  Eva flat{};
-  line_x1(flat) = x1;
-  line_y1(flat) = y1;
-  line_x2(flat) = x2;
-  line_y2(flat) = y2;
-  set_type(flat, ENT_LINE);
+  Eva flat = make_line(x1, y1, x2, y2);
   float fx = 0.0f, fy = 0.0f;
   PNPNT(flat, X, Y, fx, fy);
   const double fdx = static_cast<double>(fx) - X, fdy = static_cast<double>(fy) - Y;

@@ -40,13 +40,9 @@ bool pick_item(const char* title, const char* const* items, int16_t n, int16_t& 
 }
 
 Eva side(double x1, double y1, double x2, double y2, double z) {
-  Eva e{};
-  line_x1(e) = static_cast<float>(x1), line_y1(e) = static_cast<float>(y1),
-  line_z1(e) = static_cast<float>(z);
-  line_x2(e) = static_cast<float>(x2), line_y2(e) = static_cast<float>(y2),
-  line_z2(e) = static_cast<float>(z);
-  set_type(e, ENT_LINE);
-  return e;
+  const float fz = static_cast<float>(z);
+  return make_line(static_cast<float>(x1), static_cast<float>(y1), fz, static_cast<float>(x2),
+                   static_cast<float>(y2), fz);
 }
 
 Eva corner(double cx, double cy, double z, double r, double from_deg) {

@@ -30,11 +30,8 @@ void clear_picks() { PICKLIST(PL_CLEARSQUARES, 0, 0.0f, 0.0f); }
 
 // A line through two plane points, for the intersections of the kernel.
 Eva line_of(double x1, double y1, double x2, double y2) {
-  Eva l{};
-  line_x1(l) = static_cast<float>(x1), line_y1(l) = static_cast<float>(y1);
-  line_x2(l) = static_cast<float>(x2), line_y2(l) = static_cast<float>(y2);
-  set_type(l, ENT_LINE);
-  return l;
+  return make_line(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+                   static_cast<float>(y2));
 }
 
 // Moves the start (or else the end) of a line to a plane point.

@@ -137,10 +137,8 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
   for (int32_t k = 1; k <= m; ++k) {
     const double off = smin + (k - 1) * static_cast<double>(dist);
     const float px = static_cast<float>(off * nx), py = static_cast<float>(off * ny);
-    Eva scan{};
-    line_x1(scan) = px, line_y1(scan) = py;
-    line_x2(scan) = static_cast<float>(px - 100.0 * c), line_y2(scan) = static_cast<float>(py - 100.0 * s);
-    set_type(scan, ENT_LINE);
+    const Eva scan =
+        make_line(px, py, static_cast<float>(px - 100.0 * c), static_cast<float>(py - 100.0 * s));
     int np = 0;
     int src = 0;
     auto add = [&](float x, float y, int side) {
@@ -259,9 +257,7 @@ void HATCH(int16_t& IRETCOD) {
     }
     const int32_t room = std::max<int32_t>(0, CONFIG.MAXENT - ENTDAT.NUMENT) + 1;
     for (const auto& s : hatch::lines(boundary, HATCHMEM.HATDIST, HATCHMEM.HATANG, room)) {
-      Eva e{};
-      line_x1(e) = s.x1, line_y1(e) = s.y1, line_x2(e) = s.x2, line_y2(e) = s.y2;
-      set_type(e, ENT_LINE);
+      Eva e = make_line(s.x1, s.y1, s.x2, s.y2);
       line_style(e) = 1.0f;
       direction(e) = 1.0f;
       ADDENT(e);

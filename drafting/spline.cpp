@@ -163,12 +163,7 @@ void SPLFIT(int16_t N, float* X, float* Y, const Eva& EVA) {
     }
   }
   for (const auto& s : spline::lines(n, X, Y, EVA)) {
-    Eva e{};
-    line_x1(e) = along_y ? -s.y1 : s.x1;
-    line_y1(e) = along_y ? s.x1 : s.y1;
-    line_x2(e) = along_y ? -s.y2 : s.x2;
-    line_y2(e) = along_y ? s.x2 : s.y2;
-    set_type(e, ENT_LINE);
+    Eva e = along_y ? make_line(-s.y1, s.x1, -s.y2, s.x2) : make_line(s.x1, s.y1, s.x2, s.y2);
     ADDENT(e);
     // A full table takes no more lines: the rest of the curve is not tried.
     if (ENTDAT.NUMENT >= CONFIG.MAXENT) return;

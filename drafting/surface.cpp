@@ -102,6 +102,11 @@ void retire(int16_t n, Eva e) {
   SETENT(n, e);
 }
 
+// A line stored from p to q.
+void join(const float (&p)[3], const float (&q)[3]) {
+  Eva l = make_line(p[0], p[1], p[2], q[0], q[1], q[2]);
+  ADDENT(l);
+}
 }  // namespace
 
 void DOT3(const float* A, const float* B, float& R) {
@@ -267,15 +272,8 @@ void RULSURF(std::string_view MODE, int16_t NFIRST, int16_t& IRETCOD) {
       float as[3], ae[3], bs[3], be[3];
       ENTEND(a, as[0], as[1], as[2], ae[0], ae[1], ae[2]);
       ENTEND(b, bs[0], bs[1], bs[2], be[0], be[1], be[2]);
-      auto rung = [](const float* p, const float* q) {
-        Eva l{};
-        line_x1(l) = p[0], line_y1(l) = p[1], line_z1(l) = p[2];
-        line_x2(l) = q[0], line_y2(l) = q[1], line_z2(l) = q[2];
-        set_type(l, ENT_LINE);
-        ADDENT(l);
-      };
-      rung(as, bs);
-      if (i == k - 1) rung(ae, be);
+      join(as, bs);
+      if (i == k - 1) join(ae, be);
       if (c + 1 < c_count) turn(nb);
       a = b;
     }
@@ -300,14 +298,6 @@ void end_of(int16_t n, float (&p)[3]) {
   GETENT(n, e);
   float x, y, z;
   ENTEND(e, x, y, z, p[0], p[1], p[2]);
-}
-
-void join(const float (&p)[3], const float (&q)[3]) {
-  Eva l{};
-  line_x1(l) = p[0], line_y1(l) = p[1], line_z1(l) = p[2];
-  line_x2(l) = q[0], line_y2(l) = q[1], line_z2(l) = q[2];
-  set_type(l, ENT_LINE);
-  ADDENT(l);
 }
 
 }  // namespace

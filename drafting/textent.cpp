@@ -73,10 +73,7 @@ bool TXTADD(std::string_view STR, Eva& EVA) {
 namespace {
 
 void append_line(float xs, float ys, float zs, float xe, float ye, float ze, float style) {
-  Eva e{};
-  line_x1(e) = xs, line_y1(e) = ys, line_z1(e) = zs;
-  line_x2(e) = xe, line_y2(e) = ye, line_z2(e) = ze;
-  set_type(e, ENT_LINE);
+  Eva e = make_line(xs, ys, zs, xe, ye, ze);
   line_style(e) = style;
   ADDENT(e);
 }

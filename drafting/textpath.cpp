@@ -57,9 +57,7 @@ std::vector<Seg> segments(const Eva& text) {
 bool append_path(const Eva& text, int32_t& stored) {
   stored = 0;
   for (const Seg& sg : segments(text)) {
-    Eva e{};
-    line_x1(e) = sg.x1, line_y1(e) = sg.y1, line_x2(e) = sg.x2, line_y2(e) = sg.y2;
-    set_type(e, ENT_LINE);
+    Eva e = make_line(sg.x1, sg.y1, sg.x2, sg.y2);
     line_style(e) = sg.style;
     if (ADDENT(e)) {
       ++stored;

@@ -233,10 +233,7 @@ void SECTCLIP(int16_t ZMODE, int16_t VIEW, const Eva& ELEM, const Eva* PROFILE, 
       const double x = end == 0 ? x1 : x2;
       const bool inside = end == 0 ? (p1 <= x && x < p2) : (p1 < x && x <= p2);
       if (!inside) continue;
-      Eva vert{};
-      line_x1(vert) = static_cast<float>(x), line_y1(vert) = 0.0f;
-      line_x2(vert) = static_cast<float>(x), line_y2(vert) = 1.0f;
-      set_type(vert, ENT_LINE);
+      const Eva vert = make_line(static_cast<float>(x), 0.0f, static_cast<float>(x), 1.0f);
       float ix = 0, iy = 0, jx = 0, jy = 0;
       int16_t count = -1;
       INTENT(vert, p, ix, iy, jx, jy, count);

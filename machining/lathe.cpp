@@ -31,12 +31,7 @@ namespace lathe {
 std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y) {
   const float t1 = static_cast<float>(0.001 * (CONFIG.IMMINCH == 1 ? 0.03937007859 : 1.0));
   std::vector<Crossing> out;
-  Eva level{};
-  line_x1(level) = -100.0f;
-  line_y1(level) = Y;
-  line_x2(level) = 100.0f;
-  line_y2(level) = Y;
-  set_type(level, ENT_LINE);
+  const Eva level = make_line(-100.0f, Y, 100.0f, Y);
   for (std::size_t k = 0; k < list.size(); ++k) {
     const Eva& e = list[k];
     float x1, y1, x2, y2;
@@ -246,12 +241,7 @@ struct Job {
     if (p.size() < 2) return;
     float lx = p[0].first, ly = p[0].second, ex = p[1].first, ey = p[1].second;
     for (std::size_t k = 1; k + 1 < p.size(); ++k) {
-      Eva l{};
-      line_x1(l) = lx;
-      line_y1(l) = ly;
-      line_x2(l) = p[k + 1].first;
-      line_y2(l) = p[k + 1].second;
-      set_type(l, ENT_LINE);
+      const Eva l = make_line(lx, ly, p[k + 1].first, p[k + 1].second);
       float fx, fy, fz;
       PNPNT3(l, ex, ey, 0.0f, fx, fy, fz);
       if (std::fabs(fx - ex) <= 0.005f && std::fabs(fy - ey) <= 0.005f) {

@@ -27,12 +27,7 @@ Marker g_marker;
 float pixels_per_unit() { return CURSTAT.SCALE != 0.0f ? CURSTAT.PIXPMM / CURSTAT.SCALE : 1.0f; }
 
 void draw_line(float x0, float y0, float x1, float y1, int16_t colour, int16_t mode) {
-  Eva e{};
-  set_type(e, ENT_LINE);
-  line_x1(e) = x0;
-  line_y1(e) = y0;
-  line_x2(e) = x1;
-  line_y2(e) = y1;
+  Eva e = make_line(x0, y0, x1, y1);
   line_style(e) = 1;
   colour_no(e) = colour;
   DRAWENT(e, mode);

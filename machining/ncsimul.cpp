@@ -440,12 +440,9 @@ void SIMZERO(int16_t& IRETCOD) {
   }
   const float px = CURSTAT.SCALE != 0.0f ? CURSTAT.PIXPMM / CURSTAT.SCALE : 1.0f;
   const float d = px != 0.0f ? 9.0f / px : 9.0f;
-  Eva l{};
-  set_type(l, ENT_LINE);
+  Eva l = make_line(point_x(p), point_y(p) - d, point_z(p), point_x(p), point_y(p) + d, point_z(p));
   colour_no(l) = 12.0f;
   direction(l) = 1.0f;
-  line_x1(l) = point_x(p), line_y1(l) = point_y(p) - d, line_z1(l) = point_z(p);
-  line_x2(l) = point_x(p), line_y2(l) = point_y(p) + d, line_z2(l) = point_z(p);
   DRAWENT(l, 1);
   line_x1(l) = point_x(p) - d, line_y1(l) = point_y(p);
   line_x2(l) = point_x(p) + d, line_y2(l) = point_y(p);

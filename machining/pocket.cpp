@@ -40,10 +40,7 @@ constexpr int32_t LINK_MAX = 500;
 bool storable(Eva l) { return store::storable(l); }
 
 Eva line_record(float x1, float y1, float z1, float x2, float y2, float z2, float style) {
-  Eva l{};
-  line_x1(l) = x1, line_y1(l) = y1, line_z1(l) = z1;
-  line_x2(l) = x2, line_y2(l) = y2, line_z2(l) = z2;
-  set_type(l, ENT_LINE);
+  Eva l = make_line(x1, y1, z1, x2, y2, z2);
   line_style(l) = style;
   direction(l) = 1.0f;
   return l;
@@ -257,9 +254,7 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
   for (int32_t k = 1; k <= n; ++k) {
     if (out.lines.size() >= max_lines) return out;  // no room: every further line would be refused
     const float y = static_cast<float>(ymin + (k - 1) * static_cast<double>(dist));
-    Eva scan{};
-    line_x1(scan) = xmin, line_y1(scan) = y, line_x2(scan) = xmax, line_y2(scan) = y;
-    set_type(scan, ENT_LINE);
+    const Eva scan = make_line(xmin, y, xmax, y);
     std::vector<Cross> pts;
     for (const int32_t i : grid.query({xmin, y, xmax, y})) {
       const Eva& e = boundary[static_cast<std::size_t>(i)];

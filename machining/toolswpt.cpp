@@ -122,10 +122,7 @@ void TOOLSWPT(std::string_view MODE, int16_t& IRETCOD) {
     int16_t slot = 0, ir = 0;
     NCPARSE(line, code, values, slot, ir);
     if (ir == 0 && code == 1) {
-      Eva l{};
-      set_type(l, ENT_LINE);
-      line_x1(l) = px, line_y1(l) = py, line_z1(l) = pz;
-      line_x2(l) = x, line_y2(l) = y, line_z2(l) = z;
+      Eva l = make_line(px, py, pz, x, y, z);
       direction(l) = 1.0f;
       show_wide(l, g_diameter);
     } else if (ir == 0 && (code == 2 || code == 3)) {

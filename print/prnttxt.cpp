@@ -10,12 +10,7 @@
 
 namespace {
 void stroke(float x1, float y1, float x2, float y2) {
-  Eva l{};
-  line_x1(l) = x1;
-  line_y1(l) = y1;
-  line_x2(l) = x2;
-  line_y2(l) = y2;
-  set_type(l, ENT_LINE);
+  Eva l = make_line(x1, y1, x2, y2);
   int16_t ret = 0;
   PRCLIPR(l, ret);
 }

@@ -8,12 +8,7 @@
 
 namespace testsupport {
 inline Eva line(float x1, float y1, float x2, float y2, float style = 1.0f) {
-  Eva e{};
-  line_x1(e) = x1;
-  line_y1(e) = y1;
-  line_x2(e) = x2;
-  line_y2(e) = y2;
-  set_type(e, ENT_LINE);
+  Eva e = make_line(x1, y1, x2, y2);
   layer_no(e) = 1;
   line_style(e) = style;
   direction(e) = 1;

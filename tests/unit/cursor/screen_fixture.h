@@ -75,12 +75,7 @@ class ScreenTest : public ::testing::Test {
 };
 
 inline Eva test_line(float x1, float y1, float x2, float y2) {
-  Eva e{};
-  line_x1(e) = x1;
-  line_y1(e) = y1;
-  line_x2(e) = x2;
-  line_y2(e) = y2;
-  set_type(e, ENT_LINE);
+  Eva e = make_line(x1, y1, x2, y2);
   line_style(e) = 1;
   colour_no(e) = 7;
   return e;

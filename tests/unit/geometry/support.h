@@ -11,14 +11,7 @@ constexpr double PI = 3.14159265358979323846;
 constexpr double kHalfPi = PI / 2;
 
 inline Eva line(float x1, float y1, float z1, float x2, float y2, float z2, float dir = 1.0f) {
-  Eva e{};
-  line_x1(e) = x1;
-  line_y1(e) = y1;
-  line_z1(e) = z1;
-  line_x2(e) = x2;
-  line_y2(e) = y2;
-  line_z2(e) = z2;
-  set_type(e, ENT_LINE);
+  Eva e = make_line(x1, y1, z1, x2, y2, z2);
   direction(e) = dir;
   return e;
 }

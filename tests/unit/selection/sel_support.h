@@ -18,6 +18,7 @@
 #include "core/records.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "tests/support/records.h"
 
 namespace seltest {
 namespace fs = std::filesystem;
@@ -54,46 +55,15 @@ inline int beeps_logged() {
   return n;
 }
 
+// The shared test records (layer 1, colour 7, solid, forward), lines also out of the plane.
 inline Eva line(float x1, float y1, float x2, float y2, float z1 = 0.0f, float z2 = 0.0f) {
-  Eva e{};
-  line_x1(e) = x1;
-  line_y1(e) = y1;
+  Eva e = testsupport::line(x1, y1, x2, y2);
   line_z1(e) = z1;
-  line_x2(e) = x2;
-  line_y2(e) = y2;
   line_z2(e) = z2;
-  set_type(e, ENT_LINE);
-  layer_no(e) = 1;
-  line_style(e) = 1;
-  direction(e) = 1;
-  colour_no(e) = 7;
   return e;
 }
-
-inline Eva arc(float cx, float cy, float r, float a5, float a6) {
-  Eva e{};
-  arc_cx(e) = cx;
-  arc_cy(e) = cy;
-  arc_radius(e) = r;
-  arc_start(e) = a5;
-  arc_end(e) = a6;
-  set_type(e, ENT_ARC);
-  layer_no(e) = 1;
-  line_style(e) = 1;
-  direction(e) = 1;
-  colour_no(e) = 7;
-  return e;
-}
-
-inline Eva point(float x, float y) {
-  Eva e{};
-  point_x(e) = x;
-  point_y(e) = y;
-  set_type(e, ENT_POINT);
-  layer_no(e) = 1;
-  colour_no(e) = 7;
-  return e;
-}
+using testsupport::arc;
+using testsupport::point;
 
 inline Eva with_layer(Eva e, float layer) {
   layer_no(e) = layer;
