@@ -1,7 +1,10 @@
 // Entity records the way the milling and contour tests build them: layer 1, colour 7, solid,
 // travelled forward unless said otherwise.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "core/entfields.h"
 #include "core/records.h"
@@ -39,6 +42,16 @@ inline Eva point(float x, float y, float z = 0.0f) {
   layer_no(e) = 1;
   colour_no(e) = 7;
   return e;
+}
+// A closed polygon as lines, travelled in the order of its corners.
+inline std::vector<Eva> polygon(const std::vector<std::pair<float, float>>& p) {
+  std::vector<Eva> v;
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    const auto& [x1, y1] = p[k];
+    const auto& [x2, y2] = p[(k + 1) % p.size()];
+    v.push_back(line(x1, y1, x2, y2));
+  }
+  return v;
 }
 // Record n of the table as GETENT reads it.
 inline Eva rec(int n) {

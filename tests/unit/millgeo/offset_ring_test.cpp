@@ -18,18 +18,8 @@
 namespace {
 using testsupport::arc;
 using testsupport::line;
+using testsupport::polygon;
 constexpr float PI = 3.14159265f;
-
-// A closed polygon travelled in the order given.
-std::vector<Eva> polygon(const std::vector<std::pair<float, float>>& p) {
-  std::vector<Eva> v;
-  for (std::size_t k = 0; k < p.size(); ++k) {
-    const auto& a = p[k];
-    const auto& b = p[(k + 1) % p.size()];
-    v.push_back(line(a.first, a.second, b.first, b.second));
-  }
-  return v;
-}
 
 std::vector<Eva> square() { return polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}); }
 

@@ -16,20 +16,11 @@
 namespace {
 using testsupport::arc;
 using testsupport::line;
+using testsupport::polygon;
 
 constexpr float PI = 3.14159265f;
 constexpr float kGap = 0.001f;
 
-// A closed polygon as lines, in the order of its corners.
-std::vector<Eva> polygon(const std::vector<std::pair<float, float>>& p) {
-  std::vector<Eva> v;
-  for (std::size_t k = 0; k < p.size(); ++k) {
-    const auto& [x1, y1] = p[k];
-    const auto& [x2, y2] = p[(k + 1) % p.size()];
-    v.push_back(line(x1, y1, x2, y2));
-  }
-  return v;
-}
 std::vector<Eva> operator+(std::vector<Eva> a, const std::vector<Eva>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;

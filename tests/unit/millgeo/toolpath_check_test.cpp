@@ -13,6 +13,7 @@
 #include "tests/geocheck/geocheck.h"
 
 using namespace geotest;
+using testsupport::polygon;
 
 namespace {
 constexpr float PI = 3.14159265f;
@@ -21,17 +22,6 @@ std::string joined(const geocheck::Findings& f) {
   std::string s;
   for (const auto& x : f) s += x + "\n";
   return s;
-}
-
-// A closed contour of lines through the corners, counter-clockwise.
-std::vector<Eva> polygon(const std::vector<std::pair<float, float>>& p) {
-  std::vector<Eva> v;
-  for (std::size_t k = 0; k < p.size(); ++k) {
-    const auto& a = p[k];
-    const auto& b = p[(k + 1) % p.size()];
-    v.push_back(line(a.first, a.second, b.first, b.second));
-  }
-  return v;
 }
 
 // A gear outline around (cx, cy): per tooth a flank up, an arc over the tip, a flank down and an
