@@ -6,30 +6,22 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/globals.h"
 #include "machining/nc.h"
 #include "machining/ncformat.h"
 #include "platform/fields.h"
+#include "tests/support/ncformat.h"
 
 namespace nctest {
-struct Opt {
-  int item;
-  int option;
-};
-struct Par {
-  int param;
-  float value;
-};
+using testsupport::Opt;
+using testsupport::Par;
 
 // Fresh records, then the format: every option 1 unless given, parameters 0 unless given.
-inline void load(std::initializer_list<Opt> opts, std::initializer_list<Par> pars = {}) {
+inline void load(const std::vector<Opt>& opts, const std::vector<Par>& pars = {}) {
   globals::reset();  // also the texts of a format an earlier test loaded
-  NCCFGRESET();
-  NCMODAL.IMDLS.fill(1);
-  for (const Opt& o : opts)
-    NCMODAL.IMDLS[static_cast<std::size_t>(o.item - 1)] = static_cast<int16_t>(o.option);
-  for (const Par& p : pars) NCMODAL.PARAM[static_cast<std::size_t>(p.param - 1)] = p.value;
+  testsupport::format_options(opts, pars);
   NCCFGDERIVE();
   fld::set_text(NCACTION.NCTYP, "ML25");
   NCFILE.CAMFILE.fill(' ');

@@ -117,12 +117,7 @@ TEST_P(LineOutput, NumbersMarksSpacing) {
   const LineCase& c = GetParam();
   std::vector<Opt> opts = {{ITEM_COORDS, 2}, {ITEM_NUMFMT, 2}};
   opts.insert(opts.end(), c.opts.begin(), c.opts.end());
-  load({});
-  NCMODAL.IMDLS.fill(1);
-  for (const Opt& o : opts)
-    NCMODAL.IMDLS[static_cast<std::size_t>(o.item - 1)] = static_cast<int16_t>(o.option);
-  for (const Par& p : c.pars) NCMODAL.PARAM[static_cast<std::size_t>(p.param - 1)] = p.value;
-  NCCFGDERIVE();
+  load(opts, c.pars);
   EXPECT_EQ(block(1, {1.0f, 2.0f}), c.first);
   EXPECT_EQ(block(1, {3.0f, 4.0f}), c.second);
 }

@@ -21,17 +21,12 @@
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "tests/support/headless.h"
+#include "tests/support/ncformat.h"
 #include "tests/support/workfolder.h"
 
 namespace ncsimtest {
-struct Opt {
-  int item;
-  int option;
-};
-struct Par {
-  int param;
-  float value;
-};
+using testsupport::Opt;
+using testsupport::Par;
 
 class NcTest : public ::testing::Test {
  protected:
@@ -62,12 +57,8 @@ class NcTest : public ::testing::Test {
     finish_load();
   }
   // A format from option numbers (every other option 1) and parameters (others 0).
-  static void options(std::initializer_list<Opt> opts, std::initializer_list<Par> pars = {}) {
-    NCCFGRESET();
-    NCMODAL.IMDLS.fill(1);
-    for (const Opt& o : opts)
-      NCMODAL.IMDLS[static_cast<std::size_t>(o.item - 1)] = static_cast<int16_t>(o.option);
-    for (const Par& p : pars) NCMODAL.PARAM[static_cast<std::size_t>(p.param - 1)] = p.value;
+  static void options(const std::vector<Opt>& opts, const std::vector<Par>& pars = {}) {
+    testsupport::format_options(opts, pars);
     for (auto& l : NCMODAL.NCSTR) l.fill(' ');
     for (auto& l : NCCFGTXT.CUSTBLK) l.fill(' ');
     for (auto& l : NCCFGTXT.TOOLCHG) l.fill(' ');
