@@ -66,9 +66,10 @@ inline T saturate(double v) {
 // on the fraction: pixel coordinates fall either way at random.
 template <class T>
 inline T nearest(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
-  if (v <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+  // NaN and values at or beyond the bounds as the truncation gives them.
+  if (!(v > static_cast<double>(std::numeric_limits<T>::min()) &&
+        v < static_cast<double>(std::numeric_limits<T>::max())))
+    return saturate<T>(v);
   const int64_t i = static_cast<int64_t>(v);
   const double rest = v - static_cast<double>(i);
   return static_cast<T>(i + static_cast<int64_t>(rest >= 0.5) - static_cast<int64_t>(rest <= -0.5));
