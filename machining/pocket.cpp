@@ -25,7 +25,9 @@
 #include "core/store.h"
 #include "core/cmdmenu.h"
 #include "core/view.h"
+#include "core/xform.h"
 #include "drafting/breakent.h"
+#include "drafting/hatch.h"
 #include "core/ncrecords.h"
 #include "drafting/offset.h"
 #include "platform/fields.h"
@@ -185,11 +187,12 @@ class Linker {
   std::unique_ptr<offset::BoxGrid> grid_;
 };
 
-// Extents of the selection list for the parallel lines.
+std::vector<Eva> selection_records();
+
+// Extents of the selection list for the parallel lines: the pieces' own, arcs by their extreme
+// points, so that the first line lies on the region's bottom whatever the view shows.
 bool selection_area(pocket::Area& a) {
-  int16_t st = 1;
-  FITALL(a.xmin, a.ymin, a.xmax, a.ymax, st);
-  return st == 0;
+  return hatch::extents(selection_records(), a.xmin, a.ymin, a.xmax, a.ymax);
 }
 
 std::vector<Eva> selection_records() {
@@ -555,7 +558,7 @@ void POCKET(int16_t& IRETCOD) {
   }
   const bool autom = mode == 1;
   bool island = false;
-  std::vector<int16_t> saved;
+  std::vector<std::vector<Eva>> chains;  // AUTO mode: the outside shape, then the islands
   float step = 0.0f, offdist = 0.0f;
   store::Rollback rings;  // what AUTO mode makes goes again unless the path is made
 
@@ -572,13 +575,7 @@ void POCKET(int16_t& IRETCOD) {
   for (;;) {
     int16_t iside = 1, st = 0;
     CHAINSEL("ISLAND", title, 0, iside, st);
-    if (st == ST_BACK) {
-      if (autom) {
-        SLCTPTR.NUMPTR = 0;
-        for (int16_t n : saved) pick::append_ptr(n);
-      }
-      break;
-    }
+    if (st == ST_BACK) break;
     if (st != 0) {
       clear_picks();
       SLCTPTR.NUMPTR = 0;
@@ -614,42 +611,59 @@ void POCKET(int16_t& IRETCOD) {
         QBEEP();
       }
     }
-    int16_t iwind = 1, ws = 0;
-    CHAINWND(iwind, ws);
-    if (ws != 0) {
-      clear_picks();
-      rings.undo();
-      REDRAW(0);
-      return;
-    }
-    if (island) iwind = static_cast<int16_t>(-iwind);
-    const int16_t n0 = ENTDAT.NUMENT;
-    int16_t oc = 1;
-    OFFCHAIN(offdist, iwind, oc, 0.0f);
-    if (oc != 0) {
-      clear_picks();
-      SLCTPTR.NUMPTR = 0;
-      forget_rings();
-      IRETCOD = oc;
-      return;
+    // The chain as picked, in travel order; the region is made once every contour is known,
+    // so that rings near each other are merged rather than laid over each other.
+    {
+      Mat4 plane{};
+      int16_t flag = 0;
+      ENTPLN(SLCTPTR.IPTRS.data(), std::min(SLCTPTR.NUMPTR, MAXPTRS), plane, flag);
+      if (flag != 1) {
+        clear_picks();
+        SLCTPTR.NUMPTR = 0;
+        IRETCOD = 1;
+        return;
+      }
+      chains.push_back(selection_records());
+      // An outside shape the tool cannot enter is said at once, as its offset would say it.
+      if (chains.size() == 1 && pocket::clear_region(chains, offdist).empty()) {
+        message(offset::MSG_TOO_LARGE);
+        clear_picks();
+        SLCTPTR.NUMPTR = 0;
+        IRETCOD = 2;
+        return;
+      }
     }
     SLCTPTR.NUMPTR = 0;
-    for (int16_t n = static_cast<int16_t>(n0 + 1); n <= ENTDAT.NUMENT && n > n0; ++n) {
-      Eva e{};
-      GETENT(n, e);
-      if (type_code(e) == 2.0f || type_code(e) == 3.0f) saved.push_back(n);
-    }
-    if (saved.size() > SAVED_MAX) {
-      message(pocket::MSG_TOO_MANY);
-      clear_picks();
-      forget_rings();
-      IRETCOD = ST_BACK;
-      return;
-    }
     island = true;
     title = "ISLAND: INDICATE SHAPE";
   }
 
+  if (autom && !chains.empty()) {
+    SLCTPTR.NUMPTR = 0;
+    const std::vector<Eva> region = pocket::clear_region(chains, offdist);
+    if (region.empty()) {
+      // Nothing of the pocket keeps the tool clear of its walls: said, not passed over.
+      message(offset::MSG_TOO_LARGE);
+      clear_picks();
+      REDRAW(0);
+      return;
+    }
+    if (region.size() > SAVED_MAX) {
+      message(pocket::MSG_TOO_MANY);
+      clear_picks();
+      REDRAW(0);
+      IRETCOD = ST_BACK;
+      return;
+    }
+    for (Eva e : region) {
+      if (!ADDENT(e)) {
+        clear_picks();
+        forget_rings();
+        return;
+      }
+      pick::append_ptr(ENTDAT.NUMENT);
+    }
+  }
   if (SLCTPTR.NUMPTR < 1) {
     clear_picks();
     rings.undo();

@@ -22,7 +22,7 @@ constexpr int16_t LAYER_PATH = 1002;
 constexpr std::size_t MAX_CROSS = 50;
 
 // Where the parallel lines run: from ymin up, dist apart, each from xmin to xmax. The commands
-// take the extents of the selection as the view measures them (FITALL).
+// take the extents of the selection's own pieces, arcs by their extreme points.
 struct Area {
   float xmin, ymin, xmax, ymax;
 };
@@ -75,6 +75,13 @@ struct Path {
 // where the path closes on itself goes back to the boundary. At most `room` jumps are made.
 // What stays on LAYER_BOUNDARY is the part of the boundary the path does not use.
 Path link(std::vector<Eva> records, std::size_t first_line, std::size_t lines, std::size_t room, float gap);
+
+// The boundary of the region an AUTO pocket clears with the offset distance dist: chains[0] the
+// outside shape, the others its islands, each a closed chain of lines and arcs in travel order
+// (either way round) in the drawing plane. The region is every point at least dist from every
+// contour, inside the outside shape and outside the islands; its boundary pieces come in no
+// particular order, joined end to end where they meet. Empty when nothing keeps the distance.
+std::vector<Eva> clear_region(const std::vector<std::vector<Eva>>& chains, float dist);
 
 // The number of parallel lines for the extents of the selection list at distance dist; 0 when
 // the list is empty or the distance unusable.

@@ -259,46 +259,86 @@ Findings check_offset(const std::vector<Seg>& contour, const std::vector<Seg>& p
   return f;
 }
 
+namespace {
+struct Box {
+  double x0, y0, x1, y1;
+};
+Box box_of(const Seg& s) {
+  if (!s.arc) return {std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2), std::max(s.y1, s.y2)};
+  return {s.cx - s.r, s.cy - s.r, s.cx + s.r, s.cy + s.r};
+}
+bool near_boxes(const Box& a, const Box& b, double pad) {
+  return a.x0 <= b.x1 + pad && b.x0 <= a.x1 + pad && a.y0 <= b.y1 + pad && b.y0 <= a.y1 + pad;
+}
+}  // namespace
+
 Findings check_pocket(const std::vector<Seg>& outer, const std::vector<std::vector<Seg>>& islands,
-                      const std::vector<Seg>& path, double clearance, double reach, double grid) {
+                      const std::vector<Seg>& path, double clearance, double reach) {
   Findings f;
   constexpr double tol = 2.0E-3;
   std::vector<Seg> walls = outer;
   for (const auto& i : islands) walls.insert(walls.end(), i.begin(), i.end());
-  std::vector<Ring> isl = rings_of(islands, 0.01);
+  std::vector<Box> wall_box;
+  for (const Seg& w : walls) wall_box.push_back(box_of(w));
+  const std::vector<Ring> isl = rings_of(islands, 0.01);
   std::vector<Seg> cuts;
   for (const Seg& s : path)
     if (!s.dashed) cuts.push_back(s);
   if (cuts.empty()) f.push_back("no cuts");
   const Ring o = ring_of(outer, 0.01);
-  for (const Seg& s : cuts)
-    for (const Pt& p : sample(s, 0.05)) {
-      if (distance(walls, p) < clearance - tol) {
+  // Exact distances from points along every cut to the walls that can come within the
+  // clearance of it; where the cut keeps clear of every wall it cannot cross one, so one point
+  // of it tells whether it lies in the pocket.
+  for (const Seg& s : cuts) {
+    const Box b = box_of(s);
+    std::vector<Seg> nearby;
+    for (std::size_t k = 0; k < walls.size(); ++k)
+      if (near_boxes(b, wall_box[k], clearance + 1.0)) nearby.push_back(walls[k]);
+    const std::vector<Pt> pts = sample(s, 0.05);
+    bool bad = false;
+    for (const Pt& p : pts) {
+      const double dw = nearby.empty() ? 1e300 : distance(nearby, p);
+      if (dw < clearance - tol) {
         f.push_back("cut point " + at(p) + " nearer than the clearance to the boundary");
+        bad = true;
         break;
       }
       // A path along the boundary itself (no clearance) is on it, neither in nor out.
-      if (distance(walls, p) > tol && (!inside({o}, p) || (!isl.empty() && inside(isl, p)))) {
+      const bool judge_here = clearance < 0.1 || &p == &pts[pts.size() / 2];
+      if (judge_here && dw > tol && (!inside({o}, p) || (!isl.empty() && inside(isl, p)))) {
         f.push_back("cut point " + at(p) + " outside the pocket or in an island");
+        bad = true;
         break;
       }
     }
+    (void)bad;
+  }
+  // Coverage from areas: the region to clear less what the cuts sweep within `reach`, by
+  // Clipper; what is left must be no more than slivers.
   const std::vector<Ring> region = area_to_clear(o, isl, clearance);
-  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-  for (const Ring& r : region)
-    for (const Pt& p : r)
-      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-  int missed = 0;
+  ClipperLib::ClipperOffset sweep(2.0, 1.0E-3 * kScale);
+  for (const Seg& s : cuts) {
+    const std::vector<Pt> pts = sample(s, 0.05);
+    sweep.AddPath(to_path(pts), ClipperLib::jtRound, ClipperLib::etOpenRound);
+  }
+  ClipperLib::Paths swept;
+  sweep.Execute(swept, (reach + tol) * kScale);
+  ClipperLib::Clipper c;
+  for (const Ring& r : region) c.AddPath(to_path(r), ClipperLib::ptSubject, true);
+  c.AddPaths(swept, ClipperLib::ptClip, true);
+  ClipperLib::Paths left;
+  c.Execute(ClipperLib::ctDifference, left, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  double worst = 0.0;
   Pt first{};
-  for (double y = y0; y <= y1; y += grid)
-    for (double x = x0; x <= x1; x += grid) {
-      const Pt p{x, y};
-      if (!inside(region, p)) continue;
-      if (distance(cuts, p) > reach + tol) {
-        if (missed++ == 0) first = p;
-      }
+  for (const auto& p : left) {
+    const double a = std::fabs(ClipperLib::Area(p)) / (kScale * kScale);
+    if (a > worst) {
+      worst = a;
+      first = to_ring(p).front();
     }
-  if (missed > 0) f.push_back(std::to_string(missed) + " grid points left uncut, first " + at(first));
+  }
+  // A sliver where the sampled boundary and the true one part is no stock left.
+  if (worst > 1.0E-3) f.push_back("area " + std::to_string(worst) + " left uncut, at " + at(first));
   return f;
 }
 

@@ -58,9 +58,10 @@ using Findings = std::vector<std::string>;
 Findings check_offset(const std::vector<Seg>& contour, const std::vector<Seg>& pieces, double d, bool outward,
                       double area_tol = 2.0E-3);
 // A pocket path: no cut closer than clearance to the outer boundary or an island, no cut in an
-// island, and every grid point of the area to clear within `reach` of a cut.
+// island, and no part of the area to clear (the outer boundary inward and the islands outward
+// by the clearance) farther than `reach` from a cut, judged from areas.
 Findings check_pocket(const std::vector<Seg>& outer, const std::vector<std::vector<Seg>>& islands,
-                      const std::vector<Seg>& path, double clearance, double reach, double grid);
+                      const std::vector<Seg>& path, double clearance, double reach);
 // Hatch lines over the region bounded by `boundary` (closed loops): every line inside, every
 // scan line inside the region covered. The scan lines are those the command draws.
 Findings check_hatch(const std::vector<Seg>& boundary, const std::vector<Seg>& hatch, double dist,

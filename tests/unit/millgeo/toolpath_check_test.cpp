@@ -154,6 +154,58 @@ TEST_F(ToolPathCheck, AutoPocketsKeepClearAndCoverTheArea) {
        {},
        4.0f,
        0.0f},
+      // Islands and walls nearer each other than a tool diameter: the rings around them overlap
+      // and must merge, not be crossed.
+      {"two islands 4 apart",
+       polygon({{0, 0}, {54, 0}, {54, 30}, {0, 30}}),
+       {polygon({{10, 10}, {20, 10}, {20, 20}, {10, 20}}), polygon({{24, 10}, {34, 10}, {34, 20}, {24, 20}})},
+       {27, 0},
+       {{15, 10}, {29, 10}},
+       6.0f,
+       0.0f},
+      {"island 3 from the wall",
+       polygon({{0, 0}, {54, 0}, {54, 30}, {0, 30}}),
+       {polygon({{20, 3}, {30, 3}, {30, 12}, {20, 12}})},
+       {10, 0},
+       {{25, 12}},
+       6.0f,
+       0.5f},
+      // Shapes of one or two pieces.
+      {"half disc", {arc(25, 5, 20, 0, PI), line(5, 5, 45, 5)}, {}, {25, 5}, {}, 4.0f, 0.0f},
+      {"lens",
+       {arc(25, -5, 25, 0.9273f, PI - 0.9273f), arc(25, 35, 25, PI + 0.9273f, 2 * PI - 0.9273f)},
+       {},
+       {25, 20},
+       {},
+       4.0f,
+       0.0f},
+      // An inward offset that falls into two rings, and an F whose arms lie beside the stem.
+      {"H shape",
+       polygon({{0, 0},
+                {12, 0},
+                {12, 13},
+                {30, 13},
+                {30, 0},
+                {42, 0},
+                {42, 36},
+                {30, 36},
+                {30, 21},
+                {12, 21},
+                {12, 36},
+                {0, 36}}),
+       {},
+       {6, 0},
+       {},
+       9.0f,
+       0.0f},
+      {"F shape",
+       polygon(
+           {{0, 0}, {10, 0}, {10, 14}, {40, 14}, {40, 22}, {10, 22}, {10, 28}, {44, 28}, {44, 36}, {0, 36}}),
+       {},
+       {5, 0},
+       {},
+       4.0f,
+       0.0f},
       {"gear outline with three islands",
        gear(22, 14, 24, 18, 21),
        {circle(22, 22, 2.5f), circle(15, 10, 2.5f), circle(29, 10, 2.5f)},
@@ -186,6 +238,8 @@ TEST_F(ToolPathCheck, AutoPocketsKeepClearAndCoverTheArea) {
     int16_t st = 0;
     POCKET(st);
     EXPECT_EQ(st, 0);
+    EXPECT_TRUE(script::queue().empty()) << "input left over";
+    script::queue().clear();
     std::vector<Eva> path;
     for (const Eva& e : live_after(0))
       if (EV(e, 8) == 1002.0f) path.push_back(e);
@@ -193,7 +247,7 @@ TEST_F(ToolPathCheck, AutoPocketsKeepClearAndCoverTheArea) {
     for (const auto& i : c.islands) islands.push_back(geocheck::from_evas(i));
     const float step = c.tool * 0.4f;
     const geocheck::Findings f = geocheck::check_pocket(
-        geocheck::from_evas(c.outer), islands, geocheck::from_evas(path), c.tool / 2 + c.stock, step, 0.25);
+        geocheck::from_evas(c.outer), islands, geocheck::from_evas(path), c.tool / 2 + c.stock, step);
     EXPECT_TRUE(f.empty()) << joined(f);
     // The drawn contours are all still there.
     for (int k = 1; k <= n; ++k) EXPECT_GT(EV(rec(k), 7), 0.0f) << k;
@@ -218,7 +272,7 @@ TEST_F(ToolPathCheck, ManualPocketAroundAnIslandWithCornersOnTheScanLines) {
   for (const Eva& e : live_after(0))
     if (EV(e, 8) == 1002.0f) path.push_back(e);
   const geocheck::Findings f = geocheck::check_pocket(
-      geocheck::from_evas(outer), {geocheck::from_evas(island)}, geocheck::from_evas(path), 0.0, 3.0, 0.25);
+      geocheck::from_evas(outer), {geocheck::from_evas(island)}, geocheck::from_evas(path), 0.0, 3.0);
   EXPECT_TRUE(f.empty()) << joined(f);
 }
 

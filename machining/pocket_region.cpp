@@ -1,0 +1,376 @@
+// The region an AUTO pocket clears: every point at least the offset distance from the outside
+// shape and from every island, inside the one and outside the others. Its boundary is made from
+// the raw offsets of all the contours at once (each piece moved by the distance, an arc about
+// every corner, an arc whose offset passes its centre turned over to the far side), split where
+// any two of them cross; a piece of that is boundary exactly when it keeps the distance from
+// every wall and lies on the pocket's side. So rings that overlap merge, an offset that splits
+// keeps all its parts, and a shape of one or two pieces is no different from any other.
+//
+// The arithmetic is in double precision: the pieces are split at each other's crossings and
+// must meet again end to end where they were cut.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/ends.h"
+#include "core/entfields.h"
+#include "core/matrix.h"
+#include "machining/pocket.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A line or arc in the plane as travelled: from (x1, y1) to (x2, y2); an arc from angle a0
+// through the signed sweep sw about (cx, cy).
+struct Piece {
+  bool arc = false;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  double cx = 0, cy = 0, r = 0, a0 = 0, sw = 0;
+};
+
+Piece line_piece(double x1, double y1, double x2, double y2) {
+  Piece p;
+  p.x1 = x1, p.y1 = y1, p.x2 = x2, p.y2 = y2;
+  return p;
+}
+
+Piece arc_piece(double cx, double cy, double r, double a0, double sw) {
+  Piece p;
+  p.arc = true;
+  p.cx = cx, p.cy = cy, p.r = r, p.a0 = a0, p.sw = sw;
+  p.x1 = cx + r * std::cos(a0), p.y1 = cy + r * std::sin(a0);
+  p.x2 = cx + r * std::cos(a0 + sw), p.y2 = cy + r * std::sin(a0 + sw);
+  return p;
+}
+
+// The point at the share u (0 to 1) of the piece's travel.
+void point_at(const Piece& p, double u, double& x, double& y) {
+  if (!p.arc) {
+    x = p.x1 + u * (p.x2 - p.x1);
+    y = p.y1 + u * (p.y2 - p.y1);
+  } else {
+    x = p.cx + p.r * std::cos(p.a0 + u * p.sw);
+    y = p.cy + p.r * std::sin(p.a0 + u * p.sw);
+  }
+}
+
+// The unit direction of travel at share u.
+void direction_at(const Piece& p, double u, double& dx, double& dy) {
+  if (!p.arc) {
+    const double l = std::hypot(p.x2 - p.x1, p.y2 - p.y1);
+    dx = (p.x2 - p.x1) / l, dy = (p.y2 - p.y1) / l;
+  } else {
+    const double a = p.a0 + u * p.sw, s = p.sw > 0.0 ? 1.0 : -1.0;
+    dx = -std::sin(a) * s, dy = std::cos(a) * s;
+  }
+}
+
+double length(const Piece& p) { return p.arc ? std::fabs(p.sw) * p.r : std::hypot(p.x2 - p.x1, p.y2 - p.y1); }
+
+// The stored line or arc as travelled, its direction word honoured. An arc's geometry comes from
+// three of its points, so that an arc turned over (its plane the drawing's, upside down) is the
+// arc it shows.
+bool piece_of(const Eva& e, Piece& out) {
+  float sx, sy, sz, ex, ey, ez;
+  ENTEND(e, sx, sy, sz, ex, ey, ez);
+  const int16_t t = base_kind(e);
+  if (t == ENT_LINE) {
+    out = line_piece(sx, sy, ex, ey);
+    return length(out) > 0.0;
+  }
+  if (t != ENT_ARC || !(arc_radius(e) > 0.0f)) return false;
+  float a1 = arc_start(e), a2 = arc_end(e);
+  PCRTANG(2, a1, a2);
+  if (arc_rotx(e) == 0.0f && arc_roty(e) == 0.0f) {
+    const double sweep = static_cast<double>(a2) - a1;
+    out = travels_backwards(e) ? arc_piece(arc_cx(e), arc_cy(e), arc_radius(e), a2, -sweep)
+                               : arc_piece(arc_cx(e), arc_cy(e), arc_radius(e), a1, sweep);
+    return true;
+  }
+  double px[3], py[3];
+  for (int k = 0; k < 3; ++k) {
+    float x, y, z;
+    ARCPT(e, static_cast<float>(a1 + (k + 1) * (static_cast<double>(a2) - a1) / 4.0), x, y, z);
+    px[k] = x, py[k] = y;
+  }
+  // The circle through the three points.
+  const double bx = px[1] - px[0], by = py[1] - py[0], cx = px[2] - px[0], cy = py[2] - py[0];
+  const double d = 2.0 * (bx * cy - by * cx);
+  if (std::fabs(d) < 1.0E-12) return false;
+  const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+  const double ox = px[0] + (cy * b2 - by * c2) / d, oy = py[0] + (bx * c2 - cx * b2) / d;
+  const double r = std::hypot(px[0] - ox, py[0] - oy);
+  const double as = std::atan2(sy - oy, sx - ox);
+  // The sweep from the start of travel, the way the arc turns (its quarter points wind so).
+  const double turn = bx * cy - by * cx > 0.0 ? 1.0 : -1.0;
+  const double stored = static_cast<double>(a2) - a1;
+  const double sweep = travels_backwards(e) ? -turn * stored : turn * stored;
+  out = arc_piece(ox, oy, r, as, sweep);
+  return true;
+}
+
+Eva record_of(const Piece& p) {
+  if (!p.arc) {
+    Eva l = make_line(static_cast<float>(p.x1), static_cast<float>(p.y1), static_cast<float>(p.x2),
+                      static_cast<float>(p.y2));
+    direction(l) = 1.0f;
+    return l;
+  }
+  Eva a{};
+  arc_cx(a) = static_cast<float>(p.cx);
+  arc_cy(a) = static_cast<float>(p.cy);
+  arc_radius(a) = static_cast<float>(p.r);
+  const double lo = p.sw > 0.0 ? p.a0 : p.a0 + p.sw;
+  float a1 = static_cast<float>(lo), a2 = static_cast<float>(lo + std::fabs(p.sw));
+  PCRTANG(2, a1, a2);
+  arc_start(a) = a1;
+  arc_end(a) = a2;
+  direction(a) = p.sw > 0.0 ? 1.0f : -1.0f;
+  set_type(a, ENT_ARC);
+  return a;
+}
+
+// Whether angle a lies within the arc's sweep, and at what share of it.
+bool share_of_angle(const Piece& p, double a, double& u) {
+  double d = (a - p.a0) * (p.sw > 0.0 ? 1.0 : -1.0);
+  d = std::fmod(d, 2.0 * kPi);
+  if (d < 0.0) d += 2.0 * kPi;
+  const double span = std::fabs(p.sw);
+  const double slack = 1.0E-9;
+  if (d > span + slack) {
+    if (2.0 * kPi - d <= slack)
+      d -= 2.0 * kPi;  // just before the start
+    else
+      return false;
+  }
+  u = d / span;
+  return true;
+}
+
+// The share along the piece of a point lying on its line or circle, when within it.
+bool share_of(const Piece& p, double x, double y, double& u) {
+  if (p.arc) return share_of_angle(p, std::atan2(y - p.cy, x - p.cx), u);
+  const double dx = p.x2 - p.x1, dy = p.y2 - p.y1, l2 = dx * dx + dy * dy;
+  u = ((x - p.x1) * dx + (y - p.y1) * dy) / l2;
+  const double slack = 1.0E-9;
+  return u >= -slack && u <= 1.0 + slack;
+}
+
+double distance(const Piece& p, double x, double y) {
+  if (!p.arc) {
+    const double dx = p.x2 - p.x1, dy = p.y2 - p.y1, l2 = dx * dx + dy * dy;
+    double u = l2 > 0.0 ? ((x - p.x1) * dx + (y - p.y1) * dy) / l2 : 0.0;
+    u = std::clamp(u, 0.0, 1.0);
+    return std::hypot(x - (p.x1 + u * dx), y - (p.y1 + u * dy));
+  }
+  double u = 0.0;
+  if (share_of_angle(p, std::atan2(y - p.cy, x - p.cx), u))
+    return std::fabs(std::hypot(x - p.cx, y - p.cy) - p.r);
+  return std::min(std::hypot(x - p.x1, y - p.y1), std::hypot(x - p.x2, y - p.y2));
+}
+
+// The points where the lines or circles of two pieces meet.
+int meet(const Piece& a, const Piece& b, double xs[2], double ys[2]) {
+  auto line_circle = [&](const Piece& l, const Piece& c) {
+    const double dx = l.x2 - l.x1, dy = l.y2 - l.y1, len = std::hypot(dx, dy);
+    const double ux = dx / len, uy = dy / len;
+    const double t0 = (c.cx - l.x1) * ux + (c.cy - l.y1) * uy;
+    const double fx = l.x1 + t0 * ux - c.cx, fy = l.y1 + t0 * uy - c.cy;
+    const double h2 = c.r * c.r - (fx * fx + fy * fy);
+    if (h2 < -1.0E-12 * c.r * c.r) return 0;
+    const double h = std::sqrt(std::max(h2, 0.0));
+    xs[0] = l.x1 + (t0 - h) * ux, ys[0] = l.y1 + (t0 - h) * uy;
+    xs[1] = l.x1 + (t0 + h) * ux, ys[1] = l.y1 + (t0 + h) * uy;
+    return h > 0.0 ? 2 : 1;
+  };
+  if (!a.arc && !b.arc) {
+    const double rx = a.x2 - a.x1, ry = a.y2 - a.y1, sx = b.x2 - b.x1, sy = b.y2 - b.y1;
+    const double den = rx * sy - ry * sx;
+    if (std::fabs(den) <= 1.0E-14 * std::hypot(rx, ry) * std::hypot(sx, sy)) return 0;
+    const double t = ((b.x1 - a.x1) * sy - (b.y1 - a.y1) * sx) / den;
+    xs[0] = a.x1 + t * rx, ys[0] = a.y1 + t * ry;
+    return 1;
+  }
+  if (!a.arc) return line_circle(a, b);
+  if (!b.arc) return line_circle(b, a);
+  const double dx = b.cx - a.cx, dy = b.cy - a.cy, d = std::hypot(dx, dy);
+  if (d < 1.0E-12 || d > a.r + b.r || d < std::fabs(a.r - b.r)) return 0;
+  const double m = (a.r * a.r - b.r * b.r + d * d) / (2.0 * d);
+  const double h = std::sqrt(std::max(a.r * a.r - m * m, 0.0));
+  const double qx = a.cx + m * dx / d, qy = a.cy + m * dy / d;
+  xs[0] = qx - h * dy / d, ys[0] = qy + h * dx / d;
+  xs[1] = qx + h * dy / d, ys[1] = qy - h * dx / d;
+  return h > 0.0 ? 2 : 1;
+}
+
+struct Box {
+  double x0, y0, x1, y1;
+};
+Box box_of(const Piece& p) {
+  if (!p.arc) return {std::min(p.x1, p.x2), std::min(p.y1, p.y2), std::max(p.x1, p.x2), std::max(p.y1, p.y2)};
+  return {p.cx - p.r, p.cy - p.r, p.cx + p.r, p.cy + p.r};
+}
+bool overlap(const Box& a, const Box& b, double pad) {
+  return a.x0 <= b.x1 + pad && b.x0 <= a.x1 + pad && a.y0 <= b.y1 + pad && b.y0 <= a.y1 + pad;
+}
+
+// A closed chain as a polygon fine enough for telling which side of it a point lies on, when
+// that point keeps the offset distance from it.
+std::vector<std::pair<double, double>> polygon_of(const std::vector<Piece>& chain) {
+  std::vector<std::pair<double, double>> v;
+  for (const Piece& p : chain) {
+    const int n = p.arc ? std::clamp(static_cast<int>(std::fabs(p.sw) / (kPi / 360.0)) + 1, 2, 2000) : 1;
+    for (int k = 0; k < n; ++k) {
+      double x, y;
+      point_at(p, static_cast<double>(k) / n, x, y);
+      v.emplace_back(x, y);
+    }
+  }
+  return v;
+}
+
+double signed_area(const std::vector<std::pair<double, double>>& poly) {
+  double a = 0.0;
+  for (std::size_t k = 0, j = poly.size() - 1; k < poly.size(); j = k++)
+    a += poly[j].first * poly[k].second - poly[k].first * poly[j].second;
+  return a / 2.0;
+}
+
+bool inside(const std::vector<std::pair<double, double>>& poly, double x, double y) {
+  bool in = false;
+  for (std::size_t k = 0, j = poly.size() - 1; k < poly.size(); j = k++) {
+    const auto& [ax, ay] = poly[k];
+    const auto& [bx, by] = poly[j];
+    if ((ay > y) != (by > y) && x < (bx - ax) * (y - ay) / (by - ay) + ax) in = !in;
+  }
+  return in;
+}
+
+// The raw offset of a closed chain by dist to side s (+1 left of travel): each piece moved, an
+// arc turned over to the far side of its centre where the distance passes it, and an arc of the
+// distance about every junction from one piece's offset to the next one's.
+void raw_offset(const std::vector<Piece>& chain, double dist, double s, std::vector<Piece>& out) {
+  const std::size_t n = chain.size();
+  std::vector<Piece> moved(n);
+  std::vector<bool> made(n, false);
+  for (std::size_t k = 0; k < n; ++k) {
+    const Piece& p = chain[k];
+    if (!p.arc) {
+      double dx, dy;
+      direction_at(p, 0.0, dx, dy);
+      const double nx = -dy * s * dist, ny = dx * s * dist;
+      moved[k] = line_piece(p.x1 + nx, p.y1 + ny, p.x2 + nx, p.y2 + ny);
+      made[k] = true;
+    } else {
+      // Left of travel lies toward the centre on an arc turning left.
+      const double toward = p.sw > 0.0 ? s : -s;
+      const double r = p.r - toward * dist;
+      if (std::fabs(r) > 1.0E-9 * std::max(1.0, p.r)) {
+        moved[k] =
+            r > 0.0 ? arc_piece(p.cx, p.cy, r, p.a0, p.sw) : arc_piece(p.cx, p.cy, -r, p.a0 + kPi, p.sw);
+        made[k] = true;
+      }
+    }
+    if (made[k]) out.push_back(moved[k]);
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    const Piece& a = chain[k];
+    const Piece& b = chain[(k + 1) % n];
+    // The offset directions at the junction: where the moved pieces end and start.
+    double ax, ay, bx, by;
+    direction_at(a, 1.0, ax, ay);
+    direction_at(b, 0.0, bx, by);
+    const double na = std::atan2(ax * s, -ay * s), nb = std::atan2(bx * s, -by * s);
+    double sweep = std::remainder(nb - na, 2.0 * kPi);
+    if (std::fabs(sweep) < 1.0E-9) continue;
+    out.push_back(arc_piece(a.x2, a.y2, dist, na, sweep));
+  }
+}
+
+}  // namespace
+
+namespace pocket {
+
+std::vector<Eva> clear_region(const std::vector<std::vector<Eva>>& chains, float dist) {
+  std::vector<Eva> result;
+  if (chains.empty() || !std::isfinite(dist) || !(dist > 0.0f)) return result;
+  const double d = dist;
+  std::vector<std::vector<Piece>> walls;
+  std::vector<std::vector<std::pair<double, double>>> polys;
+  std::vector<Piece> raw;
+  for (std::size_t c = 0; c < chains.size(); ++c) {
+    std::vector<Piece> chain;
+    for (const Eva& e : chains[c]) {
+      Piece p;
+      if (piece_of(e, p)) chain.push_back(p);
+    }
+    if (chain.empty()) {
+      if (c == 0) return result;
+      continue;
+    }
+    polys.push_back(polygon_of(chain));
+    // Inward for the outside shape, outward for an island, whichever way each is travelled.
+    const double ccw = signed_area(polys.back()) > 0.0 ? 1.0 : -1.0;
+    raw_offset(chain, d, c == 0 ? ccw : -ccw, raw);
+    walls.push_back(std::move(chain));
+  }
+  // Where the raw pieces cross one another, as shares along each.
+  std::vector<std::vector<double>> cuts(raw.size());
+  std::vector<Box> boxes(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) boxes[i] = box_of(raw[i]);
+  const double pad = 1.0E-6 * std::max(1.0, d);
+  for (std::size_t i = 0; i < raw.size(); ++i)
+    for (std::size_t j = i + 1; j < raw.size(); ++j) {
+      if (!overlap(boxes[i], boxes[j], pad)) continue;
+      double xs[2], ys[2];
+      const int m = meet(raw[i], raw[j], xs, ys);
+      for (int q = 0; q < m; ++q) {
+        double ui, uj;
+        if (share_of(raw[i], xs[q], ys[q], ui) && share_of(raw[j], xs[q], ys[q], uj)) {
+          cuts[i].push_back(ui);
+          cuts[j].push_back(uj);
+        }
+      }
+    }
+  // The pieces between the crossings that keep the distance from every wall and lie inside the
+  // outside shape and outside the islands.
+  const double tol = 1.0E-4 * std::max(1.0, d);
+  auto keeps = [&](double x, double y) {
+    if (!inside(polys[0], x, y)) return false;
+    for (std::size_t c = 1; c < polys.size(); ++c)
+      if (inside(polys[c], x, y)) return false;
+    for (const auto& w : walls)
+      for (const Piece& p : w)
+        if (distance(p, x, y) < d - tol) return false;
+    return true;
+  };
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    std::vector<double>& u = cuts[i];
+    u.push_back(0.0);
+    u.push_back(1.0);
+    std::sort(u.begin(), u.end());
+    const Piece& p = raw[i];
+    const double len = length(p);
+    for (std::size_t k = 0; k + 1 < u.size(); ++k) {
+      const double u0 = std::clamp(u[k], 0.0, 1.0), u1 = std::clamp(u[k + 1], 0.0, 1.0);
+      if ((u1 - u0) * len < 1.0E-4) continue;
+      double mx, my;
+      point_at(p, (u0 + u1) / 2.0, mx, my);
+      if (!keeps(mx, my)) continue;
+      Piece q;
+      if (!p.arc) {
+        double x0, y0, x1, y1;
+        point_at(p, u0, x0, y0);
+        point_at(p, u1, x1, y1);
+        q = line_piece(x0, y0, x1, y1);
+      } else {
+        q = arc_piece(p.cx, p.cy, p.r, p.a0 + u0 * p.sw, (u1 - u0) * p.sw);
+      }
+      result.push_back(record_of(q));
+    }
+  }
+  return result;
+}
+
+}  // namespace pocket
