@@ -40,9 +40,10 @@ void widen(float x, float y, float& xmin, float& ymin, float& xmax, float& ymax)
 
 struct Cross {
   float x, y, t;
-  int src;   // the boundary record it lies on
-  int side;  // where that record goes from here when the point is one of its ends: +1 or -1
-             // along the scan line's normal, 0 when the point is inside the record
+  int src;           // the boundary record it lies on
+  int side;          // where that record goes from here when the point is one of its ends: +1 or -1
+                     // along the scan line's normal, 0 when the point is inside the record
+  int end_side = 0;  // the same for an arc the line touches: what a run along the line ends with
 };
 
 // Where a line or arc leaves its end (x, y), along the normal (nx, ny): +1, -1, or 0 when the
@@ -141,11 +142,24 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
         make_line(px, py, static_cast<float>(px - 100.0 * c), static_cast<float>(py - 100.0 * s));
     int np = 0;
     int src = 0;
-    auto add = [&](float x, float y, int side) {
-      cr[np++] = {x, y, static_cast<float>((x - px) * c + (y - py) * s), src, side};
+    auto add = [&](float x, float y, int side, int end_side) {
+      cr[np++] = {x, y, static_cast<float>((x - px) * c + (y - py) * s), src, side, end_side};
     };
+    // Lines lying along the scan line, by their ranges along it: the boundary runs along the line
+    // there, and whether it crosses is for the records at the two ends of that run to say.
+    std::vector<std::pair<float, float>> along;
     for (const Eva& e : boundary) {
       ++src;
+      if (base(e) == ENT_LINE) {
+        const double o1 = line_x1(e) * nx + line_y1(e) * ny - off,
+                     o2 = line_x2(e) * nx + line_y2(e) * ny - off;
+        if (std::fabs(o1) <= 1.0E-4 && std::fabs(o2) <= 1.0E-4) {
+          const auto t1 = static_cast<float>((line_x1(e) - px) * c + (line_y1(e) - py) * s);
+          const auto t2 = static_cast<float>((line_x2(e) - px) * c + (line_y2(e) - py) * s);
+          along.emplace_back(std::min(t1, t2), std::max(t1, t2));
+          continue;
+        }
+      }
       float x[2], y[2];
       int16_t count = -1;
       INTENT(e, scan, x[0], y[0], x[1], y[1], count);
@@ -153,11 +167,12 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
         int16_t on = 0;
         ONENT2(x[j], y[j], e, on);
         if (on != 1 || np >= kMaxCross) continue;
+        const int leaves = leaves_to(e, x[j], y[j], nx, ny);
         if (count == 1 && base(e) == ENT_ARC) {
-          add(x[j], y[j], 0);
-          add(x[j], y[j], 0);
+          add(x[j], y[j], 0, leaves);
+          if (np < kMaxCross) add(x[j], y[j], 0, 0);
         } else {
-          add(x[j], y[j], leaves_to(e, x[j], y[j], nx, ny));
+          add(x[j], y[j], leaves, leaves);
         }
       }
     }
@@ -167,11 +182,46 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
         if (cr[j].t < cr[lo].t) lo = j;
       std::swap(cr[i], cr[lo]);
     }
+    std::sort(along.begin(), along.end());
+    std::vector<std::pair<float, float>> runs;  // runs that touch or overlap are one
+    for (const auto& r : along) {
+      if (!runs.empty() && r.first <= runs.back().second + 0.001f)
+        runs.back().second = std::max(runs.back().second, r.second);
+      else
+        runs.push_back(r);
+    }
     Cross keep[kMaxCross + 1];
     int nk = 0;
     for (int i = 0; i < np;) {
       int j = i + 1;
       while (j < np && cr[j].t - cr[i].t <= 0.001f) ++j;
+      // A run along the line from here: the records leaving its two ends cross the line when
+      // they go to opposite sides of it, and the run is one crossing, taken at the end that
+      // keeps the run in the hatch; going to the same side, its ends are two crossings.
+      const float ti = cr[i].t;
+      const auto run = std::find_if(runs.begin(), runs.end(),
+                                    [&](const auto& r) { return std::fabs(r.first - ti) <= 0.001f; });
+      if (run != runs.end()) {
+        int e = j;
+        while (e < np && cr[e].t <= run->second + 0.001f) ++e;
+        int lo = -1, hi = -1, ends = 0;
+        for (int q = i; q < e; ++q) {
+          if (cr[q].end_side == 0) continue;
+          ++ends;
+          (cr[q].t - run->first <= 0.001f ? lo : hi) = q;
+        }
+        if (ends == 2 && lo >= 0 && hi >= 0 && std::fabs(cr[hi].t - run->second) <= 0.001f) {
+          if (cr[lo].end_side != cr[hi].end_side) {
+            const int at = nk % 2 == 1 ? hi : lo;  // leaving the region at the far end
+            keep[nk++] = cr[at];
+          } else {
+            keep[nk++] = cr[lo];
+            keep[nk++] = cr[hi];
+          }
+          i = e;
+          continue;
+        }
+      }
       // Two records meeting at a vertex on the scan line: the boundary crosses there when they
       // go on to opposite sides of it, and only touches it when they go on to the same side.
       const bool vertex = j - i == 2 && cr[i].src != cr[i + 1].src && cr[i].side != 0 && cr[i + 1].side != 0;

@@ -246,8 +246,9 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
   struct Cross {
     float x, y, key;
     bool tangent;
-    int16_t src;  // position of its piece in the boundary
-    int side;     // where that piece goes from here when this is one of its ends (see leaves_to)
+    int16_t src;   // position of its piece in the boundary
+    int side;      // where that piece goes from here when this is one of its ends (see leaves_to)
+    int end_side;  // the same for a tangent arc too: what a run along the line ends with
   };
   std::vector<offset::BoxGrid::Box> boxes(boundary.size());
   for (std::size_t i = 0; i < boundary.size(); ++i) boxes[i] = offset::box_of(boundary[i]);
@@ -259,8 +260,19 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
     const float y = static_cast<float>(ymin + (k - 1) * static_cast<double>(dist));
     const Eva scan = make_line(xmin, y, xmax, y);
     std::vector<Cross> pts;
+    // Lines lying along the scan line, by their key ranges: the boundary runs along the scan
+    // line there, and whether it crosses is for the pieces at the two ends of that run to say.
+    std::vector<std::pair<float, float>> along;
     for (const int32_t i : grid.query({xmin, y, xmax, y})) {
       const Eva& e = boundary[static_cast<std::size_t>(i)];
+      if (type_whole(e) == ENT_LINE && std::fabs(line_y1(e) - y) <= 1.0E-4f &&
+          std::fabs(line_y2(e) - y) <= 1.0E-4f) {
+        float k1 = 0.0f, k2 = 0.0f;
+        DIST3(line_x1(e), y, 0.0f, xmin, ymin, 0.0f, k1);
+        DIST3(line_x2(e), y, 0.0f, xmin, ymin, 0.0f, k2);
+        along.emplace_back(std::min(k1, k2), std::max(k1, k2));
+        continue;
+      }
       float x1, y1, x2, y2;
       int16_t c = -1;
       INTENT(e, scan, x1, y1, x2, y2, c);
@@ -272,7 +284,8 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
         if (on != 1) continue;
         float key = 0.0f;
         DIST3(px, py, 0.0f, xmin, ymin, 0.0f, key);
-        pts.push_back({px, py, key, tangent, static_cast<int16_t>(i), tangent ? 0 : leaves_to(e, px, py)});
+        pts.push_back({px, py, key, tangent, static_cast<int16_t>(i), tangent ? 0 : leaves_to(e, px, py),
+                       leaves_to(e, px, py)});
       }
     }
     if (pts.size() > MAX_CROSS) {
@@ -287,18 +300,61 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return pts[a].key < pts[b].key; });
+    // Runs along the line that touch or overlap are one run.
+    std::sort(along.begin(), along.end());
+    std::vector<std::pair<float, float>> runs;
+    for (const auto& r : along) {
+      if (!runs.empty() && r.first <= runs.back().second + 0.001f)
+        runs.back().second = std::max(runs.back().second, r.second);
+      else
+        runs.push_back(r);
+    }
     std::vector<std::size_t> sorted;
+    bool inside = false;  // whether the scan line is in the pocket past the points taken so far
+    auto take = [&](std::size_t k, int times) {
+      for (int t = 0; t < times; ++t) sorted.push_back(k);
+      if (times % 2 == 1 && !pts[k].tangent) inside = !inside;
+    };
     for (std::size_t g = 0; g < order.size();) {
       std::size_t h = g + 1;
       while (h < order.size() && pts[order[h]].key - pts[order[g]].key <= 0.001f) ++h;
+      // A run along the line from this place: the pieces leaving its two ends cross the line
+      // when they go to opposite sides of it, and the run counts as one crossing, taken at the
+      // end that keeps the run in the cut; going to the same side they only touch it, and the
+      // run's ends are two crossings, as the scan line's own.
+      const float kg = pts[order[g]].key;
+      const auto run = std::find_if(runs.begin(), runs.end(),
+                                    [&](const auto& r) { return std::fabs(r.first - kg) <= 0.001f; });
+      if (run != runs.end()) {
+        std::size_t e = h;
+        while (e < order.size() && pts[order[e]].key <= run->second + 0.001f) ++e;
+        std::vector<std::size_t> lo, hi;
+        for (std::size_t q = g; q < e; ++q) {
+          const Cross& c = pts[order[q]];
+          if (c.end_side == 0) continue;
+          (c.key - run->first <= 0.001f ? lo : hi).push_back(order[q]);
+        }
+        if (lo.size() == 1 && hi.size() == 1 && std::fabs(pts[hi[0]].key - run->second) <= 0.001f) {
+          if (pts[lo[0]].end_side != pts[hi[0]].end_side) {
+            take(inside ? hi[0] : lo[0], 1);
+          } else {
+            take(lo[0], 1);
+            take(hi[0], 1);
+          }
+          g = e;
+          continue;
+        }
+      }
+
       std::size_t first = order[g];
       for (std::size_t q = g; q < h; ++q) first = std::min(first, order[q]);
-      sorted.push_back(first);
+      int times = 1;
       if (h - g == 2) {
         const Cross& a = pts[order[g]];
         const Cross& b = pts[order[g + 1]];
-        if (a.src != b.src && a.side != 0 && a.side == b.side) sorted.push_back(first);
+        if (a.src != b.src && a.side != 0 && a.side == b.side) times = 2;
       }
+      take(first, times);
       g = h;
     }
     // Stretches between the sorted points; a tangent touch carries the stretch on, so the one

@@ -96,6 +96,22 @@ TEST(PocketScanLines, StretchesInsideTheBoundary) {
         {4, 40, 30, 60, 30},
         {5, 0, 40, 20, 40},
         {5, 40, 40, 60, 40}}},
+      // Edges along a line whose neighbours leave to opposite sides: the boundary crosses the
+      // line once along each, and the stretch takes the edge in.
+      {"a T: the bar's underside on a line",
+       polygon({{40, 0}, {60, 0}, {60, 20}, {100, 20}, {100, 40}, {0, 40}, {0, 20}, {40, 20}}),
+       {0, 0, 100, 40},
+       10,
+       {{1, 40, 0, 60, 0},
+        {2, 40, 10, 60, 10},
+        {3, 0, 20, 100, 20},
+        {4, 0, 30, 100, 30},
+        {5, 0, 40, 100, 40}}},
+      {"a step: an edge on a line between a rise on the left and a rise on the right",
+       polygon({{0, 0}, {30, 0}, {30, 10}, {60, 10}, {60, 20}, {0, 20}}),
+       {0, 0, 60, 20},
+       10,
+       {{1, 0, 0, 30, 0}, {2, 0, 10, 60, 10}, {3, 0, 20, 60, 20}}},
       {"a circular island that the lines at y 10 and 30 only touch, and a smaller one crossed",
        rectangle + std::vector<Eva>{arc(50, 20, 10, 0, PI), arc(50, 20, 10, PI, 2 * PI)} +
            std::vector<Eva>{arc(20, 40, 5, 0, PI), arc(20, 40, 5, PI, 2 * PI)},

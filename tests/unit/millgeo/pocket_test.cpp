@@ -167,6 +167,26 @@ TEST_F(Pocket, ScanLinesAtTangentsAndCornersAndLonePoints) {
   EXPECT_EQ(at10, 1) << "one line from side to side through the touching points";
 }
 
+TEST_F(Pocket, ScanLinesStartOnTheBottomOfTheShapeWhateverTheView) {
+  // A circle of radius 12 about (20, 14), its two arcs meeting off its extreme points: the
+  // lines lie 3 apart from its bottom at y = 2, at every zoom of the view.
+  for (const float pixels : {10.0f, 1.0f, 0.05f}) {
+    SCOPED_TRACE("pixels per unit " + std::to_string(pixels));
+    ENTDAT.NUMENT = 0;
+    CURSTAT.SCLPIXX = pixels;
+    CURSTAT.YSCLPIXX = pixels;
+    draw({arc(20, 14, 12, 0.3f, 0.3f + PI), arc(20, 14, 12, 0.3f + PI, 0.3f + 2 * PI)});
+    chain({1, 2}, 'Y');
+    int16_t st = 0;
+    POCKZIG(3.0f, st);
+    ASSERT_GT(ENTDAT.NUMENT, 2);
+    for (const Eva& e : live_after(2)) {
+      const double rows = (EV(e, 2) - 2.0) / 3.0;
+      EXPECT_NEAR(rows, std::round(rows), 1e-4) << "a line at y " << EV(e, 2);
+    }
+  }
+}
+
 TEST_F(Pocket, EveryLineTakesTheCurrentLayerAndColourAlsoThroughATouch) {
   // The island's lower and upper corners touch the lines at y 10 and 30, which run on through
   // them: those lines are stored like the others.
