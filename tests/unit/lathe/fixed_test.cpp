@@ -85,4 +85,33 @@ TEST(LatheFixed, ProfilesAreCutWhereTheToolFitsAndNowhereElse) {
   }
 }
 
+// The same groove with the start on the left (levels run the other way along X): the two
+// crossings of the arc came in the order the arc gives them, and the sides swapped.
+TEST(LatheFixed, AOneArcGrooveKeepsItsSidesWhicheverWayTheLevelsRun) {
+  const double pi = lathegen::kPi;
+  const std::vector<Piece> profile = {line(0, 0, 6, -3), arc(10, -3, 4, pi, 2 * pi), line(14, -3, 20, 0)};
+  const std::vector<Piece> tool = insert35();
+  lathe::Roughing w;
+  for (const Piece& p : profile) w.shape.push_back(lathegen::record(p, lathegen::Placement{}, false));
+  for (const Piece& p : tool) w.tool.push_back(lathegen::record(p, lathegen::Placement{}, false, 40.0));
+  w.rx = 40.0f, w.ry = 0.0f;
+  w.start_y = 0.0f;
+  w.d = 1.0f;
+  w.vy = -1.0f;
+  w.ymin = -7.0f, w.ymax = 0.0f;
+  const lathe::Rough r = lathe::rough(w, 1.0f);
+  EXPECT_EQ(r.refusal, lathe::Refusal::none);
+  std::string text;
+  for (const std::string& f : lathejudge::judge(profile, tool, lathegen::moves(r.path, 0.0, 0.0)))
+    text += "\n  " + f;
+  EXPECT_TRUE(text.empty()) << text;
+  // The crossings of a level through the arc alone, in order along the level either way.
+  const std::vector<lathe::Crossing> up = lathe::LRUFINT(w.shape, -5.0f, 1.0f),
+                                     down = lathe::LRUFINT(w.shape, -5.0f, -1.0f);
+  ASSERT_EQ(up.size(), 2u);
+  ASSERT_EQ(down.size(), 2u);
+  EXPECT_LT(up[0].x, up[1].x);
+  EXPECT_GT(down[0].x, down[1].x);
+}
+
 }  // namespace
