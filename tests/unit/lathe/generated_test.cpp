@@ -48,16 +48,18 @@ Outcome one(std::uint64_t seed, Tool kind) {
 void run_family(Tool kind, std::uint64_t fixed_seed) {
   const int cases = testsupport::generated_cases(kind == Tool::round ? 25 : 60, 3);
   const std::uint64_t seed0 = testsupport::generated_seed(fixed_seed);
+  // Every case is judged, so that a long run counts its failures; the first few are told whole.
   int failed = 0;
-  for (int k = 0; k < cases && failed < 5; ++k) {
+  for (int k = 0; k < cases; ++k) {
     const std::uint64_t seed = seed0 + static_cast<std::uint64_t>(k);
     const Outcome o = one(seed, kind);
     if (o.findings.empty()) continue;
-    ++failed;
+    if (++failed > 5) continue;
     std::string text;
     for (const std::string& f : o.findings) text += "\n  " + f;
     ADD_FAILURE() << "seed " << seed << " (" << o.family << ")" << text;
   }
+  EXPECT_EQ(failed, 0) << "of " << cases << " cases from seed " << seed0;
 }
 
 TEST(LatheGenerated, Insert80) { run_family(Tool::insert80, 80000); }
