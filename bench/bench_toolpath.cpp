@@ -18,6 +18,7 @@
 #include "core/store.h"
 #include "drafting/breakent.h"
 #include "drafting/offset.h"
+#include "machining/lathe.h"
 #include "machining/pocket.h"
 #include "platform/screen.h"
 
@@ -333,5 +334,44 @@ BENCHMARK(BM_ChainOffsetScallops)
     ->Arg(7200)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+// Lathe roughing of a turned profile 14 deep (slopes, shoulders, walls and a fillet) with a
+// 55-degree insert, in the working frame; the argument is the distance between cuts in
+// hundredths of a millimetre.
+void BM_LatheRough(benchmark::State& state) {
+  auto ln = [](float x1, float y1, float x2, float y2) {
+    Eva e = make_line(x1, y1, x2, y2);
+    line_style(e) = 1.0f;
+    direction(e) = 1.0f;
+    return e;
+  };
+  Eva fillet{};
+  arc_cx(fillet) = 26.0f, arc_cy(fillet) = -10.0f, arc_radius(fillet) = 4.0f;
+  arc_start(fillet) = static_cast<float>(-kPi / 2.0), arc_end(fillet) = 0.0f;
+  set_type(fillet, ENT_ARC);
+  line_style(fillet) = 1.0f;
+  direction(fillet) = -1.0f;
+  lathe::Roughing w;
+  w.shape = {ln(60, 0, 56, -6),   ln(56, -6, 48, -6), ln(48, -6, 48, -10), ln(48, -10, 30, -10), fillet,
+             ln(26, -14, 8, -14), ln(8, -14, 8, -4),  ln(8, -4, 3, -4),    ln(3, -4, 0, 0)};
+  w.tool = {ln(100, 0, 96.77f, 6.21f), ln(96.77f, 6.21f, 95, 6.21f), ln(95, 6.21f, 95, 30),
+            ln(95, 30, 105, 30),       ln(105, 30, 105, 6.21f),      ln(105, 6.21f, 103.23f, 6.21f),
+            ln(103.23f, 6.21f, 100, 0)};
+  w.rx = 100.0f, w.ry = 0.0f;
+  w.start_y = 0.0f;
+  w.d = -1.0f;
+  w.vy = -1.0f;
+  w.ymin = -14.0f, w.ymax = 0.0f;
+  const float distance = static_cast<float>(state.range(0)) / 100.0f;
+  std::size_t moves = 0;
+  for (auto _ : state) {
+    const lathe::Rough r = lathe::rough(w, distance);
+    if (r.refusal != lathe::Refusal::none) state.SkipWithError("roughing refused");
+    moves = r.path.size();
+    benchmark::DoNotOptimize(moves);
+  }
+  state.counters["moves"] = static_cast<double>(moves);
+}
+BENCHMARK(BM_LatheRough)->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -118,6 +118,11 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
     if (direction_role) {
       CURTRACK(x, y, 1);
       ISIDE = chain::side_of(eva, x, y);
+    }
+    // A first entity that closes on itself (a full circle) is the whole chain, whatever the
+    // role: an island or a tool drawn as one circle is as closed as one picked with a direction,
+    // and the walk must not glue whatever touches its seam onto it.
+    if (!cutall) {
       const double dx = static_cast<double>(px) - sx, dy = static_cast<double>(py) - sy,
                    dz = static_cast<double>(pz) - sz;
       if (std::sqrt(dx * dx + dy * dy + dz * dz) < gap) {

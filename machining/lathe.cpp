@@ -28,9 +28,15 @@
 
 namespace lathe {
 
-std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y) {
+std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y, float dir) {
   const float t1 = static_cast<float>(0.001 * (CONFIG.IMMINCH == 1 ? 0.03937007859 : 1.0));
-  std::vector<Crossing> out;
+  // Each crossing with the first and last list position of the entities through it: a joint
+  // is met by two.
+  struct Found {
+    Crossing c;
+    int16_t last;
+  };
+  std::vector<Found> found;
   const Eva level = make_line(-100.0f, Y, 100.0f, Y);
   for (std::size_t k = 0; k < list.size(); ++k) {
     const Eva& e = list[k];
@@ -39,23 +45,35 @@ std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y) {
     INTENT(e, level, x1, y1, x2, y2, count);
     int16_t s = fld::trunc16(line_style(e));
     if (s < 1) s = 1;
+    const auto pos = static_cast<int16_t>(k + 1);
     for (int16_t q = 0; q < count && q < 2; ++q) {
       const float x = q == 0 ? x1 : x2, y = q == 0 ? y1 : y2;
       int16_t on = -1;
       ONENT2(x, y, e, on);
       if (on != 1) continue;
       bool dup = false;
-      for (Crossing& c : out) {
-        if (std::fabs(c.x - x) < t1) {
+      for (Found& f : found) {
+        if (std::fabs(f.c.x - x) < t1) {
           dup = true;
-          if (s == 1) c.flag = 1;
-          if (out.size() == 1) c.idx = static_cast<int16_t>(k + 1);
+          if (s == 1) f.c.flag = 1;  // a solid entity wins
+          f.c.idx = std::min(f.c.idx, pos);
+          f.last = std::max(f.last, pos);
           break;
         }
       }
-      if (!dup) out.push_back({x, static_cast<int16_t>(k + 1), s});
+      if (!dup) found.push_back({{x, pos, s}, pos});
     }
   }
+  // Along the level from the start's side: list order is the order of travel only while each
+  // entity crosses once, and an arc that gives both crossings gives them in no particular order.
+  std::stable_sort(found.begin(), found.end(),
+                   [dir](const Found& a, const Found& b) { return dir * a.c.x < dir * b.c.x; });
+  std::vector<Crossing> out;
+  out.reserve(found.size());
+  for (const Found& f : found) out.push_back(f.c);
+  // The first crossing belongs to the side of the start, which is cleared of the shape up to
+  // it: at a joint that is the later entity. The others count from the earlier one.
+  if (!found.empty()) out[0].idx = found[0].last;
   return out;
 }
 
@@ -89,9 +107,11 @@ bool TOOLHIT(const Setup& s, int from, int to, float X, float Y) {
 
 bool TOOLAPR(const Setup& s, int from, int to, float& X, float Y, float DX, float S) {
   const float x0 = X;
-  // Search for a touching position on either side.
+  // Search for a touching position on either side, unless the tool touches where it starts: a
+  // short wall near the top of the shape meets the tool placed on it, and none of the trial
+  // positions a step or more away.
   float step = S;
-  bool found = false;
+  bool found = TOOLHIT(s, from, to, X, Y);
   for (int k = 0; k < 21 && !found; ++k) {
     if (TOOLHIT(s, from, to, X - step * DX, Y)) {
       X -= step * DX;
@@ -137,7 +157,10 @@ bool TOOLAPR(const Setup& s, int from, int to, float& X, float Y, float DX, floa
 
 namespace {
 using lathe::Crossing;
+using lathe::frame;
 using lathe::Setup;
+using lathe::to_drawing;
+using lathe::to_frame;
 
 bool g_shown = false;
 float g_lastx = 0.0f, g_lasty = 0.0f;
@@ -160,6 +183,11 @@ struct Sub {
   float y, xa, xb;
 };
 
+// The heights an interval's table takes: 50 for the sub-levels at shoulders; the refinement of
+// bends may go on to many more.
+constexpr std::size_t kShoulderRoom = 50;
+constexpr std::size_t kBendRoom = 4000;
+
 // One roughing job in the working frame.
 struct Job {
   std::vector<Eva> shape, tool;
@@ -174,16 +202,84 @@ struct Job {
   bool failed = false;
   bool too_many = false;  // an interval needed more sub-levels than its table holds
 
-  // Tool positions at height h for level i (1-based), starting from xa, xb.
-  void place(int i, float h, float& pa, float& pb) {
-    const auto ui = static_cast<std::size_t>(i - 1);
-    if (!lathe::TOOLAPR(set, 1, ia[ui], pa, h, d, u)) failed = true;
-    if (!lathe::TOOLAPR(set, ib[ui], nshape, pb, h, d, -u)) failed = true;
+  // The walls of either side of a level, the shape cut at the level's crossings: side A from
+  // the start to its crossing, side B from its crossing to the end. What lies between runs
+  // below the level and is no wall of either; an entity that gives both crossings (a groove
+  // drawn as one arc) is a wall of each side only up to its own crossing.
+  struct Sides {
+    std::vector<Eva> a, b;
+  };
+  Sides sides(float xa0, int ia0, float xb0, int ib0, float h) const {
+    Sides out;
+    const auto na = static_cast<std::size_t>(std::clamp(ia0, 1, nshape));
+    const auto nb = static_cast<std::size_t>(std::clamp(ib0, 1, nshape));
+    out.a.assign(shape.begin(), shape.begin() + static_cast<std::ptrdiff_t>(na - 1));
+    Eva e = shape[na - 1];
+    if (cut_at(e, xa0, h, true)) out.a.push_back(e);
+    e = shape[nb - 1];
+    if (cut_at(e, xb0, h, false)) out.b.push_back(e);
+    out.b.insert(out.b.end(), shape.begin() + static_cast<std::ptrdiff_t>(nb), shape.end());
+    return out;
+  }
+  // The part of the entity's travel before the point (x, y) on it (keep_start), or after it.
+  // False when nothing of it is left.
+  bool cut_at(Eva& e, float x, float y, bool keep_start) const {
+    const bool forward = direction(e) >= 0.0f;
+    if (type_whole(e) == ENT_LINE) {
+      const bool first = keep_start != forward;  // the stored end that moves
+      float& ex = first ? line_x1(e) : line_x2(e);
+      float& ey = first ? line_y1(e) : line_y2(e);
+      ex = x;
+      ey = y;
+      return std::hypot(line_x2(e) - line_x1(e), line_y2(e) - line_y1(e)) > t1;
+    }
+    if (type_whole(e) != ENT_ARC) return true;
+    constexpr double turn = 6.283185307179586;
+    const double a5 = arc_start(e), a6 = arc_end(e);
+    double t = std::atan2(static_cast<double>(y) - arc_cy(e), static_cast<double>(x) - arc_cx(e));
+    while (t < a5) t += turn;
+    while (t > a5 + turn) t -= turn;
+    t = std::min(t, a6);
+    if (keep_start == forward)
+      arc_end(e) = static_cast<float>(t);
+    else
+      arc_start(e) = static_cast<float>(t);
+    return (arc_end(e) - arc_start(e)) * arc_radius(e) > t1;
+  }
+  // The tool at both ends of a level at height h with the walls w: each side slid clear of its
+  // own walls, then the pair judged against the other side's. False when the tool does not fit
+  // there: a side cannot be cleared, or cleared the two cross or the tool still meets the
+  // other wall.
+  bool placed(const Sides& w, float h, float& pa, float& pb) const {
+    const Setup sa{&w.a, &tool, set.rx, set.ry}, sb{&w.b, &tool, set.rx, set.ry};
+    const int na = static_cast<int>(w.a.size()), nb = static_cast<int>(w.b.size());
+    if (!lathe::TOOLAPR(sa, 1, na, pa, h, d, u)) return false;
+    if (!lathe::TOOLAPR(sb, 1, nb, pb, h, d, -u)) return false;
+    if (d * pa > d * pb) return false;
+    return !lathe::TOOLHIT(sb, 1, nb, pa, h) && !lathe::TOOLHIT(sa, 1, na, pb, h);
+  }
+  bool placed(const std::vector<Crossing>& c, float h, float& pa, float& pb) const {
+    pa = c[0].x;
+    pb = c[1].x;
+    return placed(sides(c[0].x, c[0].idx, c[1].x, c[1].idx, h), h, pa, pb);
+  }
+  // Can a level at height h be cut?
+  bool fits(float h) const {
+    const std::vector<Crossing> c = lathe::LRUFINT(shape, h, d);
+    float pa = 0.0f, pb = 0.0f;
+    return c.size() == 2 && placed(c, h, pa, pb);
+  }
+  // The walls of level i (1-based), against which the tool is placed between it and the last.
+  Sides walls;
+  // Tool positions at height h between levels i-1 and i, starting from pa, pb; a position
+  // that does not fit fails the job.
+  void place(float h, float& pa, float& pb) {
+    if (!placed(walls, h, pa, pb)) failed = true;
   }
   // Start positions at h between levels i-1 and i: the raw crossings with the corrections
   // carried over linearly, or the raw crossing alone on a dashed entity.
   bool start_at(int i, float h, float& pa, float& pb) {
-    const std::vector<Crossing> c = lathe::LRUFINT(shape, h);
+    const std::vector<Crossing> c = lathe::LRUFINT(shape, h, d);
     const auto a = static_cast<std::size_t>(i - 2), b = static_cast<std::size_t>(i - 1);
     const float span = y[b] - y[a];
     const float t = span != 0.0f ? (h - y[a]) / span : 0.0f;
@@ -197,9 +293,9 @@ struct Job {
     return true;
   }
   // Inserts the height h into the sub-levels of interval i; the position, or 0 outside.
-  std::size_t segment(int i, std::vector<Sub>& subs, float h) {
-    // The table of an interval holds 50 heights; a shape that needs more is not cut at all.
-    if (subs.size() >= 50) {
+  // `room` is how many heights the table may hold: a shape that needs more is not cut at all.
+  std::size_t segment(int i, std::vector<Sub>& subs, float h, std::size_t room) {
+    if (subs.size() >= room) {
       too_many = true;
       failed = true;
       return 0;
@@ -213,11 +309,11 @@ struct Job {
       }
     }
     if (k == 0) return 0;
-    const std::vector<Crossing> c = lathe::LRUFINT(shape, h);
+    const std::vector<Crossing> c = lathe::LRUFINT(shape, h, d);
     float pa = (subs[k - 1].xa + subs[k].xa) / 2.0f, pb = (subs[k - 1].xb + subs[k].xb) / 2.0f;
     if (c.size() >= 1 && c[0].flag == 2) pa = c[0].x;
     if (c.size() >= 2 && c[1].flag == 2) pb = c[1].x;
-    place(i, h, pa, pb);
+    place(h, pa, pb);
     subs.insert(subs.begin() + static_cast<std::ptrdiff_t>(k), Sub{h, pa, pb});
     return k;
   }
@@ -239,23 +335,24 @@ struct Job {
   // the drawing's current line style: a dashed one would make chain cutting rapid along them.
   void chain_lines(const std::vector<std::pair<float, float>>& p) {
     if (p.size() < 2) return;
-    float lx = p[0].first, ly = p[0].second, ex = p[1].first, ey = p[1].second;
-    for (std::size_t k = 1; k + 1 < p.size(); ++k) {
-      const Eva l = make_line(lx, ly, p[k + 1].first, p[k + 1].second);
-      float fx, fy, fz;
-      PNPNT3(l, ex, ey, 0.0f, fx, fy, fz);
-      if (std::fabs(fx - ex) <= 0.005f && std::fabs(fy - ey) <= 0.005f) {
-        ex = p[k + 1].first;
-        ey = p[k + 1].second;
-      } else {
-        line(lx, ly, ex, ey, 1.0f);
-        lx = p[k].first;
-        ly = p[k].second;
-        ex = p[k + 1].first;
-        ey = p[k + 1].second;
+    // A run from point r grows while every point it passes lies within 0.005 of it: judging
+    // only the newest point lets a gentle bend be merged bit by bit into a chord that cuts it.
+    std::size_t r = 0;
+    auto straight = [&](std::size_t to) {
+      const Eva l = make_line(p[r].first, p[r].second, p[to].first, p[to].second);
+      for (std::size_t m = r + 1; m < to; ++m) {
+        float fx, fy, fz;
+        PNPNT3(l, p[m].first, p[m].second, 0.0f, fx, fy, fz);
+        if (std::fabs(fx - p[m].first) > 0.005f || std::fabs(fy - p[m].second) > 0.005f) return false;
       }
+      return true;
+    };
+    for (std::size_t k = 1; k + 1 < p.size(); ++k) {
+      if (straight(k + 1)) continue;
+      line(p[r].first, p[r].second, p[k].first, p[k].second, 1.0f);
+      r = k;
     }
-    line(lx, ly, ex, ey, 1.0f);
+    line(p[r].first, p[r].second, p.back().first, p.back().second, 1.0f);
   }
 
   // Side positions interpolated at height h from the sub-levels (side A or B).
@@ -275,12 +372,16 @@ struct Job {
     const auto ui = static_cast<std::size_t>(i - 1), up = static_cast<std::size_t>(i - 2);
     const float yl1 = i == 2 ? y[0] : y[up] + vy * t10;
     const float ye = i == last ? y[ui] : y[ui] + vy * t10;
+    // The walls down to the deepest sub-level, just below level i but for the last.
+    const std::vector<Crossing> deep = lathe::LRUFINT(shape, ye, d);
+    walls = deep.size() == 2 ? sides(deep[0].x, deep[0].idx, deep[1].x, deep[1].idx, ye)
+                             : sides(xa[ui], ia[ui], xb[ui], ib[ui], y[ui]);
     std::vector<Sub> subs;
     const float hs[3] = {yl1, (yl1 + ye) / 2.0f, ye};
     for (int m = 0; m < 3; ++m) {
       float pa = 0.0f, pb = 0.0f;
       start_at(i, hs[m], pa, pb);
-      place(i, hs[m], pa, pb);
+      place(hs[m], pa, pb);
       subs.push_back({hs[m], pa, pb});
     }
     // The next interval starts exactly where this one's side A ended, so the path joins.
@@ -290,20 +391,22 @@ struct Job {
       for (int k = from + 1; k < to; ++k) {
         const Eva& e = shape[static_cast<std::size_t>(k - 1)];
         if (type_whole(e) != ENT_LINE || std::fabs(line_y1(e) - line_y2(e)) >= t1) continue;
-        segment(i, subs, line_y1(e) - vy * t4);
-        segment(i, subs, line_y1(e) + vy * t4);
+        segment(i, subs, line_y1(e) - vy * t4, kShoulderRoom);
+        segment(i, subs, line_y1(e) + vy * t4, kShoulderRoom);
       }
     };
     shoulder(std::min(ia[up], ia[ui]), std::max(ia[up], ia[ui]));
     shoulder(std::min(ib[ui], ib[up]), std::max(ib[ui], ib[up]));
-    // Refinement where the walls bend between two sub-levels.
+    // Refinement where the walls bend between two sub-levels, until every pair is straight
+    // enough or too close to split: a table that filled up first would leave the walls followed
+    // by chords that cut into a bend. It ends within the interval's height over t10 heights.
     std::size_t j = 0;
-    while (j + 1 < subs.size() && subs.size() < 50 && !failed) {
+    while (j + 1 < subs.size() && !failed) {
       if (std::fabs(subs[j].y - subs[j + 1].y) < t10) {
         ++j;
         continue;
       }
-      const std::size_t k = segment(i, subs, (subs[j].y + subs[j + 1].y) / 2.0f);
+      const std::size_t k = segment(i, subs, (subs[j].y + subs[j + 1].y) / 2.0f, kBendRoom);
       if (k == 0) {
         ++j;
         continue;
@@ -336,8 +439,17 @@ struct Job {
       if (between(s.y, subs[0].y, yr) && d * s.xb < d * xbp) xbp = s.xb;
     float xi = 0.0f;
     if (interp(subs, yr, false, xi) && d * xi < d * xbp) xbp = xi;
+    // The retract leaves each wall by a third of the distance, but never beyond the middle of
+    // the room the interval leaves the tool: in a narrow level the two retracts would cross and
+    // carry the tool into the opposite wall.
+    float inner_a = subs[0].xa, inner_b = subs[0].xb;
+    for (const Sub& s : subs) {
+      if (d * s.xa > d * inner_a) inner_a = s.xa;
+      if (d * s.xb < d * inner_b) inner_b = s.xb;
+    }
+    const float away = std::clamp(d * (inner_b - inner_a) / 2.0f, 0.0f, dist / 3.0f);
     line(subs[0].xb, subs[0].y, xbp, subs[0].y, 1.0f);
-    const float rbx = xbp - d * dist / 3.0f;
+    const float rbx = xbp - d * away;
     line(xbp, subs[0].y, rbx, yr, 2.0f);
     if (i != last) {
       const Sub& e = subs.back();
@@ -346,7 +458,7 @@ struct Job {
         if (between(s.y, ye, yr) && d * s.xa > d * xap) xap = s.xa;
       if (interp(subs, yr, true, xi) && d * xi > d * xap) xap = xi;
       line(e.xa, ye, xap, ye, 1.0f);
-      const float rax = xap + d * dist / 3.0f;
+      const float rax = xap + d * away;
       line(xap, ye, rax, yr, 2.0f);
       line(rax, yr, rbx, yr, 2.0f);
       prev_xa = e.xa;
@@ -355,25 +467,6 @@ struct Job {
     }
   }
 };
-
-// The frame whose X axis runs along c; its rotation carries the frame into the drawing.
-Mat4 frame(double cx, double cy) {
-  Mat4 m;
-  MATINI(m);
-  MEL(m, 1, 1) = static_cast<float>(cx);
-  MEL(m, 1, 2) = static_cast<float>(-cy);
-  MEL(m, 2, 1) = static_cast<float>(cy);
-  MEL(m, 2, 2) = static_cast<float>(cx);
-  return m;
-}
-
-void to_frame(Eva& e, const Mat4& m) { ARCPLN(e, m); }
-void to_drawing(Eva& e, const Mat4& m) {
-  Vec3 angs;
-  MATANG(m, angs);
-  int16_t code = 0;
-  TRNENT(angs, 1.0f, m, e, code);
-}
 
 // The extents of the stored shape as the view shows them, taken in the frame.
 bool shape_extents(const std::vector<int16_t>& list, const Mat4& m, float& xmin, float& ymin, float& xmax,
@@ -400,6 +493,25 @@ bool shape_extents(const std::vector<int16_t>& list, const Mat4& m, float& xmin,
 
 namespace lathe {
 bool tool_shown() { return g_shown; }
+
+Mat4 frame(double cx, double cy) {
+  Mat4 m;
+  MATINI(m);
+  MEL(m, 1, 1) = static_cast<float>(cx);
+  MEL(m, 1, 2) = static_cast<float>(-cy);
+  MEL(m, 2, 1) = static_cast<float>(cy);
+  MEL(m, 2, 2) = static_cast<float>(cx);
+  return m;
+}
+
+void to_frame(Eva& e, const Mat4& m) { ARCPLN(e, m); }
+
+void to_drawing(Eva& e, const Mat4& m) {
+  Vec3 angs;
+  MATANG(m, angs);
+  int16_t code = 0;
+  TRNENT(angs, 1.0f, m, e, code);
+}
 }  // namespace lathe
 
 namespace lathe {
@@ -425,16 +537,24 @@ Rough rough(const Roughing& w, float distance) {
   int32_t n = static_cast<int32_t>((w.ymax - w.ymin) / distance + 1.0f);
   float dist = (w.ymax - w.ymin) / static_cast<float>(n);
 
-  // The depth of the last level: the deepest height at which a level still crosses twice.
+  // The depth of the last level: the deepest height at which a level still crosses twice and
+  // the tool fits between the walls.
+  // The crossings are searched first; the tool, dearer to place, only when it does not fit at
+  // the depth they give, between the start and there.
   const float y0 = w.start_y + job.vy * job.t10;
-  float lo = y0, hi = y0 + static_cast<float>(n + 1) * job.vy * dist;
-  for (int guard = 0; std::fabs(hi - lo) > job.t1 && guard < 200; ++guard) {
-    const float mid = (lo + hi) / 2.0f;
-    if (LRUFINT(job.shape, mid).size() == 2)
-      lo = mid;
-    else
-      hi = mid;
-  }
+  auto deepest = [&](float lo, float hi, auto&& holds) {
+    for (int guard = 0; std::fabs(hi - lo) > job.t1 && guard < 200; ++guard) {
+      const float mid = (lo + hi) / 2.0f;
+      if (holds(mid))
+        lo = mid;
+      else
+        hi = mid;
+    }
+    return lo;
+  };
+  float lo = deepest(y0, y0 + static_cast<float>(n + 1) * job.vy * dist,
+                     [&](float h) { return LRUFINT(job.shape, h, job.d).size() == 2; });
+  if (!job.fits(lo)) lo = deepest(y0, lo, [&](float h) { return job.fits(h); });
   lo -= job.vy * job.t10;
   n = static_cast<int32_t>(std::fabs(y0 - lo) / distance + 1.0f);
   if (n > 199) {
@@ -450,8 +570,11 @@ Rough rough(const Roughing& w, float distance) {
   const float ystart = lo - static_cast<float>(n) * job.vy * dist;
   for (int32_t i = 1; i <= n + 1; ++i) {
     const float yi = ystart + static_cast<float>(i - 1) * job.vy * dist;
-    const std::vector<Crossing> c = LRUFINT(job.shape, yi);
-    if (c.size() != 2) {
+    const std::vector<Crossing> c = LRUFINT(job.shape, yi, job.d);
+    float pa = 0.0f, pb = 0.0f;
+    // A level that does not cross twice, or one the tool cannot enter (a neck above a wider
+    // groove), cannot be cut.
+    if (c.size() != 2 || !job.placed(c, yi, pa, pb)) {
       out.refusal = Refusal::contour;
       return out;
     }
@@ -460,9 +583,6 @@ Rough rough(const Roughing& w, float distance) {
     job.ia.push_back(c[0].idx);
     job.xb.push_back(c[1].x);
     job.ib.push_back(c[1].idx);
-    float pa = c[0].x, pb = c[1].x;
-    if (!TOOLAPR(job.set, 1, c[0].idx, pa, yi, job.d, job.u)) job.failed = true;
-    if (!TOOLAPR(job.set, c[1].idx, job.nshape, pb, yi, job.d, -job.u)) job.failed = true;
     job.da.push_back(pa - c[0].x);
     job.db.push_back(pb - c[1].x);
   }

@@ -29,9 +29,10 @@ struct Setup {
   float rx = 0.0f, ry = 0.0f;
 };
 
-// The crossings of the level at height Y with the entities, in list order; the joint of two
-// entities counts once.
-std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y);
+// The crossings of the level at height Y with the entities, in order along the level in the
+// direction dir (+1 towards larger X, -1 towards smaller); the joint of two entities counts
+// once. The first crossing carries the later entity of a joint, the others the earlier one.
+std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y, float dir = 1.0f);
 // Does the tool with its reference point at (X, Y) touch shape entities from..to?
 bool TOOLHIT(const Setup& s, int from, int to, float X, float Y);
 // Slides X along D until the tool just clears shape entities from..to; S the first step, its
@@ -54,7 +55,7 @@ struct Roughing {
 enum class Refusal {
   none,
   distance,        // a distance that divides nothing
-  too_many_lines,  // more than 199 levels, or an interval needing more than 50 sub-levels
+  too_many_lines,  // more than 199 levels, or shoulders needing more than 50 sub-levels in an interval
   contour,         // a level that does not cross the shape twice, or a tool that cannot be cleared
 };
 struct Rough {
@@ -75,6 +76,13 @@ constexpr const char* MSG_UPPER = "REFPOINT MUST BE ON UPPERSIDE OF TOOL";
 constexpr const char* MSG_LOWER = "REFPOINT MUST BE ON LOWERSIDE OF TOOL";
 constexpr const char* MSG_LINES = "TOO MANY LINES";
 constexpr const char* MSG_CONTOUR = "SOMETHING WRONG WITH THE CONTOUR";
+
+// The working frame whose X axis runs along the unit vector (cx, cy): its rotation carries
+// records from the frame into the drawing. to_frame takes a drawing record into the frame,
+// to_drawing brings a frame record back.
+Mat4 frame(double cx, double cy);
+void to_frame(Eva& e, const Mat4& m);
+void to_drawing(Eva& e, const Mat4& m);
 
 // Whether the lathe tool is on the screen (TOOLSHAPE keeps it).
 bool tool_shown();

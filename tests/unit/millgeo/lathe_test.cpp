@@ -316,3 +316,32 @@ TEST_F(Lathe, ToolLibraryToolsAreClosedWithTheirTipAsReference) {
 }
 
 }  // namespace
+
+namespace {
+// A round insert drawn as one circle, as the tool library draws its R4, is a closed tool.
+TEST_F(Lathe, ARoundInsertDrawnAsOneCircleIsATool) {
+  std::vector<Eva> v = {line(0, 20, 5, 15), line(5, 15, 20, 15), line(20, 15, 20, 17.5f),
+                        line(20, 17.5f, 25, 17.5f), line(25, 17.5f, 30, 20)};
+  v.push_back(arc(40, 7, 2, 0, 6.2831853f));
+  v.push_back(point(40, 5));
+  draw(v);
+  n0_ = static_cast<int>(v.size());
+  pick(2.5f, 17.5f);
+  pick(4.5f, 15.5f);
+  feed("type ]\ntype 1");
+  pick(38, 7);
+  feed("type 1");
+  pick(40, 5);
+  feed("type 1\nkey enter");
+  int16_t st = 0;
+  LATHRUF(st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(NCRUN.NUMTLPTR, 1);
+  const std::vector<Eva> path = live_after(n0_);
+  ASSERT_FALSE(path.empty());
+  // The path keeps the circle clear of the floor at 15: its bottom, the reference, never below.
+  for (const Eva& e : path) {
+    if (type_of(e) == ENT_LINE) { EXPECT_GE(std::min(EV(e, 2), EV(e, 5)), 15.0f - 1e-3f); }
+  }
+}
+}  // namespace

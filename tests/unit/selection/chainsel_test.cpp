@@ -166,6 +166,17 @@ TEST_F(Pointing, AFullCircleIsClosedAtOnceAndItsSideIsInsideOrOutside) {
   }
 }
 
+// A circle picked as an island or a tool is a closed chain of its own: the line that touches its
+// seam is not walked onto it.
+TEST_F(Pointing, AFullCircleIslandIsClosedAtOnce) {
+  load({arc(130, 130, 30, 0, 6.2831853f), line(160, 130, 175, 130)}, 130, 166);
+  feed("key space\ntype 1\n");
+  const Run r = chainsel("ISLAND", 1);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(SLCTPTR.CLOSYN, 'Y');
+  EXPECT_EQ(seltest::selection(), (std::vector<int16_t>{1}));
+}
+
 TEST_F(Pointing, IslandsWalkAtOnceAndCutAllAsksNothing) {
   load(rectangle(), 130, 100);
   feed("key space\ntype 1\n");

@@ -1,0 +1,117 @@
+// Lathe profiles that once sent the tool into the part or cut nothing where it fits, kept as
+// fixed cases and judged as the generated ones are: a groove whose bottom is one arc, a slot
+// narrower than the tool below a floor it fits, and a short wall at the top of the shape that
+// the tool meets only where it is first placed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness.h"
+
+namespace {
+using lathejudge::arc;
+using lathejudge::line;
+using lathejudge::Piece;
+
+std::vector<Piece> insert35() {
+  const double ex = 8.0 * std::sin(17.5 * lathegen::kPi / 180.0),
+               ey = 8.0 * std::cos(17.5 * lathegen::kPi / 180.0);
+  return {line(0, 0, -ex, ey), line(-ex, ey, -3, ey), line(-3, ey, -3, 25), line(-3, 25, 3, 25),
+          line(3, 25, 3, ey),  line(3, ey, ex, ey),   line(ex, ey, 0, 0)};
+}
+std::vector<Piece> groover(double w) {
+  return {line(0, 0, w, 0), line(w, 0, w, 20), line(w, 20, 0, 20), line(0, 20, 0, 0)};
+}
+
+TEST(LatheFixed, ProfilesAreCutWhereTheToolFitsAndNowhereElse) {
+  struct Case {
+    const char* name;
+    std::vector<Piece> profile;
+    std::vector<Piece> tool;
+    double distance;
+    double angle;
+  };
+  const double pi = lathegen::kPi;
+  const Case cases[] = {
+      // Below y -3 both crossings of a level come from the arc.
+      {"groove drawn as one arc",
+       {line(20, 0, 14, -3), arc(10, -3, 4, 0, -pi), line(6, -3, 0, 0)},
+       insert35(),
+       1.0,
+       0.0},
+      {"groove drawn as one arc, turned",
+       {line(20, 0, 14, -3), arc(10, -3, 4, 0, -pi), line(6, -3, 0, 0)},
+       insert35(),
+       0.7,
+       2.1},
+      // A groover 3 wide over a floor with a slot 1 wide in it: the slot is left.
+      {"slot narrower than the tool",
+       {line(20, 0, 16, -4), line(16, -4, 10.5, -4), line(10.5, -4, 10.5, -7), line(10.5, -7, 9.5, -7),
+        line(9.5, -7, 9.5, -4), line(9.5, -4, 4, -4), line(4, -4, 0, 0)},
+       groover(3.0),
+       1.0,
+       -0.6},
+      // Sides that meet in a point narrower than a groover: levels stop where it still fits.
+      {"floor narrower than the tool",
+       {line(12, 0, 12, -5), line(12, -5, 6, -8), line(6, -8, 0, -5), line(0, -5, 0, 0)},
+       groover(4.0),
+       0.8,
+       0.3},
+      // The walls at the ends are short: the tool placed on one meets it, one a step away not.
+      {"short walls at the top",
+       {line(20, 0, 19.7, -0.3), line(19.7, -0.3, 0.3, -0.3), line(0.3, -0.3, 0, 0)},
+       insert35(),
+       0.1,
+       1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lathegen::Profile prof;
+    prof.pieces = c.profile;
+    prof.length = lathejudge::start(c.profile.front()).x;
+    prof.depth = 0.0;
+    for (const Piece& p : c.profile)
+      prof.depth = std::max({prof.depth, -p.y1, -p.y2, p.arc ? p.r - p.cy : 0.0});
+    lathegen::Placement at;
+    at.angle = c.angle;
+    at.dx = 7.0;
+    at.dy = -3.0;
+    lathegen::Gen g(1);
+    const lathegen::Run run = lathegen::rough(prof, c.tool, c.distance, at, g);
+    EXPECT_EQ(run.rough.refusal, lathe::Refusal::none);
+    std::string text;
+    for (const std::string& f : lathejudge::judge(prof.pieces, c.tool, run.path)) text += "\n  " + f;
+    EXPECT_TRUE(text.empty()) << text;
+  }
+}
+
+// The same groove with the start on the left (levels run the other way along X): the two
+// crossings of the arc came in the order the arc gives them, and the sides swapped.
+TEST(LatheFixed, AOneArcGrooveKeepsItsSidesWhicheverWayTheLevelsRun) {
+  const double pi = lathegen::kPi;
+  const std::vector<Piece> profile = {line(0, 0, 6, -3), arc(10, -3, 4, pi, 2 * pi), line(14, -3, 20, 0)};
+  const std::vector<Piece> tool = insert35();
+  lathe::Roughing w;
+  for (const Piece& p : profile) w.shape.push_back(lathegen::record(p, lathegen::Placement{}, false));
+  for (const Piece& p : tool) w.tool.push_back(lathegen::record(p, lathegen::Placement{}, false, 40.0));
+  w.rx = 40.0f, w.ry = 0.0f;
+  w.start_y = 0.0f;
+  w.d = 1.0f;
+  w.vy = -1.0f;
+  w.ymin = -7.0f, w.ymax = 0.0f;
+  const lathe::Rough r = lathe::rough(w, 1.0f);
+  EXPECT_EQ(r.refusal, lathe::Refusal::none);
+  std::string text;
+  for (const std::string& f : lathejudge::judge(profile, tool, lathegen::moves(r.path, 0.0, 0.0)))
+    text += "\n  " + f;
+  EXPECT_TRUE(text.empty()) << text;
+  // The crossings of a level through the arc alone, in order along the level either way.
+  const std::vector<lathe::Crossing> up = lathe::LRUFINT(w.shape, -5.0f, 1.0f),
+                                     down = lathe::LRUFINT(w.shape, -5.0f, -1.0f);
+  ASSERT_EQ(up.size(), 2u);
+  ASSERT_EQ(down.size(), 2u);
+  EXPECT_LT(up[0].x, up[1].x);
+  EXPECT_GT(down[0].x, down[1].x);
+}
+
+}  // namespace
