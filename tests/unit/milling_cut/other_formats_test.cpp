@@ -328,3 +328,56 @@ TEST_F(OtherFormats, PlotterRoundsItsArcWords) {
   ASSERT_FALSE(m.empty());
   EXPECT_EQ(m.back(), "arc_to_point:ccw,X,-800,400,Y,0,693;");
 }
+
+TEST_F(OtherFormats, FullCirclesBothWays) {
+  // A circle cut counter-clockwise and clockwise, entered at its right: one block, or quarter
+  // circles where the format takes no more, each about the drawn centre in the drawn sense.
+  for (const Format& f : kFormats) {
+    for (const int sense : {1, -1}) {
+      SCOPED_TRACE(std::string(f.cfg) + (sense > 0 ? ", counter-clockwise" : ", clockwise"));
+      TearDown();
+      SetUp();
+      draw({arc(10, 5, 4, 0.0f, 2.0f * PI, static_cast<float>(sense))});
+      start_job(f.cfg);
+      ASSERT_EQ(point_move(14, 5), 0);
+      fld::set_text(NCSTATE.TOOLUD, "DN");
+      int16_t ir = -5;
+      ZMOVE(ir);
+      ASSERT_EQ(ir, 0);
+      CUTENT(1, 'Y', ir);
+      ASSERT_EQ(ir, 0);
+      ASSERT_EQ(tool_up(), 0);
+      const rs274::Result r = judge(f, {}, f.cfg);
+      // The cuts at depth: arcs about the centre in the drawn sense, a whole turn between them.
+      double turned = 0;
+      for (const auto& m : r.moves) {
+        if (!(m.z0 < 0 && m.z1 < 0)) continue;
+        ASSERT_EQ(m.motion, sense > 0 ? 3 : 2);
+        EXPECT_NEAR(m.cx, 10, f.tol);
+        EXPECT_NEAR(m.cy, 5, f.tol);
+        EXPECT_NEAR(std::hypot(m.x1 - 10, m.y1 - 5), 4, f.tol);
+        turned += ncrules::detail::sweep(m);
+      }
+      EXPECT_NEAR(turned, 360, 0.01);
+    }
+  }
+}
+
+TEST_F(OtherFormats, WordFormatArcCentresAreInProgramCoordinates) {
+  // With the program zero at (10, 2), the arc about (15, 5) has its centre at (5, 3), as the
+  // axis lines around it count.
+  draw({arc(15, 5, 3, 0.0f, 0.5f * PI)});
+  start_job("WORDFMT.CFG");
+  NCMOD.XABSOR = 10.0f;
+  NCMOD.YABSOR = 2.0f;
+  NCMOD.ISPEED = 1;
+  ASSERT_EQ(point_move(18, 5), 0);
+  int16_t ir = -5;
+  CUTENT(1, 'Y', ir);
+  ASSERT_EQ(ir, 0);
+  const auto m = moves();
+  ASSERT_GE(m.size(), 4u);
+  EXPECT_EQ(m[m.size() - 3].substr(4), " XC=  5.0000");
+  EXPECT_EQ(m[m.size() - 2].substr(4), " YC=  3.0000");
+  EXPECT_EQ(m.back().substr(4), "  A=  90.000");
+}
