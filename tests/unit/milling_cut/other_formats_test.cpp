@@ -107,9 +107,9 @@ class OtherFormats : public MillTest {
     ZMOVE(ir);
     return ir;
   }
-  // G81 at each hole, as picked.
-  int16_t drill(const std::vector<ncrules::Hole>& holes) {
-    feed("type 2");
+  // A drill item (G81 unless told) at each hole, as picked.
+  int16_t drill(const std::vector<ncrules::Hole>& holes, const char* item = "2") {
+    feed(std::string("type ") + item);
     for (const auto& h : holes) pick(static_cast<float>(h.x), static_cast<float>(h.y));
     feed("key esc\nkey esc");
     int16_t ir = -5;
@@ -205,6 +205,7 @@ TEST_F(OtherFormats, GeneratedJobsRunAsDrawn) {
                  h = grid(large ? uni(40, 150) : uni(24, 40));
     const double r = grid(uni(1, std::min(w, h) / 8)), b = grid(uni(1, w / 8));
     const bool diagonal = rng() % 2 == 0, reverse = rng() % 2 == 0;
+    const char* const item = rng() % 2 == 0 ? "2" : "8";  // G81 or the blank item
     const Contour c = contour(x0, y0, w, h, r, b, diagonal);
     std::vector<ncrules::Hole> holes;
     const int nh = 1 + static_cast<int>(rng() % 3);
@@ -212,9 +213,10 @@ TEST_F(OtherFormats, GeneratedJobsRunAsDrawn) {
       holes.push_back({grid(x0 + w * (0.25 + 0.2 * i)), grid(y0 + h * (0.3 + 0.15 * (i % 2))), kCut});
     for (const Format& f : kFormats) {
       char trace[200];
-      std::snprintf(trace, sizeof trace, "seed %llu (DRAFTMILL_SEED=%llu DRAFTMILL_CASES=1), %s%s%s",
+      std::snprintf(trace, sizeof trace,
+                    "seed %llu (DRAFTMILL_SEED=%llu DRAFTMILL_CASES=1), %s%s%s, drill item %s",
                     static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed), f.cfg,
-                    diagonal ? ", diagonal" : "", reverse ? ", reversed" : "");
+                    diagonal ? ", diagonal" : "", reverse ? ", reversed" : "", item);
       SCOPED_TRACE(trace);
       TearDown();
       SetUp();
@@ -238,7 +240,7 @@ TEST_F(OtherFormats, GeneratedJobsRunAsDrawn) {
         continue;
       }
       ASSERT_EQ(tool_up(), 0);
-      ASSERT_EQ(drill(holes), 27);
+      ASSERT_EQ(drill(holes, item), 27);
       const rs274::Result res = judge(f, holes, trace);
       if (::testing::Test::HasFailure()) return;
       // The contour as drawn, from the start the operator chose.
