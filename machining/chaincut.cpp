@@ -207,6 +207,9 @@ void CHAINCUT(std::string_view MODE, int16_t& IRETCOD) {
         nc::set(NCFILE.ADDSTR, g_run.routing + std::string(30, ' '));
       }
       CUTENT(g_run.current, 'Y', IRETCOD);
+      // A move the output refused stops the run: going on would cut from where the tool is
+      // straight to the end of the next entity.
+      if (IRETCOD != ST_DONE) return;
       if (g_run.mode == SINGLE) return;
       if (g_run.current == g_run.last) return;
     }
@@ -259,5 +262,6 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
     RDWRTCMN.IRWPNTR = IENT;
     NCFILE.CUTEVA = pieces[static_cast<std::size_t>(k)];
     NCMOVE(IRETCOD);
+    if (IRETCOD != ST_DONE) return;
   }
 }

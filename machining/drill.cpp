@@ -65,6 +65,7 @@ const Cycle kCycles[9] = {
 const Cycle kRouting = {"B", 81, 112, nullptr, false};
 
 const char* const kBadParams = "FEED AND PECK DEPTH MUST BE ABOVE ZERO";
+const char* const kNoCycles = "NO CANNED CYCLES IN THIS FORMAT: G81 OR BLANK ONLY";
 
 struct Call {
   const Cycle* cycle = nullptr;
@@ -77,6 +78,54 @@ struct Call {
 };
 
 bool routing_output() { return NCACTION.IMORBID == 1; }
+
+// Controls that read no canned cycles (the word-format, conversational, indexer and plotter
+// outputs, and those without G codes): each hole is drilled with plain moves, and only the
+// cycles that are a plain plunge can be asked for there.
+bool plain_holes() {
+  const NcActionRec& A = NCACTION;
+  if (A.IDYNAMIT == 1 || A.IHEIDENH == 1 || A.ILPTINDX == 1 || A.IHPGL == 1) return true;
+  const int16_t inog = NCMOD2.INOG;
+  return A.IMORBID == 0 && (inog == 2 || inog == 3 || inog == 11);
+}
+
+// One plain move to (x, y) at height z, at the rapid rate or the feed; the operator's rate is
+// kept.
+bool plain_move(float x, float y, float z, int16_t speed, int16_t& IRETCOD) {
+  Eva p{};
+  set_type(p, ENT_POINT);
+  point_x(p) = x;
+  point_y(p) = y;
+  point_z(p) = z;
+  const int16_t kept = NCMOD.ISPEED;
+  NCMOD.ISPEED = speed;
+  NCMOD.ZCURRENT = z;
+  NCFILE.CUTEVA = p;
+  NCMOVE(IRETCOD);
+  NCMOD.ISPEED = kept;
+  return IRETCOD == ST_DONE;
+}
+
+// A hole with plain moves: up to the clearance where the tool is, across to the hole, fed down
+// to its depth and back up at the rapid rate, so that the tool never travels below the
+// clearance between holes.
+bool plain_hole(const Eva& hole, int16_t& IRETCOD) {
+  static const NcText<2> up = {'U', 'P'}, dn = {'D', 'N'};
+  const float zc = NCMOD.ZCLEAR, hx = point_x(hole), hy = point_y(hole);
+  TOOLICON(up);
+  if (MOVDATA.ZLAST < zc && !plain_move(MOVDATA.XLAST, MOVDATA.YLAST, zc, 0, IRETCOD)) return false;
+  if ((std::fabs(MOVDATA.XLAST - hx) > 0.0001f || std::fabs(MOVDATA.YLAST - hy) > 0.0001f) &&
+      !plain_move(hx, hy, zc, 0, IRETCOD))
+    return false;
+  NCMOD.ITOOLDN = 1;
+  if (!plain_move(hx, hy, NCMOD.ZCUT + point_z(hole), 1, IRETCOD)) return false;
+  TOOLICON(dn);
+  if (!plain_move(hx, hy, zc, 0, IRETCOD)) return false;
+  TOOLICON(up);
+  NCMOD.ITOOLDN = 0;
+  fld::set_text(NCSTATE.TOOLUD, "UP");
+  return true;
+}
 
 void remember(int16_t n) {
   if (HOLELIST.NHOLES < MAXHOLES) {
@@ -167,8 +216,9 @@ void parameters(Call& c) {
     ERRMSG(kBadParams, st);
     return;
   }
-  // The blank item's plain move takes no parameter words; its values are kept for the cycles.
-  if (cy.code != 0) {
+  // The blank item's plain move takes no parameter words, nor does a control without cycles;
+  // the values are kept for the cycles.
+  if (cy.code != 0 && !plain_holes()) {
     if (!params_block(cy, r, f, third)) return;
     c.words_for = &cy;
   }
@@ -203,6 +253,15 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
     SLCTPTR.IPTRS[static_cast<std::size_t>(best)] = 0;
     Eva eva{};
     if (!drill::hole_at(ent, eva)) continue;
+    if (plain_holes()) {
+      NCSTATE.ISRCENT = ent;
+      {
+        int16_t i = 0;
+        PICKLIST(PL_DROPPREV, i, 0.0f, 0.0f);
+      }
+      if (!plain_hole(eva, IRETCOD)) return;
+      continue;
+    }
     if (!routing_output()) {
       drop_foreign_words(c, c.cycle);
       restate_params(c);
@@ -326,6 +385,13 @@ void DRILLCYC(int16_t& IRETCOD) {
         return;
       }
       if (ret < 1 || ret > 9) continue;
+      // No cycle is in force on a control without cycles: nothing to cancel.
+      if (ret == 9 && plain_holes()) continue;
+      if (plain_holes() && kCycles[ret - 1].code != 0 && kCycles[ret - 1].code != 81) {
+        int16_t st = 0;
+        ERRMSG(kNoCycles, st);
+        continue;
+      }
       if (ret == 9) {
         drop_foreign_words(c, nullptr);
         nc::set(NCFILE.STRING, "G80");

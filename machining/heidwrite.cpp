@@ -15,6 +15,15 @@ void commas(std::string& s) {
 }
 
 std::string rtrim(std::string_view s) { return std::string(fld::rtrim(s)); }
+
+// The signed number of a word whose letter stands just before `at`.
+std::string number_at(const std::string& line, std::size_t at) {
+  std::size_t e = at;
+  while (e < line.size() &&
+         (line[e] == '+' || line[e] == '-' || line[e] == '.' || (line[e] >= '0' && line[e] <= '9')))
+    ++e;
+  return line.substr(at, e - at);
+}
 }  // namespace
 
 void HEIDWRITE(int16_t& IRETCOD) {
@@ -35,11 +44,16 @@ void HEIDWRITE(int16_t& IRETCOD) {
       words = rtrim(words);
       std::string circle =
           "C" + std::string(words.empty() ? "" : " ") + words + (code == 2 ? " DR- R F M" : " DR+ R F M");
-      std::string centre = line.substr(0, p) + "CC" + line.substr(p + 3);
-      const std::size_t ci = centre.find('I', p + 2);
-      centre.replace(ci, 1, "IX");
-      const std::size_t cj = centre.find('J', ci + 2);
-      if (cj != std::string::npos) centre.replace(cj, 1, "IY");
+      // The centre line holds the centre words alone: a control that reads X and Y on a CC line
+      // takes them as the centre. Centre words from the arc's start are IX and IY; absolute
+      // ones are X and Y.
+      const std::size_t j = line.find('J', i + 1);
+      const std::string iword = number_at(line, i + 1);
+      const std::string jword = j == std::string::npos ? std::string() : number_at(line, j + 1);
+      const char* ix = NCMOD.ICIRAI == 1 ? "X" : "IX";
+      const char* iy = NCMOD.ICIRAI == 1 ? "Y" : "IY";
+      std::string centre = line.substr(0, p) + "CC " + ix + iword;
+      if (j != std::string::npos) centre += std::string(" ") + iy + jword;
       commas(centre);
       const int32_t kept_icurln = NCFILE.ICURLN;
       nc::set_line(circle);

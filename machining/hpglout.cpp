@@ -19,8 +19,6 @@ long long nearest(double v) {
   return static_cast<long long>(v < 0 ? -w : w);
 }
 
-long long cut(double v) { return static_cast<long long>(std::trunc(v)); }
-
 bool fits(const std::string& s) { return s.find('*') == std::string::npos; }
 
 bool queue_line(const char* text) {
@@ -86,7 +84,9 @@ void HPGLOUT(int16_t& IRETCOD) {
     out += ',';
     const int order[4] = {3, 1, 4, 2};
     for (int i = 0; i < 4; ++i) {
-      const std::string f = fld::fmt_i(cut(val(order[i])), 8);
+      // Rounded as the coordinate commands are: a value cut to its whole part lands a step
+      // short (799 for 800 held as 799.99994).
+      const std::string f = fld::fmt_i(nearest(val(order[i])), 8);
       if (!fits(f)) {
         nc::refuse(nc::kTooLong, IRETCOD);
         return;

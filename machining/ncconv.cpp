@@ -1,6 +1,7 @@
 // The word-format writer: each move becomes short numbered lines, one per changed axis (or the
 // arc's centre and sweep), each appended to the job as it is made; the move is drawn here too.
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,12 @@ namespace {
 constexpr double kDeg = 57.29578;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kEps = 0.00008;
-std::array<float, 10> g_last{};  // the values of the previous move
+// The values of the previous move. The height is NaN until a line has stated it, so that the
+// first move of a program says where the tool is to be before it moves in the plane.
+std::array<float, 10> g_last{};
 bool g_write_failed = false;
+const char* const kOneAxis = "THIS FORMAT CUTS ONE AXIS A LINE: NO DIAGONALS";
+const char* const kNotInFormat = "THIS MOVE CANNOT BE WRITTEN IN THIS NC FORMAT";
 
 // Columns 10-16 of a value line: |value| with the decimals in 7 columns; empty when it does
 // not fit (the move is refused then, never written with asterisks).
@@ -70,7 +75,7 @@ void NCCONV(int16_t& IRETCOD) {
   if (IRETCOD == ST_FAILED) {
     V.MOVVAL.fill(0.0f);
     g_last.fill(0.0f);
-    g_last[2] = DISPLAY.ZLSTSHW;
+    g_last[2] = std::numeric_limits<float>::quiet_NaN();
     return;
   }
   IRETCOD = ST_DONE;
@@ -94,7 +99,9 @@ void NCCONV(int16_t& IRETCOD) {
       x0 = DISPLAY.XLSTSHW, y0 = DISPLAY.YLSTSHW, z0 = DISPLAY.ZLSTSHW;
       ex = x0 + val(1) / sx, ey = y0 + val(2) / sy, ez = z0 + val(3) / sz;
     } else {
-      x0 = last(1) / sx + ox, y0 = last(2) / sy + oy, z0 = last(3) / sz + oz;
+      x0 = std::isnan(last(1)) ? DISPLAY.XLSTSHW : last(1) / sx + ox;
+      y0 = std::isnan(last(2)) ? DISPLAY.YLSTSHW : last(2) / sy + oy;
+      z0 = std::isnan(last(3)) ? DISPLAY.ZLSTSHW : last(3) / sz + oz;
       ex = val(1) / sx + ox, ey = val(2) / sy + oy, ez = val(3) / sz + oz;
     }
     set_type(shown, ENT_LINE);
@@ -107,9 +114,24 @@ void NCCONV(int16_t& IRETCOD) {
     line_style(shown) = code == 0 ? 2.0f : 1.0f;
     colour_no(shown) = 11.0f;
     const char axis[3] = {'X', 'Y', 'Z'};
-    for (int k = 1; k <= 3; ++k) {
+    auto changes = [&](int k) {
       const double v = val(k);
-      if (!(inc ? std::fabs(v) > kEps : std::fabs(v - last(k)) > kEps)) continue;
+      return inc ? std::fabs(v) > kEps : std::isnan(last(k)) || std::fabs(v - last(k)) > kEps;
+    };
+    // The control runs one axis a line: a cut that moves more than one axis would come out
+    // as a staircase, not the drawn line. A height not stated yet is stated first, not cut.
+    const int moved = changes(1) + changes(2) + (changes(3) && !std::isnan(last(3)));
+    if (code == 1 && moved > 1) {
+      nc::refuse(kOneAxis, IRETCOD);
+      return;
+    }
+    // A rapid that rises (or goes to a height not stated yet) lifts the tool first; one that
+    // goes down moves in the plane first, above the part.
+    const bool rises = inc ? val(3) > kEps : std::isnan(last(3)) || val(3) > last(3) + kEps;
+    const int order_up[3] = {3, 1, 2}, order_down[3] = {1, 2, 3};
+    for (const int k : rises ? order_up : order_down) {
+      const double v = val(k);
+      if (!changes(k)) continue;
       std::string l = value_line(std::string(code == 1 ? "GO " : "GOf") + axis[k - 1], 5, v, v < -0.00005, 4);
       if (l.empty()) {
         IRETCOD = ST_FAILED;
@@ -118,7 +140,11 @@ void NCCONV(int16_t& IRETCOD) {
       lines.push_back(l);
     }
   } else if (code == 2 || code == 3) {
-    const double cx = arc_cx(ent), cy = arc_cy(ent);
+    // The centre in program coordinates, as the axis lines are.
+    const double sx = NCMOD.XSCLFACT < 0.01f ? 1.0 : NCMOD.XSCLFACT;
+    const double sy = NCMOD.YSCLFACT < 0.01f ? 1.0 : NCMOD.YSCLFACT;
+    const double cx = (arc_cx(ent) - NCMOD.XABSOR + NCMOD.XTOOLDIS) * sx;
+    const double cy = (arc_cy(ent) - NCMOD.YABSOR + NCMOD.YTOOLDIS) * sy;
     double a0 = arc_start(ent), a1 = arc_end(ent);
     if (std::isfinite(a0) && std::isfinite(a1) && std::fabs(a1 - a0) < 1.0e6) {
       while (a1 <= a0) a1 += kTwoPi;
@@ -143,6 +169,9 @@ void NCCONV(int16_t& IRETCOD) {
     float xs, ys, zs, xe, ye, ze;
     ENTEND(ent, xs, ys, zs, xe, ye, ze);
     ex = xe, ey = ye, ez = z;
+  } else {
+    nc::refuse(kNotInFormat, IRETCOD);
+    return;
   }
   // The move stands: record its end, then its lines.
   DISPLAY.XLSTSHW = static_cast<float>(ex);

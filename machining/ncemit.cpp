@@ -13,10 +13,13 @@ void NCBLOCK(int16_t& IRETCOD) {
     NCBLKTXT(IRETCOD);
     return;
   }
-  // The word-format writer formats and records the move itself.
+  // The word-format writer formats and records the move itself; a move it refuses leaves the
+  // positions and the words last written as they were.
+  const MovDataRec before = MOVDATA;
   nc::format_block(false, IRETCOD);
   if (IRETCOD != ST_DONE) return;
   NCCONV(IRETCOD);
+  if (IRETCOD != ST_DONE) MOVDATA = before;
 }
 
 void NCMOVE(int16_t& IRETCOD) {

@@ -52,15 +52,18 @@ __attribute__((weak)) void ZMOVE(int16_t& IRETCOD) {
     MOVDATA.MOVVAL[1] = MOVDATA.YLAST - NCMOD.YABSOR;
     MOVDATA.MOVVAL[2] = NCMOD.ZCURRENT;
   }
+  // Scaled to program units, as every move is.
+  MOVDATA.MOVVAL[0] *= NCMOD.XSCLFACT;
+  MOVDATA.MOVVAL[1] *= NCMOD.YSCLFACT;
+  MOVDATA.MOVVAL[2] *= NCMOD.ZSCLFACT;
   MOVDATA.ICODE = NCMOD.ISPEED;
   MOVDATA.NUMVAL = 3;
   NCFILE.CUTEVA.fill(0.0f);
   NCMOVE(IRETCOD);
 }
 
-// The read-back of a finished line and the outputs of other controller families are not written
-// yet either: the line is taken as not readable (nothing plotted), the other outputs do nothing.
-#include "machining/ncconv.h"
+// The read-back of a finished line is not needed either: the line is taken as not readable
+// (nothing plotted). The outputs of the other controller families are the real ones.
 #include "machining/ncsimul.h"
 
 __attribute__((weak)) void NCPARSE(const NcText<79>&, int16_t& ICODE, std::array<float, 10>&, int16_t& ISLOT,
@@ -72,5 +75,3 @@ __attribute__((weak)) void NCPARSE(const NcText<79>&, int16_t& ICODE, std::array
 __attribute__((weak)) void NCPLOT(std::array<float, 10>&, int16_t, float, int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
 }
-__attribute__((weak)) void HEIDWRITE(int16_t& IRETCOD) { IRETCOD = ST_DONE; }
-__attribute__((weak)) void HPGLOUT(int16_t& IRETCOD) { IRETCOD = ST_DONE; }
