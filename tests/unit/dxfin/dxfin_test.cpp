@@ -221,6 +221,22 @@ TEST_F(DxfIn, MeshesAreSkippedWholeAndCounted) {
   }
 }
 
+TEST_F(DxfIn, SplineFramePointsAreNoPartOfTheLine) {
+  // A spline-fit polyline holds its frame's control points (vertex flag 16) beside the points
+  // of the curve (flag 8); only the curve's points are joined.
+  const G g = {{0, "POLYLINE"}, {70, "4"},     {0, "VERTEX"}, {10, "0.0"},  {20, "0.0"},
+               {70, "8"},       {0, "VERTEX"}, {10, "50.0"},  {20, "50.0"}, {70, "16"},
+               {0, "VERTEX"},   {10, "5.0"},   {20, "1.0"},   {70, "8"},    {0, "VERTEX"},
+               {10, "9.0"},     {20, "0.0"},   {70, "8"},     {0, "SEQEND"}};
+  const auto r = parse(dxf(g));
+  ASSERT_FALSE(r.error);
+  ASSERT_EQ(r.items.size(), 2u);
+  EXPECT_EQ(line_x1(r.items[0].rec), 0.0f);
+  EXPECT_EQ(line_x2(r.items[0].rec), 5.0f);
+  EXPECT_EQ(line_x1(r.items[1].rec), 5.0f);
+  EXPECT_EQ(line_x2(r.items[1].rec), 9.0f);
+}
+
 TEST_F(DxfIn, AFileWithoutItsFinalZeroKeepsItsLastEntity) {
   // The last entity's groups all came; the file then ends where its "0" (or the name after it)
   // would be. The file is still reported as cut short. An entity whose last group lost its

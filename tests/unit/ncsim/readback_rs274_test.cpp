@@ -421,3 +421,35 @@ TEST_F(ReadBack, WordsNotUnderstoodAndArcsNotDrawnAreCounted) {
     EXPECT_EQ(ENTDAT.NUMENT, c.drawn) << c.name;
   }
 }
+
+TEST_F(ReadBack, TheOwnProgramOfFiveCirclesReadsBackWhole) {
+  // Five circles cut with the default format, each from a rapid to its start, in both
+  // directions: the program read back draws five whole circles where they were.
+  fs::copy(fs::path(DRAFTMILL_DATA_DIR) / "CAMCFG", dir_ / "CAMCFG");
+  shipped("CAM-1.CFG");
+  start_job();
+  const float centres[5][2] = {{0, 0}, {30, 0}, {60, 10}, {-20, 40}, {15, -35}};
+  for (int k = 0; k < 5; ++k) {
+    const float cx = centres[k][0], cy = centres[k][1], r = 4.0f + static_cast<float>(k);
+    NCMOD.ISPEED = 0;
+    ASSERT_EQ(cut(point(cx + r, cy)), 0);
+    NCMOD.ISPEED = 1;
+    ASSERT_EQ(cut(arc(cx, cy, r, 0, 360, k % 2 ? -1.0f : 1.0f)), 0);
+  }
+  const std::vector<std::string> program = lines();
+  ENTDAT.NUMENT = 0;
+  EXPECT_EQ(read(program), 0);
+  std::vector<double> sweeps;
+  const std::vector<rs274::Move> got = drawn_in_planes(sweeps);
+  int circles = 0;
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    if (got[k].motion < 2) continue;
+    ASSERT_LT(circles, 5);
+    SCOPED_TRACE("circle " + std::to_string(circles + 1));
+    EXPECT_NEAR(sweeps[k], 8.0 * std::atan(1.0), 1e-4);
+    EXPECT_NEAR(got[k].cx, centres[circles][0], kTol);
+    EXPECT_NEAR(got[k].cy, centres[circles][1], kTol);
+    ++circles;
+  }
+  EXPECT_EQ(circles, 5);
+}
