@@ -143,16 +143,25 @@ class Reader {
     return false;
   }
 
-  // A group code line and its value line; false (a fault) at the end of the text or on a code
-  // that is no integer.
-  bool pair(int32_t& c, std::string_view& value) {
+  // How a pair read ended.
+  enum class Pair {
+    ok,      // a code and its value
+    ended,   // the text ended where a code line would start, or after a code 0 with no value
+    broken,  // the text ended after another code, before its value
+    fault,   // a code line that is no integer
+  };
+
+  // A group code line and its value line. A blank code line reads as 0, so a file ending in a
+  // blank line ends as one ending after its final 0.
+  Pair pair(int32_t& c, std::string_view& value) {
     std::string_view s;
-    if (!line(s)) return fail();
+    if (!line(s)) return Pair::ended;
     long long v = 0;
     if (!read_int(s.substr(0, std::min<std::size_t>(10, s.size())), v) || v < INT32_MIN || v > INT32_MAX)
-      return fail();
+      return Pair::fault;
     c = static_cast<int32_t>(v);
-    return line(value) || fail();
+    if (line(value)) return Pair::ok;
+    return c == 0 ? Pair::ended : Pair::broken;
   }
 
   // A value: a real when it holds a period, else an integer; it must fit a stored float.
@@ -181,8 +190,11 @@ class Reader {
     return static_cast<int16_t>(MAXLAYERS - 1);
   }
 
-  bool append(Eva& rec, int16_t layer) {
-    if (sink_(rec, layer) == Take::full) return fail();
+  // Hands one record over; false when the drawing is full. STORED tells whether it was kept.
+  bool append(Eva& rec, int16_t layer, bool* stored = nullptr) {
+    const Take t = sink_(rec, layer);
+    if (stored) *stored = t == Take::stored;
+    if (t == Take::full) return fail();
     return true;
   }
 
@@ -192,7 +204,7 @@ class Reader {
     for (;;) {
       int32_t c = 0;
       std::string_view v;
-      if (!pair(c, v)) return false;
+      if (pair(c, v) != Pair::ok) return fail();
       if (c == 0 && field(v, 20) == "EOF") return false;
       if (c == 2 && field(v, 20) == "ENTITIES") return true;
     }
@@ -215,7 +227,7 @@ class Reader {
       if (!have_name) {
         int32_t c = 0;
         std::string_view v;
-        if (!pair(c, v)) return false;
+        if (pair(c, v) != Pair::ok) return fail();
         if (c != 0) continue;
         name = field(v, 20);
       }
@@ -223,16 +235,7 @@ class Reader {
       if (name == "EOF") return false;
       if (name == "ENDSEC") return true;
       if (name == "SEQEND") {
-        const int count = vcount_;
-        vcount_ = 0;
-        if (last70_ == 1 && count >= 2) {
-          Eva rec{};
-          set_type(rec, ENT_LINE);
-          line_x1(rec) = prev_[0], line_y1(rec) = prev_[1], line_z1(rec) = prev_[2];
-          line_x2(rec) = first_[0], line_y2(rec) = first_[1], line_z2(rec) = first_[2];
-          if (!append(rec, base_)) return false;
-        }
-        if (last70_ == 1) last70_ = 0;
+        if (!seqend()) return false;
         continue;
       }
       const Kind kind = kind_of(name);
@@ -241,36 +244,58 @@ class Reader {
         continue;
       }
       if (kind == Kind::polyline) {
-        // Each polyline starts its own vertex chain.
+        // Each polyline starts its own vertex chain, from the origin.
+        poly_ = Poly{};
+        poly_.layer = base_;
         vcount_ = 0;
-        prev_ = first_ = Vec3{0.0f, 0.0f, 0.0f};
+        bulge_ = 0.0;
+        vin_ = prev_ = first_ = Vec3{0.0f, 0.0f, 0.0f};
       }
-      have_name = entity(kind, name);
-      if (res_.error) return false;
+      Groups g;
+      g.layer = base_;
+      if (kind == Kind::vertex) line_x1(g.rec) = vin_[0], line_y1(g.rec) = vin_[1], line_z1(g.rec) = vin_[2];
+      const End end = entity(kind, g, name);
+      if (end == End::fault) return fail();
+      if (g.taken && !complete(kind, g)) return false;
+      if (end == End::last) return fail();  // the file stopped short of its ENDSEC and EOF
+      have_name = true;
     }
   }
 
-  // Reads the groups of one entity. True when its terminating code 0 was read, the name after
-  // it being in `next`; false when it had too many groups and was dropped, or on a fault.
-  bool entity(Kind kind, std::string_view& next) {
+  // The groups of one entity as they were read.
+  struct Groups {
     Eva rec{};
-    std::array<double, 3> n{0.0, 0.0, 1.0};
-    double elevation = 0.0;
-    int16_t layer = base_;
-    if (kind == Kind::vertex) line_x1(rec) = prev_[0], line_y1(rec) = prev_[1], line_z1(rec) = prev_[2];
-    bool taken = false;
-    for (int k = 0; k < 15; ++k) {
+    std::array<double, 3> n{0.0, 0.0, 1.0};  // extrusion
+    double elevation = 0.0;                  // group 38
+    bool z = false;                          // a group 30 came
+    int16_t layer = 0;
+    bool layered = false;  // a group 8 came
+    int16_t flags = 0;     // group 70
+    double bulge = 0.0;    // group 42 of a vertex
+    bool taken = false;    // any group of the table came
+  };
+  enum class End {
+    next,   // its terminating 0 came; the name after it is in `next`
+    last,   // the text ended after its groups, without the name of a next entity
+    fault,  // a damaged pair, or the text ended inside a group
+  };
+
+  // Reads the groups of one entity, however many there are.
+  End entity(Kind kind, Groups& g, std::string_view& next) {
+    Eva& rec = g.rec;
+    for (;;) {
       int32_t c = 0;
       std::string_view v;
-      if (!pair(c, v)) return false;
+      const Pair p = pair(c, v);
+      if (p == Pair::ended) return End::last;
+      if (p != Pair::ok) return End::fault;
       if (c == 0) {
         next = field(v, 20);
-        if (taken && !complete(kind, rec, n, elevation, layer)) return false;
-        return true;
+        return End::next;
       }
       if (c == 8) {
-        layer = layer_of(v);
-        taken = true;
+        g.layer = layer_of(v);
+        g.layered = g.taken = true;
         continue;
       }
       switch (c) {
@@ -281,6 +306,7 @@ class Reader {
         case 21:
         case 31:
         case 40:
+        case 42:
         case 50:
         case 51:
         case 38:
@@ -291,8 +317,8 @@ class Reader {
         default: continue;
       }
       double x = 0.0;
-      if (!number(v, x)) return false;
-      taken = true;
+      if (!number(v, x)) return End::fault;
+      g.taken = true;
       // Groups 10, 20, 30: a point, a line's start (a vertex is held there) or an arc's centre;
       // 11, 21, 31: a line's end; 40, 50, 51: an arc's radius and angles.
       switch (c) {
@@ -302,7 +328,10 @@ class Reader {
           if (kind == Kind::point) set_type(rec, ENT_POINT);
           if (kind == Kind::vertex) set_type(rec, ENT_LINE);
           break;
-        case 30: place_z(rec) = static_cast<float>(x); break;
+        case 30:
+          place_z(rec) = static_cast<float>(x);
+          g.z = true;
+          break;
         case 11: line_x2(rec) = static_cast<float>(x); break;
         case 21:
           line_y2(rec) = static_cast<float>(x);
@@ -317,55 +346,145 @@ class Reader {
             arc_end(rec) = static_cast<float>(8.0 * std::atan(1.0));
           }
           break;
+        case 42: g.bulge = x; break;
         case 50: arc_start(rec) = static_cast<float>(x / 57.29578); break;
         case 51:
           arc_end(rec) = static_cast<float>(x / 57.29578);
           if (kind == Kind::arc) set_type(rec, ENT_ARC);
           break;
-        case 38: elevation = x; break;
-        case 70: last70_ = fld::trunc16(x); break;
-        case 210: n[0] = x; break;
-        case 220: n[1] = x; break;
-        default: n[2] = x; break;
+        case 38: g.elevation = x; break;
+        case 70: g.flags = fld::trunc16(x); break;
+        case 210: g.n[0] = x; break;
+        case 220: g.n[1] = x; break;
+        default: g.n[2] = x; break;
       }
     }
-    return false;
   }
 
-  // False on a fault (no room, or a transformed arc beyond a stored float).
-  bool complete(Kind kind, Eva& rec, std::array<double, 3> n, double elevation, int16_t layer) {
-    if (kind == Kind::vertex) {
-      const Vec3 p{line_x1(rec), line_y1(rec), line_z1(rec)};
-      if (vcount_ == 0) {
-        prev_ = first_ = p;
-        vcount_ = 1;
-        return true;
-      }
-      ++vcount_;
-      line_x2(rec) = p[0], line_y2(rec) = p[1], line_z2(rec) = p[2];
-      line_x1(rec) = prev_[0], line_y1(rec) = prev_[1], line_z1(rec) = prev_[2];
-      // Only vertices carry the chain on: other entities between them do not move it.
-      prev_ = p;
-    }
-    if (kind == Kind::polyline) return true;
-    // A record whose defining group never came has no type: there is nothing to append.
-    if (type_whole(rec) == 0) return true;
-    // The extrusion is a direction: made of unit length, and one of (near) no length is the
-    // drawing's Z axis.
+  // The extrusion as a direction: made of unit length, and one of (near) no length is the
+  // drawing's Z axis. True when it is that axis.
+  static bool unit_normal(std::array<double, 3>& n) {
     const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (len < 1e-9)
       n = {0.0, 0.0, 1.0};
     else
       n = {n[0] / len, n[1] / len, n[2] / len};
-    if (!(elevation == 0.0 && n[2] == 1.0) && type_whole(rec) == ENT_ARC && !to_world(rec, n, elevation))
-      return fail();
-    return append(rec, layer);
+    return n[2] == 1.0;
   }
 
-  // An arc or circle given in its object coordinate system, turned into the drawing. False when
-  // the result does not fit stored floats.
-  static bool to_world(Eva& rec, const std::array<double, 3>& nd, double elevation) {
-    const Vec3 nv{static_cast<float>(nd[0]), static_cast<float>(nd[1]), static_cast<float>(nd[2])};
+  // The POLYLINE's flags that make it a mesh of faces rather than a line through its vertices.
+  static constexpr int16_t kMesh = 16 | 64;
+  static constexpr int16_t kThreeD = 8;
+  static constexpr int16_t kFrame = 16;  // a vertex's flag: a spline's frame point, off the curve
+
+  // The polyline whose vertices are being read.
+  struct Poly {
+    int16_t flags = 0;
+    int16_t layer = 0;
+    bool mesh = false;
+    bool ocs = false;  // its 2-D vertices go through the object coordinate system
+    Mat4 m{};
+    Vec3 lift{0.0f, 0.0f, 0.0f};  // the extrusion times the elevation (group 38)
+    bool z = false;               // its elevation (group 30) holds for every vertex
+    float zval = 0.0f;
+  };
+
+  // False on a fault (no room, or a transformed arc beyond a stored float).
+  bool complete(Kind kind, Groups& g) {
+    Eva& rec = g.rec;
+    if (kind == Kind::polyline) return start_polyline(g);
+    if (kind == Kind::vertex) return vertex(g);
+    // A record whose defining group never came has no type: there is nothing to append.
+    if (type_whole(rec) == 0) return true;
+    if (!unit_normal(g.n) || g.elevation != 0.0) {
+      if (type_whole(rec) == ENT_ARC && !to_world(rec, g.n, g.elevation)) return fail();
+    }
+    return append(rec, g.layer);
+  }
+
+  bool start_polyline(const Groups& g) {
+    poly_ = Poly{};
+    poly_.flags = g.flags;
+    poly_.layer = g.layer;
+    poly_.mesh = (g.flags & kMesh) != 0;
+    if (poly_.mesh) {
+      // A mesh is faces: no vertex of it is a line's end. It is counted with the skipped.
+      ++res_.skipped;
+      return true;
+    }
+    if ((g.flags & kThreeD) == 0) {
+      poly_.z = g.z;
+      poly_.zval = place_z(g.rec);
+      std::array<double, 3> n = g.n;
+      if (!unit_normal(n) || g.elevation != 0.0) {
+        poly_.ocs = true;
+        Vec3 nv;
+        ocs_matrix(n, poly_.m, nv);
+        for (std::size_t i = 0; i < 3; ++i) poly_.lift[i] = static_cast<float>(nv[i] * g.elevation);
+      }
+    }
+    return true;
+  }
+
+  bool vertex(Groups& g) {
+    Eva& rec = g.rec;
+    if (poly_.mesh || (g.flags & kFrame) != 0) return true;
+    vin_ = Vec3{line_x1(rec), line_y1(rec), line_z1(rec)};
+    Vec3 p = vin_;
+    // A 2-D polyline's vertices lie at its elevation, in its own plane.
+    if (poly_.z && (poly_.flags & kThreeD) == 0) p[2] = poly_.zval;
+    if (poly_.ocs) {
+      Vec3 w;
+      MATVEC(w, poly_.m, p);
+      for (std::size_t i = 0; i < 3; ++i) p[i] = w[i] + poly_.lift[i];
+      for (float v : p)
+        if (!std::isfinite(v)) return fail();
+    }
+    const double bulge = bulge_;
+    bulge_ = g.bulge;
+    if (vcount_ == 0) {
+      prev_ = first_ = p;
+      vcount_ = 1;
+      return true;
+    }
+    ++vcount_;
+    line_x2(rec) = p[0], line_y2(rec) = p[1], line_z2(rec) = p[2];
+    line_x1(rec) = prev_[0], line_y1(rec) = prev_[1], line_z1(rec) = prev_[2];
+    // Only vertices carry the chain on: other entities between them do not move it.
+    prev_ = p;
+    if (type_whole(rec) == 0) return true;
+    return segment(rec, g.layered ? g.layer : poly_.layer, bulge);
+  }
+
+  // One side of a polyline; a side that had a bulge comes in straight, and is counted so.
+  bool segment(Eva& rec, int16_t layer, double bulge) {
+    bool stored = false;
+    if (!append(rec, layer, &stored)) return false;
+    if (stored && bulge != 0.0) ++res_.straightened;
+    return true;
+  }
+
+  // The end of a polyline: a closed one (flag bit 1 of the POLYLINE itself) gets its closing
+  // side, on the polyline's layer.
+  bool seqend() {
+    const int count = vcount_;
+    vcount_ = 0;
+    const double bulge = bulge_;
+    bulge_ = 0.0;
+    const Poly p = poly_;
+    poly_ = Poly{};
+    if (p.mesh || (p.flags & 1) == 0 || count < 2) return true;
+    Eva rec{};
+    set_type(rec, ENT_LINE);
+    line_x1(rec) = prev_[0], line_y1(rec) = prev_[1], line_z1(rec) = prev_[2];
+    line_x2(rec) = first_[0], line_y2(rec) = first_[1], line_z2(rec) = first_[2];
+    return segment(rec, p.layer, bulge);
+  }
+
+  // The object coordinate system of an extrusion: the rotation whose columns are its X axis,
+  // Y axis and the extrusion itself (the arbitrary-axis rule). NV is the extrusion as floats.
+  static void ocs_matrix(const std::array<double, 3>& nd, Mat4& m, Vec3& nv) {
+    nv = Vec3{static_cast<float>(nd[0]), static_cast<float>(nd[1]), static_cast<float>(nd[2])};
     const Vec3 w = std::fabs(nv[0]) <= 0.015625f && std::fabs(nv[1]) <= 0.015625f ? Vec3{0.0f, 1.0f, 0.0f}
                                                                                   : Vec3{0.0f, 0.0f, 1.0f};
     Vec3 ax, ay;
@@ -373,7 +492,6 @@ class Reader {
     VNORM(ax);
     VCROSS(ay, nv, ax);
     VNORM(ay);
-    Mat4 m;
     MATINI(m);
     for (int i = 0; i < 3; ++i) {
       const auto k = static_cast<std::size_t>(i);
@@ -381,6 +499,14 @@ class Reader {
       MEL(m, i + 1, 2) = ay[k];
       MEL(m, i + 1, 3) = nv[k];
     }
+  }
+
+  // An arc or circle given in its object coordinate system, turned into the drawing. False when
+  // the result does not fit stored floats.
+  static bool to_world(Eva& rec, const std::array<double, 3>& nd, double elevation) {
+    Mat4 m;
+    Vec3 nv;
+    ocs_matrix(nd, m, nv);
     Vec3 angs;
     MATANG(m, angs);
     arc_start(rec) += angs[0];
@@ -405,8 +531,10 @@ class Reader {
   const Sink& sink_;
   Result res_;
   std::vector<std::string> names_;
-  int16_t last70_ = 0;
+  Poly poly_;
   int vcount_ = 0;
+  double bulge_ = 0.0;          // the group 42 of the last vertex: its side to the next one
+  Vec3 vin_{0.0f, 0.0f, 0.0f};  // the last vertex as written, which a vertex without 10 starts from
   Vec3 prev_{0.0f, 0.0f, 0.0f};
   Vec3 first_{0.0f, 0.0f, 0.0f};
 };
@@ -442,8 +570,11 @@ bool load(const std::string& host_file, std::string& text) {
   return static_cast<std::streamoff>(in.gcount()) == size && !in.bad();
 }
 
-std::string skipped_message(int count) {
-  return std::to_string(count) + " DXF ENTITIES OF OTHER TYPES SKIPPED";
+std::string skipped_message(int count, int straightened) {
+  if (straightened == 0) return std::to_string(count) + " DXF ENTITIES OF OTHER TYPES SKIPPED";
+  const std::string curved = std::to_string(straightened) + " POLYLINE ARCS MADE STRAIGHT";
+  if (count == 0) return curved;
+  return std::to_string(count) + " ENTITIES SKIPPED, " + curved;
 }
 
 }  // namespace dxfin
@@ -527,7 +658,8 @@ void DXFIN(char& MODE, int16_t& IRETCOD) {
   // Whatever ended the reading, the operator's layer is current again.
   CURSTAT.ICURLAY = base;
   if (res.error) ERRMSG(dgn::MSG_FILE, ignored);
-  if (res.skipped > 0) ERRMSG(dxfin::skipped_message(res.skipped), ignored);
+  if (res.skipped > 0 || res.straightened > 0)
+    ERRMSG(dxfin::skipped_message(res.skipped, res.straightened), ignored);
 }
 
 void DXFREAD(int16_t& IRETCOD) {

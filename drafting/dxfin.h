@@ -1,5 +1,7 @@
 // Reading the ENTITIES section of a DXF text file into the drawing: points, lines, arcs,
-// circles and polylines (as straight lines). Entities of other types are skipped and counted.
+// circles and polylines (as straight lines, placed through their extrusion and elevation).
+// Entities of other types, polyface and polygon meshes among them, are skipped and counted, and
+// so are the curved (bulged) polyline sides that come in straight.
 // The file is read from memory in one pass, each entity handed over as soon as it is complete,
 // so a file cut short or damaged part-way keeps everything before the fault.
 #pragma once
@@ -27,10 +29,12 @@ using Sink = std::function<Take(Eva& rec, int16_t layer)>;
 
 struct Result {
   // The file could not be read to its end: a line that is no group code, a number that cannot
-  // be read, no final EOF, or no room for a further entity. What came before it was handed over.
+  // be read, no final EOF, or no room for a further entity. What came before it was handed over,
+  // the last entity too when all its groups came before the text ended.
   bool error = false;
-  int skipped = 0;  // entities of the ENTITIES section of types that are not imported
-  int layers = 0;   // layer names met
+  int skipped = 0;       // entities of the ENTITIES section of types that are not imported, meshes
+  int straightened = 0;  // polyline sides stored as straight lines though they had a bulge
+  int layers = 0;        // layer names met
 };
 
 // Reads a whole DXF text. BASE_LAYER is the current layer, which holds for entities without a
@@ -52,6 +56,7 @@ Collected parse(std::string_view text, int16_t base_layer, int32_t room);
 std::string drawing_name(const std::string& dxfname);
 // The whole of a file (a host path) in memory; false when it cannot be opened or read.
 bool load(const std::string& host_file, std::string& text);
-// The message that tells how many entities were skipped.
-std::string skipped_message(int count);
+// The one message that tells how many entities were skipped and how many curved polyline sides
+// came in straight (at most 60 characters).
+std::string skipped_message(int count, int straightened = 0);
 }  // namespace dxfin

@@ -1,9 +1,11 @@
 #include "dxfexport/dxfout.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
 #include "core/entfields.h"
+#include "core/matrix.h"
 #include "core/mainmen.h"
 #include "core/pathdir.h"
 #include "core/prompt.h"
@@ -31,17 +33,77 @@ float degree_factor() {
   return f;
 }
 
+namespace {
+using D3 = std::array<double, 3>;
+
+D3 cross(const D3& a, const D3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double dot(const D3& a, const D3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+D3 unit(const D3& a) {
+  const double l = std::sqrt(dot(a, a));
+  return {a[0] / l, a[1] / l, a[2] / l};
+}
+
+// An arc whose plane is not the XY plane as it stands, as a DXF reader places it: its centre,
+// extrusion (none for a plane parallel to XY) and angles in the extrusion's object coordinates.
+struct Placed {
+  D3 centre{};
+  D3 extrusion{0.0, 0.0, 1.0};
+  bool tilted = false;            // written with its extrusion
+  double start = 0.0, end = 0.0;  // degrees, counter-clockwise about the extrusion
+};
+
+// Within this sine of the angle between its plane and XY, an arc is written as an XY arc: the
+// stored plane angles themselves carry no more than this.
+constexpr double kFlat = 1e-6;
+
+Placed place(const Eva& e) {
+  const Mat4 m = arc_plane(e);
+  auto column = [&](int k) { return D3{MEL(m, 1, k), MEL(m, 2, k), MEL(m, 3, k)}; };
+  const D3 u = column(1), v = column(2), n = unit(column(3));
+  Placed p;
+  p.centre = column(4);
+  const double deg = 45.0 / std::atan(1.0);
+  const double a5 = arc_start(e), a6 = arc_end(e);
+  if (std::hypot(n[0], n[1]) < kFlat) {
+    // Parallel to XY: the same points on an XY arc. Facing down, the arc runs clockwise seen
+    // from above, so the DXF arc (always counter-clockwise) goes from its end to its start.
+    auto world = [&](double a) {
+      return std::atan2(std::cos(a) * u[1] + std::sin(a) * v[1], std::cos(a) * u[0] + std::sin(a) * v[0]);
+    };
+    const double from = n[2] > 0.0 ? world(a5) : world(a6);
+    p.start = from * deg;
+    p.end = (from + (a6 - a5)) * deg;
+    return p;
+  }
+  // The arbitrary-axis rule: the object X axis is W x N, W the world Y axis for an extrusion
+  // near Z, else the world Z axis.
+  const D3 w =
+      std::fabs(n[0]) < 1.0 / 64.0 && std::fabs(n[1]) < 1.0 / 64.0 ? D3{0.0, 1.0, 0.0} : D3{0.0, 0.0, 1.0};
+  const D3 ax = unit(cross(w, n)), ay = unit(cross(n, ax));
+  p.tilted = true;
+  p.extrusion = n;
+  p.centre = {dot(ax, p.centre), dot(ay, p.centre), dot(n, p.centre)};
+  // The arc's own X axis in object coordinates: the offset of its angles.
+  const double off = std::atan2(dot(ay, u), dot(ax, u));
+  p.start = (a5 + off) * deg;
+  p.end = (a6 + off) * deg;
+  return p;
+}
+}  // namespace
+
 bool record_lines(const Eva& e, std::vector<std::string>& out) {
   for (float v : e)
     if (!std::isfinite(v)) return false;
   const int type = type_nearest(e);
   if (type < 1 || type > 3) return true;
-  auto coord = [&](const char* code, float v) {
+  auto coord = [&](const char* code, double v) {
     out.push_back(code);
     out.push_back(number(v));
   };
-  auto z = [&](const char* code, float v) {
-    if (v != 0.0f) coord(code, v);
+  auto z = [&](const char* code, double v) {
+    if (v != 0.0) coord(code, v);
   };
   const float sweep = std::fabs(arc_end(e) - arc_start(e));
   const bool circle = type == 3 && std::fabs(sweep - 6.2831855f) < 0.001f;
@@ -49,6 +111,24 @@ bool record_lines(const Eva& e, std::vector<std::string>& out) {
   out.push_back(type == 1 ? "POINT" : type == 2 ? "LINE" : circle ? "CIRCLE" : "ARC");
   out.push_back("8");
   out.push_back("0");
+  if (type == 3 && (arc_rotx(e) != 0.0f || arc_roty(e) != 0.0f)) {
+    // An arc in a plane of its own is written where it lies.
+    const Placed p = place(e);
+    coord("10", p.centre[0]);
+    coord("20", p.centre[1]);
+    z("30", p.centre[2]);
+    coord("40", arc_radius(e));
+    if (!circle) {
+      coord("50", p.start);
+      coord("51", p.end);
+    }
+    if (p.tilted) {
+      coord("210", p.extrusion[0]);
+      coord("220", p.extrusion[1]);
+      coord("230", p.extrusion[2]);
+    }
+    return true;
+  }
   // A point's position, a line's start and an arc's centre are the same fields.
   coord("10", point_x(e));
   coord("20", point_y(e));

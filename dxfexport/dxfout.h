@@ -22,8 +22,9 @@ namespace dxf {
 std::string number(double v);
 // The factor from radians to degrees as the program holds it (single precision).
 float degree_factor();
-// The lines of one record (none for the types that are not exported). False when the record
-// holds a value that is not a finite number: such a drawing is damaged.
+// The lines of one record (none for the types that are not exported); an arc in a plane of its
+// own is written where it lies (through its extrusion when that plane is not parallel to XY).
+// False when the record holds a value that is not a finite number: such a drawing is damaged.
 bool record_lines(const Eva& e, std::vector<std::string>& out);
 // The whole DXF text of a drawing; false on a damaged record.
 bool drawing_lines(const dgn::Image& img, std::vector<std::string>& out);

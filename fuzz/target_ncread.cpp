@@ -39,14 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const float div = ncread::divisor(NCMOD.IRLINT, NCMOD2.INCHTOMM);
   int16_t code = 0, slot = 0, status = 0;
   std::array<float, 10> values{};
+  int plane = 17;
   for (const std::string& l : lines) {
     if (ncread::beyond_reading(l)) continue;
     const int mode = ncread::distance_mode(l);
     if (mode >= 0) NCMOD.IABINC = static_cast<int16_t>(mode);
+    const int p = ncread::plane_selected(l);
+    if (p > 0) plane = p;
     ncread::parse(l, code, values, slot, status);
     if (status != 0 || slot == 0) continue;
     ncread::PlotOut out;
-    if (ncread::plot_geometry(values, code, div, out)) {
+    if (ncread::plot_geometry(values, code, div, out, plane)) {
       DISPLAY.XLSTSHW = out.ex;
       DISPLAY.YLSTSHW = out.ey;
       if (!out.four) DISPLAY.ZLSTSHW = out.ez;

@@ -179,9 +179,35 @@ int distance_mode(std::string_view text) {
   return mode;
 }
 
+int plane_selected(std::string_view text) {
+  const std::string l = words_only(text);
+  int plane = -1;
+  for (std::size_t p = 0; p < l.size(); ++p) {
+    if (l[p] != 'G') continue;
+    std::size_t q = p + 1;
+    while (q < l.size() && l[q] == ' ') ++q;
+    std::size_t e = q;
+    while (e < l.size() && std::isdigit(static_cast<unsigned char>(l[e]))) ++e;
+    if (e == q || (e < l.size() && l[e] == '.')) continue;
+    const long g = std::strtol(l.substr(q, e - q).c_str(), nullptr, 10);
+    if (g >= 17 && g <= 19) plane = static_cast<int>(g);
+  }
+  return plane;
+}
+
 bool beyond_reading(std::string_view text) {
   const std::string l = words_only(text);
   if (l.find_first_of("#[") != std::string::npos) return true;  // parameters and expressions
+  // A word whose letter is none the reading knows, such as the polar words @ (distance) and
+  // ^ (angle): the move it makes cannot be drawn from the other words.
+  for (const char c : l) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || c == ' ' || c == '\t' || c == '+' || c == '-' || c == '.' || c == '/' ||
+        c == '%' || c == ',' || c == ':' || c == '!' || c == '$' || c == '*' || c == '\r' || u >= 0x80 ||
+        u < 0x20)
+      continue;
+    return true;
+  }
   for (std::size_t p = 0; p < l.size(); ++p) {
     const char c = l[p];
     if (c == 'O') {
@@ -267,6 +293,9 @@ void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, 
   auto at = [&](int p) { return line[static_cast<std::size_t>(p - 1)]; };
   int p = 1;
   int start = 0;  // column where the words begin
+  // A dwell (G04) moves nothing and leaves the motion in force; its words are its own, unless a
+  // motion word follows on the same line, whose words are then read as usual.
+  bool dwell = false;
   for (;; ++p) {
     if (p > kCols) {
       status = -1;
@@ -278,7 +307,7 @@ void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, 
       code = static_cast<int16_t>(g);
       return;
     }
-    if (in_move_set(cin) && word_start_letter(c)) {
+    if (!dwell && in_move_set(cin) && word_start_letter(c)) {
       if ((c == 'L' && NCACTION.IHEIDENH == 1) || (c == 'V' && NCACTION.IMORBID == 1)) continue;
       start = p;
       break;
@@ -297,6 +326,10 @@ void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, 
         ++p;
       }
       MOVDATA.ICODLST = static_cast<int16_t>(num);
+      if (num == 4) {
+        dwell = true;
+        continue;
+      }
       // Only a motion word changes the motion in force: G90 X10. after a G01 still feeds.
       if (!starts_words_after_g(num)) continue;
       g = num;

@@ -38,9 +38,12 @@ struct PlotOut {
   float ex = 0, ey = 0, ez = 0;
   bool four = false;
 };
-// The geometry of NCPLOT without drawing or storing; false when the move makes no record (an
-// arc whose centre falls on its start or end, or a code that is not a move).
-bool plot_geometry(std::array<float, 10>& values, int code, float divisor, PlotOut& out);
+// The geometry of NCPLOT without drawing or storing, arcs in PLANE (17 XY, 18 XZ, 19 YZ; a
+// lathe's arcs are always in its drawing plane). An arc that ends where it starts about a centre
+// off its start is a whole circle. False when the move makes no record: an arc whose centre falls
+// on its start or end, a whole circle given by its radius, an arc of XZ or YZ in a format that
+// gives arcs by their centre and angle, or a code that is not a move.
+bool plot_geometry(std::array<float, 10>& values, int code, float divisor, PlotOut& out, int plane = 17);
 
 // The line with comments (from "(" to ")", and from ";" to the end) blanked and every letter
 // in upper case: what the parser and the format guess look at.
@@ -48,8 +51,12 @@ std::string words_only(std::string_view text);
 // 1 when the line sets absolute coordinates (G90), 0 incremental (G91), -1 neither; the last one
 // counts.
 int distance_mode(std::string_view text);
+// 17, 18 or 19 when the line selects the plane of its arcs (G17 XY, G18 XZ, G19 YZ), -1
+// when it does not; the last one counts.
+int plane_selected(std::string_view text);
 // True for a line the reading does not understand: parameters, expressions, subroutines and
-// their calls. Such lines are skipped and counted.
+// their calls, and words of letters it does not know (the polar words @ and ^). Such lines are
+// skipped and counted.
 bool beyond_reading(std::string_view text);
 // True when the last parse met a number it could not read.
 bool last_unreadable();

@@ -138,8 +138,80 @@ void NCLIST(const NcText<79>& LINE, int16_t& IRETCOD) {
   }
 }
 
+namespace {
+// The plane of an arc of G18 (XZ) or G19 (YZ) and the record's plane angles for it: the arc's
+// angles run from U towards V, counter-clockwise about the plane's normal as G03 turns (+Y for
+// XZ, +X for YZ), so that both planes are taken as XY is.
+struct ArcPlane {
+  int u, v, w;       // the axes (0 X, 1 Y, 2 Z) of the plane's first and second direction, normal
+  double su, sv;     // the sign of each direction along its axis
+  float rotx, roty;  // the record's plane angles (fields 11 and 12)
+};
+ArcPlane arc_plane_of(int plane) {
+  // XZ: U = +X, V = -Z, normal +Y; YZ: U = +Z, V = -Y, normal +X.
+  if (plane == 18) return {0, 2, 1, 1.0, -1.0, static_cast<float>(-kTwoPi / 4), 0.0f};
+  return {2, 1, 0, 1.0, -1.0, static_cast<float>(kTwoPi / 2), static_cast<float>(-kTwoPi / 4)};
+}
+
+// An arc of G18 or G19 from the last point L to the end E: its centre from I and K (XZ) or J
+// and K (YZ), as offsets from L or as absolute words as the format says, or from R. False when it
+// cannot be drawn: a format that gives arcs otherwise (centre and angle words, fixed centres), or
+// a centre on its start or end.
+bool upright_arc(const std::array<float, 10>& W, int code, double D, int plane, double ox, double oy,
+                 double oz, double lx, double ly, double lz, double ex, double ey, double ez, Eva& r) {
+  const NcModRec& M = NCMOD;
+  const std::string prog = nc::trimmed(NCFILE.CAMFILE);
+  if (M.ICIRCL == 1 || (prog.rfind("TESKAR", 0) == 0 && M.IQUART == 2) || NCMOD2.IPOSTVIJ == 1) return false;
+  const ArcPlane ap = arc_plane_of(plane);
+  const double last[3] = {lx, ly, lz}, end[3] = {ex, ey, ez}, orig[3] = {ox, oy, oz};
+  const double scl[3] = {M.XSCLFACT, M.YSCLFACT, M.ZSCLFACT};
+  // The centre words of each axis: I (slot 4) for X, J (5) for Y, K (7) for Z.
+  const int slot[3] = {4, 5, 7};
+  auto word = [&](int axis) { return static_cast<double>(W[static_cast<std::size_t>(slot[axis] - 1)]); };
+  auto pu = [&](const double* p) { return ap.su * p[ap.u]; };
+  auto pv = [&](const double* p) { return ap.sv * p[ap.v]; };
+  double q[3];
+  q[ap.w] = end[ap.w];
+  const bool radius_form = DISPLAY.IXYA == 1 || M.ICIRCL == 3;
+  if (radius_form) {
+    float cu = 0, cv = 0;
+    int16_t cc = 0;
+    const float rad = static_cast<float>(W[3] / D);
+    const double* a = code == 2 ? end : last;
+    const double* b = code == 2 ? last : end;
+    CENRAD(static_cast<float>(pu(a)), static_cast<float>(pv(a)), static_cast<float>(pu(b)),
+           static_cast<float>(pv(b)), rad, cu, cv, cc);
+    q[ap.u] = cu / ap.su;
+    q[ap.v] = cv / ap.sv;
+  } else {
+    for (int axis : {ap.u, ap.v})
+      q[axis] = word(axis) / D / scl[axis] + (M.ICIRAI == 0 ? last[axis] : orig[axis]);
+  }
+  const double t = 0.00001;
+  const double lu = pu(last) - pu(q), lv = pv(last) - pv(q), eu = pu(end) - pu(q), ev = pv(end) - pv(q);
+  if ((std::fabs(lu) < t && std::fabs(lv) < t) || (std::fabs(eu) < t && std::fabs(ev) < t)) return false;
+  const double a1 = std::atan2(lv, lu);
+  double a2 = std::atan2(ev, eu);
+  if (std::fabs(eu - lu) < t && std::fabs(ev - lv) < t) {
+    if (radius_form) return false;
+    a2 = code == 2 ? a1 - kTwoPi : a1 + kTwoPi;
+  }
+  set_type(r, ENT_ARC);
+  arc_cx(r) = static_cast<float>(q[0]);
+  arc_cy(r) = static_cast<float>(q[1]);
+  arc_cz(r) = static_cast<float>(q[2]);
+  arc_radius(r) = static_cast<float>(std::hypot(lu, lv));
+  arc_start(r) = static_cast<float>(code == 2 ? a2 : a1);
+  arc_end(r) = static_cast<float>(code == 2 ? a1 : a2);
+  arc_rotx(r) = ap.rotx;
+  arc_roty(r) = ap.roty;
+  direction(r) = code == 2 ? -1.0f : 1.0f;
+  return true;
+}
+}  // namespace
+
 namespace ncread {
-bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out) {
+bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out, int plane) {
   out = PlotOut{};
   NcModRec& M = NCMOD;
   const double t = 0.00001;
@@ -198,11 +270,13 @@ bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out) {
       line_z1(r) = MOVDATA.WWORLD;
       line_z2(r) = MOVDATA.ZWORLD;
     }
-  } else if (code == 2 || code == 3) {
+  } else if ((code == 2 || code == 3) && (plane == 17 || NCACTION.ILATHE == 1)) {
     double qx = 0, qy = 0, qz = 0, rad = 0;
     const int circl = M.ICIRCL;
+    bool radius_form = false;
     if (circl != 1) {
       if (DISPLAY.IXYA == 1 || circl == 3) {
+        radius_form = true;
         rad = w(4) / D;
         float cx = 0, cy = 0;
         int16_t cc = 0;
@@ -240,6 +314,12 @@ bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out) {
       if (std::fabs(ex - qx) < t && std::fabs(ey - qy) < t) return false;
       a2 = std::atan2(ey - qy, ex - qx);
       if (circl == 0 || circl == 2) rad = std::hypot(lx - qx, ly - qy);
+      // An arc that ends where it starts, about a centre off its start, is a whole circle (a
+      // radius alone names no centre for it).
+      if (std::fabs(ex - lx) < t && std::fabs(ey - ly) < t) {
+        if (radius_form) return false;
+        a2 = code == 2 ? a1 - kTwoPi : a1 + kTwoPi;
+      }
     } else {
       rad = w(4) / D;
       const double sweep = w(5) / (D * kDeg);
@@ -256,6 +336,11 @@ bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out) {
     arc_start(r) = static_cast<float>(code == 2 ? a2 : a1);
     arc_end(r) = static_cast<float>(code == 2 ? a1 : a2);
     direction(r) = code == 2 ? -1.0f : 1.0f;
+  } else if (code == 2 || code == 3) {
+    // Centre offsets hold for their own line only.
+    const std::array<float, 10> words = W;
+    if (M.ICIRAI == 0) V[3] = V[4] = V[6] = 0.0f;
+    if (!upright_arc(words, code, D, plane, ox, oy, oz, lx, ly, lz, ex, ey, ez, r)) return false;
   } else {
     return false;
   }
@@ -281,10 +366,15 @@ bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out) {
 }
 }  // namespace ncread
 
-void NCPLOT(std::array<float, 10>& VALUES, int16_t ICODE, float DIVISOR, int16_t& IRETCOD) {
+namespace {
+// NCPLOT in the plane of the arcs; IRETCOD ST_FAILED when an arc move cannot be drawn.
+void plot(std::array<float, 10>& VALUES, int16_t ICODE, float DIVISOR, int plane, int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
   ncread::PlotOut p;
-  if (!ncread::plot_geometry(VALUES, ICODE, DIVISOR, p)) return;
+  if (!ncread::plot_geometry(VALUES, ICODE, DIVISOR, p, plane)) {
+    if (ICODE == 2 || ICODE == 3) IRETCOD = ST_FAILED;
+    return;
+  }
   if (plotted_code(ICODE)) {
     CURSTAT.ICURLAY = (ICODE == 0 || ICODE == 5) ? 98 : 99;
     const int16_t layer = CURSTAT.ICURLAY;
@@ -322,6 +412,12 @@ void NCPLOT(std::array<float, 10>& VALUES, int16_t ICODE, float DIVISOR, int16_t
   DISPLAY.XLSTSHW = p.ex;
   DISPLAY.YLSTSHW = p.ey;
   if (!p.four) DISPLAY.ZLSTSHW = p.ez;
+}
+
+}  // namespace
+
+void NCPLOT(std::array<float, 10>& VALUES, int16_t ICODE, float DIVISOR, int16_t& IRETCOD) {
+  plot(VALUES, ICODE, DIVISOR, 17, IRETCOD);
 }
 
 void RDNCFMT(int16_t& IRETCOD) {
@@ -485,11 +581,20 @@ bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
   // The distance mode of a line holds for its own move too, wherever the word stands.
   const int mode = ncread::distance_mode(raw);
   if (mode >= 0 && mode != NCMOD.IABINC) switch_distance_mode(mode, rd.values, rd.div);
+  // So does the plane of its arcs.
+  const int plane = ncread::plane_selected(raw);
+  if (plane > 0) rd.plane = static_cast<int16_t>(plane);
   int16_t ir = 0;
   NCPARSE(LINE, rd.code, rd.values, rd.slot, ir);
   if (ncread::last_unreadable()) ++rd.not_read;
   if (ir == -1 || rd.slot == 0 || !plotted_code(rd.code)) return false;
-  NCPLOT(rd.values, rd.code, rd.div, ir);
+  plot(rd.values, rd.code, rd.div, rd.plane, ir);
+  if (ir == ST_FAILED) {
+    // An arc that cannot be drawn in its plane is left out, and said.
+    ++rd.not_read;
+    if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
+    return false;
+  }
   if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
   return true;
 }
@@ -563,7 +668,8 @@ void NCSIMUL(NcText<79>& LINE, int16_t& IRETCOD) {
       else
         BOXMOVE(static_cast<int16_t>(c + CURMODE.IXMENADD), static_cast<int16_t>(r));
     }
-    if (DISPLAY.IDISTYP > 0) {
+    // A blank program line has nothing to show; to the listing a blank line means "clear".
+    if (DISPLAY.IDISTYP > 0 && !fld::rtrim(raw).empty()) {
       DISPLAY.NUMSTR = static_cast<int16_t>(DISPLAY.NUMSTR < 32767 ? DISPLAY.NUMSTR + 1 : 2);
       int16_t ir = 0;
       NCLIST(LINE, ir);

@@ -23,8 +23,9 @@ namespace ncsimul {
 struct Reading {
   int16_t code = 0, slot = 0;
   std::array<float, 10> values{};
-  float div = 1.0f;   // the divisor of the numbers (see ncread::divisor)
-  long not_read = 0;  // lines skipped as not understood
+  float div = 1.0f;    // the divisor of the numbers (see ncread::divisor)
+  int16_t plane = 17;  // the plane of arcs: 17 XY, 18 XZ, 19 YZ (G17, G18, G19)
+  long not_read = 0;   // lines skipped as not understood, arcs that cannot be drawn among them
 };
 // One program line of a reading: parsed and, when it is a move, plotted (drawn or stored as
 // IDISPLAY says); LINE gets the text. True when a move was plotted.

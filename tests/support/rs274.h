@@ -16,10 +16,11 @@
 namespace rs274 {
 struct Move {
   int motion = 0;  // 0 rapid, 1 feed line, 2 clockwise arc, 3 counter-clockwise arc
-  // In the plane of the program: x, y the first and second axes (X, Y for G17; Z, X for G18),
-  // z the third; arcs carry their centre.
+  // In the plane of the program: x, y the first and second axes (X, Y for G17; Z, X for G18;
+  // Y, Z for G19), z the third; arcs carry their centre.
   double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
   double cx = 0, cy = 0;
+  int plane = 17;  // the plane selected when the move was made: 17 XY, 18 XZ, 19 YZ
 };
 
 struct Result {
@@ -56,8 +57,9 @@ inline Result run(const std::filesystem::path& file) {
     for (int k = 1; k <= 99; ++k) t << "T" << k << " P" << k << " Z0 D0 ;\n";
     t << "T101 P101 Z0 D0 ;\n";
   }
-  const std::string cmd = "cd '" + dir.string() + "' && HOME='" + dir.string() + "' rs274 -t '" + tbl.string() + "' -g '" +
-                          std::filesystem::absolute(file).string() + "' </dev/null 2>&1";
+  const std::string cmd = "cd '" + dir.string() + "' && HOME='" + dir.string() + "' rs274 -t '" +
+                          tbl.string() + "' -g '" + std::filesystem::absolute(file).string() +
+                          "' </dev/null 2>&1";
   // A run that dies of a signal says nothing about the program and is tried again.
   std::string out;
   for (int attempt = 0; attempt < 5; ++attempt) {
@@ -72,7 +74,7 @@ inline Result run(const std::filesystem::path& file) {
   }
   r.ran = true;
   // The plane decides which canonical axes are the arc's: XY by default.
-  bool xz = false;
+  enum { XY, XZ, YZ } plane = XY;
   double px = 0, py = 0, pz = 0;  // X, Y, Z of the machine
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);) {
@@ -95,10 +97,13 @@ inline Result run(const std::filesystem::path& file) {
     }
     const std::string name = call.substr(0, open);
     const std::string args = call.substr(open + 1, call.size() - open - 2);
-    if (name == "SELECT_PLANE") xz = args.find("XZ") != std::string::npos;
+    if (name == "SELECT_PLANE")
+      plane = args.find("XZ") != std::string::npos ? XZ : args.find("YZ") != std::string::npos ? YZ : XY;
     auto to_plane = [&](double X, double Y, double Z, double& a, double& b, double& c) {
-      if (xz) {
+      if (plane == XZ) {
         a = Z, b = X, c = Y;
+      } else if (plane == YZ) {
+        a = Y, b = Z, c = X;
       } else {
         a = X, b = Y, c = Z;
       }
@@ -107,6 +112,7 @@ inline Result run(const std::filesystem::path& file) {
       const auto v = detail::numbers(args);
       if (v.size() < 3) continue;
       Move m;
+      m.plane = plane == XZ ? 18 : plane == YZ ? 19 : 17;
       m.motion = name == "STRAIGHT_FEED" ? 1 : 0;
       to_plane(px, py, pz, m.x0, m.y0, m.z0);
       px = v[0], py = v[1], pz = v[2];
@@ -117,11 +123,14 @@ inline Result run(const std::filesystem::path& file) {
       const auto v = detail::numbers(args);
       if (v.size() < 6) continue;
       Move m;
+      m.plane = plane == XZ ? 18 : plane == YZ ? 19 : 17;
       to_plane(px, py, pz, m.x0, m.y0, m.z0);
       m.x1 = v[0], m.y1 = v[1], m.cx = v[2], m.cy = v[3], m.z1 = v[5];
       m.motion = v[4] > 0 ? 3 : 2;
-      if (xz) {
+      if (plane == XZ) {
         px = m.y1, py = m.z1, pz = m.x1;
+      } else if (plane == YZ) {
+        px = m.z1, py = m.x1, pz = m.y1;
       } else {
         px = m.x1, py = m.y1, pz = m.z1;
       }

@@ -97,36 +97,206 @@ TEST_F(DxfIn, CirclesAndArcs) {
   ENTDAT.NUMENT = 0;
 }
 
-TEST_F(DxfIn, ClosedPolylineClosesUnlessItsVerticesResetTheFlag) {
-  for (bool flags : {false, true}) {
-    const auto r = parse(dxf(polyline(flags)));
-    ASSERT_FALSE(r.error);
-    ASSERT_EQ(r.items.size(), flags ? 3u : 4u);
+TEST_F(DxfIn, TheClosingSideFollowsThePolylinesOwnFlag) {
+  // The POLYLINE's group 70 decides, whatever its vertices carry (writers put a 70 on each);
+  // 9 is a closed 3-D polyline. The closing side is on the polyline's layer.
+  struct Case {
+    const char* flag;
+    bool vertex_flags;
+    bool closed;
+  } cases[] = {{"1", false, true}, {"1", true, true},  {"9", true, true},
+               {"9", false, true}, {"0", true, false}, {"8", false, false}};
+  for (const Case& c : cases) {
+    G g = polyline(c.vertex_flags);
+    g[3].second = c.flag;
+    for (auto& [code, value] : g)
+      if (code == 8) value = "OUTLINE";
+    const auto r = parse(dxf(g));
+    const std::string what = std::string("flag ") + c.flag + (c.vertex_flags ? " with vertex flags" : "");
+    ASSERT_FALSE(r.error) << what;
+    ASSERT_EQ(r.items.size(), c.closed ? 4u : 3u) << what;
     const Eva& last = r.items.back().rec;
-    EXPECT_EQ(type_code(last), ENT_LINE);
-    if (!flags) {
-      EXPECT_EQ(line_x1(last), 0.0f);
-      EXPECT_EQ(line_y1(last), 10.0f);
-      EXPECT_EQ(line_x2(last), 0.0f);
-      EXPECT_EQ(line_y2(last), 0.0f);
+    EXPECT_EQ(type_code(last), ENT_LINE) << what;
+    if (c.closed) {
+      EXPECT_EQ(line_x1(last), 0.0f) << what;
+      EXPECT_EQ(line_y1(last), 10.0f) << what;
+      EXPECT_EQ(line_x2(last), 0.0f) << what;
+      EXPECT_EQ(line_y2(last), 0.0f) << what;
     }
-    EXPECT_EQ(line_x2(r.items[0].rec), 10.0f);
-    EXPECT_EQ(line_y2(r.items[0].rec), 0.0f);
+    for (const auto& it : r.items) EXPECT_EQ(it.layer, 0) << what;  // OUTLINE, the first name met
+  }
+  // Vertices without a layer of their own are on the polyline's; the closing side too, also when
+  // the vertices name another layer.
+  G g = {{0, "POLYLINE"}, {8, "A"},      {66, "1"},   {70, "1"},    {0, "VERTEX"}, {10, "0.0"},
+         {20, "0.0"},     {0, "VERTEX"}, {8, "B"},    {10, "5.0"},  {20, "0.0"},   {0, "VERTEX"},
+         {8, "B"},        {10, "5.0"},   {20, "5.0"}, {0, "SEQEND"}};
+  const auto r = parse(dxf(g), 7);
+  ASSERT_EQ(r.items.size(), 3u);
+  EXPECT_EQ(r.items[0].layer, 1);
+  EXPECT_EQ(r.items[1].layer, 1);
+  EXPECT_EQ(r.items[2].layer, 0);
+}
+
+TEST_F(DxfIn, EntitiesOfAnyLengthAreRead) {
+  // Handles, owners, subclass markers, colours, line types, widths and extended data, as the
+  // writers of today put them, before, between and after the groups that are taken.
+  const G extra = {{5, "1A"},     {330, "1F"},       {100, "AcDbEntity"}, {62, "3"},
+                   {6, "DASHED"}, {370, "25"},       {48, "1.0"},         {39, "0.0"},
+                   {1001, "APP"}, {1000, "a value"}, {1040, "2.5"}};
+  for (int copies : {0, 1, 2, 4}) {
+    auto pad = [&](G g) {
+      G out = {g[0]};
+      for (int k = 0; k < copies; ++k) out.insert(out.end(), extra.begin(), extra.end());
+      for (std::size_t i = 1; i < g.size(); ++i) {
+        out.push_back(g[i]);
+        if (copies > 0) out.push_back({100, "AcDbLine"});
+      }
+      return out;
+    };
+    G g = pad(kLine);
+    const G arc = pad({{0, "ARC"}, {10, "1.0"}, {20, "1.0"}, {40, "2.0"}, {50, "0.0"}, {51, "90.0"}});
+    const G point = pad({{0, "POINT"}, {10, "3.0"}, {20, "4.0"}, {30, "5.0"}});
+    g.insert(g.end(), arc.begin(), arc.end());
+    g.insert(g.end(), point.begin(), point.end());
+    const auto r = parse(dxf(g));
+    ASSERT_FALSE(r.error) << copies;
+    ASSERT_EQ(r.items.size(), 3u) << copies;
+    EXPECT_EQ(line_y2(r.items[0].rec), 6.0f) << copies;
+    EXPECT_EQ(arc_radius(r.items[1].rec), 2.0f) << copies;
+    EXPECT_EQ(point_z(r.items[2].rec), 5.0f) << copies;
   }
 }
 
-TEST_F(DxfIn, AnEntityWithFifteenGroupsIsDropped) {
-  for (int groups : {14, 15}) {
-    G g = {{0, "POINT"}, {10, "1.0"}, {20, "2.0"}};
-    while (static_cast<int>(g.size()) - 1 < groups) g.push_back({5, "1A"});
-    g.push_back({0, "POINT"});
-    g.push_back({10, "3.0"});
-    g.push_back({20, "4.0"});
-    const auto r = parse(dxf(g));
-    ASSERT_FALSE(r.error);
-    ASSERT_EQ(r.items.size(), groups == 14 ? 2u : 1u) << groups;
-    EXPECT_EQ(point_x(r.items.back().rec), 3.0f);
+TEST_F(DxfIn, TwoDimensionalPolylinesLieInTheirOwnPlane) {
+  // Vertices are in the polyline's object coordinates, at its elevation (its group 30): a
+  // polyline mirrored in its CAD program has the extrusion (0, 0, -1), which turns X and Z.
+  auto poly = [](const char* flags, const char* nx, const char* nz) {
+    return G{{0, "POLYLINE"}, {66, "1"},     {10, "0.0"}, {20, "0.0"},   {30, "2.0"}, {70, flags},
+             {210, nx},       {220, "0.0"},  {230, nz},   {0, "VERTEX"}, {10, "3.0"}, {20, "4.0"},
+             {30, "2.0"},     {0, "VERTEX"}, {10, "7.0"}, {20, "4.0"},   {30, "2.0"}, {0, "SEQEND"}};
+  };
+  struct Case {
+    const char* name;
+    G g;
+    float x1, y1, z1, x2, y2, z2;
+  } cases[] = {
+      {"plain", poly("0", "0.0", "1.0"), 3, 4, 2, 7, 4, 2},
+      {"mirrored", poly("0", "0.0", "-1.0"), -3, 4, -2, -7, 4, -2},
+      // Extrusion +X: the object X axis is world Y, its Y axis world Z.
+      {"on its side", poly("0", "1.0", "0.0"), 2, 3, 4, 2, 7, 4},
+      // A 3-D polyline's vertices are world points, whatever extrusion it carries.
+      {"three-dimensional", poly("8", "0.0", "-1.0"), 3, 4, 2, 7, 4, 2},
+  };
+  for (const Case& c : cases) {
+    const auto r = parse(dxf(c.g));
+    ASSERT_FALSE(r.error) << c.name;
+    ASSERT_EQ(r.items.size(), 1u) << c.name;
+    const Eva& e = r.items[0].rec;
+    EXPECT_NEAR(line_x1(e), c.x1, 1e-5) << c.name;
+    EXPECT_NEAR(line_y1(e), c.y1, 1e-5) << c.name;
+    EXPECT_NEAR(line_z1(e), c.z1, 1e-5) << c.name;
+    EXPECT_NEAR(line_x2(e), c.x2, 1e-5) << c.name;
+    EXPECT_NEAR(line_y2(e), c.y2, 1e-5) << c.name;
+    EXPECT_NEAR(line_z2(e), c.z2, 1e-5) << c.name;
   }
+}
+
+TEST_F(DxfIn, MeshesAreSkippedWholeAndCounted) {
+  // A polyface mesh: two vertex records and a face record at (0, 0, 0) that names them; then a
+  // polygon mesh; then a plain line. Only the line comes in, and the two meshes are counted.
+  for (const char* flags : {"64", "16", "80"}) {
+    G g = {{0, "POLYLINE"}, {66, "1"},     {70, flags},  {71, "2"},     {72, "1"},   {0, "VERTEX"},
+           {10, "5.0"},     {20, "5.0"},   {70, "192"},  {0, "VERTEX"}, {10, "9.0"}, {20, "5.0"},
+           {70, "192"},     {0, "VERTEX"}, {10, "0.0"},  {20, "0.0"},   {70, "128"}, {71, "1"},
+           {72, "2"},       {73, "-1"},    {0, "SEQEND"}};
+    G mesh = {{0, "POLYLINE"}, {70, "16"},  {0, "VERTEX"}, {10, "1.0"}, {20, "1.0"},  {70, "64"},
+              {0, "VERTEX"},   {10, "2.0"}, {20, "1.0"},   {70, "64"},  {0, "SEQEND"}};
+    g.insert(g.end(), mesh.begin(), mesh.end());
+    g.insert(g.end(), kLine.begin(), kLine.end());
+    const auto r = parse(dxf(g));
+    ASSERT_FALSE(r.error) << flags;
+    ASSERT_EQ(r.items.size(), 1u) << flags;
+    EXPECT_EQ(line_x1(r.items[0].rec), 1.0f) << flags;
+    EXPECT_EQ(r.skipped, 2) << flags;
+  }
+}
+
+TEST_F(DxfIn, SplineFramePointsAreNoPartOfTheLine) {
+  // A spline-fit polyline holds its frame's control points (vertex flag 16) beside the points
+  // of the curve (flag 8); only the curve's points are joined.
+  const G g = {{0, "POLYLINE"}, {70, "4"},     {0, "VERTEX"}, {10, "0.0"},  {20, "0.0"},
+               {70, "8"},       {0, "VERTEX"}, {10, "50.0"},  {20, "50.0"}, {70, "16"},
+               {0, "VERTEX"},   {10, "5.0"},   {20, "1.0"},   {70, "8"},    {0, "VERTEX"},
+               {10, "9.0"},     {20, "0.0"},   {70, "8"},     {0, "SEQEND"}};
+  const auto r = parse(dxf(g));
+  ASSERT_FALSE(r.error);
+  ASSERT_EQ(r.items.size(), 2u);
+  EXPECT_EQ(line_x1(r.items[0].rec), 0.0f);
+  EXPECT_EQ(line_x2(r.items[0].rec), 5.0f);
+  EXPECT_EQ(line_x1(r.items[1].rec), 5.0f);
+  EXPECT_EQ(line_x2(r.items[1].rec), 9.0f);
+}
+
+TEST_F(DxfIn, AFileWithoutItsFinalZeroKeepsItsLastEntity) {
+  // The last entity's groups all came; the file then ends where its "0" (or the name after it)
+  // would be. The file is still reported as cut short. An entity whose last group lost its
+  // value is not taken.
+  const std::string head = dxf(kLine, false) + "  0\nPOINT\n 10\n3.0\n 20\n4.0\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t kept;
+  } cases[] = {
+      {"ends after the last value", head, 2},
+      {"ends with a blank line", head + "\n", 2},
+      {"ends with CR LF and a blank line",
+       dxf(kLine, false) + "  0\r\nPOINT\r\n 10\r\n3.0\r\n 20\r\n4.0\r\n\r\n", 2},
+      {"ends after the final 0", head + "  0\n", 2},
+      {"ends inside a group", head + " 30\n", 1},
+      {"ends after a line's start", dxf(kLine, false) + "  0\nLINE\n 10\n3.0\n 20\n4.0\n", 1},
+  };
+  for (const Case& c : cases) {
+    const auto r = parse(c.text);
+    EXPECT_TRUE(r.error) << c.name;
+    ASSERT_EQ(r.items.size(), c.kept) << c.name;
+    if (c.kept == 2) {
+      EXPECT_EQ(point_x(r.items[1].rec), 3.0f) << c.name;
+      EXPECT_EQ(point_y(r.items[1].rec), 4.0f) << c.name;
+    }
+  }
+  // A polyline cut off after its last vertex keeps its sides, with no closing one.
+  G p = polyline(true);
+  p.pop_back();
+  const auto r = parse(dxf(p, false));
+  EXPECT_TRUE(r.error);
+  EXPECT_EQ(r.items.size(), 3u);
+}
+
+TEST_F(DxfIn, BulgedSidesComeInStraightAndAreCounted) {
+  // Bulges on the first vertex (its side to the second) and on the last: that one counts only
+  // when the polyline is closed, for it is then the closing side's.
+  for (const char* flag : {"0", "1"}) {
+    G g = polyline(false);
+    g[3].second = flag;
+    g.insert(g.begin() + 8, {42, "0.5"});  // first vertex
+    g.insert(g.end() - 1, {42, "-1.0"});   // last vertex
+    const auto r = parse(dxf(g));
+    ASSERT_FALSE(r.error) << flag;
+    const bool closed = std::string(flag) == "1";
+    ASSERT_EQ(r.items.size(), closed ? 4u : 3u) << flag;
+    EXPECT_EQ(r.straightened, closed ? 2 : 1) << flag;
+    EXPECT_EQ(r.skipped, 0) << flag;
+    EXPECT_EQ(line_x2(r.items[0].rec), 10.0f) << flag;  // the chord
+  }
+  EXPECT_EQ(parse(dxf(polyline(true))).straightened, 0);
+  struct Msg {
+    int skipped, straightened;
+    const char* text;
+  } msgs[] = {{12, 0, "12 DXF ENTITIES OF OTHER TYPES SKIPPED"},
+              {0, 3, "3 POLYLINE ARCS MADE STRAIGHT"},
+              {4, 3, "4 ENTITIES SKIPPED, 3 POLYLINE ARCS MADE STRAIGHT"}};
+  for (const Msg& m : msgs) EXPECT_EQ(dxfin::skipped_message(m.skipped, m.straightened), m.text);
+  EXPECT_LE(dxfin::skipped_message(99999, 99999).size(), 60u);
 }
 
 TEST_F(DxfIn, ArcWithDownwardExtrusionHasItsCentreTurned) {

@@ -1,6 +1,8 @@
 // DXF import checked against an outside writer: ezdxf writes drawings of every entity kind the
-// import takes (and texts it skips), on several layers and with tilted extrusions, and says what
-// it holds in world coordinates; the imported records must give the same numbers.
+// import takes (and those it skips), on several layers, with tilted and mirrored extrusions, in
+// R12, R2000 and R2018 with all the groups of today's writers, polylines closed in both vertex
+// forms, bulges, meshes and files cut short, and says what it holds in world coordinates; the
+// imported records must give the same numbers, and the counts the same skipped entities.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "core/matrix.h"
 #include "core/records.h"
 #include "drafting/dxfin.h"
+#include "../../support/generated.h"
 #include "../../support/headless.h"
 
 namespace {
@@ -29,48 +32,69 @@ std::vector<std::string> split(const std::string& line) {
 
 class DxfEzdxf : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { testsupport::start_headless("unit_dxfin"); }
-  void SetUp() override {
-    if (std::system((std::string(PYTHON) + " -c 'import ezdxf' 2>/dev/null").c_str()) != 0)
-      GTEST_SKIP() << "ezdxf is not installed (tools/deps.sh installs it)";
+  // The files are written once for all the tests, from one seed.
+  static void SetUpTestSuite() {
+    testsupport::start_headless("unit_dxfin");
+    if (std::system((std::string(PYTHON) + " -c 'import ezdxf' 2>/dev/null").c_str()) != 0) return;
+    seed_ = testsupport::generated_seed(16);
     dir_ = std::filesystem::temp_directory_path() / ("draftmill_ezdxf_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
     const std::string cmd = std::string(PYTHON) + " " + DRAFTMILL_SOURCE_DIR +
-                            "/tests/unit/dxfin/ezdxf_write.py " + dir_.string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+                            "/tests/unit/dxfin/ezdxf_write.py " + dir_.string() + " " + std::to_string(seed_);
+    written_ = std::system(cmd.c_str()) == 0;
   }
-  void TearDown() override {
+  static void TearDownTestSuite() {
     std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  void SetUp() override {
+    if (dir_.empty()) GTEST_SKIP() << "ezdxf is not installed (tools/deps.sh installs it)";
+    ASSERT_TRUE(written_) << "ezdxf_write.py failed";
   }
 
   void compare(const std::string& name) {
     std::string text;
     ASSERT_TRUE(dxfin::load((dir_ / (name + ".dxf")).string(), text));
     const dxfin::Collected r = dxfin::parse(text, 0, 11000);
-    EXPECT_FALSE(r.error) << name;
+    SCOPED_TRACE(name + " written from seed " + std::to_string(seed_) + " (DRAFTMILL_SEED)");
     std::ifstream want(dir_ / (name + ".txt"));
     std::vector<std::string> layers;  // in the order of first use, as the import numbers them
     std::size_t k = 0;
     for (std::string line; std::getline(want, line);) {
       const auto f = split(line);
-      if (f[0] == "SKIPPED") {
-        EXPECT_EQ(r.skipped, std::stoi(f[1])) << name;
+      if (f[0] == "SKIPPED" || f[0] == "STRAIGHTENED" || f[0] == "ERROR") {
+        const int n = std::stoi(f[1]);
+        EXPECT_EQ(f[0] == "SKIPPED"        ? r.skipped
+                  : f[0] == "STRAIGHTENED" ? r.straightened
+                  : r.error                ? 1
+                                           : 0,
+                  n)
+            << f[0];
+        continue;
+      }
+      auto layer_no = [&](const std::string& l) {
+        std::size_t lay = 0;
+        while (lay < layers.size() && layers[lay] != l) ++lay;
+        if (lay == layers.size()) layers.push_back(l);
+        return lay;
+      };
+      if (f[0] == "LAYER") {
+        // A layer named on a skipped mesh is met all the same.
+        layer_no(f[1]);
         continue;
       }
       ASSERT_LT(k, r.items.size()) << name << ": fewer entities than ezdxf wrote";
       const dxfin::Item& it = r.items[k];
       const Eva& e = it.rec;
       const std::string where = name + " entity " + std::to_string(k + 1) + ": " + line;
-      std::size_t lay = 0;
-      while (lay < layers.size() && layers[lay] != f[1]) ++lay;
-      if (lay == layers.size()) layers.push_back(f[1]);
-      EXPECT_EQ(it.layer, static_cast<int16_t>(lay)) << where;
+      EXPECT_EQ(it.layer, static_cast<int16_t>(layer_no(f[1]))) << where;
       std::vector<double> v;
-      for (std::size_t i = 2; i < f.size(); ++i) v.push_back(std::stod(f[i]));
-      auto near = [&](double got, double expect) {
-        EXPECT_NEAR(got, expect, 2e-4 * (1.0 + std::fabs(expect))) << where;
-      };
+      double scale = 1.0;  // the size of the entity: the numbers agree within 1e-6 of it
+      for (std::size_t i = 2; i < f.size(); ++i) {
+        v.push_back(std::stod(f[i]));
+        scale = std::max(scale, std::fabs(v.back()));
+      }
+      auto near = [&](double got, double expect) { EXPECT_NEAR(got, expect, 1e-6 * scale) << where; };
       auto point = [&](float x, float y, float z, std::size_t at) {
         near(x, v[at]);
         near(y, v[at + 1]);
@@ -103,9 +127,18 @@ class DxfEzdxf : public ::testing::Test {
     EXPECT_EQ(r.layers, static_cast<int>(layers.size())) << name;
   }
 
-  std::filesystem::path dir_;
+  static inline std::filesystem::path dir_;
+  static inline bool written_ = false;
+  static inline std::uint64_t seed_ = 0;
 };
 }  // namespace
 
 TEST_F(DxfEzdxf, MixedDrawingOnFiveLayers) { compare("mixed"); }
 TEST_F(DxfEzdxf, ArcsAndCirclesWithTiltedExtrusions) { compare("extrusions"); }
+TEST_F(DxfEzdxf, LongEntitiesOfEveryVersion) {
+  for (const char* version : {"R12", "R2000", "R2018"}) compare(std::string("long_") + version);
+}
+TEST_F(DxfEzdxf, PolylinesWhoseVerticesCarryNoFlags) { compare("plain_vertices"); }
+TEST_F(DxfEzdxf, FilesCutAfterTheirLastEntity) {
+  for (const char* name : {"cut_R12", "cut_R12_blank", "cut_R2018", "cut_R2018_blank"}) compare(name);
+}

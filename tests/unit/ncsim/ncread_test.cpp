@@ -54,6 +54,11 @@ TEST_F(Read, ParserCodesSlotsAndNumbers) {
       {"X", 1, 1, 1, 0, {0, 0, 0}},        // a letter alone stores nothing
       {"/X4.", 80, 0, 1, 0, {4, 0, 0}},    // slash format: rapid
       {"G81 X1. Y2. Z-3. R1.", 0, 81, 4, 0, {1, 2, -3}},
+      // A dwell moves nothing and keeps the motion in force; a motion on its line is read.
+      {"G04 P.001 G0 X1 Y1", 1, 0, 2, 0, {1, 1, 0}},
+      {"G4 P1 G01 X7.", 0, 1, 1, 0, {7, 0, 0}},
+      {"G04 P1000", 0, 0, 0, -1, {0, 0, 0}},
+      {"G04 X1.0", 1, 1, 0, -1, {0, 0, 0}},  // a lathe's dwell in seconds is no move to X1
   };
   for (const Case& c : cases) {
     const Parsed p = parse(c.line, c.code_in);

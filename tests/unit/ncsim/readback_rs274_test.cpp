@@ -4,7 +4,12 @@
 // LinuxCNC's interpreter makes of the same files; and lines the reading does not understand
 // counted and reported.
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <random>
+
+#include "core/matrix.h"
+#include "tests/support/generated.h"
 
 #include "core/store.h"
 #include "ncsim_fixture.h"
@@ -26,6 +31,16 @@ std::vector<std::string> file_lines(const fs::path& p) {
     v.push_back(l);
   }
   return v;
+}
+
+// In the plane of XY, XZ (first Z, then X) or YZ (Y, then Z), as the interpreter gives moves.
+void to_plane(int plane, double x, double y, double z, double& a, double& b, double& c) {
+  if (plane == 18)
+    a = z, b = x, c = y;
+  else if (plane == 19)
+    a = y, b = z, c = x;
+  else
+    a = x, b = y, c = z;
 }
 
 class ReadBack : public NcTest {
@@ -78,7 +93,187 @@ class ReadBack : public NcTest {
     }
     return v;
   }
+  // The moves stored: lines in world coordinates, arcs in the plane their plane angles tell (see
+  // rs274::Move). SWEEPS gets each arc's sweep.
+  static std::vector<rs274::Move> drawn_in_planes(std::vector<double>& sweeps) {
+    std::vector<rs274::Move> v;
+    sweeps.clear();
+    for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) {
+      Eva e{};
+      GETENT(n, e);
+      const int layer = static_cast<int>(EV(e, 8));
+      rs274::Move m;
+      if (ENTTYP(e) == 2 && (layer == 98 || layer == 99)) {
+        m.motion = layer == 98 ? 0 : 1;
+        m.x0 = EV(e, 1), m.y0 = EV(e, 2), m.z0 = EV(e, 3);
+        m.x1 = EV(e, 4), m.y1 = EV(e, 5), m.z1 = EV(e, 6);
+        sweeps.push_back(0.0);
+      } else if (ENTTYP(e) == 3 && layer == 99) {
+        const bool cw = EV(e, 10) < 0;
+        const int plane = EV(e, 11) == 0.0f && EV(e, 12) == 0.0f ? 17 : EV(e, 12) == 0.0f ? 18 : 19;
+        m.motion = cw ? 2 : 3;
+        float s[3], t[3];
+        const float c[3] = {EV(e, 1), EV(e, 2), EV(e, 3)};
+        ARCPT(e, cw ? EV(e, 6) : EV(e, 5), s[0], s[1], s[2]);
+        ARCPT(e, cw ? EV(e, 5) : EV(e, 6), t[0], t[1], t[2]);
+        double cz = 0;
+        m.plane = plane;
+        to_plane(plane, s[0], s[1], s[2], m.x0, m.y0, m.z0);
+        to_plane(plane, t[0], t[1], t[2], m.x1, m.y1, m.z1);
+        to_plane(plane, c[0], c[1], c[2], m.cx, m.cy, cz);
+        sweeps.push_back(EV(e, 6) - EV(e, 5));
+      } else {
+        continue;
+      }
+      v.push_back(m);
+    }
+    return v;
+  }
 };
+
+// The sweep of an interpreter's arc: a whole turn when it ends where it starts.
+double sweep_of(const rs274::Move& m) {
+  const double two_pi = 8.0 * std::atan(1.0);
+  const double a0 = std::atan2(m.y0 - m.cy, m.x0 - m.cx), a1 = std::atan2(m.y1 - m.cy, m.x1 - m.cx);
+  double s = m.motion == 3 ? a1 - a0 : a0 - a1;
+  while (s <= 1e-6) s += two_pi;
+  while (s > two_pi + 1e-6) s -= two_pi;
+  return s;
+}
+
+// A program in the forms others write: rapid and feed moves, plane changes alone and on the arc's
+// line, arcs of every plane by centre offsets (whole circles among them) and by radius, dwells
+// alone and with a motion on the same line, modal moves after a dwell, and blank lines.
+std::vector<std::string> generated_program(std::mt19937_64& rnd) {
+  std::uniform_real_distribution<double> pos(-80.0, 80.0), off(-30.0, 30.0), turn(0.2, 6.0);
+  std::vector<std::string> out = {"G21 G90 G94 F500"};
+  double p[3] = {0, 0, 0};
+  int plane = 17, motion = -1;
+  auto num = [](double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.4f", v);
+    return std::string(b);
+  };
+  auto round4 = [](double v) { return std::round(v * 10000.0) / 10000.0; };
+  for (int k = 0; k < 40; ++k) {
+    const int op = static_cast<int>(rnd() % 9);
+    if (op <= 1) {
+      const char* axes = "XYZ";
+      std::string l = op == 0 ? "G0" : "G1";
+      for (int a = 0; a < 3; ++a)
+        if (rnd() % 3 != 0) {
+          p[a] = round4(pos(rnd));
+          l += std::string(" ") + axes[a] + num(p[a]);
+        }
+      out.push_back(l);
+      motion = op;
+    } else if (op == 2) {
+      plane = 17 + static_cast<int>(rnd() % 3);
+      out.push_back("G" + std::to_string(plane));
+    } else if (op <= 5) {
+      std::string l;
+      if (rnd() % 4 == 0) {
+        // The plane chosen on the arc's own line.
+        plane = 17 + static_cast<int>(rnd() % 3);
+        l = "G" + std::to_string(plane) + " ";
+      }
+      // The plane's first and second axes (as G02 and G03 turn in it) and their centre words.
+      const int u = plane == 17 ? 0 : plane == 18 ? 2 : 1, v = plane == 17 ? 1 : plane == 18 ? 0 : 2;
+      const char axes[] = "XYZ", centre[] = "IJK";
+      const bool cw = rnd() % 2 == 0;
+      l += cw ? "G2" : "G3";
+      const double ou = round4(off(rnd)), ov = round4(off(rnd));
+      if (std::hypot(ou, ov) < 1.0) continue;
+      const double cu = p[u] + ou, cv = p[v] + ov, r = std::hypot(ou, ov);
+      const bool whole = op == 5 && rnd() % 2 == 0;
+      const bool by_radius = op == 4;
+      double eu = p[u], ev = p[v];
+      if (!whole) {
+        const double a0 = std::atan2(-ov, -ou);
+        // Radius arcs of less than half a turn, so that the radius names one centre.
+        const double s = by_radius ? std::uniform_real_distribution<double>(0.3, 2.8)(rnd) : turn(rnd);
+        const double a1 = cw ? a0 - s : a0 + s;
+        eu = round4(cu + r * std::cos(a1));
+        ev = round4(cv + r * std::sin(a1));
+      }
+      if (by_radius && std::hypot(eu - p[u], ev - p[v]) < 1.0) continue;
+      l += std::string(" ") + axes[u] + num(eu) + " " + axes[v] + num(ev);
+      if (by_radius) {
+        // The radius the rounded end lies on, from the start and the centre the interpreter takes.
+        const double chord = std::hypot(eu - p[u], ev - p[v]);
+        l += " R" + num(std::max(r, chord / 2 + 0.001));
+      } else {
+        // Offsets from the start, rounded, with the end then rounded onto the same circle.
+        l += std::string(" ") + centre[u] + num(ou) + " " + centre[v] + num(ov);
+      }
+      out.push_back(l);
+      p[u] = eu, p[v] = ev;
+      motion = cw ? 2 : 3;
+    } else if (op == 6) {
+      if (rnd() % 2 == 0 || motion < 0) {
+        out.push_back("G04 P0.5");
+        // The motion in force goes on after the dwell.
+        if (motion == 0 || motion == 1) {
+          p[0] = round4(pos(rnd));
+          out.push_back("X" + num(p[0]));
+        }
+      } else {
+        p[0] = round4(pos(rnd)), p[1] = round4(pos(rnd));
+        const int m = static_cast<int>(rnd() % 2);
+        out.push_back("G04 P.001 G" + std::to_string(m) + " X" + num(p[0]) + " Y" + num(p[1]));
+        motion = m;
+      }
+    } else if (op == 7) {
+      out.push_back(rnd() % 2 ? "" : "   ");
+    }
+  }
+  out.push_back("M2");
+  return out;
+}
+
+// Each drawn move against the interpreter's, in the plane of the program.
+void compare(const std::vector<rs274::Move>& got, const std::vector<double>& sweeps,
+             const std::vector<rs274::Move>& all) {
+  // A motion word alone moves nothing, and draws nothing.
+  std::vector<rs274::Move> want;
+  for (const rs274::Move& m : all)
+    if (m.motion >= 2 || std::fabs(m.x1 - m.x0) + std::fabs(m.y1 - m.y0) + std::fabs(m.z1 - m.z0) > 1e-9)
+      want.push_back(m);
+  if (got.size() != want.size()) {
+    auto show = [](const char* who, const std::vector<rs274::Move>& v) {
+      for (const rs274::Move& m : v)
+        std::fprintf(stderr, "  %s G%d plane %d  %.4f %.4f %.4f -> %.4f %.4f %.4f\n", who, m.motion, m.plane,
+                     m.x0, m.y0, m.z0, m.x1, m.y1, m.z1);
+    };
+    show("drawn", got);
+    show("interpreter", want);
+  }
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    SCOPED_TRACE("move " + std::to_string(k + 1));
+    const rs274::Move& w = want[k];
+    rs274::Move g = got[k];
+    if (g.motion <= 1) {
+      // A line lies in no plane: it is taken into the one the interpreter was in.
+      const rs274::Move l = g;
+      to_plane(w.plane, l.x0, l.y0, l.z0, g.x0, g.y0, g.z0);
+      to_plane(w.plane, l.x1, l.y1, l.z1, g.x1, g.y1, g.z1);
+    } else {
+      EXPECT_EQ(g.plane, w.plane);
+    }
+    EXPECT_EQ(g.motion, w.motion);
+    EXPECT_NEAR(g.x0, w.x0, kTol);
+    EXPECT_NEAR(g.y0, w.y0, kTol);
+    EXPECT_NEAR(g.x1, w.x1, kTol);
+    EXPECT_NEAR(g.y1, w.y1, kTol);
+    EXPECT_NEAR(g.z1, w.z1, kTol);
+    if (w.motion >= 2) {
+      EXPECT_NEAR(g.cx, w.cx, kTol);
+      EXPECT_NEAR(g.cy, w.cy, kTol);
+      EXPECT_NEAR(sweeps[k], sweep_of(w), 1e-3);
+    }
+  }
+}
 }  // namespace
 
 TEST_F(ReadBack, ProgramsOfOthersMatchTheInterpreter) {
@@ -140,4 +335,121 @@ TEST_F(ReadBack, LinesNotUnderstoodAreCountedAndTheRestIsRead) {
   GETENT(1, e);
   EXPECT_FLOAT_EQ(EV(e, 4), 2.0f);
   EXPECT_FLOAT_EQ(EV(e, 5), 1.0f);
+}
+
+TEST_F(ReadBack, GeneratedProgramsInEveryPlaneMatchTheInterpreter) {
+  if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  const std::uint64_t seed = testsupport::generated_seed(3108);
+  const int n = testsupport::generated_cases(12, 2);
+  for (int c = 0; c < n; ++c) {
+    const std::uint64_t s = seed + static_cast<std::uint64_t>(c);
+    SCOPED_TRACE("seed " + std::to_string(s) + " (DRAFTMILL_SEED=" + std::to_string(s) +
+                 " DRAFTMILL_CASES=1)");
+    TearDown();
+    SetUp();
+    std::mt19937_64 rnd(s);
+    const std::vector<std::string> program = generated_program(rnd);
+    {
+      std::ofstream f(dir_ / "GEN.NGC", std::ios::binary);
+      for (const std::string& l : program) f << l << "\n";
+    }
+    const rs274::Result want = rs274::run(dir_ / "GEN.NGC");
+    ASSERT_TRUE(want.ran);
+    ASSERT_TRUE(want.errors.empty()) << want.errors[0];
+    EXPECT_EQ(read(program), 0);
+    std::vector<double> sweeps;
+    const std::vector<rs274::Move> got = drawn_in_planes(sweeps);
+    compare(got, sweeps, want.moves);
+    if (HasFailure()) {
+      for (const std::string& l : program) std::fprintf(stderr, "  %s\n", l.c_str());
+      return;
+    }
+  }
+}
+
+TEST_F(ReadBack, FixedFormsMatchTheInterpreter) {
+  if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  // Arcs in XZ and YZ, whole circles in each plane, a dwell with a rapid on its line and a feed
+  // continued after a dwell alone.
+  const std::vector<std::string> program = {"G21 G90 F300",
+                                            "G0 X10 Y0 Z0",
+                                            "G2 X10 Y0 I-5 J0",
+                                            "G3 X10 Y0 I0 J4",
+                                            "G18",
+                                            "G2 X20 Z0 I5 K0",
+                                            "G3 X20 Z0 I0 K-3",
+                                            "G3 X30 Z-5 R12",
+                                            "G19 G2 Y10 Z-5 J5 K0",
+                                            "G3 Y10 Z-5 J-2 K0",
+                                            "G17 G1 X0 Y0",
+                                            "G04 P.001 G0 X1 Y1",
+                                            "",
+                                            "G04 P1",
+                                            "X5",
+                                            "M2"};
+  {
+    std::ofstream f(dir_ / "FIXED.NGC", std::ios::binary);
+    for (const std::string& l : program) f << l << "\n";
+  }
+  const rs274::Result want = rs274::run(dir_ / "FIXED.NGC");
+  ASSERT_TRUE(want.ran);
+  ASSERT_TRUE(want.errors.empty()) << want.errors[0];
+  EXPECT_EQ(read(program), 0);
+  std::vector<double> sweeps;
+  compare(drawn_in_planes(sweeps), sweeps, want.moves);
+}
+
+TEST_F(ReadBack, WordsNotUnderstoodAndArcsNotDrawnAreCounted) {
+  // Polar words, a stray sign of another language, a whole circle by its radius, and an XZ arc
+  // in a format that gives arcs by centre and angle: each line counted once, the rest drawn.
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    long not_read;
+    int16_t drawn;
+  } cases[] = {
+      {"polar words", {"G0 X3 Y0", "G1 @10 ^45", "G1 X5 ^30", "G1 X1 Y1"}, 2, 2},
+      {"assignment", {"G0 X3 Y0", "Q1 = 5", "G1 X2 Y0"}, 1, 2},
+      {"whole circle by radius", {"G0 X5 Y0", "G2 X5 Y0 R5", "G1 X0"}, 1, 2},
+      {"upright arc with its centre on its start", {"G0 X5 Y0 Z0", "G18 G2 X9 Z0 I0 K0", "G1 X0"}, 1, 2},
+      {"blank lines", {"", "G0 X1 Y1", "   ", "G1 X2"}, 0, 2},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    EXPECT_EQ(read(c.lines), c.not_read) << c.name;
+    EXPECT_EQ(ENTDAT.NUMENT, c.drawn) << c.name;
+  }
+}
+
+TEST_F(ReadBack, TheOwnProgramOfFiveCirclesReadsBackWhole) {
+  // Five circles cut with the default format, each from a rapid to its start, in both
+  // directions: the program read back draws five whole circles where they were.
+  fs::copy(fs::path(DRAFTMILL_DATA_DIR) / "CAMCFG", dir_ / "CAMCFG");
+  shipped("CAM-1.CFG");
+  start_job();
+  const float centres[5][2] = {{0, 0}, {30, 0}, {60, 10}, {-20, 40}, {15, -35}};
+  for (int k = 0; k < 5; ++k) {
+    const float cx = centres[k][0], cy = centres[k][1], r = 4.0f + static_cast<float>(k);
+    NCMOD.ISPEED = 0;
+    ASSERT_EQ(cut(point(cx + r, cy)), 0);
+    NCMOD.ISPEED = 1;
+    ASSERT_EQ(cut(arc(cx, cy, r, 0, 360, k % 2 ? -1.0f : 1.0f)), 0);
+  }
+  const std::vector<std::string> program = lines();
+  ENTDAT.NUMENT = 0;
+  EXPECT_EQ(read(program), 0);
+  std::vector<double> sweeps;
+  const std::vector<rs274::Move> got = drawn_in_planes(sweeps);
+  int circles = 0;
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    if (got[k].motion < 2) continue;
+    ASSERT_LT(circles, 5);
+    SCOPED_TRACE("circle " + std::to_string(circles + 1));
+    EXPECT_NEAR(sweeps[k], 8.0 * std::atan(1.0), 1e-4);
+    EXPECT_NEAR(got[k].cx, centres[circles][0], kTol);
+    EXPECT_NEAR(got[k].cy, centres[circles][1], kTol);
+    ++circles;
+  }
+  EXPECT_EQ(circles, 5);
 }

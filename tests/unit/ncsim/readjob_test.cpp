@@ -60,3 +60,22 @@ TEST_F(ReadDuringJob, NoFileChosenLeavesTheJobOpen) {
   EXPECT_EQ(NCSTATE.NUMREC, numrec);
   EXPECT_FALSE(fs::exists("PART.TAP"));
 }
+
+TEST_F(ReadDuringJob, BlankProgramLinesDoNotChangeWhatTheKeysDo) {
+  // One key per listed line until 'E', which ends the listing: the lines after it are read
+  // without a key, blank lines in the program or not. The keys left over are not taken.
+  std::ofstream("PROG.TAP", std::ios::binary)
+      << "G90\r\nG00 X10. Y10.\r\n\r\n   \r\nG01 X20. Y10.\r\nG01 X30. Y10.\r\n\r\nG01 X30. Y20.\r\nM30\r\n";
+  std::string keys = "key enter\next right\nkey enter\ntype 1\nkey enter\ntype x\ntype x\ntype E\n";
+  for (int k = 0; k < 40; ++k) keys += "type x\n";
+  feed(keys);
+  NcText<79> line{};
+  int16_t ir = -5;
+  DISPLAY.IDISPLAY = 0;
+  NCSIMUL(line, ir);
+  EXPECT_EQ(ir, 0);
+  EXPECT_EQ(DISPLAY.IDISTYP, 0);
+  EXPECT_EQ(ENTDAT.NUMENT, 4);  // every move was read
+  EXPECT_EQ(script::queue().size(), 40u);
+  script::queue().clear();
+}
