@@ -158,6 +158,34 @@ TEST_F(StartupTest, ConfigurationSlotsAreApplied) {
   }
 }
 
+// The built-in settings as CAD.CFG slots give, applied, the very records of a start without
+// the file: a new file of the configuration editor changes nothing the operator sees.
+TEST_F(StartupTest, BuiltinSlotsGiveTheStartWithoutAFile) {
+  auto start = [] {
+    globals::reset();
+    // What the start screen sets before every drawing start.
+    CONFIG.ITBLT = 3;
+    CONFIG.IMMINCH = 1;
+    CURSTAT.ASPRAT = 1.25f;
+    int16_t st = 0;
+    INITCFG(st);
+    EXPECT_EQ(st, 0);
+    return std::vector<double>{double(CONFIG.ISCRN),    CURSTAT.ASPRAT,          double(CURMODE.IBCKCLR),
+                               double(CURMODE.IMENCLR), double(CURMODE.IHICOLR), double(CURMODE.ICURCLR),
+                               double(CURSTAT.ICURFNT), double(CONFIG.ITBLT),    double(CONFIG.IKURTA),
+                               double(CONFIG.IMMINCH),  double(CURMODE.IXYAXIS), double(CURSTAT.MOUSPCTG),
+                               double(CURMODE.IFILTIM), CURSTAT.SCALE,           CURSTAT.XORIG,
+                               CURSTAT.YORIG,           CURMODE.CHAINGAP,        double(CURMODE.IBLCKWHT),
+                               double(CONFIG.IVERRES),  CURSTAT.PIXPMM};
+  };
+  const std::vector<double> without = start();
+  ASSERT_TRUE(cadcfg::write("CAD.CFG", cadcfg::builtin()));
+  const std::vector<double> with = start();
+  ASSERT_EQ(with.size(), without.size());
+  for (std::size_t i = 0; i < with.size(); ++i)
+    EXPECT_FLOAT_EQ(float(with[i]), float(without[i])) << "value " << i;
+}
+
 TEST_F(StartupTest, ShortConfigurationFileChangesNothing) {
   write_cfg({{12, 30.0f}, {13, 9.0f}}, 29);
   int16_t st = 0;
