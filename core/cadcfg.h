@@ -15,6 +15,14 @@ constexpr int GRAPHICS_CARD = 1, ASPECT = 2, SCREEN_COLOUR = 3, MENU_COLOUR = 4,
               AUTOSAVE = 12, SCALE = 13, X_CORNER = 14, Y_CORNER = 15, PLOT_PORT = 16, PLOT_PAPER = 17,
               PLOT_BAUD = 18, CHAIN_GAP = 19, EXTRA20 = 20, EXTRA21 = 21, EXTRA22 = 22, EXTRA23 = 23;
 
+// The settings the main program starts a drawing with when there is no CAD.CFG, as the slots
+// that give them (EGA, aspect 1.25, black screen, white menu, light cyan hi-lite, white
+// entities, solid, mouse, inches, axes on, mouse speed 100 %, save every 20 minutes, scale 3,
+// corner (-12, -10), the smallest chain gap); device extras and the slots carried along are
+// 1.0. A new file made by the configuration editor starts from these, so that saving it at once
+// gives the picture and the input the main program would have had without it.
+Slots builtin();
+
 // Takes up to 50 values from the bytes of the file; returns how many whole values there were.
 int parse(const uint8_t* data, std::size_t size, Slots& slots);
 // Reads up to 50 values from the file; returns how many whole values were read (0 when the

@@ -21,6 +21,14 @@ char g_hookfield[10];
 
 bool herc() { return CONFIG.ISCRN == scr::MODE_HERC; }
 
+// Pixels of the picture from one bar row to the next: a text row, or the 12 rows of the
+// Hercules menu.
+float bar_row_pixels() {
+  if (herc()) return 12.0f;
+  const int rows = scr::text_rows();
+  return rows > 0 ? static_cast<float>(scr::height()) / static_cast<float>(rows) : 14.0f;
+}
+
 // Screen row of a bar row; the row after the last item (outside the main menu) is the extra row.
 int16_t bar_screen_row(int16_t bar, int16_t nitems, bool main) {
   if (!main && bar == nitems + 1) {
@@ -179,8 +187,10 @@ void MENUINP(int16_t& IE, int16_t& IBUT, int16_t& KEY, float& DX, float& DY, flo
       }
       if (code == 0) {
         IE = 0;  // motion
-        DX /= 5.0f;
-        DY /= 5.0f;
+        // The mouse driver's 50 counts to a row; the window's pointer one text row of travel
+        // on the picture to a row, so the bar stays under the hand at any window size.
+        DX = LASTMOTION.driver_dx / 5.0f + LASTMOTION.pointer_dx / 8.0f;
+        DY = LASTMOTION.driver_dy / 5.0f + LASTMOTION.pointer_dy / bar_row_pixels();
         break;
       }
       if (code == 1) break;

@@ -13,6 +13,7 @@
 
 ButtonRec BUTTON;
 DigPosRec DIGPOS;
+MotionParts LASTMOTION;
 
 namespace {
 
@@ -129,6 +130,7 @@ void MOUSKEY(int16_t& IE, int16_t& IBUTKEY, float& DX, float& DY, int16_t& IRETC
   IBUTKEY = 0;
   const bool suppress = IRETCOD == -1;
   IRETCOD = ST_DONE;
+  LASTMOTION = MotionParts{};
   int16_t kw = 0, npress = 0, mx = 0, my = 0;
   MSCOM(kw, npress, mx, my);
   int16_t code = 0;
@@ -146,8 +148,12 @@ void MOUSKEY(int16_t& IE, int16_t& IBUTKEY, float& DX, float& DY, int16_t& IRETC
   // The driver's counters are 16-bit signed; y grows downward there. The window's pointer
   // comes in picture pixels and is handed on as the motion that moves the cursor as far at the
   // speed of 100 %.
-  DX = static_cast<float>(mx) / 10.0f + pointer_counts(pointer_dx);
-  DY = -static_cast<float>(my) / 10.0f - pointer_counts(pointer_dy);
+  LASTMOTION.driver_dx = static_cast<float>(mx) / 10.0f;
+  LASTMOTION.driver_dy = -static_cast<float>(my) / 10.0f;
+  LASTMOTION.pointer_dx = pointer_dx;
+  LASTMOTION.pointer_dy = -pointer_dy;
+  DX = LASTMOTION.driver_dx + pointer_counts(pointer_dx);
+  DY = LASTMOTION.driver_dy - pointer_counts(pointer_dy);
   pointer_dx = pointer_dy = 0.0f;
 }
 

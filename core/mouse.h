@@ -37,6 +37,15 @@ void MOUSKEY(int16_t& IE, int16_t& IBUTKEY, float& DX, float& DY, int16_t& IRETC
 // so that the crosshair follows the pointer one to one there at any window size.
 constexpr int16_t ONE_TO_ONE_SPEED = 100;
 float pointer_counts(float p);
+// The two sources of the last motion MOUSKEY handed on, y up: the mouse driver's counters in
+// tenths of counts, and the window pointer's travel in picture pixels. Whatever moves by rows
+// of text (the menu bar) takes the pointer's pixels straight, not through the cursor's speed
+// curve, so that the same travel moves it as far in one move as in many.
+struct MotionParts {
+  float driver_dx = 0.0f, driver_dy = 0.0f;
+  float pointer_dx = 0.0f, pointer_dy = 0.0f;
+};
+extern MotionParts LASTMOTION;
 // The poll behind MOUSKEY: a key word (character low byte, or scan code high byte), the press
 // count of the first button that has one, and the motion counters.
 void MSCOM(int16_t& KEYWORD, int16_t& NPRESS, int16_t& MX, int16_t& MY);

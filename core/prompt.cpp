@@ -15,7 +15,9 @@ std::string hooked(std::string text) {
   return text;
 }
 
-int16_t PROMPTROW() { return CONFIG.ISCRN == scr::MODE_VGA ? 29 : 24; }
+// The top text row of the screen as it is now: a message shown on the start screen or another
+// text screen of a 640 x 480 configuration must land on that screen's own 25 rows.
+int16_t PROMPTROW() { return CONFIG.ISCRN == scr::MODE_VGA && scr::text_rows() == 30 ? 29 : 24; }
 
 void QQSTR(int16_t X, int16_t Y, std::string_view STRING, int16_t NCHAR, int16_t ICOL) {
   if (NCHAR <= 0) return;

@@ -28,6 +28,11 @@ struct MouseState {
   bool reset = false;
   int16_t buttons = 0;
   int32_t press[3] = {0, 0, 0};
+  // Live buttons pressed since the program last read the button state, and those among them
+  // already let go: a release waits until the state has been read once with the button held,
+  // so that a click shorter than the program's poll is still seen as a press, then a release.
+  int16_t unseen = 0;
+  int16_t released_unseen = 0;
   int32_t dx = 0, dy = 0;
   float pointer_dx = 0.0f, pointer_dy = 0.0f;
 };
@@ -250,7 +255,10 @@ int16_t buttons(int16_t* x, int16_t* y) {
   handle_meta();
   if (x) *x = 0;
   if (y) *y = 0;
-  return g_mouse.buttons;
+  const int16_t state = g_mouse.buttons;
+  g_mouse.buttons = int16_t(g_mouse.buttons & ~g_mouse.released_unseen);
+  g_mouse.unseen = g_mouse.released_unseen = 0;
+  return state;
 }
 
 int16_t press_count(int16_t button) {
@@ -330,6 +338,14 @@ void on_pointer_motion(float dx, float dy) {
 }
 void on_mouse_button(int button, bool down) {
   if (!live() || button < 1 || button > 3) return;
+  const int16_t bit = int16_t(button == 1 ? 1 : button == 2 ? 2 : 4);
+  if (down) {
+    g_mouse.unseen = int16_t(g_mouse.unseen | bit);
+    g_mouse.released_unseen = int16_t(g_mouse.released_unseen & ~bit);
+  } else if (g_mouse.unseen & bit) {
+    g_mouse.released_unseen = int16_t(g_mouse.released_unseen | bit);
+    return;
+  }
   script::Event e{down ? script::Kind::Press : script::Kind::Release, 0, button, 0, 0, {}};
   apply_mouse(e);
 }

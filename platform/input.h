@@ -17,7 +17,8 @@ void on_input_wait(void (*hook)());
 namespace mouse {
 // Function 0: reset; returns true when a mouse is present (buttons gets 2 or 3).
 bool reset(int16_t& buttons);
-// Function 3: button state bits (1 left, 2 right, 4 middle) and position.
+// Function 3: button state bits (1 left, 2 right, 4 middle) and position. A window button
+// pressed and let go before this was called reads as held here once, then as released.
 int16_t buttons(int16_t* x = nullptr, int16_t* y = nullptr);
 // Function 5: press count of a button (0 left, 1 right, 2 middle) since the last call; cleared on read.
 int16_t press_count(int16_t button);

@@ -279,13 +279,15 @@ class SdlDriver : public Driver {
   }
 
   // Host pixels into pixels of the frame as the picture shows it. The picture is taken from the
-  // window's size now, not from the last redraw: a hand that moves right after the window was
-  // resized moves the crosshair by the new scale.
+  // window's size now and the frame from the screen mode now, not from the last redraw: a hand
+  // that moves right after the window was resized, or the screen mode changed, moves the
+  // crosshair by the new scale.
   void motion(int dx, int dy) {
     picture_ = picture_rect();
-    if (picture_.w <= 0 || picture_.h <= 0 || tex_w_ <= 0 || tex_h_ <= 0) return;
-    const float fx = float(dx) * float(tex_w_) / float(picture_.w);
-    const float fy = float(dy) * float(tex_h_) / float(picture_.h);
+    const Frame f = current_frame();
+    if (picture_.w <= 0 || picture_.h <= 0 || f.width <= 0 || f.height <= 0) return;
+    const float fx = float(dx) * float(f.width) / float(picture_.w);
+    const float fy = float(dy) * float(f.height) / float(picture_.h);
     if (fx != 0.0f || fy != 0.0f) on_pointer_motion(fx, fy);
   }
 

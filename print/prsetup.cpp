@@ -105,6 +105,10 @@ bool calibrate() {
   PRINTCFG.YRAT = static_cast<float>(6.0 / ys);
   return write_cfg();
 }
+
+// The file's message stands on two rows of its own between the welcome and the toggle line:
+// over the toggle line and the paper item it would cut both.
+constexpr int16_t kMessageRow = 18;
 }  // namespace
 
 void PRSETUP(int16_t& ISCLOPT, int16_t& IPAPSIZ, int16_t& IRETCOD) {
@@ -125,11 +129,11 @@ void PRSETUP(int16_t& ISCLOPT, int16_t& IPAPSIZ, int16_t& IRETCOD) {
       // The new ratios were not filed: they hold for this run, and the message says that the
       // file is in error.
       QBEEP();
-      at(2, 15, "CONFIGURATION FILE \"PRINT.CFG\" NOT FOUND OR ERROR !");
+      at(2, kMessageRow, "CONFIGURATION FILE \"PRINT.CFG\" NOT FOUND OR ERROR !");
     } else if (!prnt::read_print_cfg()) {
       QBEEP();
-      at(2, 15, "CONFIGURATION FILE \"PRINT.CFG\" NOT FOUND OR ERROR !");
-      at(2, 14, " ... WILL USE DEFAULT X AND Y SCALES ON PRINTER !!!");
+      at(2, kMessageRow, "CONFIGURATION FILE \"PRINT.CFG\" NOT FOUND OR ERROR !");
+      at(2, kMessageRow - 1, " ... WILL USE DEFAULT X AND Y SCALES ON PRINTER !!!");
     }
     at(20, 14, IPAPSIZ == 2 ? "1. 11 INCH WIDE PAPER" : "1. 8.5 INCH WIDE PAPER");
     at(15, 12, "****  START PRINT,  SELECT SCALE MODE  ****");

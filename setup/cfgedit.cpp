@@ -275,7 +275,9 @@ void CFGEDIT() {
   const bool usable =
       dos::exists(name) && !dos::is_directory(name) && cadcfg::read(name, slots) >= cadcfg::SLOTS;
   if (!usable) {
-    slots.fill(1.0f);
+    // Every setting at 1 would be a black screen without a mouse: a new file starts from what
+    // the main program uses when it has no file.
+    slots = cadcfg::builtin();
     for (;;) {
       WRITEC(fld::pad("CONFIGURATION FILE \"CAD.CFG\" NOT FOUND", 75));
       WRITEC(fld::pad(".....CREATE NEW FILE ?    Y/N", 40));

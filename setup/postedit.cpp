@@ -7,6 +7,7 @@
 
 #include "core/cursor.h"
 #include "core/filesel.h"
+#include "core/lineedit.h"
 #include "core/pathdir.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -196,6 +197,9 @@ int16_t run_lines(std::vector<Entry>& entries, bool letter_n_ends) {
 void page_start() {
   QSMODE(scr::MODE_TEXT);
   QCLEAR(0, 7);
+  // The text cursor marks the current item, as in the hardware editor; the file window before
+  // page 1 leaves it hidden.
+  CURSOR_TIN();
 }
 
 [[noreturn]] void finish() {

@@ -2,6 +2,7 @@
 // table, MENU.INI and the start options that need no drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "core/cadcfg.h"
 #include "core/dgnfile.h"
+#include "core/display.h"
 #include "core/entfields.h"
 #include "core/globals.h"
 #include "core/menu.h"
@@ -18,10 +20,12 @@
 #include "core/records.h"
 #include "app/startup.h"
 #include "core/txtparm.h"
+#include "core/view.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "tests/support/headless.h"
+#include "tests/support/records.h"
 #include "tests/support/workfolder.h"
 
 namespace {
@@ -154,6 +158,34 @@ TEST_F(StartupTest, ConfigurationSlotsAreApplied) {
   }
 }
 
+// The built-in settings as CAD.CFG slots give, applied, the very records of a start without
+// the file: a new file of the configuration editor changes nothing the operator sees.
+TEST_F(StartupTest, BuiltinSlotsGiveTheStartWithoutAFile) {
+  auto start = [] {
+    globals::reset();
+    // What the start screen sets before every drawing start.
+    CONFIG.ITBLT = 3;
+    CONFIG.IMMINCH = 1;
+    CURSTAT.ASPRAT = 1.25f;
+    int16_t st = 0;
+    INITCFG(st);
+    EXPECT_EQ(st, 0);
+    return std::vector<double>{double(CONFIG.ISCRN),    CURSTAT.ASPRAT,          double(CURMODE.IBCKCLR),
+                               double(CURMODE.IMENCLR), double(CURMODE.IHICOLR), double(CURMODE.ICURCLR),
+                               double(CURSTAT.ICURFNT), double(CONFIG.ITBLT),    double(CONFIG.IKURTA),
+                               double(CONFIG.IMMINCH),  double(CURMODE.IXYAXIS), double(CURSTAT.MOUSPCTG),
+                               double(CURMODE.IFILTIM), CURSTAT.SCALE,           CURSTAT.XORIG,
+                               CURSTAT.YORIG,           CURMODE.CHAINGAP,        double(CURMODE.IBLCKWHT),
+                               double(CONFIG.IVERRES),  CURSTAT.PIXPMM};
+  };
+  const std::vector<double> without = start();
+  ASSERT_TRUE(cadcfg::write("CAD.CFG", cadcfg::builtin()));
+  const std::vector<double> with = start();
+  ASSERT_EQ(with.size(), without.size());
+  for (std::size_t i = 0; i < with.size(); ++i)
+    EXPECT_FLOAT_EQ(float(with[i]), float(without[i])) << "value " << i;
+}
+
 TEST_F(StartupTest, ShortConfigurationFileChangesNothing) {
   write_cfg({{12, 30.0f}, {13, 9.0f}}, 29);
   int16_t st = 0;
@@ -240,4 +272,40 @@ TEST(MenuIniName, Lines) {
     EXPECT_EQ(startup::menu_ini_name(c.lines, name), c.named);
     EXPECT_EQ(name, c.named ? c.name : std::string("kept"));
   }
+}
+
+// The shipped configuration shows a true picture in the window, which shows every screen mode
+// as 4:3: a circle's width and height on the dump, each taken as its share of the 4:3 picture,
+// are one length.
+TEST_F(StartupTest, ShippedConfigurationDrawsCirclesRoundInTheWindow) {
+  testsupport::start_headless("unit_core");
+  fs::copy_file(fs::path(DRAFTMILL_DATA_DIR) / "CAD.CFG", dir_ / "CAD.CFG");
+  int16_t st = 0;
+  INITCFG(st);
+  ASSERT_EQ(st, 0);
+  REDRAW(0);
+  const int16_t colour = 13;
+  int lit_before = 0;
+  for (int y = 0; y < scr::height(); ++y)
+    for (int x = 0; x < scr::width(); ++x) lit_before += scr::get_pixel(x, y) == colour;
+  ASSERT_EQ(lit_before, 0) << "the colour of the circle is already on the screen";
+  float cx = 0.0f, cy = 0.0f;
+  view_world(float(CONFIG.IHORRES) / 2.0f, float(CONFIG.IVERRES) / 2.0f, cx, cy);
+  float wx = 0.0f, wy = 0.0f;
+  view_world(float(CONFIG.IHORRES) / 2.0f + 100.0f, float(CONFIG.IVERRES) / 2.0f, wx, wy);
+  DRAWENT(testsupport::arc(cx, cy, wx - cx, 0.0f, 6.2831853f), colour);
+  int x0 = scr::width(), x1 = -1, y0 = scr::height(), y1 = -1;
+  for (int y = 0; y < scr::height(); ++y)
+    for (int x = 0; x < scr::width(); ++x)
+      if (scr::get_pixel(x, y) == colour) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  ASSERT_GE(x1, x0) << "no circle drawn";
+  const double across = double(x1 - x0 + 1) * 4.0 / scr::width();
+  const double up = double(y1 - y0 + 1) * 3.0 / scr::height();
+  EXPECT_NEAR(up / across, 1.0, 0.02)
+      << "mode " << scr::mode() << ": " << (x1 - x0 + 1) << " x " << (y1 - y0 + 1) << " pixels";
 }

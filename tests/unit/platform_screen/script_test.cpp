@@ -14,6 +14,7 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/script.h"
+#include "platform/video.h"
 
 namespace {
 using script::Kind;
@@ -299,6 +300,45 @@ TEST(ScriptReplay, QinkeySkipsWhatIsNotAKey) {
   int16_t dx, dy;
   mouse::motion(dx, dy);
   EXPECT_EQ(dx, 0);  // skipped, not applied
+}
+
+// Window buttons as the program's polls see them: a press is read as held at least once, however
+// soon it was let go, and the release is read after it, so no click is lost and none sticks.
+TEST(LiveMouse, EveryPressIsSeenHeldThenReleased) {
+  struct Step {
+    char what;  // 'd' press, 'u' release, 'r' read the state (want: the bits then)
+    int arg;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"click within one poll", {{'d', 1}, {'u', 1}, {'r', 1}, {'r', 0}}},
+      {"right click within one poll", {{'d', 2}, {'u', 2}, {'r', 2}, {'r', 0}}},
+      {"held across polls", {{'d', 1}, {'r', 1}, {'r', 1}, {'u', 1}, {'r', 0}}},
+      {"both buttons clicked at once", {{'d', 1}, {'d', 2}, {'u', 1}, {'u', 2}, {'r', 3}, {'r', 0}}},
+      {"one held, the other clicked",
+       {{'d', 1}, {'r', 1}, {'d', 2}, {'u', 2}, {'r', 3}, {'r', 1}, {'u', 1}, {'r', 0}}},
+      {"pressed again before the first click was read",
+       {{'d', 1}, {'u', 1}, {'d', 1}, {'r', 1}, {'r', 1}, {'u', 1}, {'r', 0}}},
+  };
+  script::queue().clear();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int16_t n;
+    mouse::reset(n);
+    int presses = 0;
+    for (const auto& s : c.steps) {
+      if (s.what == 'r') {
+        EXPECT_EQ(mouse::buttons(), s.arg);
+      } else {
+        video::on_mouse_button(s.arg, s.what == 'd');
+        presses += s.what == 'd';
+      }
+    }
+    EXPECT_EQ(mouse::press_count(0) + mouse::press_count(1), presses);
+  }
 }
 
 // Devices the program has not set up cannot take their events: a fresh process shows it.

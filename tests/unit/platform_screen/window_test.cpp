@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #endif
 
 #include "core/cursor.h"
+#include "core/menu.h"
 #include "core/mouse.h"
 #include "core/records.h"
 #include "platform/dos.h"
@@ -144,7 +146,20 @@ struct XTest {
   Open open = x11 ? reinterpret_cast<Open>(dlsym(x11, "XOpenDisplay")) : nullptr;
   Flush flush = x11 ? reinterpret_cast<Flush>(dlsym(x11, "XSync")) : nullptr;
   Motion relative = xtst ? reinterpret_cast<Motion>(dlsym(xtst, "XTestFakeRelativeMotionEvent")) : nullptr;
+  using Button = int (*)(void*, unsigned, int, unsigned long);
+  Button button = xtst ? reinterpret_cast<Button>(dlsym(xtst, "XTestFakeButtonEvent")) : nullptr;
   void* display = open && relative && flush ? open(nullptr) : nullptr;
+
+  // A press and a release of an X button (1 left, 3 right) that both reach the server before
+  // the program looks: a click quicker than the program's poll.
+  bool click(unsigned b) {
+    if (!display || !button) return false;
+    button(display, b, 1, 0);
+    button(display, b, 0, 0);
+    using Sync = int (*)(void*, int);
+    reinterpret_cast<Sync>(reinterpret_cast<void*>(flush))(display, 0);
+    return true;
+  }
 
   bool move(int dx, int dy) {
     if (!display) return false;
@@ -205,6 +220,87 @@ void check_pointer_scale() {
     EXPECT_NEAR(fy * shown, 120.0, 0.5) << ww << "x" << wh;
   }
 }
+
+// Waits until the window has taken what the X server was sent.
+void settle() {
+  for (int i = 0; i < 30; ++i) {
+    SDL_Delay(2);
+    plat::pump();
+  }
+}
+
+// Quick clicks reach MOUSKEY as button events, and the button reads as released after each.
+void check_quick_clicks() {
+  XTest xtest;
+  if (!xtest.display || !xtest.button) GTEST_SKIP() << "the X test extension cannot be loaded";
+  capture_mouse();
+  int16_t n;
+  mouse::reset(n);
+  BUTTON = ButtonRec{};
+  const struct {
+    unsigned x_button;
+    int16_t code;
+  } clicks[] = {{1, 1}, {3, 2}, {3, 2}, {1, 1}, {3, 2}};
+  for (const auto& c : clicks) {
+    ASSERT_TRUE(xtest.click(c.x_button));
+    settle();
+    int16_t ie = 0, code = -1, ir = 0;
+    float dx = 0.0f, dy = 0.0f;
+    MOUSKEY(ie, code, dx, dy, ir);
+    EXPECT_EQ(ie, 1);
+    EXPECT_EQ(code, c.code) << "X button " << c.x_button;
+    EXPECT_EQ(mouse::buttons(), 0) << "the button stays down after its click";
+  }
+}
+
+// Sums the menu bar's motion in rows from MENUINP over pointer moves of the given pixels.
+float bar_rows(XTest& x, const std::vector<int>& moves) {
+  float rows = 0.0f;
+  for (int dy : moves) {
+    EXPECT_TRUE(x.move(0, dy));
+    settle();
+    int16_t ie = 1, ibut = 0, key = 0, iret = 0;
+    float dx = 0.0f, my = 0.0f, px = 0.0f, py = 0.0f;
+    MENUINP(ie, ibut, key, dx, my, px, py, iret);
+    EXPECT_EQ(ie, 0);
+    rows += my;
+  }
+  return rows;
+}
+
+// The menu bar moves one row per text row of pointer travel on the picture, as far for one big
+// move as for the same travel in small ones, at any window size.
+void check_menu_rows() {
+  SDL_Window* w = the_window();
+  ASSERT_NE(w, nullptr);
+  XTest xtest;
+  if (!xtest.display) GTEST_SKIP() << "the X test extension cannot be loaded";
+  CONFIG.ITBLT = DEV_MOUSE;
+  for (int16_t mode : {int16_t(18), int16_t(16)}) {
+    QSMODE(mode);
+    for (const auto& size : {std::pair{1280, 960}, std::pair{800, 600}}) {
+      SDL_SetWindowSize(w, size.first, size.second);
+      settle();
+      capture_mouse();
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(w, &ww, &wh);
+      const double picture_h = std::min(ww, wh * 4 / 3) * 3.0 / 4.0;
+      const double row = picture_h / scr::text_rows();  // host pixels of one text row
+      ASSERT_TRUE(xtest.move(3, 3));
+      settle();
+      float px, py;
+      mouse::pointer_motion(px, py);
+      const int travel = int(std::lround(6 * row));
+      const float big_down = bar_rows(xtest, {travel});
+      const float small_up = bar_rows(xtest, std::vector<int>(6, -int(std::lround(row))));
+      const double want = travel / row;
+      const std::string where =
+          "mode " + std::to_string(mode) + ", " + std::to_string(ww) + "x" + std::to_string(wh);
+      EXPECT_NEAR(big_down, -want, 0.05) << where;
+      EXPECT_NEAR(small_up, 6 * std::lround(row) / row, 0.05) << where;
+    }
+  }
+}
 #endif
 
 std::vector<uint8_t> read_all(const std::string& path) {
@@ -229,6 +325,8 @@ TEST(WindowChild, DumpWhatTheWindowShows) {
 #ifdef HAVE_SDL_EVENTS
   check_live_input();
   check_pointer_scale();
+  check_quick_clicks();
+  check_menu_rows();
 #endif
 }
 

@@ -141,6 +141,42 @@ TEST_F(WorkDir, CalibrationScreenAndTooSmallMessage) {
   EXPECT_EQ(read_bytes("PRINT.CFG"), cfg(1.0f, 1.0f));
 }
 
+// Without PRINT.CFG (every fresh folder) each text of the set-up screen stands whole, none over
+// another, and every item of the list is there.
+TEST_F(WorkDir, SetupScreenWithoutConfigurationLaysEveryTextOut) {
+  testsupport::feed(cells("screen.txt") + "type q\n");
+  int16_t opt = 0, paper = 1, st = -1;
+  PRSETUP(opt, paper, st);
+  const auto screen = rows("screen.txt");
+  const struct {
+    int col;
+    const char* text;
+  } texts[] = {{23, "WELCOME TO PRINT A DRAWING"},
+               {2, "CONFIGURATION FILE \"PRINT.CFG\" NOT FOUND OR ERROR !"},
+               {2, " ... WILL USE DEFAULT X AND Y SCALES ON PRINTER !!!"},
+               {15, "****             TOGGLE               ****"},
+               {20, "1. 8.5 INCH WIDE PAPER"},
+               {15, "****  START PRINT,  SELECT SCALE MODE  ****"},
+               {20, "2.SCALE = 1 : 1"},
+               {20, "3.USE SCALE LAST FILED IN DRAWING"},
+               {20, "4.ENTER SCALE"},
+               {5, "PRESS 1 TO TOGGLE TO CORRECT PAPER WIDTH."},
+               {5, "SELECT SCALE OPTION TO START.."}};
+  std::vector<int> found_rows;
+  for (const auto& t : texts) {
+    int row = -1;
+    for (int r = 0; r < int(screen.size()); ++r)
+      if (screen[std::size_t(r)].size() >= std::size_t(t.col) &&
+          screen[std::size_t(r)].compare(std::size_t(t.col), std::strlen(t.text), t.text) == 0)
+        row = r;
+    EXPECT_GE(row, 0) << "not whole on the screen: " << t.text;
+    found_rows.push_back(row);
+  }
+  // Top to bottom in the order of the list, one row each.
+  for (std::size_t i = 1; i < found_rows.size(); ++i)
+    EXPECT_LT(found_rows[i], found_rows[i - 1]) << texts[i].text;
+}
+
 struct CfgCase {
   const char* name;
   std::string bytes;
@@ -153,8 +189,8 @@ TEST_P(CfgFile, RatiosOrDefaults) {
   testsupport::feed(cells("screen.txt") + "type 2\n");
   int16_t opt = 0, paper = 1, st = -1;
   PRSETUP(opt, paper, st);
-  // The message stands over the toggle line when the file is not taken.
-  EXPECT_EQ(rows("screen.txt")[15].find("CONFIGURATION FILE \"PRINT.CFG\" NOT FOUND OR ERROR !") !=
+  // The message stands above the toggle line when the file is not taken.
+  EXPECT_EQ(rows("screen.txt")[18].find("CONFIGURATION FILE \"PRINT.CFG\" NOT FOUND OR ERROR !") !=
                 std::string::npos,
             !GetParam().found);
   EXPECT_FLOAT_EQ(PRNTSTAT.PSCL, GetParam().found ? 2.0f : 1.0f);
@@ -189,8 +225,8 @@ TEST_F(WorkDir, CalibrationThatCannotBeFiledHoldsForThisRun) {
   EXPECT_FLOAT_EQ(PRNTSTAT.PRASPRAT, 1.0f / 1.2f * 1.66666f);
   EXPECT_TRUE(fs::is_directory("PRINT.CFG"));
   const auto back = rows("back.txt");
-  EXPECT_EQ(back[15].substr(0, 53), "  CONFIGURATION FILE \"PRINT.CFG\" NOT FOUND OR ERROR !");
-  EXPECT_EQ(back[14].find("DEFAULT"), std::string::npos);  // the new ratios are used, not 1.0
+  EXPECT_EQ(back[18].substr(0, 53), "  CONFIGURATION FILE \"PRINT.CFG\" NOT FOUND OR ERROR !");
+  EXPECT_EQ(back[17].find("DEFAULT"), std::string::npos);  // the new ratios are used, not 1.0
   EXPECT_EQ(back[14], "                    1. 8.5 INCH WIDE PAPER");
 }
 

@@ -9,7 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "core/lineedit.h"
 #include "platform/fields.h"
+#include "platform/input.h"
+#include "platform/video.h"
 #include "platform/le.h"
 #include "platform/screen.h"
 #include "setup/cfgedit.h"
@@ -112,6 +115,40 @@ std::vector<std::string> cells_rows(const fs::path& p) {
   for (std::string l; std::getline(in, l);) lines.emplace_back(fld::rtrim(l));
   lines.resize(25);
   return std::vector<std::string>(lines.rbegin(), lines.rend());
+}
+
+// Where the text cursor stands, and whether it shows, each time the editor waits for a key.
+struct CursorAtWait {
+  bool shown;
+  int col, row;
+};
+std::vector<CursorAtWait> g_waits;
+bool g_recording = false;
+void record_cursor() {
+  if (!g_recording) return;
+  const video::Frame f = video::current_frame();
+  g_waits.push_back({f.cursor_top <= f.cursor_bottom, f.cursor_x / 8, 24 - f.cursor_y / 16});
+}
+
+// Every page of the format editor shows the current item's mark while it waits, also after the
+// file window hid the cursor; the mark moves with the arrow keys.
+TEST_F(Editors, FormatEditorMarksTheCurrentItemOnEveryPage) {
+  dos::on_input_wait(record_cursor);
+  ncfmt::FormatFile f;
+  CURSOR_BLNK();  // as the file window leaves it
+  testsupport::feed(
+      "ext down\ntype N\next down\ntype N\next down\ntype N\next down\ntype N\next down\ntype Q\n");
+  g_waits.clear();
+  g_recording = true;
+  postedit::edit(fld::pad("CAMCFG\\NEW.CFG", 40), f);
+  g_recording = false;
+  ASSERT_EQ(g_waits.size(), 10u);
+  for (std::size_t i = 0; i < g_waits.size(); ++i) {
+    EXPECT_TRUE(g_waits[i].shown) << "wait " << i << " (page " << i / 2 + 1 << ")";
+    if (i % 2 == 1) {
+      EXPECT_EQ(g_waits[i].row, g_waits[i - 1].row - 1) << "Down moves the mark, wait " << i;
+    }
+  }
 }
 
 TEST_F(Editors, FormatSaveOnAFullDiskShowsTheErrorAndGoesBackToPageOne) {
