@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -112,27 +113,46 @@ void reset_palette() {
 
 void touch() { ++S().generation; }
 
-// Draws character ch with attribute attr into the pixels of a cell (column, row upward).
+// For each glyph row byte, the eight pixels it covers as a byte mask (0xFF where the bit is
+// set, leftmost pixel in the lowest address), so that a row is written as one 64-bit word.
+static_assert(std::endian::native == std::endian::little, "glyph rows are stored as little-endian words");
+constexpr std::array<uint64_t, 256> ROW_MASK = [] {
+  std::array<uint64_t, 256> m{};
+  for (int v = 0; v < 256; ++v)
+    for (int b = 0; b < 8; ++b)
+      if (v & (0x80 >> b)) m[size_t(v)] |= uint64_t(0xFF) << (8 * b);
+  return m;
+}();
+
+// A byte repeated in all eight bytes of a word.
+constexpr uint64_t splat(uint8_t v) { return uint64_t(v) * 0x0101010101010101ull; }
+
+inline uint64_t load8(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+inline void store8(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+// Draws character ch with attribute attr into the pixels of a cell (column, row upward): each
+// glyph row is one word of eight pixels, foreground where its bits are set and background (or,
+// by exclusive-or, unchanged) elsewhere.
 void draw_glyph(int col, int row, uint8_t chr, uint8_t attr) {
   Screen& s = S();
-  int ch = s.info.cell_h;
-  int top = H() - (row + 1) * ch;  // memory row of the cell's first line
+  const int ch = s.info.cell_h, w = s.info.width, h = s.info.height;
+  const int top = h - (row + 1) * ch;  // memory row of the cell's first line
+  const int r0 = std::max(0, -top), r1 = std::min(ch, h - top);
   const uint8_t* g = font437::glyph(ch, chr);
-  bool xr = !s.info.text && attr >= 128;
-  uint8_t fg = index_of(attr & 15);
-  uint8_t bg = s.info.text ? uint8_t((attr >> 4) & 7) : index_of((attr >> 4) & 7);
-  for (int r = 0; r < ch; ++r) {
-    int my = top + r;
-    if (my < 0 || my >= H()) continue;
-    uint8_t* line = &s.pix[size_t(my) * W() + size_t(col) * 8];
-    for (int b = 0; b < 8; ++b) {
-      bool on = g[r] & (0x80 >> b);
-      if (xr) {
-        if (on) line[b] ^= fg;
-      } else {
-        line[b] = on ? fg : bg;
-      }
-    }
+  const bool xr = !s.info.text && attr >= 128;
+  const uint64_t fg = splat(index_of(attr & 15));
+  const uint64_t bg = splat(s.info.text ? uint8_t((attr >> 4) & 7) : index_of((attr >> 4) & 7));
+  uint8_t* line = s.pix.data() + size_t(top + r0) * w + size_t(col) * 8;
+  for (int r = r0; r < r1; ++r, line += w) {
+    const uint64_t m = ROW_MASK[g[r]];
+    if (xr)
+      store8(line, load8(line) ^ (fg & m));
+    else
+      store8(line, (fg & m) | (bg & ~m));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/font437.h"
 #include "platform/png.h"
 #include "platform/screen.h"
+#include "tests/support/generated.h"
 
 namespace {
 std::vector<uint8_t> snapshot() {
@@ -432,4 +433,60 @@ TEST(ScreenKit, CellsDumpIsUtf8TopRowFirst) {
   EXPECT_EQ(lines[0].substr(0, 13), "\u2554\u2550A \u00DF\u2665");
   EXPECT_EQ(lines[29], std::string(79, ' ') + "z");
   for (size_t i = 1; i < 29; ++i) EXPECT_EQ(lines[i], std::string(80, ' '));
+}
+
+// Any character in any colour written anywhere over any picture: each pixel of its cell is the
+// font's bit in the foreground, or the background, or (colour 128 and more on the graphics
+// screens) the old pixel exclusive-or the foreground; every pixel outside the cell is unchanged.
+// The expected pixels are worked out here from the font bitmaps alone.
+TEST(ScreenKit, GeneratedGlyphsMatchTheFontBitPerBit) {
+  struct Mode {
+    int16_t mode;
+    int width, height, rows, cell_w, cell_h;
+    bool two_colour, text;
+  };
+  const Mode modes[] = {{3, 640, 400, 25, 8, 16, false, true},
+                        {6, 640, 200, 25, 8, 8, true, false},
+                        {14, 640, 200, 25, 8, 8, false, false},
+                        {16, 640, 350, 25, 8, 14, false, false},
+                        {18, 640, 480, 30, 8, 16, false, false}};
+  const int cases = testsupport::generated_cases(200, 20);
+  const uint64_t seed = testsupport::generated_seed(20261217);
+  for (int k = 0; k < cases; ++k) {
+    std::mt19937_64 rng(seed + uint64_t(k));
+    const Mode& m = modes[rng() % std::size(modes)];
+    QSMODE(m.mode);
+    fill_noise(unsigned(rng()));
+    const auto before = snapshot();
+    const int col = int(rng() % 80), row = int(rng() % unsigned(m.rows));
+    const uint8_t ch = uint8_t(rng()), attr = uint8_t(rng());
+    QCMOV(int16_t(col), int16_t(row));
+    QTYPE(ch, attr);
+    const auto after = snapshot();
+    auto colour = [&](int c) { return m.two_colour ? (c ? 1 : 0) : c; };
+    const bool xr = !m.text && attr >= 128;
+    const int fg = colour(attr & 15), bg = m.text ? (attr >> 4) & 7 : colour((attr >> 4) & 7);
+    const int top = m.height - (row + 1) * m.cell_h;  // memory row of the cell's first line
+    const uint8_t* glyph = m.cell_h == 8    ? font437::glyphs8[ch]
+                           : m.cell_h == 14 ? font437::glyphs14[ch]
+                                            : font437::glyphs16[ch];
+    int wrong = 0;
+    for (int y = 0; y < m.height && wrong == 0; ++y)
+      for (int x = 0; x < m.width; ++x) {
+        const size_t i = size_t(y) * m.width + x;
+        int want = before[i];
+        const int line = y - top, bit = x - col * m.cell_w;
+        if (line >= 0 && line < m.cell_h && bit >= 0 && bit < m.cell_w) {
+          const bool on = bit < 8 && (glyph[line] & (0x80 >> bit));
+          want = xr ? (on ? before[i] ^ fg : before[i]) : (on ? fg : bg);
+        }
+        if (after[i] != want) {
+          ++wrong;
+          ADD_FAILURE() << "seed " << seed + uint64_t(k) << ": mode " << m.mode << " char " << int(ch)
+                        << " attr " << int(attr) << " at " << col << "," << row << ": pixel " << x << "," << y
+                        << " is " << int(after[i]) << ", not " << want;
+          break;
+        }
+      }
+  }
 }
