@@ -1,5 +1,6 @@
 // NC jobs on disk: a new job with its start lines, moves and literal lines recorded, the job
 // finished into its program file, continued later, and the failures on the way.
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <csignal>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "nc_fixture.h"
@@ -394,4 +396,112 @@ TEST_F(Job, FullDiskStopsTheMoveThatNeedsTheRoom) {
   EXPECT_EQ(program.front(), "N10 G21 G90");
   EXPECT_EQ(program[30].substr(program[30].find(' ') + 1), "X120.000 Y2.000");
   EXPECT_EQ(program.back().substr(program.back().find(' ') + 1), "M30");
+}
+
+namespace {
+// Runs work in a child process traced system call by system call and kills it with SIGKILL on
+// entry to its call number kill_at (counted from 1 once work starts). True when the child was
+// killed there, false when it ended first; skip is set when this system lets no process trace
+// its child.
+bool killed_at(int kill_at, const std::function<void()>& prepare, const std::function<void()>& work,
+               bool& skip) {
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    prepare();
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(77);
+    raise(SIGSTOP);
+    work();
+    _exit(0);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return false;
+  if (WIFEXITED(status)) {
+    skip = WEXITSTATUS(status) == 77;
+    return false;
+  }
+  ptrace(PTRACE_SETOPTIONS, child, nullptr,
+         reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+  int calls = 0;
+  bool entry = true;
+  int sig = 0;
+  for (;;) {
+    if (ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(static_cast<long>(sig))) != 0) break;
+    sig = 0;
+    if (waitpid(child, &status, 0) != child) break;
+    if (WIFEXITED(status) || WIFSIGNALED(status)) return false;
+    if (!WIFSTOPPED(status)) continue;
+    if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
+      if (entry && ++calls == kill_at) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return true;
+      }
+      entry = !entry;
+    } else {
+      sig = WSTOPSIG(status);
+    }
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return false;
+}
+}  // namespace
+
+TEST_F(Job, FinishKilledAtAnyCallContinuesAsTheLastJob) {
+  auto format = [this] {
+    load({{1, 2}, {2, 2}, {5, 2}, {23, 2}}, {{1, 10}, {2, 10}, {6, 1}, {7, 10}});
+    lines({"%"}, {"M05", "M30", "%"});
+    NCMOD.ILNEND = 2;
+  };
+  auto go_on = [&format](float x) {
+    format();
+    const std::string name = nc::last_job_name();
+    fld::set_text(NCFILE.NCTMP, name);
+    fld::set_text(NCFILE.CAMFILE, nc::program_name_of(name));
+    fld::set_text(NCSTATE.TOOLUD, "UP");
+    if (name != "PART.TMP" || !nc::continue_job(name)) return false;
+    return record(1, x, 1) == 0;
+  };
+  format();
+  open_new("PART");
+  move(1, 1, 1);
+  move(1, 2, 1);
+  ASSERT_TRUE(finish().empty());
+  const std::string old_program = slurp("PART.TAP");
+  ASSERT_EQ(old_program, "N10 %\r\nN20 G01 X1.000 Y1.000\r\nN30 X2.000 Y1.000\r\nN40 M05\r\nM30\r\n%\r\n");
+  const std::string records = slurp("PART.TMP"), last = slurp("LSTNCTMP.REC");
+  const std::string killed_program =
+      "N10 %\r\nN20 G01 X1.000 Y1.000\r\nN30 X2.000 Y1.000\r\nN40 G01 X3.000 Y1.000\r\nN50 "
+      "M05\r\nM30\r\n%\r\n";
+  const std::string final_program =
+      "N10 %\r\nN20 G01 X1.000 Y1.000\r\nN30 X2.000 Y1.000\r\nN40 G01 X3.000 Y1.000\r\n"
+      "N50 G01 X4.000 Y1.000\r\nN60 M05\r\nM30\r\n%\r\n";
+  auto restore = [&] {
+    std::ofstream("PART.TMP", std::ios::binary | std::ios::trunc) << records;
+    std::ofstream("PART.TAP", std::ios::binary | std::ios::trunc) << old_program;
+    std::ofstream("LSTNCTMP.REC", std::ios::binary | std::ios::trunc) << last;
+  };
+  // The job continued with one move, then its finish killed at each system call in turn.
+  int kill_at = 1;
+  for (bool skip = false;; ++kill_at) {
+    restore();
+    const bool killed = killed_at(
+        kill_at,
+        [&] {
+          if (!go_on(3)) _exit(1);
+          next_input();
+        },
+        [&] { finish(); }, skip);
+    if (skip) GTEST_SKIP() << "no process may trace its child here";
+    const std::string program = slurp("PART.TAP");
+    EXPECT_TRUE(program == old_program || program == killed_program) << "killed at call " << kill_at;
+    // Continued as the last job, one move more and finished: every move once, in order, and the
+    // end lines once after them.
+    ASSERT_TRUE(go_on(4)) << "killed at call " << kill_at;
+    EXPECT_TRUE(finish().empty()) << "killed at call " << kill_at;
+    EXPECT_EQ(slurp("PART.TAP"), final_program) << "killed at call " << kill_at;
+    if (!killed) break;
+  }
+  EXPECT_GT(kill_at, 3);  // the finish was killed at several calls before it could end
 }
