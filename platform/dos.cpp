@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <sys/file.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -300,6 +301,24 @@ void clear_stale_saves(std::string_view directory) {
 
 std::string temp_prefix() { return std::string(kTempPrefix); }
 
+int open_temp_beside(const std::string& p, std::string& tmp) {
+  const std::string dir = dir_of(p);
+  const std::string base = p.substr(p.rfind('/') == std::string::npos ? 0 : p.rfind('/') + 1);
+  remove_stale(dir, base);
+  std::string leaf = std::string(kTempPrefix) + std::to_string(::getpid()) + ".XXXXXX";
+  int suffix = 0;
+  if (leaf.size() + 1 + base.size() <= kNameMax) {
+    leaf += "." + base;
+    suffix = static_cast<int>(base.size() + 1);
+  }
+  std::string tmpl = (dir == "/" ? "" : dir) + "/" + leaf;
+  std::vector<char> t(tmpl.begin(), tmpl.end());
+  t.push_back('\0');
+  int fd = ::mkstemps(t.data(), suffix);
+  if (fd >= 0) tmp = t.data();
+  return fd;
+}
+
 bool write_file(std::string_view name, const std::vector<uint8_t>& data) {
   return write_host_file(host_path(name), data);
 }
@@ -324,20 +343,9 @@ bool write_host_file(std::string p, const std::vector<uint8_t>& data) {
     }
   }
   const std::string dir = dir_of(p);
-  const std::string base = p.substr(p.rfind('/') == std::string::npos ? 0 : p.rfind('/') + 1);
-  remove_stale(dir, base);
-  std::string leaf = std::string(kTempPrefix) + std::to_string(::getpid()) + ".XXXXXX";
-  int suffix = 0;
-  if (leaf.size() + 1 + base.size() <= kNameMax) {
-    leaf += "." + base;
-    suffix = static_cast<int>(base.size() + 1);
-  }
-  std::string tmpl = (dir == "/" ? "" : dir) + "/" + leaf;
-  std::vector<char> t(tmpl.begin(), tmpl.end());
-  t.push_back('\0');
-  int fd = ::mkstemps(t.data(), suffix);
+  std::string tmp;
+  int fd = open_temp_beside(p, tmp);
   if (fd < 0) return false;
-  const std::string tmp(t.data());
   bool good = write_all(fd, data.data(), data.size());
   // Keep the old file's permissions; a new file gets the usual ones.
   mode_t mode = 0666;
@@ -405,6 +413,13 @@ bool remove_file(std::string_view name) {
   struct stat st;
   if (!stat_path(p, st) || S_ISDIR(st.st_mode)) return false;
   return ::unlink(p.c_str()) == 0;
+}
+
+bool lock_open_file(int fd) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EINTR) return false;
+  }
 }
 
 bool rename_file(std::string_view from, std::string_view to) {

@@ -33,6 +33,10 @@ bool read_file(std::string_view name, std::vector<uint8_t>& out);
 // whose process has gone is removed by the next save of the same target.
 bool write_file(std::string_view name, const std::vector<uint8_t>& data);
 std::string temp_prefix();
+// Creates the temporary file for a new version of host path p, named as write_file names its
+// own (stale ones of the same target removed first), for callers that fill it themselves and
+// rename it over p; its descriptor (O_RDWR, mode 0600) or -1, its path in tmp.
+int open_temp_beside(const std::string& p, std::string& tmp);
 // Removes the temporary files that saves of ended processes left in a folder (the current one
 // when blank); called at a program's start for its working folder.
 void clear_stale_saves(std::string_view directory);
@@ -45,6 +49,10 @@ void split_lines(const uint8_t* data, std::size_t n, std::vector<std::string>& l
 // Writes lines, each ended with CR LF, with the same all-or-nothing rule as write_file.
 bool write_lines(std::string_view name, const std::vector<std::string>& lines);
 bool remove_file(std::string_view name);
+// Takes an advisory lock on an open file, held until the descriptor is closed, so that
+// another program (or another run of this one) that asks for the same lock is refused
+// instead of sharing the file; false when someone else holds it. Never waits.
+bool lock_open_file(int fd);
 bool rename_file(std::string_view from, std::string_view to);
 
 struct DirEntry {

@@ -1,7 +1,10 @@
 // NC jobs on disk: a new job with its start lines, moves and literal lines recorded, the job
 // finished into its program file, continued later, and the failures on the way.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -399,10 +402,41 @@ TEST_F(Job, FullDiskStopsTheMoveThatNeedsTheRoom) {
 }
 
 namespace {
+// Whether the system call a traced child is entering may change a file or a folder; any call
+// when the system cannot say which it is. Between two such calls the disk stays as it is, so a
+// kill before each of them meets every state a kill at any call could leave.
+bool changes_files(pid_t child) {
+  __ptrace_syscall_info info{};
+  const long got = ptrace(PTRACE_GET_SYSCALL_INFO, child, reinterpret_cast<void*>(sizeof info), &info);
+  if (got <= 0 || info.op != PTRACE_SYSCALL_INFO_ENTRY) return true;
+  switch (info.entry.nr) {
+    case SYS_write:
+    case SYS_pwrite64:
+    case SYS_writev:
+    case SYS_openat:
+    case SYS_close:
+    case SYS_ftruncate:
+    case SYS_fallocate:
+    case SYS_fsync:
+    case SYS_fdatasync:
+    case SYS_fchmod:
+    case SYS_renameat:
+    case SYS_renameat2:
+    case SYS_unlinkat:
+#ifdef SYS_rename
+    case SYS_rename:
+    case SYS_unlink:
+    case SYS_open:
+#endif
+      return true;
+    default: return false;
+  }
+}
+
 // Runs work in a child process traced system call by system call and kills it with SIGKILL on
-// entry to its call number kill_at (counted from 1 once work starts). True when the child was
-// killed there, false when it ended first; skip is set when this system lets no process trace
-// its child.
+// entry to its kill_at-th call that may change the disk (counted from 1 once work starts).
+// True when the child was killed there, false when it ended first; skip is set when this
+// system lets no process trace its child.
 bool killed_at(int kill_at, const std::function<void()>& prepare, const std::function<void()>& work,
                bool& skip) {
   const pid_t child = fork();
@@ -432,7 +466,7 @@ bool killed_at(int kill_at, const std::function<void()>& prepare, const std::fun
     if (WIFEXITED(status) || WIFSIGNALED(status)) return false;
     if (!WIFSTOPPED(status)) continue;
     if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
-      if (entry && ++calls == kill_at) {
+      if (entry && changes_files(child) && ++calls == kill_at) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
         return true;
@@ -482,7 +516,7 @@ TEST_F(Job, FinishKilledAtAnyCallContinuesAsTheLastJob) {
     std::ofstream("PART.TAP", std::ios::binary | std::ios::trunc) << old_program;
     std::ofstream("LSTNCTMP.REC", std::ios::binary | std::ios::trunc) << last;
   };
-  // The job continued with one move, then its finish killed at each system call in turn.
+  // The job continued with one move, then its finish killed before each system call in turn.
   int kill_at = 1;
   for (bool skip = false;; ++kill_at) {
     restore();
@@ -504,4 +538,53 @@ TEST_F(Job, FinishKilledAtAnyCallContinuesAsTheLastJob) {
     if (!killed) break;
   }
   EXPECT_GT(kill_at, 3);  // the finish was killed at several calls before it could end
+}
+
+TEST_F(Job, JobOpenElsewhereIsNeitherStartedNorContinued) {
+  lines({"G21 G90"}, {"M30"});
+  open_new("SHARED");
+  move(1, 1, 1);
+  ASSERT_TRUE(finish().empty());
+  const std::string records = slurp("SHARED.TMP");
+  // Another program holds the job open (its lock is on a file description of its own).
+  const int other = ::open("SHARED.TMP", O_RDWR);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(nc::start_new_job("SHARED.TMP", nullptr), -1);
+  EXPECT_FALSE(nc::continue_job("SHARED.TMP"));
+  EXPECT_EQ(slurp("SHARED.TMP"), records);
+  ::close(other);
+  // Once it is closed there, the job is this program's to continue.
+  ASSERT_TRUE(nc::continue_job("SHARED.TMP"));
+  // While this program has it open, no other opener gets the lock.
+  const int again = ::open("SHARED.TMP", O_RDWR);
+  ASSERT_GE(again, 0);
+  EXPECT_NE(flock(again, LOCK_EX | LOCK_NB), 0);
+  ::close(again);
+}
+
+TEST_F(Job, JobThatCannotStartLeavesNoFile) {
+  lines({"G21 G90"}, {"M30"});
+  std::ofstream("OLD.TMP", std::ios::binary) << std::string(3 * 142, 'x');
+  struct rlimit old_lim {};
+  getrlimit(RLIMIT_FSIZE, &old_lim);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit lim = old_lim;
+  lim.rlim_cur = 100;  // no room for the header
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+  const int fresh = nc::start_new_job("FRESH.TMP", nullptr);
+  const int over = nc::start_new_job("OLD.TMP", nullptr);
+  setrlimit(RLIMIT_FSIZE, &old_lim);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(fresh, -1);
+  EXPECT_FALSE(fs::exists("FRESH.TMP"));
+  // A file the operator agreed to replace is replaced only by a job that starts.
+  EXPECT_EQ(over, -1);
+  EXPECT_EQ(slurp("OLD.TMP"), std::string(3 * 142, 'x'));
+  EXPECT_EQ(nc::start_new_job("OLD.TMP", nullptr), 0);
+  ASSERT_TRUE(nc::recfile_sync());
+  EXPECT_EQ(fs::file_size("OLD.TMP"), 2u * 142u);  // the header and the start line
+  // Nothing of the refused starts is left beside it.
+  for (const auto& e : fs::directory_iterator("."))
+    EXPECT_TRUE(e.path().filename() == "OLD.TMP") << e.path();
 }
