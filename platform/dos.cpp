@@ -301,6 +301,28 @@ void clear_stale_saves(std::string_view directory) {
 
 std::string temp_prefix() { return std::string(kTempPrefix); }
 
+bool menu_ini_value(std::string_view key, std::string& value) {
+  key = fld::rtrim(key);
+  std::vector<std::string> lines;
+  if (key.empty() || !read_lines("MENU.INI", lines)) return false;
+  for (const std::string& line : lines) {
+    if (line.size() <= key.size() || line.compare(0, key.size(), key) != 0 || line[key.size()] != '=')
+      continue;
+    value = std::string(fld::rtrim(std::string_view(line).substr(key.size() + 1)));
+    return true;
+  }
+  return false;
+}
+
+void clear_stale_saves_at_start() {
+  clear_stale_saves("");
+  if (is_directory("CAMCFG")) clear_stale_saves("CAMCFG");
+  for (const char* key : {"DRAW", "ACAD"}) {
+    std::string dir;
+    if (menu_ini_value(key, dir) && !fld::rtrim(dir).empty() && is_directory(dir)) clear_stale_saves(dir);
+  }
+}
+
 int open_temp_beside(const std::string& p, std::string& tmp) {
   const std::string dir = dir_of(p);
   const std::string base = p.substr(p.rfind('/') == std::string::npos ? 0 : p.rfind('/') + 1);

@@ -40,6 +40,13 @@ int open_temp_beside(const std::string& p, std::string& tmp);
 // Removes the temporary files that saves of ended processes left in a folder (the current one
 // when blank); called at a program's start for its working folder.
 void clear_stale_saves(std::string_view directory);
+// The same at a program's start for every folder the programs save into: the working folder,
+// CAMCFG (the NC formats) and the folders MENU.INI names for drawings (DRAW=) and DXF files
+// (ACAD=).
+void clear_stale_saves_at_start();
+// The value of MENU.INI's first line "KEY=value" (the key from column 1, trailing blanks of
+// the value dropped); false when the file or such a line is missing.
+bool menu_ini_value(std::string_view key, std::string& value);
 // The same for a host path, used as it stands.
 bool write_host_file(std::string path, const std::vector<uint8_t>& data);
 // Text lines with CR LF or LF endings (the ending removed; a final line without an ending counts).

@@ -327,3 +327,31 @@ TEST_F(DosDir, TypedNamesNeverLeaveTheDrive) {
       ::testing::ExitedWithCode(0), "");
 }
 }  // namespace
+
+TEST_F(DosDir, StartTidiesEveryFolderSavesGoTo) {
+  // The number of a process that has ended, for the temporaries of its killed saves.
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  fs::create_directory(dir / "CAMCFG");
+  fs::create_directory(dir / "Drawings");
+  fs::create_directory(dir / "Dxf");
+  fs::create_directory(dir / "Elsewhere");
+  put(dir / "MENU.INI", "DRAW=C:" + upper_dos(dir / "Drawings").substr(2) + "\\\r\nACAD=DXF\\\r\n");
+  const std::string dead = dos::temp_prefix() + std::to_string(gone) + ".abcdef.X";
+  const std::string live = dos::temp_prefix() + std::to_string(getpid()) + ".abcdef.X";
+  for (const char* sub : {"CAMCFG", "Drawings", "Dxf", "Elsewhere"}) {
+    put(dir / sub / dead, "d");
+    put(dir / sub / live, "l");
+  }
+  dos::clear_stale_saves_at_start();
+  for (const char* sub : {"CAMCFG", "Drawings", "Dxf"})
+    EXPECT_EQ(temporaries(dir / sub), std::vector<std::string>{live}) << sub;
+  // A folder no program saves into is not the programs' to tidy.
+  EXPECT_EQ(temporaries(dir / "Elsewhere").size(), 2u);
+  std::string value;
+  EXPECT_TRUE(dos::menu_ini_value("ACAD", value));
+  EXPECT_EQ(value, "DXF\\");
+  EXPECT_FALSE(dos::menu_ini_value("DGN", value));
+}
