@@ -100,14 +100,10 @@ void GETFILEINI(char ONU, std::string_view KEY, std::string& FILNAME, int16_t IO
   const std::string_view name = fld::rtrim(FILNAME);
   bool good = true;
   if (ONU == 'O') {
-    good = dos::exists(name) && !dos::is_directory(name);
-    if (good) {
-      std::FILE* f = std::fopen(dos::host_path(name).c_str(), "rb");
-      good = f != nullptr;
-      if (f) std::fclose(f);
-    }
+    good = dos::readable_file(name);
   } else if (ONU == 'N' || ONU == 'U') {
-    if (!dos::is_directory(name)) {
+    // Only a regular file (or none yet) is opened: a pipe nobody reads would hold the program up.
+    if (!dos::exists(name) || dos::readable_file(name)) {
       std::FILE* f = std::fopen(dos::host_path(name).c_str(), "ab");
       good = f != nullptr;
       if (f) std::fclose(f);

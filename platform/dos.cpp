@@ -114,6 +114,10 @@ bool write_all(int fd, const uint8_t* p, std::size_t n) {
 }  // namespace
 
 std::string host_path(std::string_view name) {
+  // NUL bytes may pad a name's field like blanks; one inside a name would cut it short on the
+  // host, where it would name another file: such a name names none.
+  while (!name.empty() && (name.back() == '\0' || name.back() == ' ')) name.remove_suffix(1);
+  if (name.find('\0') != std::string_view::npos) return {};
   std::string s(fld::rtrim(name));
   if (s.size() >= 2 && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0]))) s.erase(0, 2);
   std::replace(s.begin(), s.end(), '\\', '/');
@@ -223,14 +227,35 @@ bool is_directory(std::string_view name) {
   return stat_path(host_path(name), st) && S_ISDIR(st.st_mode);
 }
 
+namespace {
+// Opens a regular file for reading; -1 for anything else (a pipe, a device, a folder), found
+// without waiting: a pipe with no writer would hold the program up at its open.
+int open_regular(const std::string& p, struct stat& st) {
+  if (p.empty()) return -1;
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+}  // namespace
+
+bool readable_file(std::string_view name) {
+  struct stat st;
+  const int fd = open_regular(host_path(name), st);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 bool read_file(std::string_view name, std::vector<uint8_t>& out) {
   out.clear();
-  const std::string p = host_path(name);
   struct stat st;
-  if (!stat_path(p, st) || S_ISDIR(st.st_mode)) return false;
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open_regular(host_path(name), st);
   if (fd < 0) return false;
-  if (S_ISREG(st.st_mode)) out.reserve(static_cast<std::size_t>(st.st_size));
+  out.reserve(static_cast<std::size_t>(st.st_size));
   uint8_t buf[65536];
   bool good = true;
   for (;;) {
@@ -351,9 +376,12 @@ bool write_host_file(std::string p, const std::vector<uint8_t>& data) {
   if (stat_path(p, st)) {
     if (S_ISDIR(st.st_mode)) return false;
     if (!S_ISREG(st.st_mode)) {
-      // A device or pipe (the jog device, the printer) takes the bytes as they come.
-      int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
+      // A device or pipe (the jog device, the printer) takes the bytes as they come; a pipe
+      // that nobody reads is refused at once instead of holding the program up.
+      int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
       if (fd < 0) return false;
+      const int fl = ::fcntl(fd, F_GETFL);
+      if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
       bool good = write_all(fd, data.data(), data.size());
       return ::close(fd) == 0 && good;
     }

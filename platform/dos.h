@@ -12,6 +12,7 @@ namespace dos {
 // of its name; a name that does not exist maps to the path it would be created at (the last
 // component as given, upper case kept). Trailing blanks are ignored; "X:" drive prefixes are
 // dropped; backslashes become slashes; MOTOR and LPT1 map to DRAFTMILL_MOTOR / DRAFTMILL_LPT1.
+// A name with a NUL byte before its trailing blanks and NULs has no path (empty).
 std::string host_path(std::string_view name);
 bool exists(std::string_view name);
 // Extensions belong to the last part of a name (after its last '\', '/' or drive colon): a
@@ -26,7 +27,11 @@ bool is_directory(std::string_view name);
 
 // Whole-file reads and writes. write_file replaces the file only when the new one is complete
 // (temporary file beside it, then rename); on failure the old file stays and false comes back.
+// Only a regular file is read: a pipe, a device or a folder named as a file is refused,
+// found without waiting.
 bool read_file(std::string_view name, std::vector<uint8_t>& out);
+// The name is a regular file this process may open for reading (found without waiting).
+bool readable_file(std::string_view name);
 // A target that exists and is write-protected (no write permission for this process, or no
 // write bit for anyone) is refused and stays as it is. The temporary file is named
 // temp_prefix() + "<process>.<6 characters>.<target name>" beside its target; one left by a save

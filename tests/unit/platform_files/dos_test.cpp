@@ -355,3 +355,35 @@ TEST_F(DosDir, StartTidiesEveryFolderSavesGoTo) {
   EXPECT_EQ(value, "DXF\\");
   EXPECT_FALSE(dos::menu_ini_value("DGN", value));
 }
+
+// Pipes, devices and folders named as a file are refused at once, never waited on; a name with
+// a NUL byte inside names no file.
+TEST_F(DosDir, OnlyRegularFilesAreReadAndNamesHoldNoNul) {
+  ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0666), 0);
+  for (const char* name : {"PIPE", "PARTS", "/dev/null", "/dev/zero"}) {
+    std::vector<uint8_t> out{1};
+    EXPECT_FALSE(dos::read_file(name, out)) << name;
+    EXPECT_TRUE(out.empty()) << name;
+    EXPECT_FALSE(dos::readable_file(name)) << name;
+    std::vector<std::string> lines;
+    EXPECT_FALSE(dos::read_lines(name, lines)) << name;
+  }
+  EXPECT_TRUE(dos::readable_file("parts\\drw1.dgn"));
+  // A pipe nobody reads takes no save.
+  EXPECT_FALSE(dos::write_file("PIPE", {'x'}));
+  const struct {
+    std::string name;
+    bool named;
+  } names[] = {
+      {std::string("README\0\0  ", 10), true},
+      {std::string("README \0", 8), true},
+      {std::string("READ\0ME", 7), false},
+      {std::string("\0README", 7), false},
+  };
+  for (const auto& c : names) {
+    EXPECT_EQ(dos::host_path(c.name), c.named ? "readme" : "") << c.name.size();
+    EXPECT_EQ(dos::exists(c.name), c.named) << c.name.size();
+  }
+  EXPECT_FALSE(dos::write_file(std::string("NEW\0.DGN", 8), {'x'}));
+  EXPECT_FALSE(fs::exists(dir / "NEW"));
+}
