@@ -79,7 +79,13 @@ bool menu_ini_name(const std::vector<std::string>& lines, std::string& name) {
   for (const auto& full : lines) {
     const std::string line = full.substr(0, 60);
     if (line.compare(0, 4, "DGN=") != 0) continue;
-    name = line.substr(4);
+    const std::string named = line.substr(4);
+    // NUL bytes may only pad the name: one inside it would name another file on the host.
+    const std::size_t nul = named.find('\0');
+    if (nul != std::string::npos &&
+        named.find_first_not_of(std::string_view("\0 ", 2), nul) != std::string::npos)
+      return false;
+    name = named;
     for (auto& c : name)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return true;

@@ -4,7 +4,8 @@
 
 int main() {
   plat::init("hardcopy");
-  // Saves cut short by a kill leave their temporary files behind: the working folder is tidied.
-  dos::clear_stale_saves("");
+  // Saves cut short by a kill leave their temporary files behind: every folder saves go to is
+  // tidied.
+  dos::clear_stale_saves_at_start();
   plat::exit_program(HARDCOPY());
 }

@@ -4,8 +4,9 @@
 
 int main() {
   plat::init("hwsetup");
-  // Saves cut short by a kill leave their temporary files behind: the working folder is tidied.
-  dos::clear_stale_saves("");
+  // Saves cut short by a kill leave their temporary files behind: every folder saves go to is
+  // tidied.
+  dos::clear_stale_saves_at_start();
   CFGEDIT();
   plat::exit_program(0);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <new>
 #include <limits>
 #include <cstdlib>
 #include <cstring>
@@ -476,15 +477,23 @@ int16_t load(const std::string& file, bool ascii, const FileUi& ui) {
   const bool fresh = ENTDAT.NUMENT == 0;  // as the table stood when the load was asked for
   pack_if_allowed();
   static Image img;  // kept from load to load, as the save keeps its own
+  static std::vector<uint8_t> bytes;
   Read r;
-  if (ascii) {
-    std::vector<std::string> lines;
-    if (!dos::read_lines(file, lines)) return ui.message(MSG_FILE);
-    r = read_ascii(lines, fresh, img);
-  } else {
-    static std::vector<uint8_t> bytes;
-    if (!dos::read_file(file, bytes)) return ui.message(MSG_FILE);
-    r = read_binary(bytes.data(), bytes.size(), img);
+  // The file is read whole into memory before the tables change: when memory runs out on the
+  // way, the drawing stays as it was and the file counts as one that cannot be read.
+  try {
+    if (ascii) {
+      std::vector<std::string> lines;
+      if (!dos::read_lines(file, lines)) return ui.message(MSG_FILE);
+      r = read_ascii(lines, fresh, img);
+    } else {
+      if (!dos::read_file(file, bytes)) return ui.message(MSG_FILE);
+      r = read_binary(bytes.data(), bytes.size(), img);
+    }
+  } catch (const std::bad_alloc&) {
+    std::vector<uint8_t>().swap(bytes);
+    img = Image{};
+    return ui.message(MSG_FILE);
   }
   if (r == Read::short_) {
     // Ended inside the header or the counts: nothing to take beyond what was complete.
@@ -494,7 +503,6 @@ int16_t load(const std::string& file, bool ascii, const FileUi& ui) {
     }
     return 0;
   }
-  if (r == Read::error && fresh) return ui.message(MSG_FILE);  // no half drawing
   const LoadReport rep = load_image(img, fresh, ascii, ui.angles);
   if (fresh) {
     ui.redraw();

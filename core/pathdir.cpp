@@ -1,5 +1,6 @@
 #include "core/pathdir.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -38,12 +39,7 @@ int16_t test_file(char onu, std::string_view filtyp, std::string& filname, std::
   filname = full_name(filtyp, filname);
   bool good = true;
   if (onu == 'O') {
-    good = dos::exists(filname) && !dos::is_directory(filname);
-    if (good) {
-      std::FILE* f = std::fopen(dos::host_path(filname).c_str(), "rb");
-      good = f != nullptr;
-      if (f) std::fclose(f);
-    }
+    good = dos::readable_file(filname);
   } else if (onu == 'N' || onu == 'U') {
     if (dos::is_directory(filname))
       good = false;
@@ -63,9 +59,13 @@ bool write_last_drawing(const std::array<char, 60>& drwname) {
 
 bool read_last_drawing(std::array<char, 60>& name) {
   std::vector<uint8_t> b;
-  if (!dos::read_file("LSTDGN.REC", b) || b.empty()) return false;
+  // The record is the whole 60-byte name field: a shorter file is not one.
+  if (!dos::read_file("LSTDGN.REC", b) || b.size() < name.size()) return false;
+  const auto first_nul = std::find(b.begin(), b.begin() + 60, uint8_t{0});
+  // NUL bytes may pad the field's end; one inside the name would cut it short on the host.
+  if (std::any_of(first_nul, b.begin() + 60, [](uint8_t c) { return c != 0 && c != ' '; })) return false;
   for (std::size_t i = 0; i < 60; ++i) {
-    const uint8_t c = i < b.size() ? b[i] : ' ';
+    const uint8_t c = b[i];
     name[i] = c < 32 ? ' ' : static_cast<char>(c);
   }
   return true;

@@ -164,17 +164,9 @@ void GETFILEINI(char ONU, std::string_view KEY, std::string& FILNAME, int16_t IO
   std::size_t kl = KEY.size();
   while (kl > 1 && KEY[kl - 1] == ' ') --kl;
   const std::string_view key = KEY.substr(0, kl);
+  // The directory is held in full: one cut to its field would name another folder.
   std::string dir;
-  std::vector<std::string> lines;
-  if (!dos::is_directory("MENU.INI") && dos::read_lines("MENU.INI", lines)) {
-    // The directory is held in full: one cut to its field would name another folder.
-    for (const std::string& raw : lines) {
-      const std::string line = raw.size() < kl + 1 ? fld::fmt_a(raw, kl + 1) : raw;
-      if (line.compare(0, kl, key) != 0 || line[kl] != '=') continue;
-      dir = std::string(fld::rtrim(std::string_view(line).substr(kl + 1)));
-      break;
-    }
-  }
+  if (!dos::menu_ini_value(key, dir)) dir.clear();
   // The whole name is kept, however long the directory and the name together.
   if (FILNAME.find('\\') == std::string::npos && !dir.empty())
     FILNAME = dir + std::string(fld::rtrim(FILNAME));
@@ -188,14 +180,10 @@ void GETFILEINI(char ONU, std::string_view KEY, std::string& FILNAME, int16_t IO
   const std::string_view name = fld::rtrim(FILNAME);
   bool good = true;
   if (ONU == 'O') {
-    good = dos::exists(name) && !dos::is_directory(name);
-    if (good) {
-      std::FILE* f = std::fopen(dos::host_path(name).c_str(), "rb");
-      good = f != nullptr;
-      if (f) std::fclose(f);
-    }
+    good = dos::readable_file(name);
   } else if (ONU == 'N' || ONU == 'U') {
-    if (!dos::is_directory(name)) {
+    // Only a regular file (or none yet) is opened: a pipe nobody reads would hold the program up.
+    if (!dos::exists(name) || dos::readable_file(name)) {
       std::FILE* f = std::fopen(dos::host_path(name).c_str(), "ab");
       good = f != nullptr;
       if (f) std::fclose(f);

@@ -107,12 +107,15 @@ void NCFLOPEN(int16_t& IRETCOD) {
       }
       tapname = name + ".TAP";
       tmpname = name + ".TMP";
-      if (choice == 1 && dos::exists(tapname)) {
+      // A new job replaces both its files: the record file of a job left to be continued is
+      // as much the operator's work as its program, so either one makes the question.
+      const bool tap_exists = dos::exists(tapname);
+      if (choice == 1 && (tap_exists || dos::exists(tmpname))) {
         QBEEP();
         QBEEP();
         QBEEP();
         char answer = 'N';
-        ASKYN(fld::fmt_a(tapname, 13) + "ALREADY EXISTS! OVERWRITE ?", answer);
+        ASKYN(fld::fmt_a(tap_exists ? tapname : tmpname, 13) + "ALREADY EXISTS! OVERWRITE ?", answer);
         if (answer != 'Y') continue;
       }
     }

@@ -169,11 +169,15 @@ void finish_job(std::vector<std::string>& messages, ShownHook shown) {
   const int32_t kept = NCSTATE.NUMREC;
   NCFILE.ICURLN = kept_icurln;
   NCMOD.IBLKNUM = kept_blknum;
+  // The header never counts the end lines: they lie in the file beyond the count, so that a
+  // stop at any moment of the finish leaves a job that goes on before them and gets them
+  // once, at its end. (After the header above nothing is collected but these few end
+  // records, so no flush can write a header between here and the count's return.)
+  NCSTATE.NUMREC = kept_numrec;
   std::vector<uint8_t> program;
   if (!program_text(kept, program)) {
     // A line that cannot be read back would be lost or repeated: the old program stays.
     messages.push_back(kWriteError);
-    NCSTATE.NUMREC = kept_numrec;
     recfile_write_header();
     close();
     return;
@@ -190,9 +194,6 @@ void finish_job(std::vector<std::string>& messages, ShownHook shown) {
       messages.push_back("CANNOT OPEN THIS NC FILE");
     }
   }
-  // The header counts the records without the end lines, so that a continued job goes on
-  // before them and gets them once, at its end.
-  NCSTATE.NUMREC = kept_numrec;
   if (!recfile_write_header()) last_saved = false;
   // The program is written; only continuing it later may be lost.
   if (!last_saved) messages.push_back(kWriteError);

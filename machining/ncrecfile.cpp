@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -262,17 +263,21 @@ void recfile_close() {
 }
 
 namespace {
-bool open_fd(std::string_view name, int flags) {
+// Opens an existing record file and holds the job's lock on it.
+bool open_fd(std::string_view name) {
   recfile_close();
   const std::string path = dos::host_path(name);
   if (path.empty()) return false;
   // A record file made read-only is kept as it is, also from a privileged user.
   struct stat before {};
   if (::stat(path.c_str(), &before) == 0 && (before.st_mode & 0222) == 0) return false;
-  g.fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  // A pipe or device named as a record file must not hold the program up at its open.
+  g.fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   if (g.fd < 0) return false;
   struct stat st {};
-  if (::fstat(g.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  // The job's files belong to one program at a time: a job another program has open is not
+  // opened a second time, nor started again over it.
+  if (::fstat(g.fd, &st) != 0 || !S_ISREG(st.st_mode) || !dos::lock_open_file(g.fd)) {
     ::close(g.fd);
     g = RecFile{};
     return false;
@@ -284,15 +289,51 @@ bool open_fd(std::string_view name, int flags) {
 }  // namespace
 
 bool recfile_create(std::string_view name) {
-  if (!open_fd(name, O_RDWR | O_CREAT | O_TRUNC)) return false;
-  if (!recfile_write_header()) {
-    recfile_close();
+  recfile_close();
+  std::string path = dos::host_path(name);
+  if (path.empty()) return false;
+  // A record file that exists is replaced whole by the new job's one, and only once that has
+  // its header: a job that cannot start (a full disk) leaves the old file as it was, and no
+  // file where there was none. The old file's lock is held until the new one is in its place,
+  // so that a job another program has open is never replaced, and no other opener meets either
+  // file unlocked.
+  int old_fd = -1;
+  mode_t mode = 0;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!open_fd(name)) return false;
+    old_fd = g.fd;
+    mode = st.st_mode & 07777;
+    g = RecFile{};
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      path = real;
+      std::free(real);
+    }
+  } else {
+    const mode_t um = ::umask(0);
+    ::umask(um);
+    mode = 0666 & ~um;
+  }
+  std::string tmp;
+  g.fd = dos::open_temp_beside(path, tmp);
+  bool good = g.fd >= 0 && dos::lock_open_file(g.fd) && ::fchmod(g.fd, mode) == 0;
+  if (good) {
+    dos::on_input_wait(sync_at_input);
+    good = recfile_write_header() && ::rename(tmp.c_str(), path.c_str()) == 0;
+  }
+  if (old_fd >= 0) ::close(old_fd);
+  if (!good) {
+    if (g.fd >= 0) {
+      ::close(g.fd);
+      ::unlink(tmp.c_str());
+    }
+    g = RecFile{};
     return false;
   }
   return true;
 }
 
-bool recfile_open(std::string_view name) { return open_fd(name, O_RDWR); }
+bool recfile_open(std::string_view name) { return open_fd(name); }
 
 bool recfile_write_header() {
   const std::string body = header_body();

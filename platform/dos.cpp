@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <sys/file.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,6 +114,10 @@ bool write_all(int fd, const uint8_t* p, std::size_t n) {
 }  // namespace
 
 std::string host_path(std::string_view name) {
+  // NUL bytes may pad a name's field like blanks; one inside a name would cut it short on the
+  // host, where it would name another file: such a name names none.
+  while (!name.empty() && (name.back() == '\0' || name.back() == ' ')) name.remove_suffix(1);
+  if (name.find('\0') != std::string_view::npos) return {};
   std::string s(fld::rtrim(name));
   if (s.size() >= 2 && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0]))) s.erase(0, 2);
   std::replace(s.begin(), s.end(), '\\', '/');
@@ -222,14 +227,35 @@ bool is_directory(std::string_view name) {
   return stat_path(host_path(name), st) && S_ISDIR(st.st_mode);
 }
 
+namespace {
+// Opens a regular file for reading; -1 for anything else (a pipe, a device, a folder), found
+// without waiting: a pipe with no writer would hold the program up at its open.
+int open_regular(const std::string& p, struct stat& st) {
+  if (p.empty()) return -1;
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+}  // namespace
+
+bool readable_file(std::string_view name) {
+  struct stat st;
+  const int fd = open_regular(host_path(name), st);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 bool read_file(std::string_view name, std::vector<uint8_t>& out) {
   out.clear();
-  const std::string p = host_path(name);
   struct stat st;
-  if (!stat_path(p, st) || S_ISDIR(st.st_mode)) return false;
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open_regular(host_path(name), st);
   if (fd < 0) return false;
-  if (S_ISREG(st.st_mode)) out.reserve(static_cast<std::size_t>(st.st_size));
+  out.reserve(static_cast<std::size_t>(st.st_size));
   uint8_t buf[65536];
   bool good = true;
   for (;;) {
@@ -300,29 +326,29 @@ void clear_stale_saves(std::string_view directory) {
 
 std::string temp_prefix() { return std::string(kTempPrefix); }
 
-bool write_file(std::string_view name, const std::vector<uint8_t>& data) {
-  return write_host_file(host_path(name), data);
+bool menu_ini_value(std::string_view key, std::string& value) {
+  key = fld::rtrim(key);
+  std::vector<std::string> lines;
+  if (key.empty() || !read_lines("MENU.INI", lines)) return false;
+  for (const std::string& line : lines) {
+    if (line.size() <= key.size() || line.compare(0, key.size(), key) != 0 || line[key.size()] != '=')
+      continue;
+    value = std::string(fld::rtrim(std::string_view(line).substr(key.size() + 1)));
+    return true;
+  }
+  return false;
 }
 
-bool write_host_file(std::string p, const std::vector<uint8_t>& data) {
-  if (p.empty()) return false;
-  struct stat st;
-  if (stat_path(p, st)) {
-    if (S_ISDIR(st.st_mode)) return false;
-    if (!S_ISREG(st.st_mode)) {
-      // A device or pipe (the jog device, the printer) takes the bytes as they come.
-      int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd < 0) return false;
-      bool good = write_all(fd, data.data(), data.size());
-      return ::close(fd) == 0 && good;
-    }
-    if (write_protected(p, st)) return false;
-    // Replace the file a link points to, not the link.
-    if (char* real = ::realpath(p.c_str(), nullptr)) {
-      p = real;
-      std::free(real);
-    }
+void clear_stale_saves_at_start() {
+  clear_stale_saves("");
+  if (is_directory("CAMCFG")) clear_stale_saves("CAMCFG");
+  for (const char* key : {"DRAW", "ACAD"}) {
+    std::string dir;
+    if (menu_ini_value(key, dir) && !fld::rtrim(dir).empty() && is_directory(dir)) clear_stale_saves(dir);
   }
+}
+
+int open_temp_beside(const std::string& p, std::string& tmp) {
   const std::string dir = dir_of(p);
   const std::string base = p.substr(p.rfind('/') == std::string::npos ? 0 : p.rfind('/') + 1);
   remove_stale(dir, base);
@@ -336,8 +362,40 @@ bool write_host_file(std::string p, const std::vector<uint8_t>& data) {
   std::vector<char> t(tmpl.begin(), tmpl.end());
   t.push_back('\0');
   int fd = ::mkstemps(t.data(), suffix);
+  if (fd >= 0) tmp = t.data();
+  return fd;
+}
+
+bool write_file(std::string_view name, const std::vector<uint8_t>& data) {
+  return write_host_file(host_path(name), data);
+}
+
+bool write_host_file(std::string p, const std::vector<uint8_t>& data) {
+  if (p.empty()) return false;
+  struct stat st;
+  if (stat_path(p, st)) {
+    if (S_ISDIR(st.st_mode)) return false;
+    if (!S_ISREG(st.st_mode)) {
+      // A device or pipe (the jog device, the printer) takes the bytes as they come; a pipe
+      // that nobody reads is refused at once instead of holding the program up.
+      int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+      if (fd < 0) return false;
+      const int fl = ::fcntl(fd, F_GETFL);
+      if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+      bool good = write_all(fd, data.data(), data.size());
+      return ::close(fd) == 0 && good;
+    }
+    if (write_protected(p, st)) return false;
+    // Replace the file a link points to, not the link.
+    if (char* real = ::realpath(p.c_str(), nullptr)) {
+      p = real;
+      std::free(real);
+    }
+  }
+  const std::string dir = dir_of(p);
+  std::string tmp;
+  int fd = open_temp_beside(p, tmp);
   if (fd < 0) return false;
-  const std::string tmp(t.data());
   bool good = write_all(fd, data.data(), data.size());
   // Keep the old file's permissions; a new file gets the usual ones.
   mode_t mode = 0666;
@@ -405,6 +463,13 @@ bool remove_file(std::string_view name) {
   struct stat st;
   if (!stat_path(p, st) || S_ISDIR(st.st_mode)) return false;
   return ::unlink(p.c_str()) == 0;
+}
+
+bool lock_open_file(int fd) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EINTR) return false;
+  }
 }
 
 bool rename_file(std::string_view from, std::string_view to) {

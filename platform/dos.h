@@ -12,6 +12,7 @@ namespace dos {
 // of its name; a name that does not exist maps to the path it would be created at (the last
 // component as given, upper case kept). Trailing blanks are ignored; "X:" drive prefixes are
 // dropped; backslashes become slashes; MOTOR and LPT1 map to DRAFTMILL_MOTOR / DRAFTMILL_LPT1.
+// A name with a NUL byte before its trailing blanks and NULs has no path (empty).
 std::string host_path(std::string_view name);
 bool exists(std::string_view name);
 // Extensions belong to the last part of a name (after its last '\', '/' or drive colon): a
@@ -26,16 +27,31 @@ bool is_directory(std::string_view name);
 
 // Whole-file reads and writes. write_file replaces the file only when the new one is complete
 // (temporary file beside it, then rename); on failure the old file stays and false comes back.
+// Only a regular file is read: a pipe, a device or a folder named as a file is refused,
+// found without waiting.
 bool read_file(std::string_view name, std::vector<uint8_t>& out);
+// The name is a regular file this process may open for reading (found without waiting).
+bool readable_file(std::string_view name);
 // A target that exists and is write-protected (no write permission for this process, or no
 // write bit for anyone) is refused and stays as it is. The temporary file is named
 // temp_prefix() + "<process>.<6 characters>.<target name>" beside its target; one left by a save
 // whose process has gone is removed by the next save of the same target.
 bool write_file(std::string_view name, const std::vector<uint8_t>& data);
 std::string temp_prefix();
+// Creates the temporary file for a new version of host path p, named as write_file names its
+// own (stale ones of the same target removed first), for callers that fill it themselves and
+// rename it over p; its descriptor (O_RDWR, mode 0600) or -1, its path in tmp.
+int open_temp_beside(const std::string& p, std::string& tmp);
 // Removes the temporary files that saves of ended processes left in a folder (the current one
 // when blank); called at a program's start for its working folder.
 void clear_stale_saves(std::string_view directory);
+// The same at a program's start for every folder the programs save into: the working folder,
+// CAMCFG (the NC formats) and the folders MENU.INI names for drawings (DRAW=) and DXF files
+// (ACAD=).
+void clear_stale_saves_at_start();
+// The value of MENU.INI's first line "KEY=value" (the key from column 1, trailing blanks of
+// the value dropped); false when the file or such a line is missing.
+bool menu_ini_value(std::string_view key, std::string& value);
 // The same for a host path, used as it stands.
 bool write_host_file(std::string path, const std::vector<uint8_t>& data);
 // Text lines with CR LF or LF endings (the ending removed; a final line without an ending counts).
@@ -45,6 +61,10 @@ void split_lines(const uint8_t* data, std::size_t n, std::vector<std::string>& l
 // Writes lines, each ended with CR LF, with the same all-or-nothing rule as write_file.
 bool write_lines(std::string_view name, const std::vector<std::string>& lines);
 bool remove_file(std::string_view name);
+// Takes an advisory lock on an open file, held until the descriptor is closed, so that
+// another program (or another run of this one) that asks for the same lock is refused
+// instead of sharing the file; false when someone else holds it. Never waits.
+bool lock_open_file(int fd);
 bool rename_file(std::string_view from, std::string_view to);
 
 struct DirEntry {

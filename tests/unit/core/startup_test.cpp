@@ -207,10 +207,10 @@ TEST_F(StartupTest, MenuIniNamesTheFirstDrawing) {
   EXPECT_EQ(fld::get_text(PATHDIR.DRWNAME), "C:\\PARTS\\BRACKET.DGN");
 }
 
-// "3.CONTINUE LAST DRAWING": a last-drawing record shorter than its 60 bytes (as an editor
-// leaves it) is padded into the name and the drawing loaded; only a missing or empty record is
-// reported.
-TEST_F(StartupTest, ShortLastDrawingRecordIsPaddedAndLoaded) {
+// "3.CONTINUE LAST DRAWING": the record is the whole 60-byte name field. A shorter one (as an
+// editor leaves it), a missing one, and one whose name has a NUL byte inside (it would name
+// another file) are reported; NUL bytes that pad the field are blanks.
+TEST_F(StartupTest, LastDrawingRecordMustHoldTheWholeName) {
   testsupport::start_headless("unit_core");
   testsupport::start_up_view();
   QSMODE(CONFIG.ISCRN);
@@ -231,7 +231,14 @@ TEST_F(StartupTest, ShortLastDrawingRecordIsPaddedAndLoaded) {
     int16_t status;
     int16_t entities;
   } cases[] = {
-      {"PLATE.DGN", 0, 1}, {"PLATE.DGN\r\n", 0, 1}, {fld::pad("PLATE.DGN", 60), 0, 1}, {"", 13, 0},
+      {"PLATE.DGN", 13, 0},
+      {"PLATE.DGN\r\n", 13, 0},
+      {fld::pad("PLATE.DGN", 59), 13, 0},
+      {fld::pad("PLATE.DGN", 60), 0, 1},
+      {fld::pad("PLATE.DGN", 70), 0, 1},
+      {"PLATE.DGN" + std::string(51, '\0'), 0, 1},
+      {"PLATE.DGN" + std::string(1, '\0') + fld::pad("X", 50), 13, 0},
+      {"", 13, 0},
       {"-", 13, 0},
   };
   for (const auto& c : cases) {
@@ -266,6 +273,9 @@ TEST(MenuIniName, Lines) {
       {{"DGN=part.dgn", "DGN=second.dgn"}, true, "PART.DGN"},
       {{std::string(300, ';'), "\x01\xff", "DGN=c:\\parts\\x1.dgn"}, true, "C:\\PARTS\\X1.DGN"},
       {{"DGN=" + long_name}, true, std::string(56, 'A')},
+      // A NUL byte inside the name would cut it short on the host; trailing ones only pad it.
+      {{std::string("DGN=a.dgn\0b.dgn", 15)}, false, ""},
+      {{std::string("DGN=a.dgn\0\0  ", 14)}, true, std::string("A.DGN\0\0  ", 10)},
   };
   for (const auto& c : cases) {
     std::string name = "kept";

@@ -500,10 +500,11 @@ TEST(DrawingNames, LastDrawingRecord) {
   std::array<char, 60> back{};
   ASSERT_TRUE(dgn::read_last_drawing(back));
   EXPECT_EQ(back, name);
-  std::vector<uint8_t> edited = {'A', '.', 'D', 'G', 'N', '\r', '\n'};  // written by an editor
+  // One written by an editor, shorter than the field, is not a record of the name.
+  std::vector<uint8_t> edited = {'A', '.', 'D', 'G', 'N', '\r', '\n'};
   ASSERT_TRUE(dos::write_file("lstdgn.rec", edited));
-  ASSERT_TRUE(dgn::read_last_drawing(back));
-  EXPECT_EQ(fld::get_text(back), "A.DGN");
+  EXPECT_FALSE(dgn::read_last_drawing(back));
+  EXPECT_EQ(back, name);
   fs::current_path(old);
   fs::remove_all(tmpl);
 }

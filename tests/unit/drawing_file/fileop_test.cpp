@@ -168,18 +168,19 @@ TEST_F(FileOp, AsciiSaveNeverReplacesTheDrawing) {
   EXPECT_EQ(seen.redraws, 0);
 }
 
-TEST_F(FileOp, FailedLoadLeavesNoHalfDrawing) {
+TEST_F(FileOp, FailedLoadKeepsWhatWasReadAndSaysSo) {
   ASSERT_EQ(op("W ", "PART.DGN"), 0);
   const std::string full = slurp(dir / "PART.DGN");
+  // Cut inside its second record, so that the first one is whole.
   std::ofstream(dir / "CUT.DGN", std::ios::binary) << full.substr(0, 34 + 4 + 40 + 60 + 30);
   clear_tables();
   CURSTAT.XORIG = 0.0f;
   EXPECT_EQ(op("M ", "CUT.DGN"), 13);
   EXPECT_EQ(seen.messages.back(), dgn::MSG_FILE);
-  EXPECT_EQ(ENTDAT.NUMENT, 0);
-  EXPECT_EQ(TXTDAT.NUMTXT, 0);
-  EXPECT_EQ(CURSTAT.XORIG, 0.0f);
-  EXPECT_EQ(seen.redraws, 0);
+  // A fresh load keeps the records and strings read before the damage, as a merge does.
+  EXPECT_EQ(ENTDAT.NUMENT, 1);
+  EXPECT_EQ(TXTDAT.NUMTXT, 1);
+  EXPECT_EQ(CURSTAT.XORIG, 5.0f);
   // A merge keeps what it read before the damage, and says so.
   put_table({point(0, 0, 0)}, {});
   EXPECT_EQ(op("M ", "CUT.DGN"), 13);

@@ -1,12 +1,17 @@
 // NC jobs on disk: a new job with its start lines, moves and literal lines recorded, the job
 // finished into its program file, continued later, and the failures on the way.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "nc_fixture.h"
@@ -394,4 +399,192 @@ TEST_F(Job, FullDiskStopsTheMoveThatNeedsTheRoom) {
   EXPECT_EQ(program.front(), "N10 G21 G90");
   EXPECT_EQ(program[30].substr(program[30].find(' ') + 1), "X120.000 Y2.000");
   EXPECT_EQ(program.back().substr(program.back().find(' ') + 1), "M30");
+}
+
+namespace {
+// Whether the system call a traced child is entering may change a file or a folder; any call
+// when the system cannot say which it is. Between two such calls the disk stays as it is, so a
+// kill before each of them meets every state a kill at any call could leave.
+bool changes_files(pid_t child) {
+  __ptrace_syscall_info info{};
+  const long got = ptrace(PTRACE_GET_SYSCALL_INFO, child, reinterpret_cast<void*>(sizeof info), &info);
+  if (got <= 0 || info.op != PTRACE_SYSCALL_INFO_ENTRY) return true;
+  switch (info.entry.nr) {
+    case SYS_write:
+    case SYS_pwrite64:
+    case SYS_writev:
+    case SYS_openat:
+    case SYS_close:
+    case SYS_ftruncate:
+    case SYS_fallocate:
+    case SYS_fsync:
+    case SYS_fdatasync:
+    case SYS_fchmod:
+    case SYS_renameat:
+    case SYS_renameat2:
+    case SYS_unlinkat:
+#ifdef SYS_rename
+    case SYS_rename:
+    case SYS_unlink:
+    case SYS_open:
+#endif
+      return true;
+    default: return false;
+  }
+}
+
+// Runs work in a child process traced system call by system call and kills it with SIGKILL on
+// entry to its kill_at-th call that may change the disk (counted from 1 once work starts).
+// True when the child was killed there, false when it ended first; skip is set when this
+// system lets no process trace its child.
+bool killed_at(int kill_at, const std::function<void()>& prepare, const std::function<void()>& work,
+               bool& skip) {
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    prepare();
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(77);
+    raise(SIGSTOP);
+    work();
+    _exit(0);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return false;
+  if (WIFEXITED(status)) {
+    skip = WEXITSTATUS(status) == 77;
+    return false;
+  }
+  ptrace(PTRACE_SETOPTIONS, child, nullptr,
+         reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+  int calls = 0;
+  bool entry = true;
+  int sig = 0;
+  for (;;) {
+    if (ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(static_cast<long>(sig))) != 0) break;
+    sig = 0;
+    if (waitpid(child, &status, 0) != child) break;
+    if (WIFEXITED(status) || WIFSIGNALED(status)) return false;
+    if (!WIFSTOPPED(status)) continue;
+    if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
+      if (entry && changes_files(child) && ++calls == kill_at) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return true;
+      }
+      entry = !entry;
+    } else {
+      sig = WSTOPSIG(status);
+    }
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return false;
+}
+}  // namespace
+
+TEST_F(Job, FinishKilledAtAnyCallContinuesAsTheLastJob) {
+  auto format = [this] {
+    load({{1, 2}, {2, 2}, {5, 2}, {23, 2}}, {{1, 10}, {2, 10}, {6, 1}, {7, 10}});
+    lines({"%"}, {"M05", "M30", "%"});
+    NCMOD.ILNEND = 2;
+  };
+  auto go_on = [&format](float x) {
+    format();
+    const std::string name = nc::last_job_name();
+    fld::set_text(NCFILE.NCTMP, name);
+    fld::set_text(NCFILE.CAMFILE, nc::program_name_of(name));
+    fld::set_text(NCSTATE.TOOLUD, "UP");
+    if (name != "PART.TMP" || !nc::continue_job(name)) return false;
+    return record(1, x, 1) == 0;
+  };
+  format();
+  open_new("PART");
+  move(1, 1, 1);
+  move(1, 2, 1);
+  ASSERT_TRUE(finish().empty());
+  const std::string old_program = slurp("PART.TAP");
+  ASSERT_EQ(old_program, "N10 %\r\nN20 G01 X1.000 Y1.000\r\nN30 X2.000 Y1.000\r\nN40 M05\r\nM30\r\n%\r\n");
+  const std::string records = slurp("PART.TMP"), last = slurp("LSTNCTMP.REC");
+  const std::string killed_program =
+      "N10 %\r\nN20 G01 X1.000 Y1.000\r\nN30 X2.000 Y1.000\r\nN40 G01 X3.000 Y1.000\r\nN50 "
+      "M05\r\nM30\r\n%\r\n";
+  const std::string final_program =
+      "N10 %\r\nN20 G01 X1.000 Y1.000\r\nN30 X2.000 Y1.000\r\nN40 G01 X3.000 Y1.000\r\n"
+      "N50 G01 X4.000 Y1.000\r\nN60 M05\r\nM30\r\n%\r\n";
+  auto restore = [&] {
+    std::ofstream("PART.TMP", std::ios::binary | std::ios::trunc) << records;
+    std::ofstream("PART.TAP", std::ios::binary | std::ios::trunc) << old_program;
+    std::ofstream("LSTNCTMP.REC", std::ios::binary | std::ios::trunc) << last;
+  };
+  // The job continued with one move, then its finish killed before each system call in turn.
+  int kill_at = 1;
+  for (bool skip = false;; ++kill_at) {
+    restore();
+    const bool killed = killed_at(
+        kill_at,
+        [&] {
+          if (!go_on(3)) _exit(1);
+          next_input();
+        },
+        [&] { finish(); }, skip);
+    if (skip) GTEST_SKIP() << "no process may trace its child here";
+    const std::string program = slurp("PART.TAP");
+    EXPECT_TRUE(program == old_program || program == killed_program) << "killed at call " << kill_at;
+    // Continued as the last job, one move more and finished: every move once, in order, and the
+    // end lines once after them.
+    ASSERT_TRUE(go_on(4)) << "killed at call " << kill_at;
+    EXPECT_TRUE(finish().empty()) << "killed at call " << kill_at;
+    EXPECT_EQ(slurp("PART.TAP"), final_program) << "killed at call " << kill_at;
+    if (!killed) break;
+  }
+  EXPECT_GT(kill_at, 3);  // the finish was killed at several calls before it could end
+}
+
+TEST_F(Job, JobOpenElsewhereIsNeitherStartedNorContinued) {
+  lines({"G21 G90"}, {"M30"});
+  open_new("SHARED");
+  move(1, 1, 1);
+  ASSERT_TRUE(finish().empty());
+  const std::string records = slurp("SHARED.TMP");
+  // Another program holds the job open (its lock is on a file description of its own).
+  const int other = ::open("SHARED.TMP", O_RDWR);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(nc::start_new_job("SHARED.TMP", nullptr), -1);
+  EXPECT_FALSE(nc::continue_job("SHARED.TMP"));
+  EXPECT_EQ(slurp("SHARED.TMP"), records);
+  ::close(other);
+  // Once it is closed there, the job is this program's to continue.
+  ASSERT_TRUE(nc::continue_job("SHARED.TMP"));
+  // While this program has it open, no other opener gets the lock.
+  const int again = ::open("SHARED.TMP", O_RDWR);
+  ASSERT_GE(again, 0);
+  EXPECT_NE(flock(again, LOCK_EX | LOCK_NB), 0);
+  ::close(again);
+}
+
+TEST_F(Job, JobThatCannotStartLeavesNoFile) {
+  lines({"G21 G90"}, {"M30"});
+  std::ofstream("OLD.TMP", std::ios::binary) << std::string(3 * 142, 'x');
+  struct rlimit old_lim {};
+  getrlimit(RLIMIT_FSIZE, &old_lim);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit lim = old_lim;
+  lim.rlim_cur = 100;  // no room for the header
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+  const int fresh = nc::start_new_job("FRESH.TMP", nullptr);
+  const int over = nc::start_new_job("OLD.TMP", nullptr);
+  setrlimit(RLIMIT_FSIZE, &old_lim);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(fresh, -1);
+  EXPECT_FALSE(fs::exists("FRESH.TMP"));
+  // A file the operator agreed to replace is replaced only by a job that starts.
+  EXPECT_EQ(over, -1);
+  EXPECT_EQ(slurp("OLD.TMP"), std::string(3 * 142, 'x'));
+  EXPECT_EQ(nc::start_new_job("OLD.TMP", nullptr), 0);
+  ASSERT_TRUE(nc::recfile_sync());
+  EXPECT_EQ(fs::file_size("OLD.TMP"), 2u * 142u);  // the header and the start line
+  // Nothing of the refused starts is left beside it.
+  for (const auto& e : fs::directory_iterator("."))
+    EXPECT_TRUE(e.path().filename() == "OLD.TMP") << e.path();
 }

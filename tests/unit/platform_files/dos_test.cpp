@@ -327,3 +327,63 @@ TEST_F(DosDir, TypedNamesNeverLeaveTheDrive) {
       ::testing::ExitedWithCode(0), "");
 }
 }  // namespace
+
+TEST_F(DosDir, StartTidiesEveryFolderSavesGoTo) {
+  // The number of a process that has ended, for the temporaries of its killed saves.
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  fs::create_directory(dir / "CAMCFG");
+  fs::create_directory(dir / "Drawings");
+  fs::create_directory(dir / "Dxf");
+  fs::create_directory(dir / "Elsewhere");
+  put(dir / "MENU.INI", "DRAW=C:" + upper_dos(dir / "Drawings").substr(2) + "\\\r\nACAD=DXF\\\r\n");
+  const std::string dead = dos::temp_prefix() + std::to_string(gone) + ".abcdef.X";
+  const std::string live = dos::temp_prefix() + std::to_string(getpid()) + ".abcdef.X";
+  for (const char* sub : {"CAMCFG", "Drawings", "Dxf", "Elsewhere"}) {
+    put(dir / sub / dead, "d");
+    put(dir / sub / live, "l");
+  }
+  dos::clear_stale_saves_at_start();
+  for (const char* sub : {"CAMCFG", "Drawings", "Dxf"})
+    EXPECT_EQ(temporaries(dir / sub), std::vector<std::string>{live}) << sub;
+  // A folder no program saves into is not the programs' to tidy.
+  EXPECT_EQ(temporaries(dir / "Elsewhere").size(), 2u);
+  std::string value;
+  EXPECT_TRUE(dos::menu_ini_value("ACAD", value));
+  EXPECT_EQ(value, "DXF\\");
+  EXPECT_FALSE(dos::menu_ini_value("DGN", value));
+}
+
+// Pipes, devices and folders named as a file are refused at once, never waited on; a name with
+// a NUL byte inside names no file.
+TEST_F(DosDir, OnlyRegularFilesAreReadAndNamesHoldNoNul) {
+  ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0666), 0);
+  for (const char* name : {"PIPE", "PARTS", "/dev/null", "/dev/zero"}) {
+    std::vector<uint8_t> out{1};
+    EXPECT_FALSE(dos::read_file(name, out)) << name;
+    EXPECT_TRUE(out.empty()) << name;
+    EXPECT_FALSE(dos::readable_file(name)) << name;
+    std::vector<std::string> lines;
+    EXPECT_FALSE(dos::read_lines(name, lines)) << name;
+  }
+  EXPECT_TRUE(dos::readable_file("parts\\drw1.dgn"));
+  // A pipe nobody reads takes no save.
+  EXPECT_FALSE(dos::write_file("PIPE", {'x'}));
+  const struct {
+    std::string name;
+    bool named;
+  } names[] = {
+      {std::string("README\0\0  ", 10), true},
+      {std::string("README \0", 8), true},
+      {std::string("READ\0ME", 7), false},
+      {std::string("\0README", 7), false},
+  };
+  for (const auto& c : names) {
+    EXPECT_EQ(dos::host_path(c.name), c.named ? "readme" : "") << c.name.size();
+    EXPECT_EQ(dos::exists(c.name), c.named) << c.name.size();
+  }
+  EXPECT_FALSE(dos::write_file(std::string("NEW\0.DGN", 8), {'x'}));
+  EXPECT_FALSE(fs::exists(dir / "NEW"));
+}
