@@ -33,14 +33,16 @@ constexpr int MAXROWS = 30;
 
 struct ModeInfo {
   int16_t mode;
-  int width, height, rows, cell_h;
+  int width, height, rows, cell_w, cell_h;
   bool two_colour, text;
 };
+// The Hercules page holds 80 by 29 cells of 9 by 12 pixels, so that its 720 x 348 pixels are
+// all text cells and the programs' pixel-like text rows there (12 apart) fall on cell rows.
 constexpr ModeInfo MODES[] = {
-    {2, 640, 400, 25, 16, false, true},   {3, 640, 400, 25, 16, false, true},
-    {6, 640, 200, 25, 8, true, false},    {14, 640, 200, 25, 8, false, false},
-    {16, 640, 350, 25, 14, false, false}, {18, 640, 480, 30, 16, false, false},
-    {20, 720, 348, 25, 14, true, false},
+    {2, 640, 400, 25, 8, 16, false, true},   {3, 640, 400, 25, 8, 16, false, true},
+    {6, 640, 200, 25, 8, 8, true, false},    {14, 640, 200, 25, 8, 8, false, false},
+    {16, 640, 350, 25, 8, 14, false, false}, {18, 640, 480, 30, 8, 16, false, false},
+    {20, 720, 348, 29, 9, 12, true, false},
 };
 
 constexpr uint32_t STD_PALETTE[16] = {
@@ -65,6 +67,9 @@ struct Screen {
   ModeInfo info = MODES[4];
   std::vector<uint8_t> pix = std::vector<uint8_t>(640 * 350, 0);
   std::array<Cell, COLS * MAXROWS> cells{};
+  // 1 where a cell's pixels are exactly its character drawn plain (nothing drawn over it since),
+  // so that writing the same character and colour there again leaves the pixels as they are.
+  std::array<uint8_t, COLS * MAXROWS> shown{};
   std::array<uint32_t, 16> palette{};
   int clip_x1 = 0, clip_y1 = 0, clip_x2 = 639, clip_y2 = 349;
   int cur_col = 0, cur_row = 24;
@@ -97,8 +102,11 @@ inline bool in_clip(int x, int y) {
 
 // Plots an already clipped pixel (y upward).
 inline void plot_raw(int x, int y, uint8_t value, bool xr) {
-  uint8_t& p = S().pix[size_t(H() - 1 - y) * W() + x];
+  Screen& s = S();
+  uint8_t& p = s.pix[size_t(H() - 1 - y) * W() + x];
   p = xr ? uint8_t(p ^ value) : value;
+  const int c = x / s.info.cell_w, r = y / s.info.cell_h;
+  if (c < COLS && r < s.info.rows) s.shown[size_t(r) * COLS + c] = 0;
 }
 
 inline void plot(int x, int y, int16_t colour) {
@@ -113,6 +121,17 @@ void reset_palette() {
 
 void touch() { ++S().generation; }
 
+// The cells under a pixel rectangle (inclusive, y upward, already inside the screen) no longer
+// show just their characters.
+void unshow(int x1, int y1, int x2, int y2) {
+  Screen& s = S();
+  const int c1 = std::max(x1, 0) / s.info.cell_w, c2 = std::min(x2 / s.info.cell_w, COLS - 1);
+  const int r1 = std::max(y1, 0) / s.info.cell_h, r2 = std::min(y2 / s.info.cell_h, s.info.rows - 1);
+  for (int r = r1; r <= r2; ++r)
+    if (c1 <= c2) std::memset(&s.shown[size_t(r) * COLS + c1], 0, size_t(c2 - c1 + 1));
+}
+void unshow_all() { S().shown.fill(0); }
+
 // For each glyph row byte, the eight pixels it covers as a byte mask (0xFF where the bit is
 // set, leftmost pixel in the lowest address), so that a row is written as one 64-bit word.
 static_assert(std::endian::native == std::endian::little, "glyph rows are stored as little-endian words");
@@ -125,6 +144,17 @@ constexpr std::array<uint64_t, 256> ROW_MASK = [] {
 }();
 
 // A byte repeated in all eight bytes of a word.
+// Whether the blank's glyph is empty in every font, so that a cleared cell shows a blank.
+const uint8_t BLANK_IS_EMPTY = [] {
+  for (int r = 0; r < 8; ++r)
+    if (font437::glyphs8[' '][r]) return 0;
+  for (int r = 0; r < 14; ++r)
+    if (font437::glyphs14[' '][r]) return 0;
+  for (int r = 0; r < 16; ++r)
+    if (font437::glyphs16[' '][r]) return 0;
+  return 1;
+}();
+
 constexpr uint64_t splat(uint8_t v) { return uint64_t(v) * 0x0101010101010101ull; }
 
 inline uint64_t load8(const uint8_t* p) {
@@ -146,7 +176,25 @@ void draw_glyph(int col, int row, uint8_t chr, uint8_t attr) {
   const bool xr = !s.info.text && attr >= 128;
   const uint64_t fg = splat(index_of(attr & 15));
   const uint64_t bg = splat(s.info.text ? uint8_t((attr >> 4) & 7) : index_of((attr >> 4) & 7));
-  uint8_t* line = s.pix.data() + size_t(top + r0) * w + size_t(col) * 8;
+  uint8_t* line = s.pix.data() + size_t(top + r0) * w + size_t(col) * s.info.cell_w;
+  if (s.info.cell_w == 9) {
+    // The ninth pixel is background, except that the line-drawing characters carry their
+    // eighth pixel on into it, so that frames and rules join from cell to cell.
+    const bool carry = chr >= 0xC0 && chr <= 0xDF;
+    const uint8_t fg1 = uint8_t(fg), bg1 = uint8_t(bg);
+    for (int r = r0; r < r1; ++r, line += w) {
+      const uint64_t m = ROW_MASK[g[r]];
+      const bool on = carry && (g[r] & 1);
+      if (xr) {
+        store8(line, load8(line) ^ (fg & m));
+        if (on) line[8] ^= fg1;
+      } else {
+        store8(line, (fg & m) | (bg & ~m));
+        line[8] = on ? fg1 : bg1;
+      }
+    }
+    return;
+  }
   for (int r = r0; r < r1; ++r, line += w) {
     const uint64_t m = ROW_MASK[g[r]];
     if (xr)
@@ -168,12 +216,18 @@ void put_cell(int col, int row, int16_t ch, int16_t colour) {
     // An exclusive-or character (a selection bar, a dragged mark) is an overlay: drawn twice it
     // is gone, so the cell keeps the text beneath it for read-back and dumps.
     draw_glyph(col, row, uint8_t(ch), uint8_t(colour));
+    s.shown[size_t(row) * COLS + col] = 0;
     return;
   }
-  Cell& c = s.cells[size_t(row) * COLS + col];
+  const size_t i = size_t(row) * COLS + col;
+  Cell& c = s.cells[i];
+  // A window that writes its lines again (the NC window at every block) mostly rewrites the
+  // characters already there.
+  if (s.shown[i] && c.ch == uint8_t(ch) && c.attr == uint8_t(colour)) return;
   c.ch = uint8_t(ch);
   c.attr = uint8_t(colour);
   draw_cell(col, row);
+  s.shown[i] = 1;
 }
 
 void fill_cells_pixels(int col, int row, int cols, int rows, uint8_t attr) {
@@ -182,11 +236,12 @@ void fill_cells_pixels(int col, int row, int cols, int rows, uint8_t attr) {
   uint8_t bg = s.info.text ? uint8_t((attr >> 4) & 7) : index_of((attr >> 4) & 7);
   for (int r = row; r < row + rows; ++r) {
     for (int c = col; c < col + cols; ++c) s.cells[size_t(r) * COLS + c] = Cell{' ', attr};
+    std::memset(&s.shown[size_t(r) * COLS + col], BLANK_IS_EMPTY, size_t(cols));
     int top = H() - (r + 1) * s.info.cell_h;
     for (int l = 0; l < s.info.cell_h; ++l) {
       int my = top + l;
       if (my < 0 || my >= H()) continue;
-      std::memset(&s.pix[size_t(my) * W() + size_t(col) * 8], bg, size_t(cols) * 8);
+      std::memset(&s.pix[size_t(my) * W() + size_t(col) * s.info.cell_w], bg, size_t(cols) * s.info.cell_w);
     }
   }
 }
@@ -194,13 +249,16 @@ void fill_cells_pixels(int col, int row, int cols, int rows, uint8_t attr) {
 // Copies the cells and pixels of one text row of a window to another row.
 void copy_row(int col, int cols, int from, int to) {
   Screen& s = S();
-  for (int c = col; c < col + cols; ++c) s.cells[size_t(to) * COLS + c] = s.cells[size_t(from) * COLS + c];
-  int ch = s.info.cell_h;
+  for (int c = col; c < col + cols; ++c) {
+    s.cells[size_t(to) * COLS + c] = s.cells[size_t(from) * COLS + c];
+    s.shown[size_t(to) * COLS + c] = s.shown[size_t(from) * COLS + c];
+  }
+  const int ch = s.info.cell_h, cw = s.info.cell_w;
   for (int l = 0; l < ch; ++l) {
     int fy = H() - (from + 1) * ch + l, ty = H() - (to + 1) * ch + l;
     if (fy < 0 || ty < 0 || fy >= H() || ty >= H()) continue;
-    std::memmove(&s.pix[size_t(ty) * W() + size_t(col) * 8], &s.pix[size_t(fy) * W() + size_t(col) * 8],
-                 size_t(cols) * 8);
+    std::memmove(&s.pix[size_t(ty) * W() + size_t(col) * cw], &s.pix[size_t(fy) * W() + size_t(col) * cw],
+                 size_t(cols) * cw);
   }
 }
 
@@ -300,6 +358,7 @@ void line(int x1, int y1, int x2, int y2, int16_t colour, int on, int off) {
   uint8_t v = index_of(colour);
   bool xr = colour >= 128;
   if (off == 0 && in_clip(x1, y1) && in_clip(x2, y2)) {
+    unshow(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
     if (xr)
       fast_line<true>(x1, y1, x2, y2, v);
     else
@@ -368,6 +427,7 @@ void QSMODE(int16_t mode) {
   s.info = *m;
   s.pix.assign(size_t(m->width) * m->height, 0);
   s.cells.fill(Cell{});
+  s.shown.fill(BLANK_IS_EMPTY);
   reset_palette();
   scr::reset_clip();
   s.cur_col = 0;
@@ -414,9 +474,22 @@ void QCSIZ(int16_t bottom, int16_t top) {
   touch();
 }
 
+// On the Hercules page the programs give text places there as pixels: the menu's and the
+// prompt line's rows (12 apart from 337 down) with their columns, and columns such as 120 for
+// the NC window over the cell rows of the other screens. A row beyond the cell grid is such a
+// pixel place, its column a pixel column too; a column beyond the grid is a pixel column over
+// a cell row. The cursor goes to the cell holding the pixel.
 void QCMOV(int16_t column, int16_t row) {
-  S().cur_col = column;
-  S().cur_row = row;
+  Screen& s = S();
+  int c = column, r = row;
+  if (s.info.mode == scr::MODE_HERC && (c >= COLS || r >= s.info.rows)) {
+    int16_t pc = 0, pr = 0;
+    scr::pixel_text_cell(c, r, pc, pr);
+    c = pc;
+    if (r >= s.info.rows) r = pr;
+  }
+  s.cur_col = c;
+  s.cur_row = r;
   touch();
 }
 
@@ -472,8 +545,9 @@ void QCLEAR(int16_t background, int16_t foreground) {
   fill_cells_pixels(0, 0, COLS, s.info.rows, uint8_t(((background & 15) << 4) | (foreground & 15)));
   // Pixels outside the cell grid (the right band of the 720-wide screen) clear too.
   uint8_t bg = s.info.text ? uint8_t(background & 7) : index_of(background & 7);
-  if (W() > COLS * 8)
-    for (int y = 0; y < H(); ++y) std::memset(&s.pix[size_t(y) * W() + COLS * 8], bg, size_t(W() - COLS * 8));
+  const int used = COLS * s.info.cell_w;
+  if (W() > used)
+    for (int y = 0; y < H(); ++y) std::memset(&s.pix[size_t(y) * W() + used], bg, size_t(W() - used));
   touch();
 }
 
@@ -587,10 +661,16 @@ void BOXCURS(int16_t on) {
 
 namespace scr {
 int16_t mode() { return S().info.mode; }
+void pixel_text_cell(int x, int y, int16_t& column, int16_t& row) {
+  auto floor_div = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+  column = int16_t(floor_div(x, S().info.cell_w));
+  row = int16_t(floor_div(y, S().info.cell_h));
+}
 int width() { return W(); }
 int height() { return H(); }
 int text_rows() { return S().info.rows; }
 uint8_t* pixels() {
+  unshow_all();  // the caller may write anywhere
   touch();
   return S().pix.data();
 }
@@ -658,7 +738,7 @@ Frame current_frame() {
   f.height = s.info.height;
   f.palette = s.palette.data();
   f.text_mode = s.info.text;
-  f.cursor_x = s.cur_col * 8;
+  f.cursor_x = s.cur_col * s.info.cell_w;
   f.cursor_y = H() - (s.cur_row + 1) * s.info.cell_h;
   // Cursor lines are given in an 8-line cell counted from the bottom; 32 or more hides it.
   bool hidden = s.csr_bottom >= 32 || s.csr_top >= 32 || s.cur_col < 0 || s.cur_col >= COLS ||

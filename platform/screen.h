@@ -4,6 +4,10 @@
 // Conventions every caller relies on:
 // - pixel y and text rows count upward from the bottom of the screen (row 0 is the bottom
 //   line; row 24, or 29 in mode 18, is the top line);
+// - the Hercules page (mode 20) holds 80 x 29 cells of 9 x 12 pixels (row 28 the top line);
+//   there a QCMOV row of 29 or more is a pixel place (its column a pixel column too), and a
+//   column of 80 or more a pixel column over a cell row; the cursor goes to the cell holding
+//   that pixel;
 // - a colour of 128 or more is combined by exclusive-or (colour - 128), so drawing the same
 //   figure twice restores the screen;
 // - every pixel write is clipped to the screen (and to the clip window).
@@ -20,7 +24,7 @@ constexpr int16_t MODE_CGA = 6;      // 640x200, 2 colours
 constexpr int16_t MODE_EGA200 = 14;  // 640x200, 16 colours
 constexpr int16_t MODE_EGA = 16;     // 640x350, 16 colours (default)
 constexpr int16_t MODE_VGA = 18;     // 640x480, 16 colours
-constexpr int16_t MODE_HERC = 20;    // 720x348 monochrome, written directly by the fast line writer
+constexpr int16_t MODE_HERC = 20;    // 720x348 monochrome, 80x29 text cells of 9x12 pixels
 }  // namespace scr
 
 void QSMODE(int16_t mode);
@@ -61,7 +65,10 @@ namespace scr {
 int16_t mode();
 int width();
 int height();
-int text_rows();                                // 25, or 30 in mode 18
+int text_rows();  // 25, 30 in mode 18, 29 in mode 20
+// The text cell holding pixel (x, y), y upward, in the current mode (negative below or left
+// of the screen).
+void pixel_text_cell(int x, int y, int16_t& column, int16_t& row);
 uint8_t* pixels();                              // width()*height() bytes, row 0 at the top of memory
 uint8_t get_pixel(int x, int y);                // y counted upward from the bottom; 0 outside
 void set_clip(int x1, int y1, int x2, int y2);  // inclusive, y upward; reset by QSMODE

@@ -211,8 +211,9 @@ TEST(ScreenKit, PolygonFillEvenOddWithBorder) {
 TEST(ScreenKit, TextCellsInEveryMode) {
   struct Case {
     int16_t mode;
-    int rows, cell_h;
-  } cases[] = {{2, 25, 16}, {3, 25, 16}, {6, 25, 8}, {14, 25, 8}, {16, 25, 14}, {18, 30, 16}, {20, 25, 14}};
+    int rows, cell_w, cell_h;
+  } cases[] = {{2, 25, 8, 16},  {3, 25, 8, 16},  {6, 25, 8, 8},  {14, 25, 8, 8},
+               {16, 25, 8, 14}, {18, 30, 8, 16}, {20, 29, 9, 12}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     QSMODE(c.mode);
@@ -243,7 +244,10 @@ TEST(ScreenKit, TextCellsInEveryMode) {
         for (int b = 0; b < 8; ++b) {
           bool on = g[l] & (0x80 >> b);
           int want = on ? want_fg : want_bg;
-          EXPECT_EQ(scr::get_pixel(40 + b, y), want) << "line " << l << " bit " << b;
+          EXPECT_EQ(scr::get_pixel(5 * c.cell_w + b, y), want) << "line " << l << " bit " << b;
+        }
+        if (c.cell_w == 9) {
+          EXPECT_EQ(scr::get_pixel(5 * 9 + 8, y), want_bg) << "line " << l << " ninth pixel";
         }
       }
     }
@@ -445,11 +449,9 @@ TEST(ScreenKit, GeneratedGlyphsMatchTheFontBitPerBit) {
     int width, height, rows, cell_w, cell_h;
     bool two_colour, text;
   };
-  const Mode modes[] = {{3, 640, 400, 25, 8, 16, false, true},
-                        {6, 640, 200, 25, 8, 8, true, false},
-                        {14, 640, 200, 25, 8, 8, false, false},
-                        {16, 640, 350, 25, 8, 14, false, false},
-                        {18, 640, 480, 30, 8, 16, false, false}};
+  const Mode modes[] = {{3, 640, 400, 25, 8, 16, false, true},   {6, 640, 200, 25, 8, 8, true, false},
+                        {14, 640, 200, 25, 8, 8, false, false},  {16, 640, 350, 25, 8, 14, false, false},
+                        {18, 640, 480, 30, 8, 16, false, false}, {20, 720, 348, 29, 9, 12, true, false}};
   const int cases = testsupport::generated_cases(200, 20);
   const uint64_t seed = testsupport::generated_seed(20261217);
   for (int k = 0; k < cases; ++k) {
@@ -467,7 +469,10 @@ TEST(ScreenKit, GeneratedGlyphsMatchTheFontBitPerBit) {
     const bool xr = !m.text && attr >= 128;
     const int fg = colour(attr & 15), bg = m.text ? (attr >> 4) & 7 : colour((attr >> 4) & 7);
     const int top = m.height - (row + 1) * m.cell_h;  // memory row of the cell's first line
+    // The Hercules cell shows the 14-line glyph less its top two lines, and a ninth pixel that
+    // the line-drawing characters 0xC0-0xDF fill as their eighth.
     const uint8_t* glyph = m.cell_h == 8    ? font437::glyphs8[ch]
+                           : m.cell_h == 12 ? font437::glyphs14[ch] + 2
                            : m.cell_h == 14 ? font437::glyphs14[ch]
                                             : font437::glyphs16[ch];
     int wrong = 0;
@@ -477,7 +482,8 @@ TEST(ScreenKit, GeneratedGlyphsMatchTheFontBitPerBit) {
         int want = before[i];
         const int line = y - top, bit = x - col * m.cell_w;
         if (line >= 0 && line < m.cell_h && bit >= 0 && bit < m.cell_w) {
-          const bool on = bit < 8 && (glyph[line] & (0x80 >> bit));
+          const bool on =
+              bit < 8 ? (glyph[line] & (0x80 >> bit)) != 0 : ch >= 0xC0 && ch <= 0xDF && (glyph[line] & 1);
           want = xr ? (on ? before[i] ^ fg : before[i]) : (on ? fg : bg);
         }
         if (after[i] != want) {
@@ -487,6 +493,133 @@ TEST(ScreenKit, GeneratedGlyphsMatchTheFontBitPerBit) {
                         << " is " << int(after[i]) << ", not " << want;
           break;
         }
+      }
+  }
+}
+
+// The Hercules page's text places: rows beyond its 29 cell rows are pixel places (the column a
+// pixel column with them), columns beyond its 80 cells pixel columns over a cell row; every
+// other place is a cell as on the other screens.
+TEST(ScreenKit, HerculesTextPositionsOffTheGridArePixels) {
+  QSMODE(20);
+  ASSERT_EQ(scr::text_rows(), 29);
+  const struct {
+    int16_t x, y, col, row;
+  } cases[] = {
+      {1, 337, 0, 28},   // prompt line and menu title
+      {1, 325, 0, 27},   // first menu item
+      {1, 181, 0, 15},   // the extra "MAIN MENU" row
+      {83, 319, 9, 26},  // a value below its label
+      {70, 319, 7, 26},  // the value field's mark
+      {120, 2, 13, 2},   // NC window, oldest line
+      {230, 1, 25, 1},   // calculator expression
+      {5, 10, 5, 10},    // a cell
+      {79, 28, 79, 28},  // the last cell
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    QCLEAR(0, 1);
+    QCMOV(c.x, c.y);
+    int16_t col = -1, row = -1;
+    QCPOS(col, row);
+    EXPECT_EQ(col, c.col);
+    EXPECT_EQ(row, c.row);
+    QTYPE('H', 1);
+    QTYPE('I', 1);
+    EXPECT_EQ(scr::cell_char(c.col, c.row), 'H');
+    if (c.col + 1 < 80) { EXPECT_EQ(scr::cell_char(c.col + 1, c.row), 'I'); }
+    // The glyph's pixels stand in that cell: 'H' has its left stroke in the cell's first pixel
+    // column, on its middle line.
+    EXPECT_EQ(scr::get_pixel(c.col * 9 + 1, c.row * 12 + 6), 1);
+  }
+  int16_t col = 0, row = 0;
+  scr::pixel_text_cell(1, -7, col, row);
+  EXPECT_EQ(col, 0);
+  EXPECT_EQ(row, -1);
+  scr::pixel_text_cell(719, 347, col, row);
+  EXPECT_EQ(col, 79);
+  EXPECT_EQ(row, 28);
+  // The other screens keep every place a cell: a column past the grid writes nothing.
+  QSMODE(16);
+  QCMOV(120, 2);
+  QTYPE('H', 7);
+  for (int c = 0; c < 80; ++c) EXPECT_EQ(scr::cell_char(c, 2), ' ');
+}
+
+// Text written again over text, whatever was drawn between (lines, points, polygons, the box
+// cursor, exclusive-or characters, scrolls, clears, raw pixel writes): once every cell is
+// written with its own character and colour, the screen is the one those cells give when typed
+// on a fresh screen.
+TEST(ScreenKit, GeneratedRewrittenTextShowsItsGlyphs) {
+  const int16_t modes[] = {3, 6, 14, 16, 18, 20};
+  const int cases = testsupport::generated_cases(150, 15);
+  const uint64_t seed = testsupport::generated_seed(20261218);
+  for (int k = 0; k < cases; ++k) {
+    std::mt19937_64 rng(seed + uint64_t(k));
+    const int16_t mode = modes[rng() % std::size(modes)];
+    QSMODE(mode);
+    const int rows = scr::text_rows(), w = scr::width(), h = scr::height();
+    auto any = [&](int n) { return int16_t(rng() % unsigned(n)); };
+    // A few lines of text repeated with small changes, as a window writes its lines again.
+    std::vector<std::string> lines(4);
+    for (auto& l : lines)
+      for (int i = 0; i < 20; ++i) l.push_back(char('A' + any(6)));
+    for (int step = 0; step < 40; ++step) {
+      switch (rng() % 10) {
+        case 0: QLINE(any(w), any(h), any(w), any(h), int16_t(any(16) + (rng() % 2 ? 128 : 0))); break;
+        case 1: QDASH(5, any(w), any(h), any(w), any(h), any(16)); break;
+        case 2: QSPNT(any(w), any(h), any(16)); break;
+        case 3: {
+          const int16_t x[] = {any(w), any(w), any(w)}, y[] = {any(h), any(h), any(h)};
+          QPAINT(x, y, 3, any(16), any(16));
+          break;
+        }
+        case 4:
+          BOXINIT(int16_t(1 + any(3)), any(16));
+          BOXMOVE(any(w), any(h));
+          if (rng() % 2) BOXCURS(0);
+          break;
+        case 5:
+          QCMOV(any(80), any(rows));
+          QTYPE(any(256), int16_t(128 + any(16)));
+          break;
+        case 6: QUSCRL(any(6), any(3), any(70), any(int(rows) - 6), any(30), any(8), any(16)); break;
+        case 7: scr::pixels()[size_t(any(w)) + size_t(any(h)) * size_t(w)] ^= 1; break;
+        default: {
+          auto& l = lines[rng() % lines.size()];
+          l[rng() % l.size()] = char('A' + any(6));
+          const int16_t row = any(4), colour = any(16);
+
+          QCMOV(13, row);
+          for (char c : l) QTYPE(c, colour);
+          break;
+        }
+      }
+    }
+    BOXCURS(0);
+    std::vector<uint8_t> ch(size_t(80) * rows), attr(ch.size());
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < 80; ++c) {
+        ch[size_t(r) * 80 + c] = scr::cell_char(c, r);
+        attr[size_t(r) * 80 + c] = scr::cell_attr(c, r);
+      }
+    auto type_all = [&] {
+      for (int r = rows - 1; r >= 0; --r) {
+        QCMOV(0, int16_t(r));
+        for (int c = 0; c < 80; ++c) QTYPE(ch[size_t(r) * 80 + c], attr[size_t(r) * 80 + c]);
+      }
+    };
+    type_all();
+    const auto got = snapshot();
+    QSMODE(mode);
+    fill_noise(unsigned(k));
+    type_all();
+    const auto want = snapshot();
+    for (size_t i = 0; i < got.size(); ++i)
+      if (got[i] != want[i]) {
+        ADD_FAILURE() << "seed " << seed + uint64_t(k) << ": mode " << mode << ": pixel " << i % size_t(w)
+                      << "," << i / size_t(w) << " is " << int(got[i]) << ", not " << int(want[i]);
+        break;
       }
   }
 }
