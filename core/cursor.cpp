@@ -63,13 +63,10 @@ void show_prompt(const std::string& text) {
 
 // Rows and column of the coordinate read-out.
 void readout_places(int16_t& column, int16_t rows[3]) {
+  // The Hercules page's own places (pixel column 1, pixel rows 15 and 4) are the cells of the
+  // other screens, column 0 and rows 1 and 0; its third place for 3-D (pixel row -7) would fall
+  // below the page, so 3-D takes rows 2, 1 and 0 there too.
   const bool three_d = CURSTAT.I3DSW != 0;
-  if (CONFIG.ISCRN == scr::MODE_HERC) {
-    column = 1;
-    const int16_t n = three_d ? 3 : 2;
-    for (int16_t k = 0; k < n; ++k) rows[k] = static_cast<int16_t>(15 - 11 * k);
-    return;
-  }
   column = 0;
   if (three_d) {
     rows[0] = 2;

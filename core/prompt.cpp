@@ -16,8 +16,14 @@ std::string hooked(std::string text) {
 }
 
 // The top text row of the screen as it is now: a message shown on the start screen or another
-// text screen of a 640 x 480 configuration must land on that screen's own 25 rows.
-int16_t PROMPTROW() { return CONFIG.ISCRN == scr::MODE_VGA && scr::text_rows() == 30 ? 29 : 24; }
+// text screen of a 640 x 480 or Hercules configuration must land on that screen's own 25 rows.
+// On the Hercules page the top row is the one its menus and prompts use (pixel row 337), so
+// the menu area cleared below it is the one the menus fill.
+int16_t PROMPTROW() {
+  if (CONFIG.ISCRN == scr::MODE_VGA && scr::text_rows() == 30) return 29;
+  if (CONFIG.ISCRN == scr::MODE_HERC && scr::text_rows() == 29) return 28;
+  return 24;
+}
 
 void QQSTR(int16_t X, int16_t Y, std::string_view STRING, int16_t NCHAR, int16_t ICOL) {
   if (NCHAR <= 0) return;

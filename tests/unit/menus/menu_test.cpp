@@ -682,3 +682,72 @@ TEST_F(Menus, MessageFromALiteral) {
 }
 
 }  // namespace
+
+// The Hercules page: the menus, prompts and messages placed at its pixel-like rows stand on its
+// cell rows, the menu column clear of the drawing area (which begins at pixel 112, cell 12).
+TEST_F(Menus, HerculesScreenShowsMenusPromptsAndMessages) {
+  CONFIG.ISCRN = scr::MODE_HERC;
+  CONFIG.IVERRES = 348;
+  CONFIG.ITBLT = DEV_MOUSE;
+  MSRESET();
+  QSMODE(scr::MODE_HERC);
+  ASSERT_EQ(scr::text_rows(), 29);
+  // A choice menu: the title on the top row, the items 12 pixels (one row) apart below it, the
+  // extra row at pixel row 181.
+  feed("type 2");
+  EXPECT_EQ(choose({"1.ONE", "2.TWO", "3.THREE"}), 2);
+  EXPECT_EQ(row_text(28, 0, 8), "PICK ONE");
+  EXPECT_EQ(row_text(27), "1.ONE       ");
+  EXPECT_EQ(row_text(26), "2.TWO       ");
+  EXPECT_EQ(row_text(25), "3.THREE     ");
+  EXPECT_EQ(row_text(15), "MAIN MENU   ");
+  for (int r = 0; r < 29; ++r) EXPECT_EQ(scr::cell_char(12, r), ' ') << "row " << r;
+  // A value menu after it: the menu area is cleared, the labels two rows apart, each value on
+  // the row below its label.
+  fld::set_text(MENUBLK.MENTITL, 40, "SIZES");
+  fld::set_text(MENUBLK.MENITEM[0], 12, "WIDTH");
+  fld::set_text(MENUBLK.MENITEM[1], 12, "HEIGHT");
+  MENUBLK.MENVAL[0] = 2.5f;
+  MENUBLK.MENVAL[1] = 4.0f;
+  int16_t st = -1;
+  MENUCALL(MK_SHOW, 2, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, st);
+  EXPECT_EQ(row_text(28, 0, 8), "SIZES   ");
+  EXPECT_EQ(row_text(27), "WIDTH       ");
+  EXPECT_EQ(row_text(25), "HEIGHT      ");
+  EXPECT_EQ(row_text(26, 0, 9), std::string(9, ' '));  // "2.TWO" is gone
+  EXPECT_NE(row_text(26, 9, 9).find("2.5"), std::string::npos) << row_text(26, 9, 9);
+  EXPECT_NE(row_text(24, 9, 9).find("4.0"), std::string::npos) << row_text(24, 9, 9);
+  EXPECT_EQ(row_text(15), std::string(12, ' '));
+  // A message on the prompt line while it waits, blank after the key.
+  const std::string dump =
+      (std::filesystem::temp_directory_path() / ("dm_herc_" + std::to_string(::getpid()) + ".txt")).string();
+  fld::set_text(MENUBLK.MENMSG, 60, "FILE NOT FOUND");
+  feed("cells " + dump + "\nkey enter");
+  ERRMSG(MENUBLK.MENMSG, st);
+  {
+    std::ifstream f(dump);
+    std::string top;
+    std::getline(f, top);
+    EXPECT_EQ(top.substr(0, 63), "FILE NOT FOUND" + std::string(36, ' ') + "...HIT RETURN");
+  }
+  std::filesystem::remove(dump);
+  EXPECT_EQ(row_text(28, 0, 20), std::string(20, ' '));
+  // A typed line: the prompt on the top row, the text on the row below it.
+  feed("type AB\nkey enter");
+  std::string prompt = "ENTER DRAWING NAME", text;
+  int16_t len = -1, iret = -1;
+  GETSTRG(prompt, text, len, iret);
+  EXPECT_EQ(iret, 0);
+  EXPECT_EQ(row_text(28, 0, 18), "ENTER DRAWING NAME");
+  feed("type CD\ncells " + dump + "\nkey enter");
+  prompt = "ENTER DRAWING NAME";
+  GETSTRG(prompt, text, len, iret);
+  {
+    std::ifstream f(dump);
+    std::string line;
+    std::getline(f, line);
+    std::getline(f, line);
+    EXPECT_EQ(line.substr(0, 3), "CD ");
+  }
+  std::filesystem::remove(dump);
+}
