@@ -71,6 +71,7 @@ struct Screen {
   int16_t csr_bottom = 1, csr_top = 2;
   Box box;
   uint64_t generation = 0;
+  uint64_t resets = 0;  // mode sets and clears
   Screen() { std::copy(std::begin(STD_PALETTE), std::end(STD_PALETTE), palette.begin()); }
 };
 
@@ -374,6 +375,7 @@ void QSMODE(int16_t mode) {
   s.cur_row = m->rows - 1;
   s.box.shown = false;
   s.box.saved.clear();
+  ++s.resets;
   touch();
   plat::log_event("mode " + std::to_string(mode));
 }
@@ -474,6 +476,7 @@ void QCLEAR(int16_t background, int16_t foreground) {
   uint8_t bg = s.info.text ? uint8_t(background & 7) : index_of(background & 7);
   if (W() > COLS * 8)
     for (int y = 0; y < H(); ++y) std::memset(&s.pix[size_t(y) * W() + COLS * 8], bg, size_t(W() - COLS * 8));
+  ++s.resets;
   touch();
 }
 
@@ -590,6 +593,8 @@ int16_t mode() { return S().info.mode; }
 int width() { return W(); }
 int height() { return H(); }
 int text_rows() { return S().info.rows; }
+int cell_height() { return S().info.cell_h; }
+uint64_t resets() { return S().resets; }
 uint8_t* pixels() {
   touch();
   return S().pix.data();

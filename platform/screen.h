@@ -78,4 +78,9 @@ bool write_png(const std::string& path);
 bool write_cells(const std::string& path);
 // Shows the current frame in the window, when there is one.
 void present();
+// Pixel lines of a text cell in the current mode.
+int cell_height();
+// How often the whole screen was wiped (a mode set or a clear): pixels kept from before a
+// different count belong to a picture that is gone.
+uint64_t resets();
 }  // namespace scr
