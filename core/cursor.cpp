@@ -16,6 +16,7 @@
 #include "core/records.h"
 #include "core/store.h"
 #include "core/view.h"
+#include "platform/covered.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 
@@ -48,10 +49,15 @@ void feedback(float x, float y, int16_t mode) {
   }
 }
 
+// What the prompt bar of the current call covers: the drawing along the bottom row (the top
+// line in the milling menus), put back when the call ends.
+scr::Covered g_bar;
+
 void show_prompt(const std::string& text) {
   const int16_t col = CURMODE.IMENCLR;
   const int16_t top = PROMPTROW();
   const int16_t row = CURMODE.IML25 == 1 ? top : int16_t{0};
+  g_bar.keep(13, row, 66);
   put_text(13, row, text, 66);
   if (CONFIG.ISCRN != scr::MODE_CGA) {
     // Block characters laid over the text by exclusive-or show it inverted.
@@ -323,7 +329,17 @@ void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
           start();
           shown = false;
           continue;
-        case '.': DELLAST(); break;
+        case '.': {
+          // The bar comes off while the entity is erased, so that the part of the entity
+          // under the bar does not come back when the bar goes.
+          const bool bar = g_bar.held();
+          if (!animate) BOXCURS(0);
+          if (bar) g_bar.put_back();
+          DELLAST();
+          if (bar) show_prompt(std::string(saved, PROMPT_LEN));
+          if (!animate) BOXCURS(1);
+          break;
+        }
         case 'B':
           CURMODE.ICRSON = CURMODE.ICRSON == 1 ? 0 : 1;
           shown = false;
@@ -412,5 +428,10 @@ void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
   CURSDAT.CURPY = py;
   CURSDAT.XLSTPNT = X;
   CURSDAT.YLSTPNT = Y;
-  if (CURMODE.IML25 != 1 && CURMODE.IWIRE != 1 && CURMODE.IROUT != 1) put_text(13, 0, "", 66);
+  // The prompt bar goes and the drawing under it comes back, on the top line of the milling
+  // menus as well: left there, the next menu title covered all but its last 13 cells. A call
+  // that kept the menu laid no bar and takes none off.
+  if (!g_bar.put_back() && !is_keep_menu(saved) && CURMODE.IML25 != 1 && CURMODE.IWIRE != 1 &&
+      CURMODE.IROUT != 1)
+    put_text(13, 0, "", 66);
 }

@@ -11,6 +11,7 @@
 #include "core/menu.h"
 #include "core/pathdir.h"
 #include "core/prompt.h"
+#include "platform/covered.h"
 #include "platform/fields.h"
 
 namespace {
@@ -21,11 +22,22 @@ int16_t message(std::string_view text) {
   return ret;
 }
 
+// What the status line covers: a row across the menu column, its frame and the drawing.
+scr::Covered g_status_under;
+
+// The line of blanks that ends a file operation takes the status line away: what it covered
+// comes back (after a fresh load the redraw has already taken it, and the new drawing stays).
 void status_line(std::string_view text) {
   std::array<char, 61> line{};
   fld::set_text(line.data(), 60, text);
   int16_t m = 40;
   PROMPGET(line.data(), m);
+  if (fld::rtrim(std::string_view(line.data(), 60)).empty()) {
+    // Already put back when merged records were drawn; blanks written then would wipe them.
+    g_status_under.put_back();
+    return;
+  }
+  g_status_under.keep(0, 13, 40);
   QQSTR(0, 13, line.data(), 40, CURMODE.IMENCLR);
 }
 
@@ -36,7 +48,12 @@ void progress_title() {
 }
 
 void redraw() { REDRAW(0); }
-void draw(const Eva& e) { DRAWENT(e, 1); }
+// Merged records are drawn with the status line taken off, so that putting back what it covered
+// does not wipe the parts of them that cross it.
+void draw(const Eva& e) {
+  g_status_under.put_back();
+  DRAWENT(e, 1);
+}
 }  // namespace
 
 void DGNFILE(std::string_view MODE, std::string_view FILTYP, std::string_view NAME, int16_t& IRETCOD) {

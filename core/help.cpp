@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/display.h"
 #include "core/menu.h"
 #include "core/prompt.h"
+#include "platform/covered.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
 
@@ -14,7 +16,16 @@ namespace {
 constexpr int16_t kColour = 14;
 constexpr int16_t kLeft = 13;
 constexpr int16_t kTop = 23;
+// What the box covers: 67 cells from its left edge on every row from the top edge down to the
+// blanked row below the bottom edge.
+scr::Covered g_under;
 }  // namespace
+
+namespace help {
+void take_off() {
+  if (!g_under.put_back()) REDRAW(0);
+}
+}  // namespace help
 
 void SHOWHLP(int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
@@ -36,6 +47,7 @@ void SHOWHLP(int16_t& IRETCOD) {
   const int limit = milling ? 18 : 21;
   const int16_t bottom = milling ? 4 : 1;
 
+  g_under.keep(kLeft, kTop, 67, kTop - bottom + 2);
   QQSTR(kLeft, kTop, std::string(67, static_cast<char>(220)), 67, kColour);
   int16_t row = kTop - 1;
   for (int i = 0; i < limit; ++i, --row) {

@@ -97,7 +97,18 @@ enum class After { END, RESTART };
 After immediate(int16_t code, int16_t& IRETCOD) {
   switch (code) {
     case 'R': REDRAW(0); return After::RESTART;
-    case '.': DELLAST(); return After::RESTART;
+    case '.':
+      if (HELPBLOK.IHELPON == 1) {
+        // The box comes off while the entity is erased, so that the part of the entity it hides
+        // does not come back with what the box covered; then it stands again.
+        help::take_off();
+        DELLAST();
+        int16_t r = 0;
+        SHOWHLP(r);
+      } else {
+        DELLAST();
+      }
+      return After::RESTART;
     case KEY_CTRLQ:
       std::memcpy(MENUPATH.MENUKEYS, "]Q37", 4);
       IRETCOD = ST_MAINMENU;
@@ -119,7 +130,7 @@ void help_toggle() {
   } else {
     HELPBLOK.IHELPON = 0;
     std::memset(HELPBLOK.LSTSUB, ' ', sizeof HELPBLOK.LSTSUB);
-    REDRAW(0);
+    help::take_off();
   }
 }
 
@@ -319,7 +330,7 @@ restart:
   for (int i = 0; i < 8; ++i) std::memset(ITEMS[i], ' ', 12);
   if (HELPBLOK.IHELPON == 1) {
     HELPBLOK.IHELPON = 0;
-    REDRAW(0);
+    help::take_off();
   }
 }
 

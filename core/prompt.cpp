@@ -6,6 +6,7 @@
 #include "core/mainmen.h"
 #include "core/menu.h"
 #include "core/records.h"
+#include "platform/covered.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 
@@ -70,11 +71,17 @@ void show_message(char* ERRTXT, int16_t& IRETCOD) {
   if (CURMODE.IML25 != 1) CLRMEN();
   QBEEP();
   const int16_t row = CONFIG.ISCRN == scr::MODE_HERC ? 337 : PROMPTROW();
+  // The message line runs on over the drawing at the right of the menu area (and over the
+  // menu title in the milling menus): that comes back when the message goes.
+  scr::Covered under;
+  under.keep(1, row, 79);
   QQSTR(1, row, line, 79, CURMODE.IMENCLR);
   int16_t flag = 0, key = 0;
   QINKEY(flag, key);
-  QCMOV(1, row);
-  QCHAR(' ', CURMODE.IMENCLR, 80);
+  if (!under.put_back()) {
+    QCMOV(1, row);
+    QCHAR(' ', CURMODE.IMENCLR, 80);
+  }
   switch (key) {
     case 'A':
     case 'L':

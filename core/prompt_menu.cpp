@@ -7,6 +7,7 @@
 #include "core/mouse.h"
 #include "core/prompt.h"
 #include "core/records.h"
+#include "platform/covered.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 
@@ -48,6 +49,10 @@ void GETSTRG(std::string& PROMPT, std::string& TEXT, int16_t& LENGTH, int16_t& I
   const int16_t irow = herc ? static_cast<int16_t>(prow - 11) : static_cast<int16_t>(prow - 1);
   const int16_t col = CURMODE.IMENCLR;
   QQSTR(herc ? 1 : 0, prow, prompt, 40, col);
+  // The input line runs on from the menu column over the drawing; what it covers (the typed
+  // text and the blank after it, 41 cells) comes back when the line is taken.
+  scr::Covered under;
+  under.keep(1, irow, 41);
   int16_t typed = 0, shown = 0;
   for (;;) {
     if (typed == 0) {
@@ -92,7 +97,7 @@ void GETSTRG(std::string& PROMPT, std::string& TEXT, int16_t& LENGTH, int16_t& I
       break;
     }
   }
-  if (shown > 0) QQSTR(1, irow, "", shown, col);
+  if (!under.put_back() && shown > 0) QQSTR(1, irow, "", shown, col);
 }
 
 void SHOWSTAT() {

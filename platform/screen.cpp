@@ -76,6 +76,7 @@ struct Screen {
   int16_t csr_bottom = 1, csr_top = 2;
   Box box;
   uint64_t generation = 0;
+  uint64_t resets = 0;  // mode sets and clears
   Screen() { std::copy(std::begin(STD_PALETTE), std::end(STD_PALETTE), palette.begin()); }
 };
 
@@ -434,6 +435,7 @@ void QSMODE(int16_t mode) {
   s.cur_row = m->rows - 1;
   s.box.shown = false;
   s.box.saved.clear();
+  ++s.resets;
   touch();
   plat::log_event("mode " + std::to_string(mode));
 }
@@ -481,13 +483,8 @@ void QCSIZ(int16_t bottom, int16_t top) {
 // a cell row. The cursor goes to the cell holding the pixel.
 void QCMOV(int16_t column, int16_t row) {
   Screen& s = S();
-  int c = column, r = row;
-  if (s.info.mode == scr::MODE_HERC && (c >= COLS || r >= s.info.rows)) {
-    int16_t pc = 0, pr = 0;
-    scr::pixel_text_cell(c, r, pc, pr);
-    c = pc;
-    if (r >= s.info.rows) r = pr;
-  }
+  int16_t c = 0, r = 0;
+  scr::text_position_cell(column, row, c, r);
   s.cur_col = c;
   s.cur_row = r;
   touch();
@@ -548,6 +545,7 @@ void QCLEAR(int16_t background, int16_t foreground) {
   const int used = COLS * s.info.cell_w;
   if (W() > used)
     for (int y = 0; y < H(); ++y) std::memset(&s.pix[size_t(y) * W() + used], bg, size_t(W() - used));
+  ++s.resets;
   touch();
 }
 
@@ -669,6 +667,21 @@ void pixel_text_cell(int x, int y, int16_t& column, int16_t& row) {
 int width() { return W(); }
 int height() { return H(); }
 int text_rows() { return S().info.rows; }
+int cell_width() { return S().info.cell_w; }
+int cell_height() { return S().info.cell_h; }
+void text_position_cell(int16_t column, int16_t row, int16_t& cell_column, int16_t& cell_row) {
+  const Screen& s = S();
+  cell_column = column;
+  cell_row = row;
+  if (s.info.mode == MODE_HERC && (column >= COLS || row >= s.info.rows)) {
+    int16_t pc = 0, pr = 0;
+    pixel_text_cell(column, row, pc, pr);
+    cell_column = pc;
+    if (row >= s.info.rows) cell_row = pr;
+  }
+}
+const uint8_t* pixels_to_read() { return S().pix.data(); }
+uint64_t resets() { return S().resets; }
 uint8_t* pixels() {
   unshow_all();  // the caller may write anywhere
   touch();

@@ -69,7 +69,11 @@ int text_rows();  // 25, 30 in mode 18, 29 in mode 20
 // The text cell holding pixel (x, y), y upward, in the current mode (negative below or left
 // of the screen).
 void pixel_text_cell(int x, int y, int16_t& column, int16_t& row);
+// The cell a text position names, as QCMOV takes it (on the Hercules page a row or column past
+// the grid is a pixel position).
+void text_position_cell(int16_t column, int16_t row, int16_t& cell_column, int16_t& cell_row);
 uint8_t* pixels();                              // width()*height() bytes, row 0 at the top of memory
+const uint8_t* pixels_to_read();                // the same, for reading only
 uint8_t get_pixel(int x, int y);                // y counted upward from the bottom; 0 outside
 void set_clip(int x1, int y1, int x2, int y2);  // inclusive, y upward; reset by QSMODE
 void reset_clip();
@@ -85,4 +89,10 @@ bool write_png(const std::string& path);
 bool write_cells(const std::string& path);
 // Shows the current frame in the window, when there is one.
 void present();
+// Pixels across and lines of a text cell in the current mode.
+int cell_width();
+int cell_height();
+// How often the whole screen was wiped (a mode set or a clear): pixels kept from before a
+// different count belong to a picture that is gone.
+uint64_t resets();
 }  // namespace scr

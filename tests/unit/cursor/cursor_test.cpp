@@ -135,16 +135,26 @@ TEST_F(Cursor, ReadOutInThreeDAndLatheMode) {
   EXPECT_EQ(cells(0, 0, 12), "ZC=    0.000");
 }
 
+// In the milling menus the prompt stands on the top line while the point is asked for, the NC
+// window on the bottom rows stays, and the bar goes when the call ends.
 TEST_F(Cursor, MillingMenusShowThePromptOnTheTopLine) {
   CURMODE.IML25 = 1;
   QQSTR(13, 0, "N10 G01 X1.", 11, 7);
+  const std::filesystem::path dump =
+      std::filesystem::temp_directory_path() / ("dm_cursor_top_" + std::to_string(::getpid()) + ".txt");
   auto p = prompt("PICK POINT TO CUT");
-  feed("key space");
+  feed("cells " + dump.string() + "\nkey space");
   float x, y;
   int16_t ir;
   GETCURS(p, x, y, ir);
+  std::ifstream f(dump);
+  std::string top;
+  std::getline(f, top);
+  f.close();
+  std::filesystem::remove(dump);
+  EXPECT_EQ(top.substr(13, 66), fld::pad("PICK POINT TO CUT", 66));
   EXPECT_EQ(cells(13, 0, 11), "N10 G01 X1.");
-  EXPECT_EQ(cells(13, 24, 66), fld::pad("PICK POINT TO CUT", 66));
+  EXPECT_EQ(cells(13, 24, 66), std::string(66, ' '));
 }
 
 TEST_F(Cursor, KeepMenuLeavesTheMenuAreaAlone) {

@@ -612,11 +612,15 @@ TEST_F(Help, MissingFileSwitchesHelpOff) {
 
 TEST_F(Help, ToggleInAMenu) {
   write("LINE", 3);
+  QQSTR(13, 0, "N30 G01 X5.", 11, 15);  // an NC window line under the box
   feed("type h\ntype h\ntype h\ntype 1");
   EXPECT_EQ(choose({"1.A"}), 1);
-  // shown, taken down (redraw), shown again and taken down when the menu ended
-  EXPECT_EQ(fakes::redraws, 2);
+  // shown, taken down, shown again and taken down when the menu ended: each time what the box
+  // covered comes back, without a redraw (which would empty the NC window)
+  EXPECT_EQ(fakes::redraws, 0);
   EXPECT_EQ(HELPBLOK.IHELPON, 0);
+  EXPECT_EQ(row_text(0, 13, 11), "N30 G01 X5.");
+  EXPECT_EQ(row_text(23, 13, 67), std::string(67, ' '));
 }
 
 }  // namespace
