@@ -225,7 +225,13 @@ void CADMAIN() {
     QCOLOR(CURMODE.IBCKCLR, 0);
     INITCFG(st);
     if (st != 0) break;
-    STARTDWG(st);
+    try {
+      STARTDWG(st);
+    } catch (const std::bad_alloc&) {
+      // A drawing that cannot be made for want of memory: the start screen again.
+      no_memory_for_command();
+      st = ST_FAILED;
+    }
     if (st != 0) continue;
     drawing_loop();
   }
