@@ -32,7 +32,7 @@ struct Slot {
 
 struct Index {
   bool built = false;
-  double size = 0.0;  // side of a grid cell
+  double size = 0.0;        // side of a grid cell
   std::vector<Slot> slots;  // one per entity number up to the limit, made at the first build
   std::vector<int16_t> dirty;
   std::unordered_map<Cell, std::vector<int16_t>, CellHash> grid;

@@ -132,9 +132,7 @@ void NCINIT() {
     bool widened = false;
     try {
       widened = xms::widen(need);
-    } catch (const std::bad_alloc&) {
-      widened = false;
-    }
+    } catch (const std::bad_alloc&) { widened = false; }
     if (widened) return;
     n = 0;
     MSXMM(n, -1, nullptr, ierr);  // given back: the next pass asks for half

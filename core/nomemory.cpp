@@ -35,9 +35,7 @@ void run(const char* program, int (*body)()) {
   try {
     plat::init(program);
     status = body();
-  } catch (const std::bad_alloc&) {
-    quit();
-  }
+  } catch (const std::bad_alloc&) { quit(); }
   plat::exit_program(status);
 }
 

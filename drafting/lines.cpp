@@ -92,8 +92,8 @@ bool tangent_two_circles(const Pick2& a, const Pick2& b, double& x1, double& y1,
   return true;
 }
 
-bool tangent_line(const Pick2 (&pk)[2], const bool (&point)[2], double& x1, double& y1, double& x2, double& y2,
-                  int& first) {
+bool tangent_line(const Pick2 (&pk)[2], const bool (&point)[2], double& x1, double& y1, double& x2,
+                  double& y2, int& first) {
   if (point[0] || point[1]) {
     // The direction matters to the chain cutting that follows: from the point to the circle.
     first = point[0] ? 0 : 1;

@@ -77,11 +77,12 @@ TEST_F(Layers, LayersOutOfRangeAreAskedAgain) {
   add(on_layer(point(0, 0), 4.0f));
   add(on_layer(point(10, 0), 32767.0f));
   // NEW: 40000, then 7.
-  feed("type 1\ntype 40000\nkey enter\ntype 7\nkey enter\n"
-       // BLANK by typed layer: -40000, then 4 (the entity on 32767 stays).
-       "type 4\ntype 2\ntype -40000\nkey enter\ntype 4\nkey enter\n"
-       // MOD ENTITY of the one still shown: 99999, then 3.
-       "type 3\ntype 1\nkey space\nkey esc\ntype 99999\nkey enter\ntype 3\nkey enter\nkey esc\n");
+  feed(
+      "type 1\ntype 40000\nkey enter\ntype 7\nkey enter\n"
+      // BLANK by typed layer: -40000, then 4 (the entity on 32767 stays).
+      "type 4\ntype 2\ntype -40000\nkey enter\ntype 4\nkey enter\n"
+      // MOD ENTITY of the one still shown: 99999, then 3.
+      "type 3\ntype 1\nkey space\nkey esc\ntype 99999\nkey enter\ntype 3\nkey enter\nkey esc\n");
   int16_t st = 0;
   const int before = beeps();
   LAYERMEN(st);

@@ -39,8 +39,7 @@ int in_child(int (*body)()) {
     int code = 99;
     try {
       code = body();
-    } catch (...) {
-    }
+    } catch (...) {}
     std::_Exit(code);
   }
   int status = 0;

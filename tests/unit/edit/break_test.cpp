@@ -227,9 +227,8 @@ TEST_F(Break, TheEntityLimitStopsWithoutLosingAPiece) {
 
 // BREAK MANY that fills the table says so when it stops, whatever was broken by then.
 TEST_F(Break, BreakManyThatFillsTheTableSaysSo) {
-  const std::string dump = (std::filesystem::temp_directory_path() /
-                            ("dm_break_" + std::to_string(::getpid()) + ".txt"))
-                               .string();
+  const std::string dump =
+      (std::filesystem::temp_directory_path() / ("dm_break_" + std::to_string(::getpid()) + ".txt")).string();
   for (const int16_t limit : {4, 3}) {
     load({line(0, 0, 60, 0), line(20, -5, 20, 5), line(40, -5, 40, 5)});
     CONFIG.MAXENT = limit;

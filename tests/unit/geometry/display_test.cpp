@@ -317,7 +317,7 @@ TEST_F(Display, GridCloserThanTwoPixelsAlongOneAxis) {
   CURMODE.IGRID = 1;
   struct Case {
     float asprat, g;
-    int row, lit_in_row;  // one row above the status box: its dots
+    int row, lit_in_row;        // one row above the status box: its dots
     int column, lit_in_column;  // a column right of the status box: its dots
   } cases[] = {
       // 2.4 pixels across, 0.96 up: every row has the dots of columns NINT(2.4 i).

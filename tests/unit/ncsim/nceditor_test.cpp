@@ -119,7 +119,8 @@ TEST_F(Editor, ArrowKeysReachEveryRecord) {
   feed(keys);
   int16_t ir = 0;
   NCEDSCRN(ir);
-  EXPECT_EQ(lines(), (std::vector<std::string>{"/N10 G00 X0.", "(N20 G01 X10.", "N30 G01 Y10.", "N40 G01 X20."}));
+  EXPECT_EQ(lines(),
+            (std::vector<std::string>{"/N10 G00 X0.", "(N20 G01 X10.", "N30 G01 Y10.", "N40 G01 X20."}));
 }
 
 // The NC window shows the job's last three lines, blank rows above a job's first, from the first
@@ -130,7 +131,8 @@ TEST_F(Editor, WindowShowsTheLastThreeLinesOfTheJob) {
       const int32_t n = NCSTATE.NUMREC - 3 + k;
       std::string want;
       if (n >= 2) want = records(n).front();
-      EXPECT_EQ(std::string(fld::rtrim(nc::window_line(k))), want) << what << ": row " << k << " at " << NCSTATE.NUMREC;
+      EXPECT_EQ(std::string(fld::rtrim(nc::window_line(k))), want)
+          << what << ": row " << k << " at " << NCSTATE.NUMREC;
     }
   };
   ASSERT_EQ(NCSTATE.NUMREC, 1);  // no start lines

@@ -164,9 +164,9 @@ TEST(FormatEditor, OpensOptionsBeyondTheListThatTheLoaderRefuses) {
     const char* line1;
     bool editor, loader;
   } cases[] = {
-      {"                   2", true, true},    {"                   5", true, false},
-      {"               32767", true, false},   {"               32768", false, false},
-      {"                  -1", false, false},  {"                 1.5", false, false},
+      {"                   2", true, true},   {"                   5", true, false},
+      {"               32767", true, false},  {"               32768", false, false},
+      {"                  -1", false, false}, {"                 1.5", false, false},
   };
   for (const auto& c : cases) {
     std::vector<std::string> lines = ncfmt::format(ncfmt::FormatFile());
