@@ -4,12 +4,12 @@
 #include <string>
 
 #include "core/chain.h"
+#include "core/cmdmenu.h"
 #include "core/menu.h"
 #include "core/picking.h"
 #include "core/picklist.h"
 #include "core/pointin.h"
 #include "platform/fields.h"
-#include "core/cmdmenu.h"
 #include "platform/screen.h"
 
 namespace {

@@ -87,7 +87,7 @@ void modify(int16_t& st) {
     for (;;) {
       vs = ask_values(MK_VALUES, "MODIFY ENTITIES LAYER #", labels, 1, v);
       // Stored as typed, but only a layer a 16-bit layer number can name (and select again).
-      if (vs == ST_BACK || vs > ST_BACK || (v[0] >= -32768.0f && v[0] <= 32767.0f)) break;
+      if (vs >= ST_BACK || (v[0] >= -32768.0f && v[0] <= 32767.0f)) break;
       QBEEP();
     }
     clear_picks();
