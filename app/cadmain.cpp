@@ -1,15 +1,19 @@
 #include "app/cadmain.h"
 
 #include <cstring>
+#include <new>
 
 #include "core/dgnfile.h"
+#include "core/display.h"
 #include "core/globals.h"
 #include "core/matrix.h"
 #include "core/menu.h"
+#include "core/nomemory.h"
 #include "core/prompt.h"
 #include "core/records.h"
 #include "app/startup.h"
 #include "core/pathdir.h"
+#include "core/picklist.h"
 #include "core/store.h"
 #include "app/utilmen.h"
 #include "core/zoom.h"
@@ -133,6 +137,17 @@ void autosave_reminder() {
   g_autosave.pass = 0;
 }
 
+void no_memory_for_command() {
+  try {
+    PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
+    int16_t st = 0;
+    ERRMSG(nomem::MESSAGE, st);
+    REDRAW(0);
+  } catch (const std::bad_alloc&) {
+    nomem::quit();  // not even the message fits: the program ends with it on stderr
+  }
+}
+
 // One drawing: the main-menu loop until a command quits the drawing.
 void drawing_loop() {
   fld::set_text(MENUPATH.MENUKEYS, "");
@@ -173,7 +188,14 @@ void drawing_loop() {
       if (item > ST_BACK) letter = item;
     }
     store::set_at_main_menu(false);
-    mainloop::dispatch(tab, count, item, letter, iretcod);
+    try {
+      mainloop::dispatch(tab, count, item, letter, iretcod);
+    } catch (const std::bad_alloc&) {
+      // A command that ran out of memory is given up; the drawing stays in the tables as the
+      // command left it, so that it can still be saved.
+      no_memory_for_command();
+      iretcod = ST_DONE;
+    }
     letter = 0;
     item = 0;
     if (iretcod == ST_QUIT) {
@@ -203,7 +225,13 @@ void CADMAIN() {
     QCOLOR(CURMODE.IBCKCLR, 0);
     INITCFG(st);
     if (st != 0) break;
-    STARTDWG(st);
+    try {
+      STARTDWG(st);
+    } catch (const std::bad_alloc&) {
+      // A drawing that cannot be made for want of memory: the start screen again.
+      no_memory_for_command();
+      st = ST_FAILED;
+    }
     if (st != 0) continue;
     drawing_loop();
   }

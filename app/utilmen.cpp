@@ -24,8 +24,8 @@ namespace utilmen {
 std::array<char, 60> renamed(std::string_view answer) { return merge_name(answer, false); }
 
 std::array<char, 60> merge_name(std::string_view answer, bool ascii) {
+  // Taken as the start screen takes a new drawing's name: only the blanks after it go.
   std::string name(fld::rtrim(answer));
-  while (!name.empty() && name.front() == ' ') name.erase(0, 1);
   name = dos::with_extension(name, ascii ? ".ASC" : ".DGN");
   std::array<char, 60> out{};
   fld::set_text(out, name);

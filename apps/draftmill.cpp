@@ -1,12 +1,15 @@
 #include "app/cadmain.h"
+#include "core/nomemory.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
 
 int main() {
-  plat::init("draftmill");
-  // Saves cut short by a kill leave their temporary files behind: every folder saves go to is
-  // tidied.
-  dos::clear_stale_saves_at_start();
-  CADMAIN();
-  plat::exit_program(0);
+  // Memory running out where no routine answers it ends the program with a message of its own.
+  nomem::run("draftmill", [] {
+    // Saves cut short by a kill leave their temporary files behind: every folder saves go to is
+    // tidied.
+    dos::clear_stale_saves_at_start();
+    CADMAIN();
+    return 0;
+  });
 }

@@ -1,11 +1,14 @@
 #include "dxfexport/dxfout.h"
+#include "core/nomemory.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
 
 int main() {
-  plat::init("dxfexport");
-  // Saves cut short by a kill leave their temporary files behind: every folder saves go to is
-  // tidied.
-  dos::clear_stale_saves_at_start();
-  plat::exit_program(DXFOUT());
+  // Memory running out where no routine answers it ends the program with a message of its own.
+  nomem::run("dxfexport", [] {
+    // Saves cut short by a kill leave their temporary files behind: every folder saves go to is
+    // tidied.
+    dos::clear_stale_saves_at_start();
+    return DXFOUT();
+  });
 }

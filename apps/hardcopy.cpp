@@ -1,11 +1,14 @@
+#include "core/nomemory.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
 #include "print/print.h"
 
 int main() {
-  plat::init("hardcopy");
-  // Saves cut short by a kill leave their temporary files behind: every folder saves go to is
-  // tidied.
-  dos::clear_stale_saves_at_start();
-  plat::exit_program(HARDCOPY());
+  // Memory running out where no routine answers it ends the program with a message of its own.
+  nomem::run("hardcopy", [] {
+    // Saves cut short by a kill leave their temporary files behind: every folder saves go to is
+    // tidied.
+    dos::clear_stale_saves_at_start();
+    return HARDCOPY();
+  });
 }

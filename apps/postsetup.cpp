@@ -1,12 +1,15 @@
+#include "core/nomemory.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
 #include "setup/postedit.h"
 
 int main() {
-  plat::init("postsetup");
-  // Saves cut short by a kill leave their temporary files behind: every folder saves go to is
-  // tidied.
-  dos::clear_stale_saves_at_start();
-  POSTEDIT();
-  plat::exit_program(0);
+  // Memory running out where no routine answers it ends the program with a message of its own.
+  nomem::run("postsetup", [] {
+    // Saves cut short by a kill leave their temporary files behind: every folder saves go to is
+    // tidied.
+    dos::clear_stale_saves_at_start();
+    POSTEDIT();
+    return 0;
+  });
 }

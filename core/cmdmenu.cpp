@@ -1,5 +1,7 @@
 #include "core/cmdmenu.h"
 
+#include <cmath>
+
 #include "core/entfields.h"
 #include "core/menu.h"
 #include "core/store.h"
@@ -48,6 +50,13 @@ bool append_fresh(Eva& eva) {
   line_style(eva) = 0.0f;
   pick_mark(eva) = 0.0f;
   return ADDENT(eva);
+}
+
+bool whole16(float typed, int16_t& out) {
+  const double whole = std::trunc(static_cast<double>(typed));
+  if (!(whole >= -32768.0 && whole <= 32767.0)) return false;  // NaN fails too
+  out = static_cast<int16_t>(whole);
+  return true;
 }
 
 }  // namespace cmdmenu

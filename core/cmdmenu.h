@@ -23,4 +23,8 @@ int16_t take_pending(int index);
 // Appends a kept construction record with its style and pick mark cleared first, so that the
 // current line style is stamped afresh on every record.
 bool append_fresh(Eva& eva);
+// A typed count or number kept as a 16-bit integer: its whole part in `out` when it is a number
+// of that range (-32768 to 32767); false, and `out` untouched, for anything else, which the
+// caller refuses with a beep rather than take another number in its place.
+bool whole16(float typed, int16_t& out);
 }  // namespace cmdmenu

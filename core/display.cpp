@@ -1,6 +1,9 @@
 #include "core/display.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "core/clip.h"
 #include "core/cursor.h"
@@ -236,6 +239,29 @@ void AXARROW(float x0, float y0, float z0, float x1, float y1, float z1, float x
   write_tripod_label(tcol, trow, label);
 }
 
+// The pixels (columns or rows, below `bound`) of the grid's lines along one axis: lines from
+// `first` every `g` drawing units over `extent`, `pixel` placing one. Lines closer than a pixel
+// fall on every pixel from the first line's to the last one's, which is where the dots of the
+// billions of lines a fine grid can have would all go: they are set once each.
+static std::vector<int16_t> grid_pixels(float first, float g, double extent,
+                                        const std::function<int16_t(float)>& pixel, int16_t bound) {
+  std::vector<int16_t> out;
+  const double n = std::floor((extent + g) / g);
+  if (!(n >= 1.0)) return out;
+  const auto keep = [&](int32_t p) { return p >= 0 && p < bound; };
+  if (n <= 4.0 * (bound + 2)) {
+    for (int32_t i = 0; i < static_cast<int32_t>(n); ++i) {
+      const int16_t p = pixel(first + static_cast<float>(i) * g);
+      if (keep(p)) out.push_back(p);
+    }
+    return out;
+  }
+  int32_t a = pixel(first), b = pixel(static_cast<float>(first + (n - 1.0) * g));
+  if (a > b) std::swap(a, b);
+  for (int32_t p = std::max<int32_t>(a, 0); p <= b && p < bound; ++p) out.push_back(static_cast<int16_t>(p));
+  return out;
+}
+
 void REDRAW(int16_t) {
   // The tracking arrow is switched off: what it drew goes with the old screen.
   CURTRACK(0.0f, 0.0f, 0);
@@ -293,24 +319,24 @@ void REDRAW(int16_t) {
     }
   }
   const float g = CURMODE.GRIDDIST;
-  // Dots closer than 2 pixels are not drawn: at fine spacings they would number in the
-  // billions.
-  if (CURMODE.IGRID == 1 && g >= 0.001f && static_cast<double>(g) * CURSTAT.SCLPIXX >= 2.0 &&
-      static_cast<double>(g) * CURSTAT.YSCLPIXX >= 2.0) {
+  if (CURMODE.IGRID == 1 && g >= 0.001f) {
     const float gx0 = g * static_cast<float>(fld::trunc32(CURSTAT.XORIG / g));
     const float gy0 = g * static_cast<float>(fld::trunc32(CURSTAT.YORIG / g));
-    const int32_t ni = fld::trunc32((xw + g) / g), nj = fld::trunc32((yw + g) / g);
-    for (int32_t j = 0; j < nj; ++j) {
+    const auto column = [](float x) {
       int16_t c = 0, r = 0;
-      const float y = gy0 + static_cast<float>(j) * g;
-      WTOPIX(gx0, y, c, r);
-      if (r < 0 || r >= CONFIG.IVERRES) continue;
-      for (int32_t i = 0; i < ni; ++i) {
-        WTOPIX(gx0 + static_cast<float>(i) * g, y, c, r);
-        if (c < 0 || c >= CONFIG.IHORRES + CURMODE.IXMENADD) continue;
-        QSPNT(c, r, CURMODE.IMENCLR);
-      }
-    }
+      WTOPIX(x, 0.0f, c, r);
+      return c;
+    };
+    const auto row = [](float y) {
+      int16_t c = 0, r = 0;
+      WTOPIX(0.0f, y, c, r);
+      return r;
+    };
+    const std::vector<int16_t> cols =
+        grid_pixels(gx0, g, xw, column, static_cast<int16_t>(CONFIG.IHORRES + CURMODE.IXMENADD));
+    const std::vector<int16_t> rows = grid_pixels(gy0, g, yw, row, CONFIG.IVERRES);
+    for (const int16_t r : rows)
+      for (const int16_t c : cols) QSPNT(c, r, CURMODE.IMENCLR);
   }
   if (CURSTAT.I3DSW != 0) {
     float s = 30.0f * CURSTAT.SCALE;

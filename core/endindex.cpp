@@ -32,8 +32,8 @@ struct Slot {
 
 struct Index {
   bool built = false;
-  double size = 0.0;  // side of a grid cell
-  std::vector<Slot> slots = std::vector<Slot>(static_cast<std::size_t>(MAXENT_LIMIT) + 1);
+  double size = 0.0;        // side of a grid cell
+  std::vector<Slot> slots;  // one per entity number up to the limit, made at the first build
   std::vector<int16_t> dirty;
   std::unordered_map<Cell, std::vector<int16_t>, CellHash> grid;
 };
@@ -90,11 +90,12 @@ void enter(int16_t i) {
 }
 
 void build(double size) {
+  g.built = false;  // until the whole index stands, also when memory runs out on the way
   g.grid.clear();
   g.grid.max_load_factor(0.5f);
   g.grid.reserve(2 * static_cast<std::size_t>(std::max<int16_t>(CONFIG.MAXENT, 1)));
   g.dirty.clear();
-  for (Slot& s : g.slots) s = Slot{};
+  g.slots.assign(static_cast<std::size_t>(MAXENT_LIMIT) + 1, Slot{});
   g.size = size;
   g.built = true;
   const int16_t n = std::min<int16_t>(CONFIG.MAXENT, MAXENT_LIMIT);

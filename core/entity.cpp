@@ -2,6 +2,7 @@
 // memory block, one 60-byte slot each, followed by the pick list's overflow slots.
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "core/endindex.h"
 #include "core/entfields.h"
@@ -59,10 +60,13 @@ void MSXMM(int16_t& n, int16_t iop, void* buf, int16_t& ierr) {
       if (largest <= 0) return;  // no driver: n stays as it came
       ierr = static_cast<int16_t>(largest > 32767 ? 32767 : largest);
       if (n >= largest) n = static_cast<int16_t>(ierr);
-      if (n > 0 && xms::allocate(n))
-        ierr = n;
-      else
-        ierr = -1;
+      bool granted = false;
+      try {
+        granted = n > 0 && xms::allocate(n);
+      } catch (const std::bad_alloc&) {
+        granted = false;  // not that much memory to be had: as a driver that has less
+      }
+      ierr = granted ? n : int16_t{-1};
       return;
     }
     case -1:
@@ -110,18 +114,30 @@ int32_t pick_capacity() {
 
 void NCINIT() {
   endindex::reset();
-  int16_t n = 704;
-  int16_t ierr = 0;
-  MSXMM(n, 0, nullptr, ierr);
-  if (ierr == -1) {
-    CONFIG.MAXENT = MEMENT;
-    return;
+  // Where the host has not the memory for the whole block, half as much is asked for, and so
+  // on: the entity limit is what the memory holds, and a full table says so when it is reached.
+  for (int16_t want = 704; want > 0; want = static_cast<int16_t>(want / 2)) {
+    int16_t n = want;
+    int16_t ierr = 0;
+    MSXMM(n, 0, nullptr, ierr);
+    if (ierr == -1) {
+      if (xms::largest_free_kb() <= 0) break;  // no driver at all
+      continue;
+    }
+    CONFIG.MAXENT = store::limit_for_kb(n);
+    // The granted size sets the entity limit; the block itself is widened to whole slots for
+    // every pick-list share the selection routines may need, so that no overflow entry lands
+    // past its end.
+    const std::size_t need = store::block_bytes_for(CONFIG.MAXENT);
+    bool widened = false;
+    try {
+      widened = xms::widen(need);
+    } catch (const std::bad_alloc&) { widened = false; }
+    if (widened) return;
+    n = 0;
+    MSXMM(n, -1, nullptr, ierr);  // given back: the next pass asks for half
   }
-  CONFIG.MAXENT = store::limit_for_kb(n);
-  // The granted size sets the entity limit; the block itself is widened to whole slots for every
-  // pick-list share the selection routines may need, so that no overflow entry lands past its end.
-  const std::size_t need = store::block_bytes_for(CONFIG.MAXENT);
-  if (!xms::widen(need)) CONFIG.MAXENT = MEMENT;
+  CONFIG.MAXENT = MEMENT;
 }
 
 void NCEND() {

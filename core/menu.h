@@ -55,6 +55,8 @@ enum : int16_t {
   KEY_F3 = 61,
   KEY_HOME = 71,
   KEY_UP = 72,
+  KEY_LEFT = 75,
+  KEY_RIGHT = 77,
   KEY_END = 79,
   KEY_DOWN = 80,
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/chain.h"
+#include "core/cmdmenu.h"
 #include "core/menu.h"
 #include "core/picking.h"
 #include "core/picklist.h"
@@ -157,22 +158,27 @@ void SLCTSET(std::array<char, 40>& PROMPT, char MODE, std::string_view FILTER, i
         TYPEBASE = 0;
       } else {
         // The prompt buffer is the value menu's title; the values typed last are offered again.
-        fld::set_text(MENUBLK.MENTITL, fld::get_text(PROMPT));
+        const std::string title = fld::get_text(PROMPT);
         fld::set_text(PROMPT, "");
-        for (std::size_t k = 0; k < 8; ++k) fld::set_text(MENUBLK.MENITEM[k], "");
-        fld::set_text(MENUBLK.MENITEM[0], "LAYER    :");
-        fld::set_text(MENUBLK.MENITEM[1], "TO LAYER :");
         const int16_t nval = MODE == 'L' ? 2 : 1;
-        for (int16_t k = 0; k < nval; ++k) MENUBLK.MENVAL[static_cast<std::size_t>(k)] = layers[k];
-        int16_t ret = 0;
-        MENUCALL(MK_VALUES, nval, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
-        for (int16_t k = 0; k < nval; ++k) layers[k] = MENUBLK.MENVAL[static_cast<std::size_t>(k)];
-        if (ret != 0) {
-          CODE = ret;
-          return;
+        for (;;) {
+          fld::set_text(MENUBLK.MENTITL, title);
+          for (std::size_t k = 0; k < 8; ++k) fld::set_text(MENUBLK.MENITEM[k], "");
+          fld::set_text(MENUBLK.MENITEM[0], "LAYER    :");
+          fld::set_text(MENUBLK.MENITEM[1], "TO LAYER :");
+          for (int16_t k = 0; k < nval; ++k) MENUBLK.MENVAL[static_cast<std::size_t>(k)] = layers[k];
+          int16_t ret = 0;
+          MENUCALL(MK_VALUES, nval, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
+          for (int16_t k = 0; k < nval; ++k) layers[k] = MENUBLK.MENVAL[static_cast<std::size_t>(k)];
+          if (ret != 0) {
+            CODE = ret;
+            return;
+          }
+          // A layer no 16-bit number names is asked for again, not taken as another layer.
+          if (cmdmenu::whole16(layers[0], from) && (MODE != 'L' || cmdmenu::whole16(layers[1], to))) break;
+          QBEEP();
         }
-        from = fld::trunc16(layers[0]);
-        to = MODE == 'L' ? fld::trunc16(layers[1]) : from;
+        if (MODE != 'L') to = from;
       }
       pick::select_layers(from, to, TYPEBASE);
       return;

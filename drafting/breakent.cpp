@@ -437,7 +437,14 @@ void BRKALL(int16_t IFLAG, int16_t& IRETCOD) {
         ASKYN("BREAK ALL ENTITIES ?  Y/N", answer);
         if (answer == 'N') break;
       }
-      if (!breakent::break_selected(1, 0)) return;
+      if (!breakent::break_selected(1, 0)) {
+        // The table is full: what was broken so far stays, and the operator is told why the
+        // rest was not.
+        int16_t said = 0;
+        ERRMSG(store::MSG_FULL, said);
+        IRETCOD = said;
+        return;
+      }
       if (mode != 'S') {
         clear_picks();
         return;

@@ -76,8 +76,10 @@ Rect rectangle(const Eva& rec, float& radius, int16_t& ret) {
   int16_t st = 0;
   for (;;) {
     st = cmdmenu::ask_values(MK_VALSHOWN, "ENTER CORNER RADIUS", labels, 1, v);
-    // A radius past half the shorter side would turn the sides back across the corner arcs.
-    if (st == 0 && static_cast<double>(v[0]) > std::min(w, h)) {
+    // A radius past half the shorter side would turn the sides back across the corner arcs,
+    // typed or kept from the last rectangle with Esc.
+    const double asked = st == ST_BACK ? radius : (st == ST_DONE ? v[0] : 0.0);
+    if ((st == ST_DONE || st == ST_BACK) && asked > std::min(w, h)) {
       QBEEP();
       continue;
     }

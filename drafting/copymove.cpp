@@ -263,7 +263,8 @@ int16_t values(Op& op) {
       if (!(a <= 12.56)) bad = true;
       angs[static_cast<std::size_t>(nangs == 1 ? 2 : k)] = static_cast<float>(a);
     }
-    const int16_t copies = op.copy ? fld::trunc16(vals[n - 1]) : int16_t{1};
+    int16_t copies = 1;
+    if (op.copy && !cmdmenu::whole16(vals[n - 1], copies)) bad = true;
     if (copies <= 0) bad = true;
     if (bad) {
       QBEEP();

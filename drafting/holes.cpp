@@ -148,11 +148,17 @@ int16_t grid_pass() {
   if (st != 0) return st;
   const char* labels[3] = {"HOLE DIA =", "# HOLES X=", "# HOLES Y="};
   float v[3] = {HOLEMEM.HOLEDIA, static_cast<float>(HOLEMEM.NHOLEX), static_cast<float>(HOLEMEM.NHOLEY)};
-  st = ask_values(MK_VALSHOWN, "GRID HOLE PATTERN", labels, 3, v);
-  if (st != 0) return st;
+  int16_t nx = 0, ny = 0;
+  for (;;) {
+    st = ask_values(MK_VALSHOWN, "GRID HOLE PATTERN", labels, 3, v);
+    if (st != 0) return st;
+    // A count no 16-bit number holds is asked again, not taken as another count.
+    if (cmdmenu::whole16(v[1], nx) && cmdmenu::whole16(v[2], ny)) break;
+    QBEEP();
+  }
   HOLEMEM.HOLEDIA = v[0];
-  HOLEMEM.NHOLEX = fld::trunc16(v[1]);
-  HOLEMEM.NHOLEY = fld::trunc16(v[2]);
+  HOLEMEM.NHOLEX = nx;
+  HOLEMEM.NHOLEY = ny;
   std::vector<holes::Centre> centres;
   if (!holes::grid(c1, c2, HOLEMEM.NHOLEX, HOLEMEM.NHOLEY, room(), centres)) {
     QBEEP();
@@ -171,13 +177,18 @@ int16_t bolt_pass() {
   const char* labels[5] = {"BC.   DIA=", "HOLE  DIA=", "START ANG=", "END   ANG=", "# HOLES  ="};
   float v[5] = {HOLEMEM.BCDIA, HOLEMEM.HOLEDIA, HOLEMEM.STRTANG, HOLEMEM.ENDANG,
                 static_cast<float>(HOLEMEM.NHOLEBC)};
-  st = ask_values(MK_VALSHOWN, "BOLT CIRCLE", labels, 5, v);
-  if (st != 0) return st;
+  int16_t count = 0;
+  for (;;) {
+    st = ask_values(MK_VALSHOWN, "BOLT CIRCLE", labels, 5, v);
+    if (st != 0) return st;
+    if (cmdmenu::whole16(v[4], count)) break;
+    QBEEP();
+  }
   HOLEMEM.BCDIA = v[0];
   HOLEMEM.HOLEDIA = v[1];
   HOLEMEM.STRTANG = v[2];
   HOLEMEM.ENDANG = v[3];
-  HOLEMEM.NHOLEBC = fld::trunc16(v[4]);
+  HOLEMEM.NHOLEBC = count;
   std::vector<holes::Centre> centres;
   holes::bolt_circle(c, HOLEMEM.BCDIA, HOLEMEM.STRTANG, HOLEMEM.ENDANG, HOLEMEM.NHOLEBC, room(), centres);
   store_holes(centres);

@@ -12,6 +12,7 @@
 #include "core/prompt.h"
 #include "core/records.h"
 #include "core/cmdmenu.h"
+#include "platform/screen.h"
 #include "platform/fields.h"
 
 namespace {
@@ -25,9 +26,15 @@ void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
 void new_layer(int16_t& st) {
   float v[1] = {static_cast<float>(CURSTAT.ICURLAY)};
   const char* labels[1] = {"NEW LAYER ="};
-  st = ask_values(MK_VALUES, "ENTER THE LAYER #", labels, 1, v);
-  if (st != 0) return;
-  CURSTAT.ICURLAY = fld::trunc16(v[0]);
+  int16_t layer = 0;
+  for (;;) {
+    st = ask_values(MK_VALUES, "ENTER THE LAYER #", labels, 1, v);
+    if (st != 0) return;
+    // Layer numbers are 16-bit: another number is asked for, never stored as a different layer.
+    if (cmdmenu::whole16(v[0], layer)) break;
+    QBEEP();
+  }
+  CURSTAT.ICURLAY = layer;
   SHOWSTAT();
 }
 
@@ -76,7 +83,13 @@ void modify(int16_t& st) {
     }
     float v[1] = {MENUBLK.MENVAL[0]};
     const char* labels[1] = {"NEW LAYER ="};
-    const int16_t vs = ask_values(MK_VALUES, "MODIFY ENTITIES LAYER #", labels, 1, v);
+    int16_t vs = 0;
+    for (;;) {
+      vs = ask_values(MK_VALUES, "MODIFY ENTITIES LAYER #", labels, 1, v);
+      // Stored as typed, but only a layer a 16-bit layer number can name (and select again).
+      if (vs >= ST_BACK || (v[0] >= -32768.0f && v[0] <= 32767.0f)) break;
+      QBEEP();
+    }
     clear_picks();
     // Only a finished entry moves the entities; a jump to the main menu changes nothing.
     if (vs > ST_BACK) {

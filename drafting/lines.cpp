@@ -92,6 +92,20 @@ bool tangent_two_circles(const Pick2& a, const Pick2& b, double& x1, double& y1,
   return true;
 }
 
+bool tangent_line(const Pick2 (&pk)[2], const bool (&point)[2], double& x1, double& y1, double& x2,
+                  double& y2, int& first) {
+  if (point[0] || point[1]) {
+    // The direction matters to the chain cutting that follows: from the point to the circle.
+    first = point[0] ? 0 : 1;
+    x1 = pk[first].cx, y1 = pk[first].cy;
+    return tangent_from_point(pk[first], pk[1 - first], x2, y2);
+  }
+  bool swapped = false;
+  if (!tangent_two_circles(pk[0], pk[1], x1, y1, x2, y2, swapped)) return false;
+  first = swapped ? 1 : 0;
+  return true;
+}
+
 void arc_angle_start(double cx, double cy, double r, double a, double px, double py, double& sx, double& sy) {
   const double ax = cx + r * std::cos(a + kDeg90), ay = cy + r * std::sin(a + kDeg90);
   const double bx = cx + r * std::cos(a + 3.0 * kDeg90), by = cy + r * std::sin(a + 3.0 * kDeg90);
@@ -350,15 +364,10 @@ void LINTAN(Eva& EVA, int16_t& IRETCOD) {
   Eva line{};
   if (made) {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    float z1 = place_z(ent[0]), z2 = place_z(ent[1]);
-    if (ENTTYP(ent[0]) % 10 == ENT_POINT) {
-      x1 = pk[0].cx, y1 = pk[0].cy;
-      made = lines::tangent_from_point(pk[0], pk[1], x2, y2);
-    } else {
-      bool swapped = false;
-      made = lines::tangent_two_circles(pk[0], pk[1], x1, y1, x2, y2, swapped);
-      if (swapped) std::swap(z1, z2);
-    }
+    const bool point[2] = {ENTTYP(ent[0]) % 10 == ENT_POINT, ENTTYP(ent[1]) % 10 == ENT_POINT};
+    int first = 0;
+    made = lines::tangent_line(pk, point, x1, y1, x2, y2, first);
+    const float z1 = place_z(ent[first]), z2 = place_z(ent[1 - first]);
     line_x1(line) = static_cast<float>(x1), line_y1(line) = static_cast<float>(y1), line_z1(line) = z1;
     line_x2(line) = static_cast<float>(x2), line_y2(line) = static_cast<float>(y2), line_z2(line) = z2;
     set_type(line, ENT_LINE);

@@ -44,6 +44,12 @@ bool tangent_from_point(const Pick2& p, const Pick2& c, double& ex, double& ey);
 // meet.
 bool tangent_two_circles(const Pick2& a, const Pick2& b, double& x1, double& y1, double& x2, double& y2,
                          bool& swapped);
+// The tangent line between two picked entities, each a point (`point` true) or a circle: a
+// line between a point and a circle starts at the point, whichever of the two was picked first;
+// one between two circles runs as tangent_two_circles makes it. `first` is the index (0 or 1) of
+// the entity the line starts on. False when no tangent exists.
+bool tangent_line(const Pick2 (&pk)[2], const bool (&point)[2], double& x1, double& y1, double& x2,
+                  double& y2, int& first);
 // The start of a line at angle a (radians) to an arc of centre c and radius r: the circle's point
 // at a + 90 or a + 270 degrees nearer to the pick, the first on a tie.
 void arc_angle_start(double cx, double cy, double r, double a, double px, double py, double& sx, double& sy);

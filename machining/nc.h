@@ -112,6 +112,8 @@ void DIRMARK(int16_t FIXED, float X, float Y, float Z, int16_t MODE);
 namespace nc {
 // The three window lines (1 oldest .. 3 newest), as kept.
 std::string window_line(int n);
+// A job was opened: the NC window holds none of its lines yet.
+void window_job_opened();
 }  // namespace nc
 
 namespace nc {

@@ -225,21 +225,32 @@ void NCEDSCRN(int16_t& IRETCOD) {
     float dx = 0, dy = 0, x = 0, y = 0;
     MENUINP(ie, ibut, key, dx, dy, x, y, iret);
     int code = 0;
-    if (ie == 1 && key == 0 && ibut == 1)
+    // The pointer's move in rows (up) and columns (right).
+    double drow = 1.5 * dy, dcol = 3.0 * dx;
+    bool arrow = false;
+    if (ie == 1 && key == 0 && ibut == 1) {
       code = 1;
-    else if (ie == 1 && (ibut == 2 || ibut == 3 || ibut == 4))
+    } else if (ie == 1 && (ibut == 2 || ibut == 3 || ibut == 4)) {
       code = KEY_ENTER;
-    else if (ie == 1)
+    } else if (ie == 1) {
       code = key;
-    else if (key != 0)
-      continue;  // extended keys type nothing
-    else
+    } else if (key != 0) {
+      // Extended keys type nothing. The arrows move the pointer a row or a column and take the
+      // edit point with it, as a click there would, so that every record can be edited
+      // without a mouse.
+      drow = key == KEY_UP ? 1.0 : key == KEY_DOWN ? -1.0 : 0.0;
+      dcol = key == KEY_RIGHT ? 1.0 : key == KEY_LEFT ? -1.0 : 0.0;
+      if (drow == 0.0 && dcol == 0.0) continue;
+      arrow = true;
       code = 0;
+    } else {
+      code = 0;
+    }
     if (code == 0) {
-      if (dx == 0.0f && dy == 0.0f) continue;
+      if (drow == 0.0 && dcol == 0.0) continue;
       const int maxrow = rows_allowed(e);
-      double row = e.prow + 1.5 * dy;
-      e.pcol = std::clamp(e.pcol + 3.0 * dx, static_cast<double>(kFirstCol), 78.0);
+      double row = e.prow + drow;
+      e.pcol = std::clamp(e.pcol + dcol, static_cast<double>(kFirstCol), 78.0);
       hide_marks(e);
       if (row > 5.0 + 0.5 && e.cur - 5 >= 2) {
         write_back(e);
@@ -262,10 +273,12 @@ void NCEDSCRN(int16_t& IRETCOD) {
       }
       show_marks(e);
       marker_at_pointer(e);
-      continue;
+      if (!arrow) continue;
+      code = 1;
     }
     const int pr = fld::nint32(e.prow), pc = fld::nint32(e.pcol);
     const bool on_edit = pr == edit_row(e) && pc == e.ecol;
+    if (arrow && on_edit) continue;  // against the edge: nowhere to go
     if (code == 1 && !on_edit) {
       write_back(e);
       e.erec = e.cur - pr + 1;

@@ -40,13 +40,13 @@ void FormatFile::clear_numbers() {
   params.fill(0.0f);
 }
 
-ReadResult parse(const std::vector<std::string>& lines, FormatFile& f) {
+ReadResult parse(const std::vector<std::string>& lines, FormatFile& f, Options options) {
   for (int i = 0; i < NITEMS; ++i) {
     if (static_cast<std::size_t>(i) >= lines.size()) return ReadResult::bad_numbers;
     bool ok = false;
     long long v = fld::read_i(fld::column(lines[i], 0, ITEM_WIDTH), &ok);
     // An option beyond the item's list would select a switch value no routine knows.
-    int n = option_count(i + 1);
+    const int n = options == Options::listed ? option_count(i + 1) : 0;
     if (!ok || v < 0 || (n > 0 && v > n) || v > 32767) return ReadResult::bad_numbers;
     f.items[i] = static_cast<int16_t>(v);
   }
@@ -75,10 +75,10 @@ ReadResult parse(const std::vector<std::string>& lines, FormatFile& f) {
   return ReadResult::ok;
 }
 
-ReadResult read(std::string_view name, FormatFile& f) {
+ReadResult read(std::string_view name, FormatFile& f, Options options) {
   std::vector<std::string> lines;
   if (!dos::read_lines(name, lines)) return ReadResult::no_file;
-  return parse(lines, f);
+  return parse(lines, f, options);
 }
 
 // A parameter too large for 10 decimals is written with fewer (the reader honours the point).

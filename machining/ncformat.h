@@ -93,12 +93,17 @@ enum class ReadResult {
   bad_text,     // a text line cannot be read
 };
 
+// Which option numbers a reader takes: the main program only those of each item's list (any
+// other would select a switch no routine knows); the format editor any whole number from 0 to
+// 32767, so that a file holding one beyond its item's list can be opened and mended.
+enum class Options { listed, any };
+
 // Parses the lines of a format file into f. Lines 1-100 must all be present and readable;
 // from line 101 on the end of the lines stops the reading quietly and the texts after it keep
 // what f held before. On bad_numbers the numbers read so far are in f, nothing else changed.
-ReadResult parse(const std::vector<std::string>& lines, FormatFile& f);
+ReadResult parse(const std::vector<std::string>& lines, FormatFile& f, Options options = Options::listed);
 // Reads the file name (a program file name, see platform/dos.h).
-ReadResult read(std::string_view name, FormatFile& f);
+ReadResult read(std::string_view name, FormatFile& f, Options options = Options::listed);
 // The 160 lines in the file's field formats.
 std::vector<std::string> format(const FormatFile& f);
 // Writes the file all-or-nothing; false when it cannot be written (the old file stays).

@@ -73,6 +73,7 @@ const char* literal_message(int result) { return result == LIT_TOO_LONG ? kTooLo
 
 int start_new_job(std::string_view tmpname, ShownHook shown) {
   NCSTATE.NUMREC = 1;
+  window_job_opened();
   if (!recfile_create(tmpname)) return -1;
   NCFILE.INCFILOP = 1;
   NCRUN.ICUTAUTO = 0;

@@ -19,6 +19,7 @@ void NCCFGRESET() {
   NCMOD.ITOOLDN = 0;
   NCMOD.IRAPCOD = 0;
   NCSTATE.NUMREC = 1;
+  nc::window_job_opened();
   NCSTATE.ISRCENT = 0;
   RDWRTCMN.ILSTROL = 1;
   NcActionRec& A = NCACTION;

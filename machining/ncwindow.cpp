@@ -13,6 +13,11 @@ std::array<NcText<70>, 3> g_win = [] {
   return w;
 }();
 
+// Whether the window holds a line of the open job. A move's line is shown before it is counted,
+// so a job without start lines shows its first move at one record and its second at two: only
+// a window without a line of the job is blanked at two records.
+bool g_holds_job_line = false;
+
 void show() {
   const int16_t col = CONFIG.ISCRN == 20 ? 120 : 13;
   for (int i = 0; i < 3; ++i)
@@ -30,13 +35,16 @@ namespace nc {
 std::string window_line(int n) {
   return (n >= 1 && n <= 3) ? nc::full(g_win[static_cast<std::size_t>(n - 1)]) : std::string();
 }
+void window_job_opened() { g_holds_job_line = false; }
 }  // namespace nc
 
 void NCDISP3(int16_t MODE, const NcText<70>& LINE, int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
   NcText<70> blank{};
   blank.fill(' ');
-  if (NCSTATE.NUMREC <= 2) g_win.fill(blank);
+  if (NCSTATE.NUMREC <= 1 || (NCSTATE.NUMREC == 2 && !g_holds_job_line)) g_win.fill(blank);
+  // Stepping back keeps the job's first line (record 2) in the window while it is there.
+  g_holds_job_line = MODE != -1 || NCSTATE.NUMREC >= 2;
   switch (MODE) {
     case 1:
       g_win[0] = g_win[1];

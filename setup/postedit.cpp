@@ -234,7 +234,9 @@ void LOADCFG(std::string& NAME, ncfmt::FormatFile& F, int16_t& IRETCOD) {
     if (!is(key, 'Y')) IRETCOD = -1;
     return;
   }
-  if (ncfmt::read(name, F) != ncfmt::ReadResult::ok) {
+  // An option beyond its item's list is shown blank and comes into the list at the first Left
+  // or Right: this editor is the tool that mends such a file.
+  if (ncfmt::read(name, F, ncfmt::Options::any) != ncfmt::ReadResult::ok) {
     QBEEP();
     put(5, 24, "FILE ERROR !");
     read_key();  // read before the screen is cleared at the end

@@ -123,6 +123,26 @@ TEST_F(Curves, CornerRadiusPastHalfTheShorterSideIsAskedAgain) {
   for (int16_t i = 3; i <= 6; ++i) EXPECT_EQ(arc_radius(rec(i)), 3.0f) << i;
 }
 
+TEST_F(Curves, KeptCornerRadiusTooLargeForTheNewRectangleIsAskedAgain) {
+  // A 10 by 6 rectangle with radius 3, then a 4 by 2 one: Esc would keep 3, past its half
+  // height of 1, so it beeps and asks again (0.5 typed); a third 10 by 6 one keeps 0.5 with Esc.
+  std::string keys = "type 2\n" + value(0) + value(0) + "type 2\n" + value(10) + value(6) + value(3);
+  keys += "type 2\n" + value(20) + value(0) + "type 2\n" + value(24) + value(2) + "key esc\n" + value(0.5f);
+  keys += "type 2\n" + value(40) + value(0) + "type 2\n" + value(50) + value(6) + "key esc\n";
+  keys += "key esc\n";
+  feed(keys);
+  int16_t st = 0;
+  CONTLIN("RECT", st);
+  EXPECT_EQ(st, 27);
+  EXPECT_EQ(beeps(), 1);
+  ASSERT_EQ(ENTDAT.NUMENT, 6 + 8 + 8);
+  expect_line(rec(7), 23.5f, 2, 20.5f, 2, "top of the small one");
+  expect_line(rec(8), 20, 1.5f, 20, 0.5f, "left of the small one");
+  for (int16_t i = 11; i <= 14; ++i) EXPECT_EQ(arc_radius(rec(i)), 0.5f) << i;
+  expect_line(rec(15), 49.5f, 6, 40.5f, 6, "top of the last one");
+  for (int16_t i = 19; i <= 22; ++i) EXPECT_EQ(arc_radius(rec(i)), 0.5f) << i;
+}
+
 TEST_F(Curves, RectangleStandsSquareInTheViewNotTheModel) {
   // A view turned by 90 degrees about Z: the rectangle's sides run along the screen, and come
   // back to the model turned with it.

@@ -152,6 +152,20 @@ TEST_F(CopyMove, IncrementCopyCountsOutsideTheRangeAreAskedAgain) {
   EXPECT_NEAR(point_x(rec(2)), 2.0f, 1e-4);
 }
 
+TEST_F(CopyMove, CopyCountsNoNumberHoldsAreAskedAgain) {
+  add(point(0, 0));
+  // Rotate copies about the cursor: 40000 copies beep and ask again; then 2.
+  feed(
+      "type 2\ntype 1\ntype 1\nkey space\nkey esc\ntype 2\nkey space\n"
+      "type 90\nkey enter\ntype 40000\nkey enter\n"
+      "type 90\nkey enter\ntype 2\nkey enter\nkey esc\n");
+  int16_t st = 0;
+  COPYMOV(st);
+  EXPECT_EQ(st, 27);
+  EXPECT_EQ(beeps(), 1);
+  EXPECT_EQ(ENTDAT.NUMENT, 3);
+}
+
 TEST_F(CopyMove, MoveByIncrementsKeepsTheRecordNumbers) {
   add(point(0, 0));
   add(line(1, 1, 2, 2));

@@ -72,6 +72,28 @@ TEST_F(Layers, AJumpOrALetterInTheNewLayerFieldChangesNothing) {
   }
 }
 
+// Layer numbers no 16-bit layer can hold beep and are asked again, wherever they are typed.
+TEST_F(Layers, LayersOutOfRangeAreAskedAgain) {
+  add(on_layer(point(0, 0), 4.0f));
+  add(on_layer(point(10, 0), 32767.0f));
+  // NEW: 40000, then 7.
+  feed(
+      "type 1\ntype 40000\nkey enter\ntype 7\nkey enter\n"
+      // BLANK by typed layer: -40000, then 4 (the entity on 32767 stays).
+      "type 4\ntype 2\ntype -40000\nkey enter\ntype 4\nkey enter\n"
+      // MOD ENTITY of the one still shown: 99999, then 3.
+      "type 3\ntype 1\nkey space\nkey esc\ntype 99999\nkey enter\ntype 3\nkey enter\nkey esc\n");
+  int16_t st = 0;
+  const int before = beeps();
+  LAYERMEN(st);
+  EXPECT_EQ(st, 27);
+  EXPECT_EQ(beeps() - before, 3);
+  EXPECT_EQ(CURSTAT.ICURLAY, 7);
+  EXPECT_EQ(type_code(rec(1)), ENT_POINT + ENT_HIDDEN);
+  EXPECT_EQ(type_code(rec(2)), ENT_POINT);
+  EXPECT_EQ(layer_no(rec(2)), 3.0f);
+}
+
 TEST_F(Layers, PickAndMatchBlanksTheRoundedLayer) {
   float x = 0, y = 0;
   cursor_point(x, y);

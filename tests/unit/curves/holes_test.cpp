@@ -172,6 +172,22 @@ TEST_F(HoleCommand, BoltCircleWithTheFirstDefaults) {
   }
 }
 
+// Hole counts no 16-bit count holds beep and are asked again; nothing is stored meanwhile.
+TEST_F(HoleCommand, CountsOutOfRangeAreAskedAgain) {
+  feed("type 1\ntype 2\n" + values({"30", "20"}) + "type 2\n" + values({"0", "0"}) +
+       values({"5", "40000", "3"}) + values({"5", "4", "-32769"}) + values({"5", "4", "3"}) +
+       "type 2\ntype 2\n" + values({"0", "0"}) + values({"100", "8"}) + "key enter\nkey enter\n" +
+       values({"40000"}) + "key enter\nkey enter\nkey enter\nkey enter\n" + values({"6"}) + "key esc\n");
+  int16_t st = 0;
+  HOLEPAT(st);
+  EXPECT_EQ(st, 27);
+  EXPECT_EQ(beeps(), 3);
+  EXPECT_EQ(ENTDAT.NUMENT, 12 + 6);
+  EXPECT_EQ(HOLEMEM.NHOLEX, 4);
+  EXPECT_EQ(HOLEMEM.NHOLEY, 3);
+  EXPECT_EQ(HOLEMEM.NHOLEBC, 6);
+}
+
 TEST_F(HoleCommand, BackFromAPromptShowsTheModeMenuAndAJumpLeaves) {
   // Esc in the coordinates (13): the mode menu again; ']' there (93) leaves the command.
   feed("type 2\ntype 2\nkey esc\ntype 1\ntype 1\ntype ]\n");

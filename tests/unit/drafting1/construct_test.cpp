@@ -80,6 +80,48 @@ TEST(TangentFromPoint, ImpossibleCasesFail) {
   EXPECT_EQ(ex, 7);
 }
 
+// A tangent between a point and a circle starts at the point, whichever was picked first; the
+// touching point is the one nearer to the circle's pick.
+TEST(TangentLine, FromThePointWhicheverIsPickedFirst) {
+  const double tx = 2.5, ty = 5.0 * std::sqrt(3.0) / 2.0;
+  const lines::Pick2 p = circle(10, 0, 0, 10, 0), up = circle(0, 0, 5, 0, 5), down = circle(0, 0, 5, 0, -5);
+  struct Case {
+    const char* what;
+    lines::Pick2 a, b;
+    bool pa, pb;
+    double ex, ey;
+    int first;
+  } cases[] = {
+      {"point, circle", p, up, true, false, tx, ty, 0},
+      {"circle, point", up, p, false, true, tx, ty, 1},
+      {"circle picked low, point", down, p, false, true, tx, -ty, 1},
+  };
+  for (const auto& c : cases) {
+    const lines::Pick2 pk[2] = {c.a, c.b};
+    const bool point[2] = {c.pa, c.pb};
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int first = -1;
+    ASSERT_TRUE(lines::tangent_line(pk, point, x1, y1, x2, y2, first)) << c.what;
+    EXPECT_EQ(first, c.first) << c.what;
+    EXPECT_NEAR(x1, 10.0, 1e-9) << c.what;
+    EXPECT_NEAR(y1, 0.0, 1e-9) << c.what;
+    EXPECT_NEAR(x2, c.ex, 1e-9) << c.what;
+    EXPECT_NEAR(y2, c.ey, 1e-9) << c.what;
+  }
+  // Two circles: from the larger one.
+  const lines::Pick2 two[2] = {circle(4, 0, 2, 4, 3), circle(0, 0, 4, 0, 5)};
+  const bool none[2] = {false, false};
+  double x1, y1, x2, y2;
+  int first = -1;
+  ASSERT_TRUE(lines::tangent_line(two, none, x1, y1, x2, y2, first));
+  EXPECT_EQ(first, 1);
+  EXPECT_NEAR(x1, 2.0, 1e-9);
+  // A point inside the circle: none.
+  const lines::Pick2 inside[2] = {circle(0, 0, 5, 0, 5), circle(1, 1, 0, 1, 1)};
+  const bool second[2] = {false, true};
+  EXPECT_FALSE(lines::tangent_line(inside, second, x1, y1, x2, y2, first));
+}
+
 struct TwoCase {
   const char* what;
   lines::Pick2 a, b;

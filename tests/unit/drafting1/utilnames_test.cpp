@@ -25,7 +25,9 @@ TEST(UtilNames, RenameAndMergeAnswers) {
   } cases[] = {
       {"BRACKET", false, "BRACKET.DGN"},
       {"BRACKET.V2", false, "BRACKET.V2"},
-      {"  PLATE   ", false, "PLATE.DGN"},
+      // Leading blanks stay part of the name, as a new drawing's name keeps them.
+      {"  PLATE   ", false, "  PLATE.DGN"},
+      {" PLATE", true, " PLATE.ASC"},
       {"PLATE", true, "PLATE.ASC"},
       {"PLATE.TXT", true, "PLATE.TXT"},
       {"SUB\\PART", false, "SUB\\PART.DGN"},
@@ -35,6 +37,7 @@ TEST(UtilNames, RenameAndMergeAnswers) {
   for (const auto& c : cases)
     EXPECT_EQ(fld::get_text(utilmen::merge_name(c.answer, c.ascii)), c.name) << c.answer;
   EXPECT_EQ(fld::get_text(utilmen::renamed("SHAFT")), "SHAFT.DGN");
+  EXPECT_EQ(fld::get_text(utilmen::renamed("  SHAFT")), "  SHAFT.DGN");
   EXPECT_EQ(utilmen::renamed("SHAFT").size(), 60u);
   EXPECT_EQ(utilmen::renamed("SHAFT")[59], ' ');
 }

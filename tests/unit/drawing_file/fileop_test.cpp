@@ -194,6 +194,47 @@ TEST_F(FileOp, FailedLoadKeepsWhatWasReadAndSaysSo) {
   EXPECT_EQ(ENTDAT.NUMENT, 2);
 }
 
+// A fresh load cut short inside any record keeps every record read whole before it, in order.
+TEST_F(FileOp, FreshLoadCutInsideARecordKeepsTheWholeOnes) {
+  ASSERT_EQ(op("W ", "PART.DGN"), 0);
+  ASSERT_EQ(op("AW", "PART.ASC"), 0);
+  const std::string bin = slurp(dir / "PART.DGN");
+  const std::string asc = slurp(dir / "PART.ASC");
+  // The start of an ASCII line (0-based): the two header lines, the one string (the save packs
+  // the unused one away), then two lines per record.
+  auto ascii_line = [&](int line) {
+    std::size_t at = 0;
+    for (int i = 0; i < line; ++i) at = asc.find('\n', at) + 1;
+    return at;
+  };
+  const float types[] = {ENT_POINT, ENT_TEXT, ENT_LINE};
+  struct Case {
+    const char* mode;
+    std::string bytes;
+    int kept;
+  } cases[] = {
+      {"M ", bin.substr(0, 34 + 4 + 40 + 10), 0},
+      {"M ", bin.substr(0, 34 + 4 + 40 + 60 + 59), 1},
+      {"M ", bin.substr(0, 34 + 4 + 40 + 120 + 30), 2},
+      {"AM", asc.substr(0, ascii_line(3 + 2 * 2 + 1)), 2},
+  };
+  for (const auto& c : cases) {
+    const bool ascii = c.mode[0] == 'A';
+    std::ofstream(dir / (ascii ? "CUT.ASC" : "CUT.DGN"), std::ios::binary) << c.bytes;
+    clear_tables();
+    seen.messages.clear();
+    EXPECT_EQ(op(c.mode, ascii ? "CUT.ASC" : "CUT.DGN"), 13) << c.mode << c.kept;
+    ASSERT_EQ(seen.messages.size(), 1u) << c.mode << c.kept;
+    EXPECT_EQ(seen.messages.back(), dgn::MSG_FILE);
+    ASSERT_EQ(ENTDAT.NUMENT, c.kept) << c.mode;
+    for (int i = 0; i < c.kept; ++i) {
+      Eva e{};
+      GETENT(i + 1, e);
+      EXPECT_EQ(type_code(e), types[i]) << c.mode << c.kept << " record " << i + 1;
+    }
+  }
+}
+
 TEST_F(FileOp, DamagedRecordsReportedOnce) {
   dgn::Image img;
   img.has_header = true;

@@ -1,6 +1,10 @@
 // Splitting at a point, dividing, and breaking at every intersection: which records come out,
 // under which numbers, and that nothing is lost or duplicated at the ends and the table's limit.
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "drafting/breakent.h"
 #include "edit_support.h"
@@ -218,6 +222,30 @@ TEST_F(Break, TheEntityLimitStopsWithoutLosingAPiece) {
   select({1});
   EXPECT_FALSE(breakent::break_selected(1, 0));
   expect_line(1, 0, 0, 60, 0);
+  CONFIG.MAXENT = 1000;
+}
+
+// BREAK MANY that fills the table says so when it stops, whatever was broken by then.
+TEST_F(Break, BreakManyThatFillsTheTableSaysSo) {
+  const std::string dump =
+      (std::filesystem::temp_directory_path() / ("dm_break_" + std::to_string(::getpid()) + ".txt")).string();
+  for (const int16_t limit : {4, 3}) {
+    load({line(0, 0, 60, 0), line(20, -5, 20, 5), line(40, -5, 40, 5)});
+    CONFIG.MAXENT = limit;
+    const int before = testsupport::beeps_logged();
+    // ALL, yes; the message waits for its key.
+    testsupport::feed("type 5\ntype 1\ncells " + dump + "\nkey enter\n");
+    int16_t st = 0;
+    BRKALL(0, st);
+    EXPECT_EQ(st, 13) << limit;
+    EXPECT_EQ(ENTDAT.NUMENT, limit);
+    EXPECT_GT(testsupport::beeps_logged(), before) << limit;
+    std::ifstream f(dump);
+    std::string top;
+    std::getline(f, top);
+    EXPECT_NE(top.find(store::MSG_FULL), std::string::npos) << top;
+    std::filesystem::remove(dump);
+  }
   CONFIG.MAXENT = 1000;
 }
 

@@ -285,7 +285,8 @@ TEST_F(Display, RedrawSkipsDeletedAndBlankedAndLimitsTheGrid) {
   EXPECT_EQ(scr::get_pixel(100, 120), 7);
   EXPECT_EQ(scr::get_pixel(100, 160), 12);
 
-  // A grid finer than 2 pixels is not drawn (and does not take forever).
+  // A grid finer than a pixel puts a dot on every pixel of the drawing area (and does not take
+  // forever).
   ENTDAT.NUMENT = 0;
   CURMODE.IGRID = 1;
   CURMODE.GRIDDIST = 0.001f;
@@ -294,7 +295,8 @@ TEST_F(Display, RedrawSkipsDeletedAndBlankedAndLimitsTheGrid) {
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
   // The status box stands in the lowest five text rows of the first 12 columns.
   const auto beside_status_box = [] { return lit() - lit_in(0, 0, 95, 79); };
-  EXPECT_EQ(beside_status_box(), 0);
+  EXPECT_EQ(beside_status_box(), 640 * 480 - 96 * 80);
+  EXPECT_EQ(scr::get_pixel(639, 479), 9);
   CURMODE.GRIDDIST = 10;
   REDRAW(0);
   EXPECT_EQ(scr::get_pixel(40, 40), 9);  // on the status box's blank third row
@@ -307,6 +309,31 @@ TEST_F(Display, RedrawSkipsDeletedAndBlankedAndLimitsTheGrid) {
   CURSTAT.SCALE = 1e30f;
   REDRAW(0);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(4));
+}
+
+// The grid is drawn whatever its spacing in pixels, also when the spacing is under two pixels
+// along one axis only (pixels taller or wider than square).
+TEST_F(Display, GridCloserThanTwoPixelsAlongOneAxis) {
+  CURMODE.IGRID = 1;
+  struct Case {
+    float asprat, g;
+    int row, lit_in_row;        // one row above the status box: its dots
+    int column, lit_in_column;  // a column right of the status box: its dots
+  } cases[] = {
+      // 2.4 pixels across, 0.96 up: every row has the dots of columns NINT(2.4 i).
+      {2.5f, 0.6f, 100, 267, 199, 480},
+      // 1 pixel across, 4 up: the rows 4 apart are full.
+      {0.25f, 0.25f, 100, 640, 300, 120},
+  };
+  for (const auto& c : cases) {
+    CURSTAT.ASPRAT = c.asprat;
+    CURMODE.GRIDDIST = c.g;
+    REDRAW(0);
+    EXPECT_EQ(lit_in(0, c.row, 639, c.row), c.lit_in_row) << c.asprat;
+    EXPECT_EQ(lit_in(c.column, 0, c.column, 479), c.lit_in_column) << c.asprat;
+    EXPECT_EQ(lit_in(0, c.row + 1, 639, c.row + 1), c.asprat < 1 ? 0 : 267) << c.asprat;
+  }
+  CURMODE.IGRID = 0;
 }
 
 TEST_F(Display, RedrawSeparatorAxesAndTripod) {

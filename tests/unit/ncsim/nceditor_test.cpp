@@ -103,6 +103,54 @@ TEST_F(Editor, FullScreenEditing) {
   EXPECT_EQ(nc::window_line(3).substr(0, 12), "N40 G01 X111");
 }
 
+// Without a mouse the arrow keys move the pointer, and the edit point with it: any record can be
+// edited, not only the last.
+TEST_F(Editor, ArrowKeysReachEveryRecord) {
+  literal("G00 X0.");
+  literal("G01 X10.");
+  literal("G01 Y10.");
+  literal("G01 X20.");
+  // Three rows up to the first move record, left against the first column, a character there;
+  // one row down, a character at the first column of the second record; Left past the first
+  // column goes nowhere.
+  std::string keys = "ext up\next up\next up\n";
+  for (int i = 0; i < 14; ++i) keys += "ext left\n";
+  keys += "type /\next down\next left\ntype (\nkey enter\n";
+  feed(keys);
+  int16_t ir = 0;
+  NCEDSCRN(ir);
+  EXPECT_EQ(lines(),
+            (std::vector<std::string>{"/N10 G00 X0.", "(N20 G01 X10.", "N30 G01 Y10.", "N40 G01 X20."}));
+}
+
+// The NC window shows the job's last three lines, blank rows above a job's first, from the first
+// move of a job without start lines on, and a job with start lines shows none of the last job's.
+TEST_F(Editor, WindowShowsTheLastThreeLinesOfTheJob) {
+  const auto expect_window = [](const char* what) {
+    for (int k = 1; k <= 3; ++k) {
+      const int32_t n = NCSTATE.NUMREC - 3 + k;
+      std::string want;
+      if (n >= 2) want = records(n).front();
+      EXPECT_EQ(std::string(fld::rtrim(nc::window_line(k))), want)
+          << what << ": row " << k << " at " << NCSTATE.NUMREC;
+    }
+  };
+  ASSERT_EQ(NCSTATE.NUMREC, 1);  // no start lines
+  const Eva path[] = {line(0, 0, 10, 0), line(10, 0, 10, 10), line(10, 10, 0, 10), line(0, 10, 0, 0)};
+  for (const Eva& e : path) {
+    ASSERT_EQ(cut(e), 0);
+    expect_window("moves");
+  }
+  // A new job with one start line.
+  nc::recfile_close();
+  fld::set_text(NCMOD.NCLINE[0], "%");
+  ASSERT_EQ(nc::start_new_job("PART.TMP", nc::show_line), 0);  // shown as the program shows it
+  ASSERT_EQ(NCSTATE.NUMREC, 2);
+  expect_window("start line");
+  ASSERT_EQ(cut(line(0, 0, 5, 0)), 0);
+  expect_window("move after the start line");
+}
+
 TEST_F(Editor, EditingALongLineKeepsItsTail) {
   // A record holds 70 characters, the editor shows 66: a change to a longer line keeps the
   // characters it does not show.

@@ -157,6 +157,28 @@ TEST(FormatEditor, OptionStepsStopAtTheEndsAndMatchTheReader) {
   }
 }
 
+// The editor opens a file with an option beyond its item's list, so that it can be mended; the
+// main program's loader refuses it. Numbers that are no option at all are refused by both.
+TEST(FormatEditor, OpensOptionsBeyondTheListThatTheLoaderRefuses) {
+  struct Case {
+    const char* line1;
+    bool editor, loader;
+  } cases[] = {
+      {"                   2", true, true},   {"                   5", true, false},
+      {"               32767", true, false},  {"               32768", false, false},
+      {"                  -1", false, false}, {"                 1.5", false, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines = ncfmt::format(ncfmt::FormatFile());
+    lines[0] = c.line1;
+    ncfmt::FormatFile f;
+    EXPECT_EQ(ncfmt::parse(lines, f, ncfmt::Options::any) == ncfmt::ReadResult::ok, c.editor) << c.line1;
+    if (c.editor) EXPECT_EQ(f.items[0], fld::nint32(std::stod(c.line1))) << c.line1;
+    ncfmt::FormatFile g;
+    EXPECT_EQ(ncfmt::parse(lines, g) == ncfmt::ReadResult::ok, c.loader) << c.line1;
+  }
+}
+
 TEST(FormatEditor, TypedRealsTakeFiveImpliedDecimals) {
   struct Case {
     const char* typed;
