@@ -239,7 +239,10 @@ struct Job {
     double t = std::atan2(static_cast<double>(y) - arc_cy(e), static_cast<double>(x) - arc_cx(e));
     while (t < a5) t += turn;
     while (t > a5 + turn) t -= turn;
-    t = std::min(t, a6);
+    // A point at either end, a rounding error outside the arc, belongs to the nearer end: past
+    // the end it is near the end, but just short of the start it wraps round to a full turn
+    // beyond, and taken as the end would leave the whole arc out of the walls.
+    if (t > a6) t = t - a6 < a5 + turn - t ? a6 : a5;
     if (keep_start == forward)
       arc_end(e) = static_cast<float>(t);
     else

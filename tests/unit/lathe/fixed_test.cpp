@@ -4,6 +4,7 @@
 // the tool meets only where it is first placed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "harness.h"
@@ -112,6 +113,35 @@ TEST(LatheFixed, AOneArcGrooveKeepsItsSidesWhicheverWayTheLevelsRun) {
   ASSERT_EQ(down.size(), 2u);
   EXPECT_LT(up[0].x, up[1].x);
   EXPECT_GT(down[0].x, down[1].x);
+}
+
+// Generated cases that once failed, kept by seed and tool: each draws its profile, tool,
+// distance and placement from the seed as the generated test does.
+TEST(LatheFixed, KeptGeneratedCases) {
+  using lathegen::Tool;
+  struct Kept {
+    Tool tool;
+    std::uint64_t seed;
+    const char* what;
+  };
+  const Kept kept[] = {
+      // The crossing of a level just above a floor lies at the foot of the rounded edge that
+      // rises from it, a rounding error short of the arc's start: cut there, the arc was taken
+      // as wholly below the level, the side had no wall, and the tool, left where it was put,
+      // seemed to fit a floor it does not fit; the next level up then refused the whole job.
+      {Tool::insert80, 1000376, "floor between a cove and a rounded edge, refused"},
+      {Tool::insert80, 1000396, "floor between a cove and a rounded edge, refused"},
+      {Tool::insert55, 1000209, "floor below a rounded edge, refused"},
+      {Tool::groover, 1000209, "floor below a rounded edge, refused"},
+      {Tool::groover, 1000243, "floor below a rounded edge, refused"},
+      {Tool::groover, 1000326, "floor below a fillet, refused"},
+  };
+  for (const Kept& k : kept) {
+    const lathegen::Outcome o = lathegen::generated_case(k.seed, k.tool);
+    std::string text;
+    for (const std::string& f : o.findings) text += "\n  " + f;
+    EXPECT_TRUE(o.findings.empty()) << k.what << ": seed " << k.seed << " (" << o.family << ")" << text;
+  }
 }
 
 }  // namespace
