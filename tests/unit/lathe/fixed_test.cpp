@@ -135,6 +135,10 @@ TEST(LatheFixed, KeptGeneratedCases) {
       {Tool::groover, 1000209, "floor below a rounded edge, refused"},
       {Tool::groover, 1000243, "floor below a rounded edge, refused"},
       {Tool::groover, 1000326, "floor below a fillet, refused"},
+      // The short wall at the foot of a narrow groove lies wholly under the flank of an insert
+      // put at the level's crossing and crosses no part of its outline: the tool was taken as
+      // clear and cut along the wall 0.6 into the part.
+      {Tool::insert35, 7000156, "narrow groove between a wall and a fillet, gouged"},
   };
   for (const Kept& k : kept) {
     const lathegen::Outcome o = lathegen::generated_case(k.seed, k.tool);
