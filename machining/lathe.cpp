@@ -444,6 +444,21 @@ struct Job {
     return false;
   }
 
+  // Whether the tool led straight from sub-level a to b keeps clear of the walls, judged a
+  // little off them at a quarter and three quarters of the way. A midpoint near the chord
+  // says nothing of a bend elsewhere: where a cove meets a groove at its foot the tool's path
+  // turns sharply near one end, and the chord across it cuts into the cove.
+  bool chord_clear(const Sub& a, const Sub& b) const {
+    const Setup sa{&walls.a, &tool, set.rx, set.ry}, sb{&walls.b, &tool, set.rx, set.ry};
+    const int na = static_cast<int>(walls.a.size()), nb = static_cast<int>(walls.b.size());
+    for (const float f : {0.25f, 0.75f}) {
+      const float h = a.y + f * (b.y - a.y);
+      if (lathe::TOOLHIT(sa, 1, na, a.xa + f * (b.xa - a.xa) + d * t4, h)) return false;
+      if (lathe::TOOLHIT(sb, 1, nb, a.xb + f * (b.xb - a.xb) - d * t4, h)) return false;
+    }
+    return true;
+  }
+
   // Interval i (level i-1 to level i); prev_xa the side-A position where the last one ended.
   void interval(int i, int last, float& prev_xa) {
     const auto ui = static_cast<std::size_t>(i - 1), up = static_cast<std::size_t>(i - 2);
@@ -490,7 +505,7 @@ struct Job {
       }
       const float ea = std::fabs((subs[k - 1].xa + subs[k + 1].xa) / 2.0f - subs[k].xa);
       const float eb = std::fabs((subs[k - 1].xb + subs[k + 1].xb) / 2.0f - subs[k].xb);
-      if (ea + eb < t10) {
+      if (ea + eb < t10 && chord_clear(subs[k - 1], subs[k + 1])) {
         subs.erase(subs.begin() + static_cast<std::ptrdiff_t>(k));
         ++j;
       }

@@ -139,6 +139,14 @@ TEST(LatheFixed, KeptGeneratedCases) {
       // put at the level's crossing and crosses no part of its outline: the tool was taken as
       // clear and cut along the wall 0.6 into the part.
       {Tool::insert35, 7000156, "narrow groove between a wall and a fillet, gouged"},
+      // Where a cove meets a groove at its foot the tool's path turns sharply near one end of a
+      // pair of sub-levels; the point between them lay near their chord, and the chord cut the
+      // cove up to 0.27 deep.
+      {Tool::insert35, 1000448, "cove into a one-arc bottom, gouged"},
+      {Tool::insert80, 7000713, "cove into a one-arc bottom, gouged"},
+      {Tool::insert80, 1000314, "rounded edge over a fillet, gouged"},
+      {Tool::insert55, 7000918, "fillet over a floor, gouged"},
+      {Tool::groover, 1000415, "cove into a one-arc bottom, gouged"},
   };
   for (const Kept& k : kept) {
     const lathegen::Outcome o = lathegen::generated_case(k.seed, k.tool);
