@@ -77,8 +77,64 @@ std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y, float dir) 
   return out;
 }
 
+namespace {
+// The box about an entity: a line's ends, an arc's whole circle.
+struct Box {
+  float x0, y0, x1, y1;
+  bool meets(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+};
+Box box_of(Eva e, float grow) {
+  if (type_whole(e) == ENT_LINE)
+    return {std::min(line_x1(e), line_x2(e)) - grow, std::min(line_y1(e), line_y2(e)) - grow,
+            std::max(line_x1(e), line_x2(e)) + grow, std::max(line_y1(e), line_y2(e)) + grow};
+  const float r = type_whole(e) == ENT_ARC ? arc_radius(e) : 0.0f;
+  return {arc_cx(e) - r - grow, arc_cy(e) - r - grow, arc_cx(e) + r + grow, arc_cy(e) + r + grow};
+}
+
+// Whether (px, py) lies inside the closed outline of the solid entities of `tool` moved by
+// (dx, dy): the crossings of a ray towards larger X, counted half-open at line ends.
+bool inside_outline(const std::vector<Eva>& tool, float dx, float dy, float px, float py) {
+  const double x = static_cast<double>(px) - dx, y = static_cast<double>(py) - dy;
+  constexpr double turn = 6.283185307179586;
+  int n = 0;
+  for (Eva t : tool) {
+    if (line_style(t) > 1.0f) continue;
+    if (type_whole(t) == ENT_LINE) {
+      const double x1 = line_x1(t), y1 = line_y1(t), x2 = line_x2(t), y2 = line_y2(t);
+      if ((y1 > y) == (y2 > y)) continue;
+      if (x1 + (y - y1) / (y2 - y1) * (x2 - x1) > x) ++n;
+    } else if (type_whole(t) == ENT_ARC) {
+      const double cx = arc_cx(t), cy = arc_cy(t), r = arc_radius(t), h = y - cy;
+      if (!(std::fabs(h) < r)) continue;
+      const double w = std::sqrt(r * r - h * h), a5 = arc_start(t), a6 = arc_end(t);
+      for (const double xi : {cx - w, cx + w}) {
+        if (xi <= x) continue;
+        double a = std::atan2(h, xi - cx);
+        while (a < a5) a += turn;
+        while (a >= a5 + turn) a -= turn;
+        if (a <= a6) ++n;
+      }
+    }
+  }
+  return n % 2 == 1;
+}
+}  // namespace
+
 bool TOOLHIT(const Setup& s, int from, int to, float X, float Y) {
   const float dx = X - s.rx, dy = Y - s.ry;
+  const int first = std::max(from, 1), stop = std::min(to, static_cast<int>(s.shape->size()));
+  // Only walls near the tool can meet it: a box about the moved tool, with room for rounding.
+  const float grow = 0.01f;
+  bool any = false;
+  Box all{0.0f, 0.0f, 0.0f, 0.0f};
+  for (Eva t : *s.tool) {
+    if (line_style(t) > 1.0f) continue;
+    const Box b = box_of(t, grow);
+    all = any ? Box{std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)}
+              : b;
+    any = true;
+  }
+  all = {all.x0 + dx, all.y0 + dy, all.x1 + dx, all.y1 + dy};
   for (const Eva& t : *s.tool) {
     if (line_style(t) > 1.0f) continue;
     Eva m = t;
@@ -88,9 +144,10 @@ bool TOOLHIT(const Setup& s, int from, int to, float X, float Y) {
     } else {
       arc_cx(m) += dx, arc_cy(m) += dy;  // an arc's centre, a point's place
     }
-    for (int k = std::max(from, 1); k <= to && k <= static_cast<int>(s.shape->size()); ++k) {
+    const Box bm = box_of(m, grow);
+    for (int k = first; k <= stop; ++k) {
       Eva e = (*s.shape)[static_cast<std::size_t>(k - 1)];
-      if (line_style(e) > 1.0f) continue;
+      if (line_style(e) > 1.0f || !bm.meets(box_of(e, grow))) continue;
       float p[2][3];
       int16_t count = -1;
       INTENT3(m, e, p[0][0], p[0][1], p[0][2], p[1][0], p[1][1], p[1][2], count);
@@ -101,6 +158,23 @@ bool TOOLHIT(const Setup& s, int from, int to, float X, float Y) {
         if (r1 == 1 && r2 == 1) return true;
       }
     }
+  }
+  // A wall that crosses no part of the outline may still lie wholly inside the tool (a short
+  // wall at the foot of a narrow groove, under a flank): the tool stands over the part there.
+  for (int k = first; k <= stop; ++k) {
+    Eva e = (*s.shape)[static_cast<std::size_t>(k - 1)];
+    if (line_style(e) > 1.0f || !all.meets(box_of(e, grow))) continue;
+    float a[3], b[3];
+    ENTEND(e, a[0], a[1], a[2], b[0], b[1], b[2]);
+    const float mx = (a[0] + b[0]) / 2.0f, my = (a[1] + b[1]) / 2.0f;
+    // The middle of the entity's chord for a line; an arc's own middle point.
+    float px = mx, py = my;
+    if (type_whole(e) == ENT_ARC) {
+      const float am = (arc_start(e) + arc_end(e)) / 2.0f;
+      px = arc_cx(e) + arc_radius(e) * std::cos(am);
+      py = arc_cy(e) + arc_radius(e) * std::sin(am);
+    }
+    if (inside_outline(*s.tool, dx, dy, px, py)) return true;
   }
   return false;
 }
@@ -239,7 +313,10 @@ struct Job {
     double t = std::atan2(static_cast<double>(y) - arc_cy(e), static_cast<double>(x) - arc_cx(e));
     while (t < a5) t += turn;
     while (t > a5 + turn) t -= turn;
-    t = std::min(t, a6);
+    // A point at either end, a rounding error outside the arc, belongs to the nearer end: past
+    // the end it is near the end, but just short of the start it wraps round to a full turn
+    // beyond, and taken as the end would leave the whole arc out of the walls.
+    if (t > a6) t = t - a6 < a5 + turn - t ? a6 : a5;
     if (keep_start == forward)
       arc_end(e) = static_cast<float>(t);
     else
@@ -367,6 +444,21 @@ struct Job {
     return false;
   }
 
+  // Whether the tool led straight from sub-level a to b keeps clear of the walls, judged a
+  // little off them at a quarter and three quarters of the way. A midpoint near the chord
+  // says nothing of a bend elsewhere: where a cove meets a groove at its foot the tool's path
+  // turns sharply near one end, and the chord across it cuts into the cove.
+  bool chord_clear(const Sub& a, const Sub& b) const {
+    const Setup sa{&walls.a, &tool, set.rx, set.ry}, sb{&walls.b, &tool, set.rx, set.ry};
+    const int na = static_cast<int>(walls.a.size()), nb = static_cast<int>(walls.b.size());
+    for (const float f : {0.25f, 0.75f}) {
+      const float h = a.y + f * (b.y - a.y);
+      if (lathe::TOOLHIT(sa, 1, na, a.xa + f * (b.xa - a.xa) + d * t4, h)) return false;
+      if (lathe::TOOLHIT(sb, 1, nb, a.xb + f * (b.xb - a.xb) - d * t4, h)) return false;
+    }
+    return true;
+  }
+
   // Interval i (level i-1 to level i); prev_xa the side-A position where the last one ended.
   void interval(int i, int last, float& prev_xa) {
     const auto ui = static_cast<std::size_t>(i - 1), up = static_cast<std::size_t>(i - 2);
@@ -413,7 +505,7 @@ struct Job {
       }
       const float ea = std::fabs((subs[k - 1].xa + subs[k + 1].xa) / 2.0f - subs[k].xa);
       const float eb = std::fabs((subs[k - 1].xb + subs[k + 1].xb) / 2.0f - subs[k].xb);
-      if (ea + eb < t10) {
+      if (ea + eb < t10 && chord_clear(subs[k - 1], subs[k + 1])) {
         subs.erase(subs.begin() + static_cast<std::ptrdiff_t>(k));
         ++j;
       }

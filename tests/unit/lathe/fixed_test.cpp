@@ -4,6 +4,7 @@
 // the tool meets only where it is first placed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "harness.h"
@@ -112,6 +113,47 @@ TEST(LatheFixed, AOneArcGrooveKeepsItsSidesWhicheverWayTheLevelsRun) {
   ASSERT_EQ(down.size(), 2u);
   EXPECT_LT(up[0].x, up[1].x);
   EXPECT_GT(down[0].x, down[1].x);
+}
+
+// Generated cases that once failed, kept by seed and tool: each draws its profile, tool,
+// distance and placement from the seed as the generated test does.
+TEST(LatheFixed, KeptGeneratedCases) {
+  using lathegen::Tool;
+  struct Kept {
+    Tool tool;
+    std::uint64_t seed;
+    const char* what;
+  };
+  const Kept kept[] = {
+      // The crossing of a level just above a floor lies at the foot of the rounded edge that
+      // rises from it, a rounding error short of the arc's start: cut there, the arc was taken
+      // as wholly below the level, the side had no wall, and the tool, left where it was put,
+      // seemed to fit a floor it does not fit; the next level up then refused the whole job.
+      {Tool::insert80, 1000376, "floor between a cove and a rounded edge, refused"},
+      {Tool::insert80, 1000396, "floor between a cove and a rounded edge, refused"},
+      {Tool::insert55, 1000209, "floor below a rounded edge, refused"},
+      {Tool::groover, 1000209, "floor below a rounded edge, refused"},
+      {Tool::groover, 1000243, "floor below a rounded edge, refused"},
+      {Tool::groover, 1000326, "floor below a fillet, refused"},
+      // The short wall at the foot of a narrow groove lies wholly under the flank of an insert
+      // put at the level's crossing and crosses no part of its outline: the tool was taken as
+      // clear and cut along the wall 0.6 into the part.
+      {Tool::insert35, 7000156, "narrow groove between a wall and a fillet, gouged"},
+      // Where a cove meets a groove at its foot the tool's path turns sharply near one end of a
+      // pair of sub-levels; the point between them lay near their chord, and the chord cut the
+      // cove up to 0.27 deep.
+      {Tool::insert35, 1000448, "cove into a one-arc bottom, gouged"},
+      {Tool::insert80, 7000713, "cove into a one-arc bottom, gouged"},
+      {Tool::insert80, 1000314, "rounded edge over a fillet, gouged"},
+      {Tool::insert55, 7000918, "fillet over a floor, gouged"},
+      {Tool::groover, 1000415, "cove into a one-arc bottom, gouged"},
+  };
+  for (const Kept& k : kept) {
+    const lathegen::Outcome o = lathegen::generated_case(k.seed, k.tool);
+    std::string text;
+    for (const std::string& f : o.findings) text += "\n  " + f;
+    EXPECT_TRUE(o.findings.empty()) << k.what << ": seed " << k.seed << " (" << o.family << ")" << text;
+  }
 }
 
 }  // namespace

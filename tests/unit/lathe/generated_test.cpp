@@ -7,59 +7,37 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <sstream>
 
 #include "harness.h"
 #include "tests/support/generated.h"
 
 namespace {
 using lathegen::Tool;
-
-struct Outcome {
-  std::string family;
-  lathejudge::Findings findings;
-};
-
-Outcome one(std::uint64_t seed, Tool kind) {
-  lathegen::Gen g(seed);
-  const lathegen::Profile prof = lathegen::profile(g);
-  const std::vector<lathejudge::Piece> tool = lathegen::tool(kind, g);
-  // A round insert cuts no deeper than its radius; the others take any depth of cut.
-  const double distance = g.uniform(0.3, kind == Tool::round ? std::min(2.5, tool[0].r) : 2.5);
-  lathegen::Placement at;
-  at.angle = g.uniform(-lathegen::kPi, lathegen::kPi);
-  at.dx = g.uniform(-50.0, 50.0);
-  at.dy = g.uniform(-50.0, 50.0);
-  const lathegen::Run run = lathegen::rough(prof, tool, distance, at, g);
-  std::ostringstream family;
-  family << lathegen::tool_name(kind) << ", cuts " << distance << " apart, turned " << at.angle << ": "
-         << prof.family;
-  // Coverage is judged to a roughing allowance: where a pointed insert meets a cove near the
-  // top, or the last level sits above a round bottom, the levels leave thin remnants that the
-  // finishing cut takes.
-  constexpr double kAllowance = 0.5;
-  Outcome out{family.str(), lathejudge::judge(prof.pieces, tool, run.path, 0.015, kAllowance)};
-  if (run.rough.refusal != lathe::Refusal::none && run.rough.refusal != lathe::Refusal::contour)
-    out.findings.push_back("refused for another reason than the contour");
-  return out;
-}
+using lathegen::generated_case;
+using lathegen::Outcome;
 
 // A round insert's outline has many more corners for the judge to sweep: fewer of its cases.
 void run_family(Tool kind, std::uint64_t fixed_seed) {
   const int cases = testsupport::generated_cases(kind == Tool::round ? 25 : 60, 3);
   const std::uint64_t seed0 = testsupport::generated_seed(fixed_seed);
   // Every case is judged, so that a long run counts its failures; the first few are told whole.
+  // The seeds of the others are listed, so that each can be rerun alone.
   int failed = 0;
+  std::string others;
   for (int k = 0; k < cases; ++k) {
     const std::uint64_t seed = seed0 + static_cast<std::uint64_t>(k);
-    const Outcome o = one(seed, kind);
+    const Outcome o = generated_case(seed, kind);
     if (o.findings.empty()) continue;
-    if (++failed > 5) continue;
+    if (++failed > 5) {
+      others += " " + std::to_string(seed);
+      continue;
+    }
     std::string text;
     for (const std::string& f : o.findings) text += "\n  " + f;
     ADD_FAILURE() << "seed " << seed << " (" << o.family << ")" << text;
   }
-  EXPECT_EQ(failed, 0) << "of " << cases << " cases from seed " << seed0;
+  EXPECT_EQ(failed, 0) << "of " << cases << " cases from seed " << seed0
+                       << (others.empty() ? "" : "; also failing:" + others);
 }
 
 TEST(LatheGenerated, Insert80) { run_family(Tool::insert80, 80000); }

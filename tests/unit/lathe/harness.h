@@ -2,7 +2,10 @@
 // the roughing's working frame as the command takes them, roughed, and the path brought back
 // into the judge's frame.
 #pragma once
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +126,36 @@ inline Run rough(const Profile& prof, const std::vector<Piece>& tool, double dis
   run.rough = lathe::rough(w, static_cast<float>(distance));
   run.path = moves(run.rough.path, origin.x, origin.y);
   return run;
+}
+
+// One generated case of a seed: a profile, a tool of the kind, a distance between cuts and a
+// placement in the drawing, all drawn from the seed; roughed and judged. The findings are empty
+// when the case passes.
+struct Outcome {
+  std::string family;
+  lathejudge::Findings findings;
+};
+inline Outcome generated_case(std::uint64_t seed, Tool kind, double tol = 0.015) {
+  Gen g(seed);
+  const Profile prof = profile(g);
+  const std::vector<Piece> tl = tool(kind, g);
+  // A round insert cuts no deeper than its radius; the others take any depth of cut.
+  const double distance = g.uniform(0.3, kind == Tool::round ? std::min(2.5, tl[0].r) : 2.5);
+  Placement at;
+  at.angle = g.uniform(-kPi, kPi);
+  at.dx = g.uniform(-50.0, 50.0);
+  at.dy = g.uniform(-50.0, 50.0);
+  const Run run = rough(prof, tl, distance, at, g);
+  std::ostringstream family;
+  family << tool_name(kind) << ", cuts " << distance << " apart, turned " << at.angle << ": " << prof.family;
+  // Coverage is judged to a roughing allowance: where a pointed insert meets a cove near the
+  // top, or the last level sits above a round bottom, the levels leave thin remnants that the
+  // finishing cut takes.
+  constexpr double kAllowance = 0.5;
+  Outcome out{family.str(), lathejudge::judge(prof.pieces, tl, run.path, tol, kAllowance)};
+  if (run.rough.refusal != lathe::Refusal::none && run.rough.refusal != lathe::Refusal::contour)
+    out.findings.push_back("refused for another reason than the contour");
+  return out;
 }
 
 }  // namespace lathegen

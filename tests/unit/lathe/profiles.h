@@ -156,6 +156,13 @@ inline Profile profile(Gen& g) {
     }
     default: fbot = "sides meeting"; break;
   }
+  // Two walls meeting at the foot make a profile whose ends coincide, which has no axis: such
+  // sides get a floor between them.
+  if (wa + width + wb < 0.2) {
+    width = g.uniform(0.2, 12.0);
+    bottom.assign(1, lathejudge::line(width, -h, 0.0, -h));
+    fbot = "floor";
+  }
   p.length = wa + width + wb;
   for (const Piece& q : a) p.pieces.push_back(shifted(q, p.length));
   for (const Piece& q : bottom) p.pieces.push_back(shifted(q, wb));
