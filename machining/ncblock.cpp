@@ -159,6 +159,7 @@ void format_block(bool text, int16_t& IRETCOD) {
       slot[static_cast<std::size_t>(numval - 1)] = "R";
     }
   }
+  if (g_z_only) slot[2] = "Z";
   if (SWAPAXIS.I2TOOLS == 1 && (code == 0 || code == 1) && numval == 4) slot[3] = "W";
   if (SWAPAXIS.ISWAPAXS == 1) {
     for (auto& s : slot) {
