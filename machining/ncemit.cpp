@@ -106,13 +106,21 @@ void NCMOVE(int16_t& IRETCOD) {
   // A program's first move in the plane would run at whatever height the tool stands: the tool
   // goes to the clearance (or stays above it) first.
   if (!g_height_stated && NCFILE.INCFILOP == 1 && nc::gcode_mill()) {
-    if (type_nearest(NCFILE.CUTEVA) != 0) {
+    const int16_t code = MOVDATA.ICODE;
+    const bool cycle = type_nearest(NCFILE.CUTEVA) == 0 && (code == 73 || (code >= 81 && code <= 89));
+    if (type_nearest(NCFILE.CUTEVA) != 0 || cycle) {
       const float zc = NCMOD.ZCURRENT;
       const NcText<70> words = NCFILE.ADDSTR;  // they belong to the move asked for
+      // A cycle's block is prepared already: it goes out after the height.
+      const auto values = MOVDATA.MOVVAL;
+      const int16_t numval = MOVDATA.NUMVAL;
       NCFILE.ADDSTR.fill(' ');
       nc::z_rapid(std::max(NCMOD.ZCLEAR, MOVDATA.ZLAST), IRETCOD);
       NCFILE.ADDSTR = words;
       NCMOD.ZCURRENT = zc;
+      MOVDATA.MOVVAL = values;
+      MOVDATA.NUMVAL = numval;
+      MOVDATA.ICODE = code;
       if (IRETCOD != ST_DONE) return;
     }
     g_height_stated = true;
