@@ -32,6 +32,12 @@ class Drill : public MillTest {
     pick(x1, y1);
     pick(x2, y2);
   }
+  // A job whose program has stated the tool's height already (its first lines are not what these
+  // tests look at).
+  void open_job(const char* cfg) {
+    MillTest::open_job(cfg);
+    nc::set_height_stated(true);
+  }
   // Leaves the pick and the cycle menu.
   void leave() { feed("key esc\nkey esc"); }
 };
@@ -52,9 +58,7 @@ TEST_F(Drill, EachOfferedCycleWritesItsBlock) {
       {"6", {"N30 G87 X5.000 Y5.000 Z-1.000 R2.000 F100.000 Q0.500"}},
       {"7", {"N30 G88 X5.000 Y5.000 Z-1.000 R2.000 F100.000 P0.000"}},
       // The blank item: plain moves, across at the clearance, fed down and back up.
-      {"8",
-       {"N30 G00 Z2.000", "N40 G00 X5.000 Y5.000", "N50 G01 X5.000 Y5.000 Z-1.000",
-        "N60 G00 X5.000 Y5.000 Z2.000"}},
+      {"8", {"N30 G00 X5.000 Y5.000", "N40 G01 X5.000 Y5.000 Z-1.000", "N50 G00 X5.000 Y5.000 Z2.000"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
@@ -356,14 +360,13 @@ TEST_F(Drill, ParameterWordsGoOnlyOnTheCycleTheyWereGivenFor) {
         "N60 G00 X9.000 Y5.000 Z2.000"}},
       {"F1 at the blank item",
        "type 8\next f1\ntype 2\nkey enter\ntype 100\nkey enter",
-       {"N30 G00 Z2.000", "N40 G00 X9.000 Y5.000", "N50 G01 X9.000 Y5.000 Z-1.000", "N60 G00 X9.000 Y5.000 Z2.000"}},
+       {"N30 G00 X9.000 Y5.000", "N40 G01 X9.000 Y5.000 Z-1.000", "N50 G00 X9.000 Y5.000 Z2.000"}},
       {"given at another cycle, no hole drilled",
        std::string(g81) + "\nkey esc\ntype 8",
-       {"N30 G00 Z2.000", "N40 G00 X9.000 Y5.000", "N50 G01 X9.000 Y5.000 Z-1.000", "N60 G00 X9.000 Y5.000 Z2.000"}},
+       {"N30 G00 X9.000 Y5.000", "N40 G01 X9.000 Y5.000 Z-1.000", "N50 G00 X9.000 Y5.000 Z2.000"}},
       {"given at another cycle, then the cancel",
        std::string(g81) + "\nkey esc\ntype 9\ntype 8",
-       {"N30 G80", "N40 G00 Z2.000", "N50 G00 X9.000 Y5.000", "N60 G01 X9.000 Y5.000 Z-1.000",
-        "N70 G00 X9.000 Y5.000 Z2.000"}},
+       {"N30 G80", "N40 G00 X9.000 Y5.000", "N50 G01 X9.000 Y5.000 Z-1.000", "N60 G00 X9.000 Y5.000 Z2.000"}},
       {"given at another cycle, then a cycle with a peck",
        std::string(g81) + "\nkey esc\ntype 3",
        {"N30 G83 X9.000 Y5.000 Z-1.000 R2.000 F100.000 Q0.250"}},
