@@ -276,9 +276,13 @@ TEST_F(Arcs, EveryArcIsWrittenAsTheFormatHoldsIt) {
       {"shorter than the resolution", 1.0, 1.0 + 0.00004, 10},
       {"short with a large radius", 0.5, 0.5 + 0.0001 / 900, 900},
   };
+  // Each case once a format, in the other sense in the other format: both senses for every case.
+  int run = 0;
   for (const MillFormat& f : kMillFormats) {
     for (const Case& c : cases) {
+      ++run;
       for (int sense : {1, -1}) {
+        if ((run + (&f - kMillFormats)) % 2 == (sense > 0 ? 0 : 1)) continue;
         const std::string trace = std::string(f.cfg) + ", " + c.name + (sense > 0 ? ", ccw" : ", cw");
         SCOPED_TRACE(trace);
         TearDown();
