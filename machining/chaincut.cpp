@@ -1,10 +1,13 @@
 // Chain cutting and the cut of one entity.
 #include "machining/chaincut.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "core/chain.h"
+#include "core/cmdmenu.h"
 #include "core/ends.h"
 #include "core/entfields.h"
 #include "core/menu.h"
@@ -16,6 +19,7 @@
 #include "machining/routing.h"
 #include "machining/toolmove.h"
 #include "platform/fields.h"
+#include "platform/screen.h"
 
 namespace {
 enum : int16_t { AUTO = 1, SINGLE = 2 };
@@ -132,6 +136,58 @@ bool pick_entity(int16_t& IRETCOD) {
   g_run.arrow_shown = true;
   return true;
 }
+
+// Where the travel along a line or arc begins (the opposite end of the one the move goes to).
+bool travel_start(const Eva& e, int16_t type, float& x, float& y) {
+  const bool fwd = fld::nint16(direction(e)) == 1;
+  if (type == ENT_LINE) {
+    x = fwd ? line_x1(e) : line_x2(e);
+    y = fwd ? line_y1(e) : line_y2(e);
+    return true;
+  }
+  if (type == ENT_ARC) {
+    const double a = fwd ? arc_start(e) : arc_end(e);
+    x = static_cast<float>(arc_cx(e) + arc_radius(e) * std::cos(a));
+    y = static_cast<float>(arc_cy(e) + arc_radius(e) * std::sin(a));
+    return true;
+  }
+  return false;
+}
+
+bool far_from_tool(float x, float y) {
+  const double gap = std::max({static_cast<double>(CURMODE.CHAINGAP), 2 * nc::output_unit(), 0.001});
+  return std::hypot(static_cast<double>(x) - MOVDATA.XLAST, static_cast<double>(y) - MOVDATA.YLAST) > gap;
+}
+
+// The tool up to the clearance at the rapid rate.
+bool lift(int16_t& IRETCOD) {
+  nc::set(NCSTATE.TOOLUD, "UP");
+  const int16_t speed = NCMOD.ISPEED;
+  NCMOD.ISPEED = 0;
+  int16_t st = 0;
+  ZMOVE(st);
+  NCMOD.ISPEED = speed;
+  if (st != ST_DONE) IRETCOD = st;
+  return st == ST_DONE;
+}
+
+// A rapid in the plane at the clearance.
+bool rapid_to(float x, float y, int16_t& IRETCOD) {
+  Eva p{};
+  set_type(p, ENT_POINT);
+  point_x(p) = x;
+  point_y(p) = y;
+  point_z(p) = NCMOD.ZCLEAR;
+  const int16_t speed = NCMOD.ISPEED, iz3d = NCSTATE.IZ3D;
+  NCMOD.ISPEED = 0;
+  NCSTATE.IZ3D = 0;
+  NCMOD.ZCURRENT = MOVDATA.ZLAST;
+  NCFILE.CUTEVA = p;
+  NCMOVE(IRETCOD);
+  NCMOD.ISPEED = speed;
+  NCSTATE.IZ3D = iz3d;
+  return IRETCOD == ST_DONE;
+}
 }  // namespace
 
 void CHAINCUT(std::string_view MODE, int16_t& IRETCOD) {
@@ -227,14 +283,38 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
   list_once(4, IENT, 0.0f, 0.0f);
 
   if (ACT == 'Y' && NCACTION.ILATHE != 1 && NCACTION.IBENDER != 1 && NCACTION.IMORBID != 1) {
-    const std::string ud = nc::full(NCSTATE.TOOLUD);
-    if (line_style(eva) == 1.0f && ud == "UP") {
-      nc::set(NCSTATE.TOOLUD, "DN");
-      const int16_t speed = NCMOD.ISPEED;
-      NCMOD.ISPEED = 1;
-      int16_t st = 0;
-      ZMOVE(st);
-      NCMOD.ISPEED = speed;
+    std::string ud = nc::full(NCSTATE.TOOLUD);
+    if (line_style(eva) == 1.0f) {
+      // A cut that starts away from the tool (the first entity of a chain, or one past a gap)
+      // goes there at the clearance and plunges there: fed straight at depth it would cut
+      // through the part to the entity's end.
+      float sx = 0.0f, sy = 0.0f;
+      if (travel_start(eva, type, sx, sy) && far_from_tool(sx, sy)) {
+        if (MOVDATA.ZLAST < NCMOD.ZCLEAR || ud == "DN") {
+          if (!lift(IRETCOD)) return;
+        }
+        if (!rapid_to(sx, sy, IRETCOD)) return;
+        ud = "UP";
+      }
+      if (ud == "UP") {
+        nc::set(NCSTATE.TOOLUD, "DN");
+        const int16_t speed = NCMOD.ISPEED;
+        NCMOD.ISPEED = 1;
+        int16_t st = 0;
+        ZMOVE(st);
+        NCMOD.ISPEED = speed;
+      }
+      // A cut at depth in rapid mode is asked about, as the tool-down command asks.
+      if (NCMOD.ISPEED == 0 && MOVDATA.ZLAST < NCMOD.ZCLEAR) {
+        QBEEP();
+        const char* items[2] = {"1.FEED MODE", "2.RAPID MODE"};
+        const int16_t r = cmdmenu::choose(MK_CHOOSE, "WARNING: FEED RATE IS RAPID, SELECT RATE", items, 2);
+        if (r > 10) {
+          IRETCOD = r;
+          return;
+        }
+        if (r == 1) NCMOD.ISPEED = 1;
+      }
     } else if (line_style(eva) == 2.0f) {
       nc::set(NCSTATE.TOOLUD, "UP");
       const int16_t speed = NCMOD.ISPEED;
@@ -245,22 +325,34 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
     }
   }
 
-  std::array<Eva, 6> pieces{};
-  int16_t n = 1;
-  pieces[0] = eva;
-  if (NCMOD.IQUART == 2 && type == ENT_ARC) {
-    int16_t st = 0;
-    ARCQUAD(eva, n, pieces, st);
-    if (st != 0 || n < 1) {
-      n = 1;
-      pieces[0] = eva;
+  // The routing machine lifts the tool over a dashed entity and feeds it down again where the
+  // cut goes on: at depth the rapid would go through the panel.
+  if (ACT == 'Y' && NCACTION.IMORBID == 1) {
+    static bool lifted = false;  // over a dashed entity of this chain
+    const bool dashed = line_style(eva) == 2.0f;
+    if (dashed && MOVDATA.ZLAST < NCMOD.ZCLEAR) {
+      const NcText<70> words = NCFILE.ADDSTR;
+      NCFILE.ADDSTR.fill(' ');
+      nc::z_rapid(NCMOD.ZCLEAR, IRETCOD);
+      NCFILE.ADDSTR = words;
+      NCMOD.ZCURRENT = NCMOD.ZCLEAR;
+      if (IRETCOD != ST_DONE) return;
+      lifted = true;
+    } else if (!dashed && lifted && MOVDATA.ZLAST > NCMOD.ZCUT) {
+      lifted = false;
+      const NcText<70> words = NCFILE.ADDSTR;
+      NCFILE.ADDSTR.fill(' ');
+      nc::z_move(NCMOD.ZCUT, 1, IRETCOD);
+      NCFILE.ADDSTR = words;
+      if (IRETCOD != ST_DONE) return;
     }
-    if (n > 6) n = 6;
   }
-  for (int16_t k = 0; k < n; ++k) {
+
+  // NCMOVE cuts an arc into the pieces the format takes.
+  {
     NCSTATE.ISRCENT = IENT;
     RDWRTCMN.IRWPNTR = IENT;
-    NCFILE.CUTEVA = pieces[static_cast<std::size_t>(k)];
+    NCFILE.CUTEVA = eva;
     NCMOVE(IRETCOD);
     if (IRETCOD != ST_DONE) return;
   }

@@ -185,47 +185,73 @@ void restate_params(Call& c) {
   if (params_block(cy, p.r, p.f, cy.pcode == 114 ? p.p : p.q)) c.words_for = &cy;
 }
 
-// The parameter menu and block; false when the operator left it.
-void parameters(Call& c) {
+// The parameter menu and block; false when the operator left it. Values a cycle cannot run with
+// are refused and asked again.
+bool parameters(Call& c) {
   if (routing_output()) {
     int16_t st = 0;
     MORBPARM(0, st);
     c.routing_set = false;
-    return;
+    return true;
   }
   drill::Params& p = drill::params();
   const Cycle& cy = *c.cycle;
   const int16_t nval = cy.third ? 3 : 2;
-  fld::set_text(MENUBLK.MENTITL, c.name + ": ENTER DRILL PARAMETERS");
-  for (auto& item : MENUBLK.MENITEM) fld::set_text(item, "");
-  fld::set_text(MENUBLK.MENITEM[0], "CLEARANCE R=");
-  fld::set_text(MENUBLK.MENITEM[1], "FEED  F=");
-  if (cy.third) fld::set_text(MENUBLK.MENITEM[2], cy.third);
-  MENUBLK.MENVAL[0] = p.r;
-  MENUBLK.MENVAL[1] = p.f;
-  MENUBLK.MENVAL[2] = cy.pcode == 114 ? p.p : p.q;
-  int16_t ret = 0;
-  MENUCALL(MK_VALSHOWN, nval, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
-  if (ret != 0) return;
-  const float r = MENUBLK.MENVAL[0], f = MENUBLK.MENVAL[1], third = MENUBLK.MENVAL[2];
-  // A feed of zero never reaches the bottom of the hole, a peck of zero never ends the pecking.
-  bool ok = std::isfinite(r) && std::isfinite(f) && f > 0.0f;
-  if (nval == 3) ok = ok && std::isfinite(third) && (!cy.peck || third > 0.0f);
-  if (!ok) {
+  float r = p.r, f = p.f, third = cy.pcode == 114 ? p.p : p.q;
+  for (;;) {
+    fld::set_text(MENUBLK.MENTITL, c.name + ": ENTER DRILL PARAMETERS");
+    for (auto& item : MENUBLK.MENITEM) fld::set_text(item, "");
+    fld::set_text(MENUBLK.MENITEM[0], "CLEARANCE R=");
+    fld::set_text(MENUBLK.MENITEM[1], "FEED  F=");
+    if (cy.third) fld::set_text(MENUBLK.MENITEM[2], cy.third);
+    MENUBLK.MENVAL[0] = r;
+    MENUBLK.MENVAL[1] = f;
+    MENUBLK.MENVAL[2] = third;
+    int16_t ret = 0;
+    MENUCALL(MK_VALSHOWN, nval, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, ret);
+    if (ret != 0) return false;
+    r = MENUBLK.MENVAL[0], f = MENUBLK.MENVAL[1], third = MENUBLK.MENVAL[2];
+    // A feed of zero never reaches the bottom of the hole, a peck of zero never ends the pecking.
+    bool ok = std::isfinite(r) && std::isfinite(f) && f > 0.0f;
+    if (nval == 3) ok = ok && std::isfinite(third) && (!cy.peck || third > 0.0f);
+    if (ok) break;
     int16_t st = 0;
     ERRMSG(kBadParams, st);
-    return;
   }
   // The blank item's plain move takes no parameter words, nor does a control without cycles;
   // the values are kept for the cycles.
   if (cy.code != 0 && !plain_holes()) {
-    if (!params_block(cy, r, f, third)) return;
+    if (!params_block(cy, r, f, third)) return false;
     c.words_for = &cy;
   }
   p.r = r;
   p.f = f;
   if (nval == 3) (cy.pcode == 114 ? p.p : p.q) = third;
   c.routing_set = false;
+  return true;
+}
+
+// A canned cycle needs its feed (and peck) before its first hole: without them the parameters
+// are asked for. False when the operator left that menu.
+bool cycle_ready(Call& c) {
+  const Cycle& cy = *c.cycle;
+  if (routing_output() || plain_holes() || cy.code == 0) return true;
+  const drill::Params& p = drill::params();
+  if (p.f > 0.0f && !(cy.peck && !(p.q > 0.0f))) return true;
+  return parameters(c);
+}
+
+// A controller runs no canned cycle with cutter compensation on: it is cancelled first.
+bool cancel_compensation(int16_t& IRETCOD) {
+  if (!nc::compensation_on() || routing_output() || plain_holes()) return true;
+  const NcText<70> words = NCFILE.ADDSTR;
+  NCFILE.ADDSTR.fill(' ');
+  nc::set_line(std::string("G40") + std::string(77, ' '));
+  NCADDLIN(IRETCOD);
+  NCFILE.ADDSTR = words;
+  if (IRETCOD != ST_DONE) return false;
+  // The literal line made the next block write every word: the cycle's own words still wait.
+  return true;
 }
 
 // Drills the N holes of the selection list once each, nearest first.
@@ -253,7 +279,10 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
     SLCTPTR.IPTRS[static_cast<std::size_t>(best)] = 0;
     Eva eva{};
     if (!drill::hole_at(ent, eva)) continue;
-    if (plain_holes()) {
+    // The blank item drills with plain moves too: a rapid at depth from hole to hole would cut
+    // through the part.
+    if (plain_holes() || c.cycle->code == 0) {
+      drop_foreign_words(c, c.cycle);
       NCSTATE.ISRCENT = ent;
       {
         int16_t i = 0;
@@ -263,6 +292,16 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
       continue;
     }
     if (!routing_output()) {
+      if (!cycle_ready(c)) return;
+      if (!cancel_compensation(IRETCOD)) return;
+      // From a cut the tool goes up first: the cycle returns to the height it started at.
+      if (nc::gcode_mill() && MOVDATA.ZLAST < NCMOD.ZCLEAR) {
+        const NcText<70> words = NCFILE.ADDSTR;
+        NCFILE.ADDSTR.fill(' ');
+        nc::z_rapid(NCMOD.ZCLEAR, IRETCOD);
+        NCFILE.ADDSTR = words;
+        if (IRETCOD != ST_DONE) return;
+      }
       drop_foreign_words(c, c.cycle);
       restate_params(c);
     }

@@ -22,6 +22,8 @@ bool agie15();
 // Forgets the modal words written so far, so that the next block writes its motion word and
 // every coordinate again (after a literal line whose effect on the controller is unknown).
 void forget_modal();
+// True while a G41 or G42 line of the job keeps cutter compensation on.
+bool compensation_on();
 }  // namespace nc
 // Derives the working switches from NCMODAL (and the text groups already in NCCFGTXT).
 void NCCFGDERIVE();
@@ -70,6 +72,24 @@ bool source_entity_usable(int n);
 void NCMOVE(int16_t& IRETCOD);
 void ENT2MOVE(const Eva& EVA, int16_t IPARLL, int16_t& IRETCOD);
 void ARCQUAD(const Eva& EVA, int16_t& N, std::array<Eva, 6>& PIECES, int16_t& IRETCOD);
+namespace nc {
+// The pieces, in the order of travel, of an arc cut where the format's quarter (or half) circles
+// begin (max_sweep in radians; a full turn or more leaves it whole). No piece is shorter than
+// min_len along the arc: a short end piece goes into its neighbour.
+std::vector<Eva> split_arc(const Eva& arc, double max_sweep, double min_len);
+// One unit of the last digit the format writes, in drawing units.
+double output_unit();
+// While on, a block writes its Z word and no other coordinate.
+void z_word_only(bool on);
+// True for the G-code mill formats (a Z axis that the program must take to the clearance).
+bool gcode_mill();
+// A rapid block that moves Z alone, to height z; the job's first moves wait for it.
+void z_rapid(float z, int16_t& IRETCOD);
+// The same at the motion code given (0 rapid, 1 feed).
+void z_move(float z, int16_t code, int16_t& IRETCOD);
+// Whether the program has taken the tool to a stated height yet (a new job has not).
+void set_height_stated(bool stated);
+}  // namespace nc
 
 // Block formatter. NCBLOCK is the whole routine; NCBLKTXT is its G-code text part (no hand-over
 // to the word-format writer).

@@ -13,9 +13,12 @@
 namespace {
 constexpr double kDeg = 57.29578;
 std::array<char, 10> g_letters{};  // letters of the words of the last block
+bool g_z_only = false;             // the next block writes its Z word alone
 }  // namespace
 
 namespace nc {
+double output_unit();
+void z_word_only(bool on) { g_z_only = on; }
 char word_letter(int k) { return (k >= 1 && k <= 10) ? g_letters[static_cast<std::size_t>(k - 1)] : ' '; }
 }  // namespace nc
 
@@ -59,6 +62,12 @@ std::string number_field(float value, int32_t iv, int d) {
 }  // namespace
 
 namespace nc {
+// One unit of the last written digit, in drawing units along X.
+double output_unit() {
+  const double sx = NCMOD.XSCLFACT < 0.01f ? 1.0 : NCMOD.XSCLFACT;
+  return 1.0 / (std::pow(10.0, decimals()) * unit_factor() * sx);
+}
+
 // Steps common to every output: values in output resolution, word letters, the last position.
 // With text false no G-code text is made (the word-format writer and the controller that
 // takes no text from here).
@@ -150,6 +159,7 @@ void format_block(bool text, int16_t& IRETCOD) {
       slot[static_cast<std::size_t>(numval - 1)] = "R";
     }
   }
+  if (g_z_only) slot[2] = "Z";
   if (SWAPAXIS.I2TOOLS == 1 && (code == 0 || code == 1) && numval == 4) slot[3] = "W";
   if (SWAPAXIS.ISWAPAXS == 1) {
     for (auto& s : slot) {
@@ -218,10 +228,13 @@ void format_block(bool text, int16_t& IRETCOD) {
       }
     }
   }
-  const bool changed_only =
-      M.ICORCLN == 1 && (code == 0 || code == 1 || code == 73 || (code >= 81 && code <= 88));
+  // A block that starts a canned cycle states every word: the cycle takes its depth from this
+  // block, whatever the tool's height was before.
+  const bool cycle = code == 73 || (code >= 81 && code <= 88);
+  const bool changed_only = M.ICORCLN == 1 && (code == 0 || code == 1 || (cycle && code == V.ICODLST));
   for (int k = 1; text && k <= numval; ++k) {
     std::size_t i = static_cast<std::size_t>(k - 1);
+    if (g_z_only && k != 3) continue;
     if (changed_only) {
       if (M.IABINC == 0 ? wiv[i] == 0 : wiv[i] == V.IVALLST[i]) continue;
     }

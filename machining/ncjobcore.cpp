@@ -39,6 +39,24 @@ bool job_name_allowed(std::string_view name) {
   return head != "AGIE15";
 }
 
+namespace {
+bool g_compensation = false;  // a G41 or G42 line is in force
+
+// Cutter compensation as the literal lines of the job turn it on and off.
+void follow_compensation(const std::string& text) {
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    if (text[i] != 'G' || (i > 0 && std::isalnum(static_cast<unsigned char>(text[i - 1])))) continue;
+    const std::string code = text.substr(i + 1, 2);
+    const bool end = i + 3 >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i + 3]));
+    if (!end) continue;
+    if (code == "40") g_compensation = false;
+    if (code == "41" || code == "42") g_compensation = true;
+  }
+}
+}  // namespace
+
+bool compensation_on() { return g_compensation; }
+
 int add_literal() {
   std::string text = current_line();
   if (NCACTION.IHANSVED == 1 && text.compare(0, 3, "M00") == 0) text = "Pause";
@@ -63,6 +81,7 @@ int add_literal() {
     NCFILE.ICURLN = kept;
     return LIT_WRITE_FAILED;
   }
+  follow_compensation(out);
   // The controller's modal state after a literal line is unknown: the next block writes its
   // motion word and coordinates again.
   forget_modal();
@@ -74,6 +93,8 @@ const char* literal_message(int result) { return result == LIT_TOO_LONG ? kTooLo
 int start_new_job(std::string_view tmpname, ShownHook shown) {
   NCSTATE.NUMREC = 1;
   window_job_opened();
+  g_compensation = false;
+  set_height_stated(false);
   if (!recfile_create(tmpname)) return -1;
   NCFILE.INCFILOP = 1;
   NCRUN.ICUTAUTO = 0;
@@ -127,6 +148,8 @@ bool continue_job(std::string_view tmpname) {
   }
   NCRUN.ICUTAUTO = 0;
   NCFILE.INCFILOP = 1;
+  g_compensation = false;
+  set_height_stated(true);
   return true;
 }
 
@@ -140,6 +163,11 @@ void finish_job(std::vector<std::string>& messages, ShownHook shown) {
   if (NCSTATE.NUMREC == 0) {
     close();
     return;
+  }
+  // A mill (or routing) program ends with the tool up at the clearance, before the spindle stops.
+  if ((gcode_mill() || NCACTION.IMORBID == 1) && NCSTATE.NUMREC > 1 && MOVDATA.ZLAST < NCMOD.ZCLEAR) {
+    int16_t st = 0;
+    z_rapid(NCMOD.ZCLEAR, st);
   }
   const int32_t kept_icurln = NCFILE.ICURLN;
   const int16_t kept_blknum = NCMOD.IBLKNUM;

@@ -1,6 +1,8 @@
 // Move preparation: an entity to follow (point, line or arc) becomes the motion code and the
 // NC word values of one move, in program coordinates, absolute or incremental, scaled.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/entfields.h"
 #include "core/menu.h"
@@ -165,44 +167,60 @@ void ENT2MOVE(const Eva& EVA, int16_t IPARLL, int16_t& IRETCOD) {
   V.ITYPLST = static_cast<int16_t>(t);
 }
 
-void ARCQUAD(const Eva& EVA, int16_t& N, std::array<Eva, 6>& PIECES, int16_t& IRETCOD) {
-  const double q = 1.5707963267948966, e = 0.0001;
-  IRETCOD = ST_DONE;
-  N = 1;
-  for (auto& p : PIECES) p = EVA;
+namespace nc {
+std::vector<Eva> split_arc(const Eva& EVA, double max_sweep, double min_len) {
   double a0 = arc_start(EVA), a1 = arc_end(EVA);
   norm_angles(a0, a1);
-  const double turns = std::floor(a0 / (4 * q));
-  a0 -= turns * 4 * q;
-  a1 -= turns * 4 * q;
-  for (auto& p : PIECES) {
-    arc_start(p) = static_cast<float>(a0);
-    arc_end(p) = static_cast<float>(a1);
-  }
-  int k = 1;
-  while (!(k * q - e > a0) && k < 4) ++k;
-  // Start angles beyond one turn (a normalised arc may start anywhere): count quadrants from
-  // the turn the start lies in.
-  double base = 0.0;
-  if (a0 >= 4 * q - e) {
-    base = std::floor(a0 / (4 * q)) * 4 * q;
-    k = 1;
-    while (!(base + k * q - e > a0) && k < 4) ++k;
-  }
-  for (int i = 0; i < 5; ++i) {
-    double cut = base + k * q;
-    if (cut + e > a1) break;
-    arc_end(PIECES[static_cast<std::size_t>(N - 1)]) = static_cast<float>(cut);
-    ++N;
-    arc_start(PIECES[static_cast<std::size_t>(N - 1)]) = static_cast<float>(cut);
-    ++k;
-  }
-  if (fld::nint16(direction(EVA)) == -1) {
-    for (int i = 0, j = N - 1; i < j; ++i, --j) {
-      Eva& a = PIECES[static_cast<std::size_t>(i)];
-      Eva& b = PIECES[static_cast<std::size_t>(j)];
-      std::swap(arc_start(a), arc_start(b));
-      std::swap(arc_end(a), arc_end(b));
+  const double turns = std::floor(a0 / kTwoPi);
+  a0 -= turns * kTwoPi;
+  a1 -= turns * kTwoPi;
+  const double r = std::fabs(static_cast<double>(arc_radius(EVA)));
+  // The shortest piece: a few hundredths of a degree, and never so short that its ends round to
+  // one point (a controller reads such a block as a full circle).
+  const double min_ang = std::max(1e-4, r > 0 ? min_len / r : 1e-4);
+  std::vector<double> cuts{a0};
+  if (max_sweep > 0 && max_sweep < kTwoPi - 1e-9) {
+    // Cut where the quadrants (or half circles) begin, as the controllers of such formats count.
+    for (double c = (std::floor(a0 / max_sweep) + 1) * max_sweep; c < a1 - 1e-12; c += max_sweep) {
+      cuts.push_back(c);
     }
   }
+  cuts.push_back(a1);
+  // A piece too short at either end goes into its neighbour; if that makes the neighbour longer
+  // than a piece may be, the two share the span equally.
+  std::vector<std::pair<double, double>> spans;
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) spans.emplace_back(cuts[i], cuts[i + 1]);
+  auto merge = [&](std::size_t keep, std::size_t drop) {
+    const double s = std::min(spans[keep].first, spans[drop].first);
+    const double e = std::max(spans[keep].second, spans[drop].second);
+    const std::size_t lo = std::min(keep, drop);
+    spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(lo), spans.begin() + static_cast<std::ptrdiff_t>(lo) + 2);
+    if (e - s > max_sweep + 1e-4) {
+      const double m = 0.5 * (s + e);
+      spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(lo), {{s, m}, {m, e}});
+    } else {
+      spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(lo), {s, e});
+    }
+  };
+  if (spans.size() > 1 && spans.front().second - spans.front().first < min_ang) merge(1, 0);
+  if (spans.size() > 1 && spans.back().second - spans.back().first < min_ang) merge(spans.size() - 2, spans.size() - 1);
+  std::vector<Eva> pieces;
+  for (const auto& sp : spans) {
+    Eva p = EVA;
+    arc_start(p) = static_cast<float>(sp.first);
+    arc_end(p) = static_cast<float>(sp.second);
+    pieces.push_back(p);
+  }
+  // Clockwise travel runs from the end angle back to the start.
+  if (fld::nint16(direction(EVA)) != 1) std::reverse(pieces.begin(), pieces.end());
+  return pieces;
+}
+}  // namespace nc
+
+void ARCQUAD(const Eva& EVA, int16_t& N, std::array<Eva, 6>& PIECES, int16_t& IRETCOD) {
+  IRETCOD = ST_DONE;
+  for (auto& p : PIECES) p = EVA;
+  const auto pieces = nc::split_arc(EVA, kTwoPi / 4, 0.0);
+  N = static_cast<int16_t>(std::min<std::size_t>(pieces.size(), PIECES.size()));
+  for (int16_t i = 0; i < N; ++i) PIECES[static_cast<std::size_t>(i)] = pieces[static_cast<std::size_t>(i)];
 }

@@ -233,7 +233,8 @@ TEST_F(Milling, CutAllOnADrawingWithoutLinesGoesHome) {
   int16_t ir = 0;
   CLEARPASS(ir);
   EXPECT_EQ(ir, 0);
-  EXPECT_EQ(moves(), (std::vector<std::string>{"N30 G00 X0.000 Y0.000"}));
+  // The program's first move in the plane follows the Z word of the clearance.
+  EXPECT_EQ(moves(), (std::vector<std::string>{"N30 G00 Z5.000", "N40 G00 X0.000 Y0.000"}));
   EXPECT_EQ(NCMOD.ISPEED, 0);
 }
 
@@ -244,9 +245,12 @@ TEST_F(Milling, CutAllWithoutClearanceMakesNoZMoves) {
   int16_t ir = 0;
   CLEARPASS(ir);
   EXPECT_EQ(ir, 0);
-  const auto m = moves();
-  ASSERT_GE(m.size(), 3u);
-  EXPECT_EQ(m.front(), "N30 G00 X10.000 Y0.000");
+  auto m = moves();
+  ASSERT_GE(m.size(), 4u);
+  // Only the program's first line states the height, before the first move in the plane.
+  EXPECT_EQ(m.front(), "N30 G00 Z5.000");
+  m.erase(m.begin());
+  EXPECT_EQ(m.front(), "N40 G00 X10.000 Y0.000");
   EXPECT_EQ(m.back().substr(m.back().find(' ') + 1), "G00 X0.000 Y0.000");
   for (const std::string& s : m) EXPECT_EQ(s.find('Z'), std::string::npos) << s;
   EXPECT_EQ(PICKBLK.NUMPICK, 0);
@@ -259,9 +263,10 @@ TEST_F(Milling, CutAllWithClearanceRetractsBeforeEachApproach) {
   CLEARPASS(ir);
   EXPECT_EQ(ir, 0);
   const auto m = moves();
-  ASSERT_GE(m.size(), 2u);
+  ASSERT_GE(m.size(), 3u);
   // Already at the clearance: no retract; the approach, then the plunge at feed.
-  EXPECT_EQ(m[0], "N30 G00 X10.000 Y0.000");
-  EXPECT_EQ(m[1], "N40 G01 X10.000 Y0.000 Z-1.000");
+  EXPECT_EQ(m[0], "N30 G00 Z5.000");  // the program states the height first
+  EXPECT_EQ(m[1], "N40 G00 X10.000 Y0.000");
+  EXPECT_EQ(m[2], "N50 G01 X10.000 Y0.000 Z-1.000");
   EXPECT_EQ(tool(), "UP");
 }

@@ -94,15 +94,16 @@ TEST_F(ChainCut, TheForwardRectangleProgram) {
   EXPECT_EQ(cut_all(10, 0, 18, 0), 0);
   const std::vector<std::string> expected = {"%",
                                              "O0001",
-                                             "N10 G21 G17 G40 G49 G80 G90",
+                                             "N10 G21 G17 G40 G49 G80 G90 G98",
                                              "N20 G54 F200 S1000 M03",
                                              "N30 G01 X0.000 Y0.000 Z-1.000",
                                              "N40 X20.000 Y0.000",
                                              "N50 X20.000 Y10.000",
                                              "N60 X0.000 Y10.000",
                                              "N70 X0.000 Y0.000",
-                                             "N80 M05",
-                                             "N90 M30",
+                                             "N80 G00 Z2.000",  // the job ends with the tool up
+                                             "N90 M05",
+                                             "N100 M30",
                                              "%"};
   EXPECT_EQ(finish(), expected);
 }
@@ -174,12 +175,13 @@ TEST_F(ChainCut, DashedEntitiesAreTravelledWithTheToolUp) {
   EXPECT_EQ(zcalls()[2].toolud, "DN");
   EXPECT_EQ(zcalls()[2].ispeed, 1);
   EXPECT_EQ(NCMOD.ISPEED, 1);  // the operator's mode back
-  // The path: down at (0,0), cut to 10, up, across, down, cut to 30.
+  // The path: down at (0,0), cut to 10, up, across, down, cut to 30, up at the end.
   const auto segs = gcode::read(finish(), gcode::Options{}, 0, 0, 2);
   std::vector<std::array<double, 3>> ends;
   for (const auto& s : segs) ends.push_back({s.x1, s.y1, s.z1});
   const std::vector<std::array<double, 3>> expected = {{0, 0, -1}, {10, 0, -1}, {10, 0, 2},
-                                                       {20, 0, 2}, {20, 0, -1}, {30, 0, -1}};
+                                                       {20, 0, 2}, {20, 0, -1}, {30, 0, -1},
+                                                       {30, 0, 2}};
   ASSERT_EQ(ends.size(), expected.size());
   for (std::size_t i = 0; i < ends.size(); ++i)
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(ends[i][j], expected[i][j], 0.0015) << "move " << i + 1;

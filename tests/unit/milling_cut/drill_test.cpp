@@ -16,7 +16,8 @@ class Drill : public MillTest {
  protected:
   void SetUp() override {
     MillTest::SetUp();
-    drill::params() = drill::Params{};
+    // As an earlier F1 left them: a cycle without its feed (or peck) asks for them first.
+    drill::params() = drill::Params{2.0f, 100.0f, 0.5f, 0.0f};
     drill::forget_holes();
     editor_calls() = 0;
   }
@@ -31,6 +32,12 @@ class Drill : public MillTest {
     pick(x1, y1);
     pick(x2, y2);
   }
+  // A job whose program has stated the tool's height already (its first lines are not what these
+  // tests look at).
+  void open_job(const char* cfg) {
+    MillTest::open_job(cfg);
+    nc::set_height_stated(true);
+  }
   // Leaves the pick and the cycle menu.
   void leave() { feed("key esc\nkey esc"); }
 };
@@ -39,18 +46,19 @@ class Drill : public MillTest {
 TEST_F(Drill, EachOfferedCycleWritesItsBlock) {
   struct Case {
     const char* item;
-    const char* hole;  // the hole's block
+    std::vector<std::string> hole;  // the hole's blocks
   };
   const Case cases[] = {
-      {"1", "N30 G73 X5.000 Y5.000 Z-1.000"},
-      {"2", "N30 G81 X5.000 Y5.000 Z-1.000"},
-      {"3", "N30 G83 X5.000 Y5.000 Z-1.000"},
-      {"4", "N30 G84 X5.000 Y5.000 Z-1.000"},
-      {"5", "N30 G85 X5.000 Y5.000 Z-1.000"},
-      {"6", "N30 G87 X5.000 Y5.000 Z-1.000"},
-      {"7", "N30 G88 X5.000 Y5.000 Z-1.000"},
-      // The blank item: a plain move down at the hole.
-      {"8", "N30 G01 X5.000 Y5.000 Z-1.000"},
+      // A block that starts a cycle states its clearance, feed and peck or dwell.
+      {"1", {"N30 G73 X5.000 Y5.000 Z-1.000 R2.000 F100.000 Q0.500"}},
+      {"2", {"N30 G81 X5.000 Y5.000 Z-1.000 R2.000 F100.000"}},
+      {"3", {"N30 G83 X5.000 Y5.000 Z-1.000 R2.000 F100.000 Q0.500"}},
+      {"4", {"N30 G84 X5.000 Y5.000 Z-1.000 R2.000 F100.000"}},
+      {"5", {"N30 G85 X5.000 Y5.000 Z-1.000 R2.000 F100.000"}},
+      {"6", {"N30 G87 X5.000 Y5.000 Z-1.000 R2.000 F100.000 Q0.500"}},
+      {"7", {"N30 G88 X5.000 Y5.000 Z-1.000 R2.000 F100.000 P0.000"}},
+      // The blank item: plain moves, across at the clearance, fed down and back up.
+      {"8", {"N30 G00 X5.000 Y5.000", "N40 G01 X5.000 Y5.000 Z-1.000", "N50 G00 X5.000 Y5.000 Z2.000"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
@@ -62,7 +70,7 @@ TEST_F(Drill, EachOfferedCycleWritesItsBlock) {
     pick(5, 5);
     leave();
     EXPECT_EQ(run(), 27);
-    EXPECT_EQ(moves(), (std::vector<std::string>{c.hole}));
+    EXPECT_EQ(moves(), c.hole);
     // The tool is back at the clearance height, up.
     EXPECT_FLOAT_EQ(NCMOD.ZCURRENT, 2.0f);
     EXPECT_EQ(NCMOD.ITOOLDN, 0);
@@ -98,6 +106,7 @@ TEST_F(Drill, ParameterWordsGoOnTheNextHoleOnly) {
     SCOPED_TRACE(c.item);
     TearDown();
     SetUp();
+    drill::params() = drill::Params{};  // F1 gives them all
     draw({point(5, 5), point(10, 5)});
     open_job("CAM-1.CFG");
     feed(std::string("type ") + c.item + "\next f1\n" + c.values);
@@ -134,10 +143,12 @@ TEST_F(Drill, FeedsAndPecksThatNeverEndAreRefused) {
     const char* keys;
   };
   const Case cases[] = {
-      {"zero feed", "type 2\next f1\ntype 2\nkey enter\ntype 0\nkey enter\nkey enter"},
-      {"zero peck", "type 3\next f1\ntype 2\nkey enter\ntype 100\nkey enter\ntype 0\nkey enter\nkey enter"},
+      // Each refusal (its message taken with Enter) asks again; Esc then leaves the menu.
+      {"zero feed", "type 2\next f1\ntype 2\nkey enter\ntype 0\nkey enter\nkey enter\nkey esc"},
+      {"zero peck",
+       "type 3\next f1\ntype 2\nkey enter\ntype 100\nkey enter\ntype 0\nkey enter\nkey enter\nkey esc"},
       {"negative peck",
-       "type 1\next f1\ntype 2\nkey enter\ntype 100\nkey enter\ntype -1\nkey enter\nkey enter"},
+       "type 1\next f1\ntype 2\nkey enter\ntype 100\nkey enter\ntype -1\nkey enter\nkey enter\nkey esc"},
       {"Esc keeps the values", "type 2\next f1\nkey esc"},
   };
   for (const auto& c : cases) {
@@ -174,8 +185,8 @@ TEST_F(Drill, CancelWritesOneLineAndTheNextCycleIsWrittenInFull) {
   pick(5, 8);
   leave();
   EXPECT_EQ(run(), 27);
-  EXPECT_EQ(moves(), (std::vector<std::string>{"N30 G81 X5.000 Y5.000 Z-1.000", "N40 G80",
-                                               "N50 G81 X5.000 Y8.000 Z-1.000"}));
+  EXPECT_EQ(moves(), (std::vector<std::string>{"N30 G81 X5.000 Y5.000 Z-1.000 R2.000 F100.000", "N40 G80",
+                                               "N50 G81 X5.000 Y8.000 Z-1.000 R2.000 F100.000"}));
 }
 
 TEST_F(Drill, HolesAreTakenNearestFirst) {
@@ -345,16 +356,17 @@ TEST_F(Drill, ParameterWordsGoOnlyOnTheCycleTheyWereGivenFor) {
   const Case cases[] = {
       {"the blank item after a drilled cycle",
        std::string(g81) + "\n@\nkey esc\ntype 8",
-       {"N30 G81 X5.000 Y5.000 Z-1.000 R2.000 F100.000", "N40 G01 X9.000 Y5.000 Z-1.000"}},
+       {"N30 G81 X5.000 Y5.000 Z-1.000 R2.000 F100.000", "N40 G00 X9.000 Y5.000", "N50 G01 X9.000 Y5.000 Z-1.000",
+        "N60 G00 X9.000 Y5.000 Z2.000"}},
       {"F1 at the blank item",
        "type 8\next f1\ntype 2\nkey enter\ntype 100\nkey enter",
-       {"N30 G01 X9.000 Y5.000 Z-1.000"}},
+       {"N30 G00 X9.000 Y5.000", "N40 G01 X9.000 Y5.000 Z-1.000", "N50 G00 X9.000 Y5.000 Z2.000"}},
       {"given at another cycle, no hole drilled",
        std::string(g81) + "\nkey esc\ntype 8",
-       {"N30 G01 X9.000 Y5.000 Z-1.000"}},
+       {"N30 G00 X9.000 Y5.000", "N40 G01 X9.000 Y5.000 Z-1.000", "N50 G00 X9.000 Y5.000 Z2.000"}},
       {"given at another cycle, then the cancel",
        std::string(g81) + "\nkey esc\ntype 9\ntype 8",
-       {"N30 G80", "N40 G01 X9.000 Y5.000 Z-1.000"}},
+       {"N30 G80", "N40 G00 X9.000 Y5.000", "N50 G01 X9.000 Y5.000 Z-1.000", "N60 G00 X9.000 Y5.000 Z2.000"}},
       {"given at another cycle, then a cycle with a peck",
        std::string(g81) + "\nkey esc\ntype 3",
        {"N30 G83 X9.000 Y5.000 Z-1.000 R2.000 F100.000 Q0.250"}},

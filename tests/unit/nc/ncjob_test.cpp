@@ -138,15 +138,18 @@ TEST_F(Job, ContinuedJobGoesOnBeforeItsEndLines) {
   lines({"%"}, {"M30", "%"});
   fld::set_text(NCFILE.CAMFILE, nc::program_name_of("CONT.TMP"));
   fld::set_text(NCFILE.NCTMP, "CONT.TMP");
+  // The first finish took the tool up to the clearance: that move is part of the job.
   ASSERT_TRUE(nc::continue_job("CONT.TMP"));
-  EXPECT_EQ(NCSTATE.NUMREC, 3);
+  EXPECT_EQ(NCSTATE.NUMREC, 4);
   EXPECT_FLOAT_EQ(MOVDATA.XLAST, 5);
   EXPECT_FLOAT_EQ(MOVDATA.YLAST, 6);
+  EXPECT_FLOAT_EQ(MOVDATA.ZLAST, 3);
   EXPECT_FLOAT_EQ(NCMOD.ZCLEAR, 3);
-  EXPECT_EQ(nc::trimmed(NCSTATE.TOOLUD), "DN");
+  EXPECT_EQ(nc::trimmed(NCSTATE.TOOLUD), "UP");
   move(1, 7, 6);
   finish();
-  EXPECT_EQ(slurp("CONT.TAP"), "N10 %\r\nN20 G01 X5.000 Y6.000\r\nN30 G01 X7.000 Y6.000\r\nN40 M30\r\n%\r\n");
+  EXPECT_EQ(slurp("CONT.TAP"),
+            "N10 %\r\nN20 G01 X5.000 Y6.000\r\nN30 G00 Z3.000\r\nN40 G01 X7.000 Y6.000\r\nN50 M30\r\n%\r\n");
 }
 
 TEST_F(Job, OldJobWithOnlyTheHeader) {

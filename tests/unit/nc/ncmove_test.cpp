@@ -165,3 +165,44 @@ TEST(ArcQuad, Splits) {
     }
   }
 }
+
+TEST(SplitArc, PiecesKeepTheFormatsLimitAndNoneIsTooShort) {
+  // Arcs starting on, just before and just after a quarter, short and whole, both senses: the
+  // pieces join in the order of travel, cover the arc, none longer than the limit (and a hair),
+  // none shorter than the least length asked for.
+  const double q = 1.5707963267948966;
+  const double starts[] = {0, 1e-5, -1e-5, q - 3e-5, q + 3e-5, 2.0, 4 * q - 5e-5};
+  const double sweeps[] = {1e-3, 0.5, q, q + 4e-5, 2 * q - 1e-5, 3 * q, 4 * q};
+  for (double limit : {q, 2 * q}) {
+    for (double a0 : starts) {
+      for (double sw : sweeps) {
+        for (int dir : {1, -1}) {
+          SCOPED_TRACE(std::to_string(limit) + " " + std::to_string(a0) + " " + std::to_string(sw) + " " +
+                       std::to_string(dir));
+          const Eva a = arc(0, 0, 10, static_cast<float>(a0), static_cast<float>(a0 + sw), dir);
+          const double min_len = 0.002;
+          const auto pieces = nc::split_arc(a, limit, min_len);
+          ASSERT_FALSE(pieces.empty());
+          double total = 0;
+          for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const double s = EV(pieces[i], 6) - EV(pieces[i], 5);
+            total += s;
+            EXPECT_LE(s, limit + 2e-4);
+            if (pieces.size() > 1) {
+              EXPECT_GE(s * 10, min_len - 1e-6);
+            }
+            if (i > 0) {
+              // Forward travel: this piece starts where the one before ended; backward the other way.
+              if (dir == 1) {
+                EXPECT_NEAR(EV(pieces[i], 5), EV(pieces[i - 1], 6), 1e-6);
+              } else {
+                EXPECT_NEAR(EV(pieces[i], 6), EV(pieces[i - 1], 5), 1e-6);
+              }
+            }
+          }
+          EXPECT_NEAR(total, static_cast<float>(a0 + sw) - static_cast<float>(a0), 2e-5);
+        }
+      }
+    }
+  }
+}

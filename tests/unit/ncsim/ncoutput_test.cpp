@@ -138,7 +138,11 @@ TEST_F(Output, RecordsKeepTheToolHeightOfLinesWithoutZ) {
   start_job();
   NCMOD.ISPEED = 0;
   ASSERT_EQ(cut(point(10, 0)), 0);
-  EXPECT_EQ(lines().back(), "N30 G00 X10.000 Y0.000");
+  // The program's first move in the plane comes after a Z word that takes the tool to the
+  // clearance.
+  ASSERT_GE(lines().size(), 2u);
+  EXPECT_EQ(lines()[lines().size() - 2], "N30 G00 Z5.000");
+  EXPECT_EQ(lines().back(), "N40 G00 X10.000 Y0.000");
   int32_t n = NCSTATE.NUMREC;
   int16_t ir = 0;
   TPRECIO("R0", n, ir);

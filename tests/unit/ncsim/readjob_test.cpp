@@ -40,12 +40,12 @@ TEST_F(ReadDuringJob, TheJobIsFinishedBeforeTheFormatIsLoaded) {
   EXPECT_EQ(NCFILE.INCFILOP, 0);
   // The program stands whole on disk, with its end lines, before any line is read.
   EXPECT_EQ(file_lines("PART.TAP"),
-            (std::vector<std::string>{"%", "O0001", "N10 G21 G17 G40 G49 G80 G90", "N20 G54 F200 S1000 M03",
-                                      "N30 G00 X30.000 Y0.000", "N40 M05", "N50 M30", "%"}));
+            (std::vector<std::string>{"%", "O0001", "N10 G21 G17 G40 G49 G80 G90 G98", "N20 G54 F200 S1000 M03",
+                                      "N30 G00 Z5.000", "N40 G00 X30.000 Y0.000", "N50 M05", "N60 M30", "%"}));
   // The record file still holds the move, so the job can be continued where it stopped.
   ASSERT_TRUE(nc::continue_job("PART.TMP"));
   EXPECT_EQ(NCSTATE.NUMREC, numrec);
-  EXPECT_EQ(lines(), (std::vector<std::string>{"N30 G00 X30.000 Y0.000"}));
+  EXPECT_EQ(lines(), (std::vector<std::string>{"N30 G00 Z5.000", "N40 G00 X30.000 Y0.000"}));
 }
 
 TEST_F(ReadDuringJob, NoFileChosenLeavesTheJobOpen) {

@@ -1,0 +1,195 @@
+// Whole NC jobs as an operator runs them from the milling menus: a drawing in view, a new job in
+// a shipped format with the modes a job starts with, the menu commands (point move, chain cut,
+// drilling, options) answered with scripted keys, and the finished program judged as a controller
+// runs it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/cursor.h"
+#include "core/globals.h"
+#include "core/view.h"
+#include "core/records.h"
+#include "machining/chaincut.h"
+#include "machining/drill.h"
+#include "machining/millmenu.h"
+#include "machining/nc.h"
+#include "machining/toolmove.h"
+#include "platform/fields.h"
+#include "platform/script.h"
+#include "tests/support/headless.h"
+#include "tests/support/ncjudge.h"
+#include "tests/support/records.h"
+#include "tests/support/rs274.h"
+#include "tests/support/workfolder.h"
+
+namespace ncjobs {
+namespace fs = std::filesystem;
+using testsupport::arc;
+using testsupport::line;
+using testsupport::point;
+
+// The G-code mill formats the interpreter runs, with the longest arc a block may hold.
+struct MillFormat {
+  const char* cfg;
+  double max_sweep;
+  double unit;  // the last digit written
+};
+inline const MillFormat kMillFormats[] = {{"CAM-1.CFG", 360, 0.001}, {"MILLINCH.CFG", 180, 0.0001}};
+
+// The rules' tolerance for a format: an arc block's start, end and centre are each rounded to the
+// last digit, so its two radii agree within two and a half units.
+inline double rules_tol(const MillFormat& f) { return 2.5 * f.unit + 1e-6; }
+
+class JobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("DRAFTMILL_XMS_KB", "0", 1);
+    testsupport::start_headless("unit_ncjobs");
+    NCEND();
+    NCINIT();
+    dir_ = folder_.enter("ncjobs_");
+    script::queue().clear();
+    globals::reset();
+    CONFIG.ISCRN = 16;
+    CONFIG.IHORRES = 640;
+    CONFIG.IVERRES = 480;
+    CURMODE.IPICKCLR = 12;
+    CURMODE.IHICOLR = 11;
+    CURMODE.IMENCLR = 7;
+    CURMODE.CHAINGAP = 0.001f;
+    CURSTAT.PIXPMM = 4.0f;
+    CURSTAT.ASPRAT = 1.0f;
+    CURSTAT.MOUSPCTG = 100;
+    DISPLAY.IDISPLAY = 1;
+    CURSDAT.CURPX = 320.0f;
+    CURSDAT.CURPY = 240.0f;
+    px_ = 320.0f;
+    py_ = 240.0f;
+    drill::params() = drill::Params{};
+    drill::forget_holes();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(script::queue().empty()) << "input left over";
+    script::queue().clear();
+    nc::recfile_close();
+    NCFILE.INCFILOP = 0;
+    folder_.leave();
+  }
+
+  void draw(const std::vector<Eva>& recs) {
+    ENTDAT.NUMENT = static_cast<int16_t>(recs.size());
+    for (std::size_t i = 0; i < recs.size(); ++i) SETENT(static_cast<int16_t>(i + 1), recs[i]);
+  }
+  // The view over a box of the drawing, so that its pieces can be picked.
+  void view(double x0, double y0, double x1, double y1) {
+    const double m = 0.1 * std::max(x1 - x0, y1 - y0) + 2;
+    const double s = std::min(600.0 / (x1 - x0 + 2 * m), 440.0 / (y1 - y0 + 2 * m));
+    CURSTAT.SCLPIXX = static_cast<float>(s);
+    CURSTAT.YSCLPIXX = static_cast<float>(s);
+    CURSTAT.SCALE = CURSTAT.PIXPMM / CURSTAT.SCLPIXX;
+    CURSTAT.XORIG = static_cast<float>(x0 - m);
+    CURSTAT.YORIG = static_cast<float>(y0 - m);
+  }
+
+  // A new job PART in a shipped format, as the job menu opens it: the format's clearance and cut
+  // depth, the tool up at the clearance over the program zero, the rate the format leaves.
+  void open_job(const char* cfg) {
+    fs::copy_file(fs::path(DRAFTMILL_DATA_DIR) / "CAMCFG" / cfg, dir_ / cfg);
+    ASSERT_EQ(nc::load_format(cfg), 0);
+    fld::set_text(NCACTION.NCTYP, "ML25");
+    NCFILE.ADDSTR.fill(' ');
+    fld::set_text(NCFILE.CAMFILE, "PART.TAP");
+    fld::set_text(NCFILE.NCTMP, "PART.TMP");
+    fld::set_text(NCSTATE.TOOLUD, "UP");
+    ASSERT_EQ(nc::start_new_job("PART.TMP", nullptr), 0);
+  }
+  std::vector<std::string> finish() {
+    std::vector<std::string> messages;
+    nc::finish_job(messages, nullptr);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0]);
+    std::ifstream f("PART.TAP", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(f, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      lines.push_back(l);
+    }
+    return lines;
+  }
+
+  static void feed(const std::string& text) { testsupport::feed(text); }
+  void go(float x, float y) { feed(testsupport::keys_to(x, y, px_, py_)); }
+  void pick(float x, float y) {
+    go(x, y);
+    feed("key space");
+  }
+
+  // 1.POINT MOVE to a picked point.
+  int16_t point_move(float x, float y) {
+    pick(x, y);
+    int16_t ir = -5;
+    PNTMOVE("POINT MOVE", ir);
+    return ir;
+  }
+  // 5.AUTO: the first piece and its direction, "]" for the whole chain; a rate question is
+  // answered with 1.FEED MODE.
+  int16_t auto_chain(float px, float py, float dx, float dy) {
+    pick(px, py);
+    pick(dx, dy);
+    feed("key 93\ntype 1");
+    int16_t ir = -5;
+    CHAINCUT("auto", ir);
+    script::queue().clear();  // the rate answer goes unused where nothing asks
+    return ir;
+  }
+  // 2.DRILL: the cycle item, its holes; the parameters (typed lines) where they are asked.
+  int16_t drill(const char* item, const std::vector<ncrules::Hole>& holes, const std::string& params) {
+    feed(std::string("type ") + item);
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+      pick(static_cast<float>(holes[i].x), static_cast<float>(holes[i].y));
+      if (i == 0 && !params.empty()) feed(params);
+    }
+    feed("key esc\nkey esc");
+    int16_t ir = -5;
+    DRILLCYC(ir);
+    return ir;
+  }
+  int16_t tool_up() {
+    fld::set_text(NCSTATE.TOOLUD, "UP");
+    int16_t ir = -5;
+    feed("type 2");  // a rate question: 2.RAPID MODE
+    ZMOVE(ir);
+    script::queue().clear();
+    return ir;
+  }
+
+  // The finished program through the interpreter, judged; the moves for further checks.
+  rs274::Result judge(const std::vector<ncjudge::Piece>& pieces, const std::vector<ncrules::Hole>& holes,
+                      double max_sweep, double tol, const std::string& trace) {
+    const auto tap = finish();
+    rs274::Result r = rs274::run(dir_ / "PART.TAP");
+    ncrules::Limits l;
+    l.clearance = NCMOD.ZCLEAR;
+    l.max_sweep = max_sweep;
+    l.tol = tol;
+    const auto bad = ncjudge::judge(tap, r, closed_ ? ncjudge::from_first_cut(r.moves, pieces, 0.001) : pieces,
+                                    holes, l);
+    EXPECT_TRUE(bad.empty()) << trace << "\n" << (bad.empty() ? "" : bad[0]) << "\nin\n" << ncjudge::text(tap);
+    return r;
+  }
+
+  bool closed_ = false;  // the pieces close: the cut may start at any of them
+  testsupport::WorkFolder folder_;
+  fs::path dir_;
+  float px_ = 0.0f, py_ = 0.0f;
+};
+
+
+}  // namespace ncjobs
