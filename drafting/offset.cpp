@@ -9,6 +9,8 @@
 #include "drafting/offset.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -548,6 +550,7 @@ class RingTrimmer {
           float px = 0.0f, py = 0.0f;
           if (!crossing(ii, static_cast<std::size_t>(jj), ei, ej, px, py)) break;
           const Loop kind = classify(ii, static_cast<std::size_t>(jj), ei, ej, px, py);
+          if (std::getenv("OFFDBG")) std::fprintf(stderr, "cross %zu %d at %g %g kind %d\n", ii, jj, px, py, static_cast<int>(kind));
           if (kind == Loop::keep_between) {
             // The rest of the ring is what winds the wrong way: the ring is what lies between.
             const bool keep_i = cut_at(ei, px, py, false, false);
@@ -575,6 +578,9 @@ class RingTrimmer {
 
  private:
   enum class Loop { drop, keep_between, split };
+  // A loop lying nearer the chain than the distance for no more than this share of its length
+  // is a region of the offset of its own.
+  static constexpr double kRegion = 1.0;
   // Loops with no more live pieces than this are summed piece by piece straight away.
   static constexpr int32_t kShort = 16;
 
@@ -903,10 +909,10 @@ class RingTrimmer {
     Stretch inner = stretch(a, ii, jj, b);
     Stretch outer = stretch(c, jj, ii, d);
     // A crossing of a piece and the next with more of the ring beyond them cuts off the corner
-    // between them; one of the last piece and the first, the ring's closing corner. Two pieces
-    // with nothing else on either side (a ring of two) are judged like any other loop.
+    // between them; one of the ring's last piece and its first, the ring's closing corner.
+    // Otherwise (two pieces with nothing else on either side among them) the loops are judged.
     if (inner.from < 0 && outer.from >= 0) return Loop::drop;
-    if (outer.from < 0 && inner.from >= 0) return Loop::keep_between;
+    if (outer.from < 0 && inner.from >= 0 && ii == 0 && jj + 1 == ring_.size()) return Loop::keep_between;
     cut_at(a, px, py, false, false);  // I from P on
     cut_at(b, px, py, true, false);   // J up to P
     cut_at(c, px, py, false, false);  // J from P on
@@ -921,11 +927,12 @@ class RingTrimmer {
   Loop judge(Stretch& inner, Stretch& outer) {
     if (with_chain(loop_area(inner, true)) == Tri::no) return Loop::drop;
     if (with_chain(loop_area(outer, true)) == Tri::no) return Loop::keep_between;
-    // Both wind with the chain: two regions of their own when both lie mostly at the distance
-    // (pieces may still reach past crossings not trimmed yet); otherwise the one lying nearer
-    // the chain is what the offset cuts away.
+    // Both wind with the chain: two regions of their own when some of each lies at the distance
+    // (an offset that splits where the shape narrows: each region's ring may still run along
+    // pieces that come too near, trimmed when that ring is); otherwise the one lying nearer the
+    // chain is what the offset cuts away.
     const double ni = loop_share(inner, true).lo, no = loop_share(outer, true).lo;
-    if (ni < 0.5 && no < 0.5) return Loop::split;
+    if (ni < kRegion && no < kRegion) return Loop::split;
     return ni > no ? Loop::drop : Loop::keep_between;
   }
 
@@ -937,7 +944,7 @@ class RingTrimmer {
     const Tri wo = with_chain(loop_area(outer, short_outer));
     if (wo != Tri::yes) return wo == Tri::no ? std::optional<Loop>(Loop::keep_between) : std::nullopt;
     const Share ni = loop_share(inner, short_inner), no = loop_share(outer, short_outer);
-    const Share half{0.5, 0.5};
+    const Share half{kRegion, kRegion};
     const Tri a = less(ni, half), b = less(no, half);
     if (a == Tri::yes && b == Tri::yes) return Loop::split;
     if (a != Tri::no && b != Tri::no) return std::nullopt;

@@ -67,6 +67,13 @@ class GeneratedOffset : public GeoTest {
   }
 };
 
+void dump(const char* what, const geocheck::Seg& g) {
+  if (g.arc)
+    std::fprintf(stderr, "%s arc c %.6f %.6f r %.6f from %.6f to %.6f\n", what, g.cx, g.cy, g.r, g.a0, g.a1);
+  else
+    std::fprintf(stderr, "%s line %.6f %.6f to %.6f %.6f\n", what, g.x1, g.y1, g.x2, g.y2);
+}
+
 std::string describe(std::uint64_t seed, const offshapes::Shape& s, double d, bool outward) {
   std::ostringstream o;
   o << "seed " << seed << ", " << offshapes::name_of(s.family) << ", " << s.contour.size() << " pieces, "
@@ -80,6 +87,25 @@ double length_of(const std::vector<geocheck::Seg>& v) {
     l += s.arc ? std::fabs(s.a1 - s.a0) * s.r
                : std::hypot(s.x2 - s.x1, s.y2 - s.y1);
   return l;
+}
+
+// A chain as a polygon: lines by their ends, arcs by chords that stray no more than `sag` from
+// them (sampling lines too only makes the polygon offsetting slow).
+geocheck::Ring polygon_of(const std::vector<geocheck::Seg>& chain, double sag) {
+  geocheck::Ring r;
+  for (const geocheck::Seg& s : chain) {
+    if (!s.arc) {
+      r.push_back(geocheck::start(s));
+      continue;
+    }
+    const double step = 2.0 * std::acos(std::max(0.0, 1.0 - sag / std::max(s.r, sag)));
+    const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(s.a1 - s.a0) / std::max(step, 1.0E-3))));
+    for (int k = 0; k < n; ++k) {
+      const double a = s.a0 + (s.a1 - s.a0) * k / n;
+      r.push_back({s.cx + s.r * std::cos(a), s.cy + s.r * std::sin(a)});
+    }
+  }
+  return r;
 }
 
 // The area enclosed by closed polygons, holes (a ring inside another) taken out, whichever way
@@ -108,8 +134,8 @@ geocheck::Findings judge(const std::vector<geocheck::Seg>& contour, int16_t stat
                          const std::vector<Eva>& made, double d, bool outward) {
   geocheck::Findings f;
   // Polygons fine enough that their areas lie well inside the tolerance, and no finer.
-  const double step = std::clamp(length_of(contour) / 4000.0, 0.005, 0.05);
-  geocheck::Ring poly = geocheck::ring_of(contour, step);
+  constexpr double sag = 5.0E-4;
+  geocheck::Ring poly = polygon_of(contour, sag);
   if (geocheck::signed_area(poly) < 0.0) std::reverse(poly.begin(), poly.end());
   const double want = geocheck::clipper_area(geocheck::clipper_offset({poly}, outward ? d : -d));
   if (status == 2) {
@@ -144,7 +170,7 @@ geocheck::Findings judge(const std::vector<geocheck::Seg>& contour, int16_t stat
   std::vector<std::vector<geocheck::Seg>> rings;
   if (!geocheck::join_rings(pieces, 1.0E-3, rings)) f.push_back("the pieces do not join into closed rings");
   std::vector<geocheck::Ring> polys;
-  for (const auto& r : rings) polys.push_back(geocheck::ring_of(r, step));
+  for (const auto& r : rings) polys.push_back(polygon_of(r, sag));
   const double got = even_odd_area(polys);
   if (std::fabs(got - want) > 3.0E-3 * std::max(want, 1.0))
     f.push_back("the rings enclose " + std::to_string(got) + ", the true offset " + std::to_string(want) + " (" +
@@ -184,6 +210,17 @@ TEST_F(GeneratedOffset, RingsLieAtTheDistanceAndEncloseTheTrueOffset) {
       std::fprintf(stderr, "  %s: offset %.3f s\n", describe(seed, shape, d, outward).c_str(),
                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     if (st == 2) ++refused;
+    if (trace) {
+      for (const geocheck::Seg& g : contour) dump("  chain", g);
+      const offset::Ring r = offset::ring_of(chain, true, static_cast<float>(d), side, 0.0f);
+      for (const Eva& e : r.records) {
+        geocheck::Seg g;
+        Eva live = e;
+        const bool dead = type_code(live) < 0.0f;
+        if (dead) type_code(live) = -type_code(live);
+        if (geocheck::from_eva(live, g)) dump(dead ? "  cut away" : "  made", g);
+      }
+    }
     const geocheck::Findings f = judge(contour, st, live_after(n0), static_cast<float>(d), outward);
     if (!f.empty()) {
       ++failed;
