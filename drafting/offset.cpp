@@ -9,8 +9,6 @@
 #include "drafting/offset.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -550,7 +548,6 @@ class RingTrimmer {
           float px = 0.0f, py = 0.0f;
           if (!crossing(ii, static_cast<std::size_t>(jj), ei, ej, px, py)) break;
           const Loop kind = classify(ii, static_cast<std::size_t>(jj), ei, ej, px, py);
-          if (std::getenv("OFFDBG")) std::fprintf(stderr, "cross %zu %d at %g %g kind %d\n", ii, jj, px, py, static_cast<int>(kind));
           if (kind == Loop::keep_between) {
             // The rest of the ring is what winds the wrong way: the ring is what lies between.
             const bool keep_i = cut_at(ei, px, py, false, false);
