@@ -159,21 +159,17 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
                 float zoff) {
   const std::size_t n = chain.size();
   const double pi = PI_D();
-  for (std::size_t k = 0; k < n; ++k) {
+  // The offset of piece k, as the ring holds it; OFFENT's code.
+  auto offset_of = [&](std::size_t k, Eva& o) {
     const Eva& a = chain[k];
-    const Eva& b = chain[(k + 1) % n];
     float xs, ys, zs, ex, ey, ez, dx, dy, dz;
     ENTEND(a, xs, ys, zs, ex, ey, ez);
     ENTDIR(a, dx, dy, dz);
     const float sx = ex + (static_cast<float>(iside) / 1000.0f) * -dy;
     const float sy = ey + (static_cast<float>(iside) / 1000.0f) * dx;
-    Eva o = a;
+    o = a;
     int16_t code = 0;
     OFFENT(a, o, sx, sy, dist, code);
-    // An arc whose offset passes its centre (code -2) gives the arc turned through its centre:
-    // never part of the ring itself, it joins its neighbours' offsets, so that the trimming
-    // meets their crossing and the loop it closes.
-    if (code == -1) continue;
     direction(o) = direction(a);
     if (type_of(o) == ENT_LINE) {
       line_z1(o) = zoff;
@@ -183,6 +179,31 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
     }
     line_style(o) = 0.0f;
     pick_mark(o) = 0.0f;
+    return code;
+  };
+  // Whether the offsets of the pieces before and after piece k cross: then they meet without it.
+  auto neighbours_meet = [&](std::size_t k) {
+    if (n < 3 || (!closed && (k == 0 || k + 1 == n))) return true;
+    Eva p, q;
+    if (offset_of((k + n - 1) % n, p) != 0 || offset_of((k + 1) % n, q) != 0) return false;
+    float x1, y1, x2, y2;
+    int16_t count = -1;
+    INTENT(p, q, x1, y1, x2, y2, count);
+    return (count >= 1 && on_both(x1, y1, p, q)) || (count >= 2 && on_both(x2, y2, p, q));
+  };
+  for (std::size_t k = 0; k < n; ++k) {
+    const Eva& a = chain[k];
+    const Eva& b = chain[(k + 1) % n];
+    float xs, ys, zs, ex, ey, ez, dx, dy, dz;
+    ENTEND(a, xs, ys, zs, ex, ey, ez);
+    ENTDIR(a, dx, dy, dz);
+    Eva o;
+    const int16_t code = offset_of(k, o);
+    // An arc whose offset would pass its centre has none; where its neighbours' offsets do not
+    // meet (a ring of two, a bump on a straight edge) the ring would be left open, and the arc
+    // turned through its centre (OFFENT's code -2) joins them: never part of the ring itself,
+    // it closes the loop the trimming cuts away.
+    if (code == -1 || (code == -2 && neighbours_meet(k))) continue;
     if (!made.add(o) && made.full()) return false;
 
     float t = 0.0f;
@@ -546,7 +567,8 @@ class RingTrimmer {
           Eva ej = made_[j];
           if (!live_line_or_arc(ej)) break;
           float px = 0.0f, py = 0.0f;
-          if (!crossing(ii, static_cast<std::size_t>(jj), ei, ej, px, py)) break;
+          bool again = false;
+          if (!crossing(ii, static_cast<std::size_t>(jj), ei, ej, px, py, again)) break;
           const Loop kind = classify(ii, static_cast<std::size_t>(jj), ei, ej, px, py);
           if (kind == Loop::keep_between) {
             // The rest of the ring is what winds the wrong way: the ring is what lies between.
@@ -556,7 +578,7 @@ class RingTrimmer {
               if ((k < ii || k > static_cast<std::size_t>(jj)) && ring_[k] >= 0) remove_at(k);
             settle(static_cast<std::size_t>(jj), ej, keep_j);
             alive = settle(ii, ei, keep_i);
-            if (!alive || !keep_j) break;
+            if (!alive || !keep_j || !again) break;
             continue;
           }
           if (kind == Loop::split) split_off(ii, static_cast<std::size_t>(jj), ei, ej, px, py, split);
@@ -567,7 +589,7 @@ class RingTrimmer {
               if (ring_[k] >= 0) remove_at(k);
           settle(static_cast<std::size_t>(jj), ej, keep_j);
           alive = settle(ii, ei, keep_i);
-          if (!alive || !keep_j) break;
+          if (!alive || !keep_j || !again) break;
         }
       }
     }
@@ -595,25 +617,28 @@ class RingTrimmer {
   // than the distance (the pieces meet the offset of some piece between them first, where they
   // are trimmed instead) and not a corner the ring already turns at (the end of one piece the
   // start of the other). Of two, the one first along piece ii.
-  bool crossing(std::size_t ii, std::size_t jj, const Eva& ei, const Eva& ej, float& px, float& py) const {
-    float x[2] = {0, 0}, y[2] = {0, 0};
-    int16_t count = -1;
-    INTENT(ei, ej, x[0], y[0], x[1], y[1], count);
-    if (count < 1) return false;
-    float is[3], ie[3], js[3], je[3];
-    ENTEND(ei, is[0], is[1], is[2], ie[0], ie[1], ie[2]);
-    ENTEND(ej, js[0], js[1], js[2], je[0], je[1], je[2]);
+  bool crossing(std::size_t ii, std::size_t jj, const Eva& ei, const Eva& ej, float& px, float& py,
+                bool& again) const {
+    again = false;
+    const bool follows = next_live(ii) == static_cast<int32_t>(jj);
+    const bool closes = next_live(jj) == static_cast<int32_t>(ii);
+    float is[3] = {0, 0, 0}, ie[3] = {0, 0, 0}, js[3] = {0, 0, 0}, je[3] = {0, 0, 0};
+    if (follows || closes) {
+      ENTEND(ei, is[0], is[1], is[2], ie[0], ie[1], ie[2]);
+      ENTEND(ej, js[0], js[1], js[2], je[0], je[1], je[2]);
+    }
     auto at = [](float qx, float qy, const float* e) {
       return std::hypot(static_cast<double>(qx) - e[0], static_cast<double>(qy) - e[1]) < 1.0E-5;
     };
-    const bool follows = next_live(ii) == static_cast<int32_t>(jj);
-    const bool closes = next_live(jj) == static_cast<int32_t>(ii);
     // A piece and the next that the first pass joined at their corner (a corner arc and its
     // neighbour, which touch there) have nothing to trim, though a touching is no clean
     // crossing to compute; unless they are all of a ring of two.
     if (follows && !closes && at(ie[0], ie[1], js)) return false;
-    bool found = false;
-    double best = 0.0;
+    float x[2] = {0, 0}, y[2] = {0, 0};
+    int16_t count = -1;
+    INTENT(ei, ej, x[0], y[0], x[1], y[1], count);
+    if (count < 1) return false;
+    int found = 0;
     for (int k = 0; k < std::min<int>(count, 2); ++k) {
       if (!on_both(x[k], y[k], ei, ej)) continue;
       if (near_.near(x[k], y[k])) continue;
@@ -622,15 +647,15 @@ class RingTrimmer {
       // closing corner (both for a ring of two).
       if (follows && at(x[k], y[k], ie) && at(x[k], y[k], js)) continue;
       if (closes && at(x[k], y[k], is) && at(x[k], y[k], je)) continue;
-      const double along = travel_to(ei, x[k], y[k]);
-      if (!found || along < best) {
-        found = true;
-        best = along;
+      if (found == 0 || travel_to(ei, x[k], y[k]) < travel_to(ei, px, py)) {
         px = x[k];
         py = y[k];
       }
+      ++found;
     }
-    return found;
+    // With two crossings the pieces may still cross at the other once cut at this one.
+    again = found > 1;
+    return found > 0;
   }
 
   // The live position after p in the ring (closed or not, the list is circular).
