@@ -159,18 +159,17 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
                 float zoff) {
   const std::size_t n = chain.size();
   const double pi = PI_D();
-  for (std::size_t k = 0; k < n; ++k) {
+  // The offset of piece k, as the ring holds it; OFFENT's code.
+  auto offset_of = [&](std::size_t k, Eva& o) {
     const Eva& a = chain[k];
-    const Eva& b = chain[(k + 1) % n];
     float xs, ys, zs, ex, ey, ez, dx, dy, dz;
     ENTEND(a, xs, ys, zs, ex, ey, ez);
     ENTDIR(a, dx, dy, dz);
     const float sx = ex + (static_cast<float>(iside) / 1000.0f) * -dy;
     const float sy = ey + (static_cast<float>(iside) / 1000.0f) * dx;
-    Eva o = a;
+    o = a;
     int16_t code = 0;
     OFFENT(a, o, sx, sy, dist, code);
-    if (code < 0) continue;
     direction(o) = direction(a);
     if (type_of(o) == ENT_LINE) {
       line_z1(o) = zoff;
@@ -180,6 +179,31 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
     }
     line_style(o) = 0.0f;
     pick_mark(o) = 0.0f;
+    return code;
+  };
+  // Whether the offsets of the pieces before and after piece k cross: then they meet without it.
+  auto neighbours_meet = [&](std::size_t k) {
+    if (n < 3 || (!closed && (k == 0 || k + 1 == n))) return true;
+    Eva p, q;
+    if (offset_of((k + n - 1) % n, p) != 0 || offset_of((k + 1) % n, q) != 0) return false;
+    float x1, y1, x2, y2;
+    int16_t count = -1;
+    INTENT(p, q, x1, y1, x2, y2, count);
+    return (count >= 1 && on_both(x1, y1, p, q)) || (count >= 2 && on_both(x2, y2, p, q));
+  };
+  for (std::size_t k = 0; k < n; ++k) {
+    const Eva& a = chain[k];
+    const Eva& b = chain[(k + 1) % n];
+    float xs, ys, zs, ex, ey, ez, dx, dy, dz;
+    ENTEND(a, xs, ys, zs, ex, ey, ez);
+    ENTDIR(a, dx, dy, dz);
+    Eva o;
+    const int16_t code = offset_of(k, o);
+    // An arc whose offset would pass its centre has none; where its neighbours' offsets do not
+    // meet (a ring of two, a bump on a straight edge) the ring would be left open, and the arc
+    // turned through its centre (OFFENT's code -2) joins them: never part of the ring itself,
+    // it closes the loop the trimming cuts away.
+    if (code == -1 || (code == -2 && neighbours_meet(k))) continue;
     if (!made.add(o) && made.full()) return false;
 
     float t = 0.0f;
@@ -531,83 +555,122 @@ class RingTrimmer {
       if (i < 0) continue;
       Eva ei = made_[i];
       if (!live_line_or_arc(ei)) continue;
-      bool changed = false;
+      bool alive = true;
       for (const int32_t jj : later(ii, ei)) {
-        const int32_t j = ring_[static_cast<std::size_t>(jj)];
-        if (j < 0) continue;
-        Eva ej = made_[j];
-        if (!live_line_or_arc(ej)) continue;
-        float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        int16_t count = -1;
-        INTENT(ei, ej, x1, y1, x2, y2, count);
-        if (count < 1) continue;
-        float px = x1, py = y1;
-        bool pending = false;
-        if (count == 2) {
-          if (on_both(x1, y1, ei, ej))
-            pending = true;
-          else
-            px = x2, py = y2;
-        }
-        if (!on_both(px, py, ei, ej)) continue;
-        // A crossing nearer the chain than the distance is no corner of the offset: the pieces
-        // meet the offset of some piece between them first, where they are trimmed instead.
-        if (near_.near(px, py)) continue;
-        const bool closing = ii == 0 && static_cast<std::size_t>(jj) == len - 1;
-        if (static_cast<std::size_t>(jj) == ii + 1) {
-          float s1, s2, s3, e1, e2, e3, t1, t2, t3, f1, f2, f3;
-          ENTEND(ei, s1, s2, s3, e1, e2, e3);
-          ENTEND(ej, t1, t2, t3, f1, f2, f3);
-          if (std::hypot(static_cast<double>(e1) - t1, static_cast<double>(e2) - t2) < 1.0E-5) continue;
-        }
-        const Loop kind =
-            closing ? Loop::closing : classify(ii, static_cast<std::size_t>(jj), ei, ej, px, py);
-        if (kind == Loop::keep_between) {
-          // The rest of the ring is what winds the wrong way: the ring is what lies between.
-          bool keep_i = cut_at(ei, px, py, false, false);
-          bool keep_j = cut_at(ej, px, py, true, false);
-          for (std::size_t k = 0; k < len; ++k)
-            if ((k < ii || k > static_cast<std::size_t>(jj)) && ring_[k] >= 0) remove_at(k);
-          if (keep_j)
-            store_at(static_cast<std::size_t>(jj), ej);
-          else
-            remove_at(static_cast<std::size_t>(jj));
-          if (!keep_i)
-            remove_at(ii);
-          else
-            store_at(ii, ei);
-          changed = false;
-          break;
-        }
-        if (kind == Loop::split) split_off(ii, static_cast<std::size_t>(jj), ei, ej, px, py, split);
-        bool keep_i = cut_at(ei, px, py, true, closing);
-        bool keep_j = cut_at(ej, px, py, false, closing);
-        if (pending && on_both(x2, y2, ei, ej)) {
-          keep_i = cut_at(ei, x2, y2, true, closing) && keep_i;
-          keep_j = cut_at(ej, x2, y2, false, closing) && keep_j;
-        }
-        if (kind == Loop::drop)
-          for (std::size_t k = ii + 1; k < static_cast<std::size_t>(jj); ++k)
-            if (ring_[k] >= 0) remove_at(k);
-        changed = true;
-        if (keep_j)
-          store_at(static_cast<std::size_t>(jj), ej);
-        else
-          remove_at(static_cast<std::size_t>(jj));
-        if (!keep_i) {
-          remove_at(ii);
-          changed = false;
-          break;
+        if (!alive) break;
+        // Two pieces may cross more than once (the two pieces of a ring of two cross at both its
+        // corners): each cut leaves them as they are now, and they are met again until no
+        // crossing is left. Every cut shortens a piece, so this ends; the bound is a guard.
+        for (int round = 0; round < 8; ++round) {
+          const int32_t j = ring_[static_cast<std::size_t>(jj)];
+          if (j < 0) break;
+          Eva ej = made_[j];
+          if (!live_line_or_arc(ej)) break;
+          float px = 0.0f, py = 0.0f;
+          bool again = false;
+          if (!crossing(ii, static_cast<std::size_t>(jj), ei, ej, px, py, again)) break;
+          const Loop kind = classify(ii, static_cast<std::size_t>(jj), ei, ej, px, py);
+          if (kind == Loop::keep_between) {
+            // The rest of the ring is what winds the wrong way: the ring is what lies between.
+            const bool keep_i = cut_at(ei, px, py, false, false);
+            const bool keep_j = cut_at(ej, px, py, true, false);
+            for (std::size_t k = 0; k < len; ++k)
+              if ((k < ii || k > static_cast<std::size_t>(jj)) && ring_[k] >= 0) remove_at(k);
+            settle(static_cast<std::size_t>(jj), ej, keep_j);
+            alive = settle(ii, ei, keep_i);
+            if (!alive || !keep_j || !again) break;
+            continue;
+          }
+          if (kind == Loop::split) split_off(ii, static_cast<std::size_t>(jj), ei, ej, px, py, split);
+          const bool keep_i = cut_at(ei, px, py, true, false);
+          const bool keep_j = cut_at(ej, px, py, false, false);
+          if (kind == Loop::drop)
+            for (std::size_t k = ii + 1; k < static_cast<std::size_t>(jj); ++k)
+              if (ring_[k] >= 0) remove_at(k);
+          settle(static_cast<std::size_t>(jj), ej, keep_j);
+          alive = settle(ii, ei, keep_i);
+          if (!alive || !keep_j || !again) break;
         }
       }
-      if (changed) store_at(ii, ei);
     }
   }
 
  private:
-  enum class Loop { drop, keep_between, split, closing };
+  enum class Loop { drop, keep_between, split };
+  // A loop lying nearer the chain than the distance for no more than this share of its length
+  // is a region of the offset of its own.
+  static constexpr double kRegion = 1.0;
   // Loops with no more live pieces than this are summed piece by piece straight away.
   static constexpr int32_t kShort = 16;
+
+  // Stores the piece at position p as cut, or deletes it when nothing of it is left; whether it
+  // is left.
+  bool settle(std::size_t p, const Eva& e, bool keep) {
+    if (keep)
+      store_at(p, e);
+    else
+      remove_at(p);
+    return keep;
+  }
+
+  // The crossing of pieces ii and jj the trimming acts on: a point on both, not nearer the chain
+  // than the distance (the pieces meet the offset of some piece between them first, where they
+  // are trimmed instead) and not a corner the ring already turns at (the end of one piece the
+  // start of the other). Of two, the one first along piece ii.
+  bool crossing(std::size_t ii, std::size_t jj, const Eva& ei, const Eva& ej, float& px, float& py,
+                bool& again) const {
+    again = false;
+    const bool follows = next_live(ii) == static_cast<int32_t>(jj);
+    const bool closes = next_live(jj) == static_cast<int32_t>(ii);
+    float is[3] = {0, 0, 0}, ie[3] = {0, 0, 0}, js[3] = {0, 0, 0}, je[3] = {0, 0, 0};
+    if (follows || closes) {
+      ENTEND(ei, is[0], is[1], is[2], ie[0], ie[1], ie[2]);
+      ENTEND(ej, js[0], js[1], js[2], je[0], je[1], je[2]);
+    }
+    auto at = [](float qx, float qy, const float* e) {
+      return std::hypot(static_cast<double>(qx) - e[0], static_cast<double>(qy) - e[1]) < 1.0E-5;
+    };
+    // A piece and the next that the first pass joined at their corner (a corner arc and its
+    // neighbour, which touch there) have nothing to trim, though a touching is no clean
+    // crossing to compute; unless they are all of a ring of two.
+    if (follows && !closes && at(ie[0], ie[1], js)) return false;
+    float x[2] = {0, 0}, y[2] = {0, 0};
+    int16_t count = -1;
+    INTENT(ei, ej, x[0], y[0], x[1], y[1], count);
+    if (count < 1) return false;
+    int found = 0;
+    for (int k = 0; k < std::min<int>(count, 2); ++k) {
+      if (!on_both(x[k], y[k], ei, ej)) continue;
+      if (near_.near(x[k], y[k])) continue;
+      // Where the ring already turns from one piece to the other: at the end of I and the start
+      // of J for a piece and the next, at the start of I and the end of J for the ring's
+      // closing corner (both for a ring of two).
+      if (follows && at(x[k], y[k], ie) && at(x[k], y[k], js)) continue;
+      if (closes && at(x[k], y[k], is) && at(x[k], y[k], je)) continue;
+      if (found == 0 || travel_to(ei, x[k], y[k]) < travel_to(ei, px, py)) {
+        px = x[k];
+        py = y[k];
+      }
+      ++found;
+    }
+    // With two crossings the pieces may still cross at the other once cut at this one.
+    again = found > 1;
+    return found > 0;
+  }
+
+  // The live position after p in the ring (closed or not, the list is circular).
+  int32_t next_live(std::size_t p) const { return in_list_[p] ? next_[p] : -1; }
+
+  // How far along its travel piece e comes to the point on it (by angle for an arc).
+  static double travel_to(const Eva& e, float x, float y) {
+    if (type_of(e) == ENT_LINE) {
+      const bool back = travels_backwards(e);
+      const double sx = back ? line_x2(e) : line_x1(e), sy = back ? line_y2(e) : line_y1(e);
+      return std::hypot(x - sx, y - sy);
+    }
+    const double u = from_angle(arc_angle(e, x, y), arc_start(e)) - arc_start(e);
+    return travels_backwards(e) ? (static_cast<double>(arc_end(e)) - arc_start(e)) - u : u;
+  }
 
   // Positions after ii in this ring whose pieces may meet piece ei, in ring order.
   std::vector<int32_t> later(std::size_t ii, const Eva& ei) const {
@@ -866,12 +929,16 @@ class RingTrimmer {
     if (!closed_) return Loop::drop;
     Eva a = ei, b = ej, c = ej, d = ei;
     Stretch inner = stretch(a, ii, jj, b);
-    if (inner.from < 0) return Loop::drop;
+    Stretch outer = stretch(c, jj, ii, d);
+    // A crossing of a piece and the next with more of the ring beyond them cuts off the corner
+    // between them; one of the ring's last piece and its first, the ring's closing corner.
+    // Otherwise (two pieces with nothing else on either side among them) the loops are judged.
+    if (inner.from < 0 && outer.from >= 0) return Loop::drop;
+    if (outer.from < 0 && inner.from >= 0 && ii == 0 && jj + 1 == ring_.size()) return Loop::keep_between;
     cut_at(a, px, py, false, false);  // I from P on
     cut_at(b, px, py, true, false);   // J up to P
     cut_at(c, px, py, false, false);  // J from P on
     cut_at(d, px, py, true, false);   // I up to P
-    Stretch outer = stretch(c, jj, ii, d);
     const bool short_inner = short_loop(inner), short_outer = short_loop(outer);
     if (!short_inner || !short_outer)
       if (const std::optional<Loop> k = judge_by_sums(inner, outer, short_inner, short_outer)) return *k;
@@ -882,11 +949,12 @@ class RingTrimmer {
   Loop judge(Stretch& inner, Stretch& outer) {
     if (with_chain(loop_area(inner, true)) == Tri::no) return Loop::drop;
     if (with_chain(loop_area(outer, true)) == Tri::no) return Loop::keep_between;
-    // Both wind with the chain: two regions of their own when both lie mostly at the distance
-    // (pieces may still reach past crossings not trimmed yet); otherwise the one lying nearer
-    // the chain is what the offset cuts away.
+    // Both wind with the chain: two regions of their own when some of each lies at the distance
+    // (an offset that splits where the shape narrows: each region's ring may still run along
+    // pieces that come too near, trimmed when that ring is); otherwise the one lying nearer the
+    // chain is what the offset cuts away.
     const double ni = loop_share(inner, true).lo, no = loop_share(outer, true).lo;
-    if (ni < 0.5 && no < 0.5) return Loop::split;
+    if (ni < kRegion && no < kRegion) return Loop::split;
     return ni > no ? Loop::drop : Loop::keep_between;
   }
 
@@ -898,7 +966,7 @@ class RingTrimmer {
     const Tri wo = with_chain(loop_area(outer, short_outer));
     if (wo != Tri::yes) return wo == Tri::no ? std::optional<Loop>(Loop::keep_between) : std::nullopt;
     const Share ni = loop_share(inner, short_inner), no = loop_share(outer, short_outer);
-    const Share half{0.5, 0.5};
+    const Share half{kRegion, kRegion};
     const Tri a = less(ni, half), b = less(no, half);
     if (a == Tri::yes && b == Tri::yes) return Loop::split;
     if (a != Tri::no && b != Tri::no) return std::nullopt;

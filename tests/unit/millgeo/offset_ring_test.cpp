@@ -58,6 +58,45 @@ std::vector<Eva> gear() {
   return v;
 }
 
+// A half disc of radius 10 on the X axis: the arc, then its diameter.
+std::vector<Eva> half_disc() { return {arc(0, 0, 10, 0, PI), line(-10, 0, 10, 0)}; }
+
+// A circular segment: two radians of a circle of radius 10 and their chord.
+std::vector<Eva> segment() {
+  const float a0 = PI / 2 - 1.0f, a1 = PI / 2 + 1.0f;
+  return {arc(0, 0, 10, a0, a1), line(10 * std::cos(a1), 10 * std::sin(a1), 10 * std::cos(a0), 10 * std::sin(a0))};
+}
+
+// A lens 16 long and 8 high: two arcs of radius 10 on the chord from (-8, 0) to (8, 0).
+std::vector<Eva> lens() {
+  const float a = std::atan2(6.0f, 8.0f);
+  return {arc(0, -6, 10, a, PI - a), arc(0, 6, 10, PI + a, 2 * PI - a)};
+}
+
+// A circle of radius 6 about (3, 4) as one arc.
+std::vector<Eva> whole_circle() { return {arc(3, 4, 6, 0, 2 * PI)}; }
+
+// An H: posts 12 wide and 30 high, a bar 10 high between them. Inward by 5.5 the bar closes
+// and the posts leave a strip each.
+std::vector<Eva> letter_h() {
+  return polygon({{0, 0}, {12, 0}, {12, 10}, {22, 10}, {22, 0}, {34, 0}, {34, 30}, {22, 30}, {22, 20}, {12, 20},
+                  {12, 30}, {0, 30}});
+}
+
+// Two discs of radius 7 and 9, 17 apart, joined by a neck 4.8 wide.
+std::vector<Eva> dumbbell() {
+  const float h = 2.4f, b1 = std::asin(h / 7.0f), b2 = std::asin(h / 9.0f);
+  return {arc(0, 0, 7, b1, 2 * PI - b1), line(7 * std::cos(b1), -h, 17 - 9 * std::cos(b2), -h),
+          arc(17, 0, 9, PI + b2, 3 * PI - b2), line(17 - 9 * std::cos(b2), h, 7 * std::cos(b1), h)};
+}
+
+// A 20 by 10 block whose bottom edge has a bump of radius 1 outward: inward by 3 the bump's
+// offset passes its centre.
+std::vector<Eva> bumped() {
+  return {line(0, 0, 10, 0),   arc(11, 0, 1, PI, 2 * PI), line(12, 0, 20, 0),
+          line(20, 0, 20, 10), line(20, 10, 0, 10),      line(0, 10, 0, 0)};
+}
+
 int count_kind(const std::vector<Eva>& v, int16_t kind) {
   return static_cast<int>(
       std::count_if(v.begin(), v.end(), [&](const Eva& e) { return base_kind(e) == kind; }));
@@ -84,11 +123,24 @@ TEST(OffsetRing, ClosedContoursMatchTheTrueOffset) {
       // Long rings, whose loops are judged from the sums of the rest of the ring.
       {"gear inward", gear(), 1.0f, 1, 1, -1, -1},
       {"gear outward, the gaps between the teeth closing", gear(), 3.0f, -1, 1, -1, -1},
+      // Closed chains of one or two pieces offset like any other.
+      {"half disc inward", half_disc(), 2.0f, 1, 1, 1, 1},
+      {"half disc outward", half_disc(), 2.0f, -1, 1, 1, 3},
+      {"circular segment inward", segment(), 1.0f, 1, 1, 1, 1},
+      {"lens inward", lens(), 1.5f, 1, 1, 0, 2},
+      {"circle of one arc inward", whole_circle(), 2.0f, 1, 1, 0, 1},
+      // Every region of a split offset is kept.
+      {"H inward, the bar closing", letter_h(), 5.5f, 1, 2, -1, -1},
+      // Part of the area is left: no refusal.
+      {"dumbbell outward, the neck closing", dumbbell(), 2.7f, -1, 1, -1, -1},
+      // An arc whose offset passes its centre still leaves the ring closed.
+      {"bump smaller than the distance", bumped(), 3.0f, 1, 1, -1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const offset::Ring ring = offset::ring_of(c.chain, true, c.dist, c.side, 0.0f);
-    ASSERT_EQ(ring.status, offset::RingStatus::done);
+    EXPECT_EQ(ring.status, offset::RingStatus::done);
+    if (ring.status != offset::RingStatus::done) continue;
     const std::vector<Eva> pieces = ring.pieces();
     if (c.lines >= 0) { EXPECT_EQ(count_kind(pieces, ENT_LINE), c.lines); }
     if (c.arcs >= 0) { EXPECT_EQ(count_kind(pieces, ENT_ARC), c.arcs); }
@@ -97,7 +149,7 @@ TEST(OffsetRing, ClosedContoursMatchTheTrueOffset) {
              geocheck::from_evas(c.chain), geocheck::from_evas(pieces), std::fabs(c.dist), outward))
       ADD_FAILURE() << f;
     std::vector<std::vector<geocheck::Seg>> rings;
-    ASSERT_TRUE(geocheck::join_rings(geocheck::from_evas(pieces), 1.0E-3, rings));
+    EXPECT_TRUE(geocheck::join_rings(geocheck::from_evas(pieces), 1.0E-3, rings));
     EXPECT_EQ(rings.size(), c.rings);
   }
 }
