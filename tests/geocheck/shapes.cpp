@@ -291,7 +291,9 @@ Made arcs(Rng& g) {
   if (g.chance(0.5)) {
     // Edges bowed out or in by arcs meeting them at corners (not tangent).
     std::vector<double> sw;
-    for (std::size_t k = 0; k < v.size(); ++k) sw.push_back(g.chance(0.6) ? g.in(-1.4, 1.4) : 0.0);
+    // (Never a bow so slight that its huge radius loses the corners to single precision.)
+    for (std::size_t k = 0; k < v.size(); ++k)
+      sw.push_back(g.chance(0.6) ? (g.chance(0.5) ? 1.0 : -1.0) * g.in(0.15, 1.4) : 0.0);
     m.outer = bulged(v, sw);
   } else {
     // Corners rounded by tangent arcs, convex ones turning left, concave ones right.
