@@ -268,8 +268,8 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
       if (type_whole(e) == ENT_LINE && std::fabs(line_y1(e) - y) <= 1.0E-4f &&
           std::fabs(line_y2(e) - y) <= 1.0E-4f) {
         float k1 = 0.0f, k2 = 0.0f;
-        DIST3(line_x1(e), y, 0.0f, xmin, ymin, 0.0f, k1);
-        DIST3(line_x2(e), y, 0.0f, xmin, ymin, 0.0f, k2);
+        DIST3(line_x1(e), y, 0.0f, xmin, y, 0.0f, k1);
+        DIST3(line_x2(e), y, 0.0f, xmin, y, 0.0f, k2);
         along.emplace_back(std::min(k1, k2), std::max(k1, k2));
         continue;
       }
@@ -283,7 +283,7 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
         ONENT2(px, py, e, on);
         if (on != 1) continue;
         float key = 0.0f;
-        DIST3(px, py, 0.0f, xmin, ymin, 0.0f, key);
+        DIST3(px, py, 0.0f, xmin, y, 0.0f, key);
         pts.push_back({px, py, key, tangent, static_cast<int16_t>(i), tangent ? 0 : leaves_to(e, px, py),
                        leaves_to(e, px, py)});
       }
