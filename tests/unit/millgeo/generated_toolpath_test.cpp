@@ -28,12 +28,11 @@ namespace {
 // Seeds of the CI sample whose faults are known and not yet mended, skipped here (and said so)
 // but judged in a long run (DRAFTMILL_JUDGE_ALL): parts of the region no scan line reaches (a
 // sliver along a thin finger or slot, a spike or cap between two lines on the side the zigzag
-// leaves), a region of one or two pieces no line crosses (no path and no message), and in
-// MANUAL pockets star points lying between two lines.
+// leaves), and in MANUAL pockets star points lying between two lines.
 const std::vector<std::uint64_t> kKnownAuto = {
-    1260000, 1260004, 1260005, 1260015, 1260016, 1260024, 1260039, 1260050, 1260064,
-    1260077, 1260087, 1260119, 1260124, 1260127, 1260130, 1260164, 1260190, 1260191, 1260210,
-    1260202, 1260213, 1260225, 1260229, 1260237, 1260249, 1260257, 1260261, 1260283, 1260290};
+    1260000, 1260004, 1260015, 1260016, 1260024, 1260039, 1260050, 1260064, 1260119, 1260124, 1260127,
+    1260130, 1260164, 1260190, 1260191, 1260202, 1260210, 1260225, 1260229, 1260237, 1260249, 1260257,
+    1260261, 1260283, 1260290};
 const std::vector<std::uint64_t> kKnownManual = {1261012, 1261060, 1261070, 1261080, 1261097,
                                                  1261130, 1261140, 1261170, 1261190, 1261240};
 
