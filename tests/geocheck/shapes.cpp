@@ -497,6 +497,53 @@ Made on_lines(Rng& g) {
   return m;
 }
 
+// Points along a contour no further apart than step.
+Pts points_of(const Contour& c, double step) {
+  Pts v;
+  for (const P& p : c) {
+    const double len = p.arc ? std::fabs(p.sw) * p.r : std::hypot(p.x2 - p.x1, p.y2 - p.y1);
+    const int n = std::max(1, static_cast<int>(len / step));
+    for (int k = 0; k < n; ++k) {
+      const double u = static_cast<double>(k) / n;
+      if (p.arc)
+        v.emplace_back(p.cx + p.r * std::cos(p.a0 + u * p.sw), p.cy + p.r * std::sin(p.a0 + u * p.sw));
+      else
+        v.emplace_back(p.x1 + u * (p.x2 - p.x1), p.y1 + u * (p.y2 - p.y1));
+    }
+  }
+  return v;
+}
+bool inside_pts(const Pts& poly, double x, double y) {
+  bool in = false;
+  for (std::size_t k = 0, j = poly.size() - 1; k < poly.size(); j = k++) {
+    const auto& [ax, ay] = poly[k];
+    const auto& [bx, by] = poly[j];
+    if ((ay > y) != (by > y) && x < (bx - ax) * (y - ay) / (by - ay) + ax) in = !in;
+  }
+  return in;
+}
+double nearest(const Pts& a, const Pts& b) {
+  double d = 1e300;
+  for (const auto& p : a)
+    for (const auto& q : b) d = std::min(d, std::hypot(p.first - q.first, p.second - q.second));
+  return d;
+}
+// Whether contour a lies inside b (or outside it), at least gap from it.
+bool clear_inside(const Contour& a, const Contour& b, double gap) {
+  const Pts pa = points_of(a, 0.2), pb = points_of(b, 0.2);
+  for (const auto& p : pa)
+    if (!inside_pts(pb, p.first, p.second)) return false;
+  return nearest(pa, pb) > gap;
+}
+bool clear_outside(const Contour& a, const Contour& b, double gap) {
+  const Pts pa = points_of(a, 0.2), pb = points_of(b, 0.2);
+  for (const auto& p : pa)
+    if (inside_pts(pb, p.first, p.second)) return false;
+  for (const auto& p : pb)
+    if (inside_pts(pa, p.first, p.second)) return false;
+  return nearest(pa, pb) > gap;
+}
+
 // An outline with 0 to 4 islands, some nearer each other or the wall than the tool is wide.
 Made with_islands(Rng& g) {
   Made m;
@@ -532,18 +579,11 @@ Made with_islands(Rng& g) {
     } else {
       isl = polygon({{cx, cy - ih / 2}, {cx + iw / 2, cy}, {cx, cy + ih / 2}, {cx - iw / 2, cy}});
     }
-    // Keep the island inside the outline, at least a little clear of it.
-    bool fits = true;
-    Ext e;
-    widen(e, isl);
-    if (round_outer) {
-      const double ocx = x0 + w / 2, ocy = y0 + h / 2;
-      for (double px : {e.x0, e.x1})
-        for (double py : {e.y0, e.y1})
-          if (std::hypot(px - ocx, py - ocy) > rad - 0.3) fits = false;
-    } else if (e.x0 < x0 + 0.3 || e.x1 > x0 + w - 0.3 || e.y0 < y0 + 0.3 || e.y1 > y0 + h - 0.3) {
-      fits = false;
-    }
+    // Keep the island inside the outline, at least a little clear of it, and of the islands
+    // before it.
+    const bool fits = clear_inside(isl, m.outer, 0.3) && std::all_of(m.islands.begin(), m.islands.end(), [&](const Contour& o) {
+      return clear_outside(isl, o, 0.3);
+    });
     if (fits) m.islands.push_back(isl);
   }
   return m;

@@ -2,7 +2,8 @@
 // the geometric check: no cut nearer a wall or island than the tool allows, nothing outside the
 // boundary or inside an island, every part of the area the tool can reach swept, and a shape the
 // tool cannot enter refused with a message, never passed over. A failure names its seed and
-// family; DRAFTMILL_SEED and DRAFTMILL_CASES rerun it alone or run many more.
+// family; DRAFTMILL_SEED and DRAFTMILL_CASES rerun it alone or run many more, DRAFTMILL_DUMP=<folder>
+// writes each pocket case's walls, region and path there as text (one piece a line) to look at.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -129,6 +130,18 @@ class GeneratedToolPath : public GeoTest {
     if (!pocket::cut_path(s.dist)) {
       f.push_back("no path");
       return f;
+    }
+    if (const char* d = std::getenv("DRAFTMILL_DUMP")) {
+      FILE* fp = std::fopen((std::string(d) + "/" + std::to_string(s.seed) + ".txt").c_str(), "w");
+      auto put = [&](const char* tag, const std::vector<Eva>& v) {
+        for (const geocheck::Seg& g : geocheck::from_evas(v))
+          std::fprintf(fp, "%s %d %d %g %g %g %g %g %g %g %g %g\n", tag, g.arc, g.dashed, g.x1, g.y1, g.x2, g.y2, g.cx,
+                       g.cy, g.r, g.a0, g.a1);
+      };
+      put("wall", s.outer);
+      for (const auto& i : s.islands) put("wall", i);
+      put("path", path_records());
+      std::fclose(fp);
     }
     return geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s), geocheck::from_evas(path_records()),
                                   0.0, s.dist + 0.05);
