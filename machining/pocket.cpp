@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -242,18 +244,45 @@ std::vector<std::vector<std::size_t>> missed_rings(const std::vector<Eva>& recs,
     const int16_t t = type_whole(recs[k]);
     if (t == ENT_LINE || t == ENT_ARC) cand.push_back(k);
   }
-  std::vector<std::array<float, 4>> line_ends;
-  for (std::size_t k = first_line; k < end_line; ++k) {
-    float sx, sy, sz, ex, ey, ez;
-    ENTEND(recs[k], sx, sy, sz, ex, ey, ez);
-    line_ends.push_back({sx, sy, ex, ey});
-  }
+  const float tol = std::max(gap, 1.0E-4f);
+  auto meets = [&](float ax, float ay, float bx, float by) { return chain::joins(ax, ay, 0.0f, bx, by, 0.0f, tol); };
   auto end_points = [&](std::size_t k, float& sx, float& sy, float& ex, float& ey) {
     float sz, ez;
     ENTEND(recs[k], sx, sy, sz, ex, ey, ez);
   };
-  auto meets = [&](float ax, float ay, float bx, float by) {
-    return chain::joins(ax, ay, 0.0f, bx, by, 0.0f, std::max(gap, 1.0E-4f));
+  // Ends filed in cells of twice the gap, so that what joins an end is found among its cell and
+  // the neighbouring ones.
+  const double cell = 2.0 * tol;
+  auto key = [&](double x, double y, int dx, int dy) {
+    const auto ix = static_cast<std::int64_t>(std::floor(x / cell)) + dx;
+    const auto iy = static_cast<std::int64_t>(std::floor(y / cell)) + dy;
+    return static_cast<std::uint64_t>(ix) * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(iy);
+  };
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> piece_ends, line_cells;
+  for (const std::size_t k : cand) {
+    float sx, sy, ex, ey;
+    end_points(k, sx, sy, ex, ey);
+    piece_ends[key(sx, sy, 0, 0)].push_back(k);
+    piece_ends[key(ex, ey, 0, 0)].push_back(k);
+  }
+  std::vector<std::array<float, 2>> line_pts;
+  for (std::size_t k = first_line; k < end_line; ++k) {
+    float sx, sy, ex, ey;
+    end_points(k, sx, sy, ex, ey);
+    for (const auto& q : {std::array<float, 2>{sx, sy}, std::array<float, 2>{ex, ey}}) {
+      line_cells[key(q[0], q[1], 0, 0)].push_back(line_pts.size());
+      line_pts.push_back(q);
+    }
+  }
+  auto line_ends_at = [&](float x, float y) {
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        const auto it = line_cells.find(key(x, y, dx, dy));
+        if (it == line_cells.end()) continue;
+        for (const std::size_t q : it->second)
+          if (meets(x, y, line_pts[q][0], line_pts[q][1])) return true;
+      }
+    return false;
   };
   std::vector<bool> used(recs.size(), false);
   std::vector<std::vector<std::size_t>> rings;
@@ -265,39 +294,35 @@ std::vector<std::vector<std::size_t>> missed_rings(const std::vector<Eva>& recs,
     end_points(k0, sx, sy, ex, ey);
     const float ox = sx, oy = sy;
     bool closed = meets(ex, ey, ox, oy);
+    bool reached = ever.count(k0) != 0 || line_ends_at(sx, sy) || line_ends_at(ex, ey);
     while (!closed) {
       bool found = false;
-      for (const std::size_t j : cand) {
-        if (used[j]) continue;
-        float a, b, c, d;
-        end_points(j, a, b, c, d);
-        if (meets(a, b, ex, ey)) {
-          ex = c, ey = d;
-        } else if (meets(c, d, ex, ey)) {
-          ex = a, ey = b;
-        } else {
-          continue;
+      for (int dx = -1; dx <= 1 && !found; ++dx)
+        for (int dy = -1; dy <= 1 && !found; ++dy) {
+          const auto it = piece_ends.find(key(ex, ey, dx, dy));
+          if (it == piece_ends.end()) continue;
+          for (const std::size_t j : it->second) {
+            if (used[j]) continue;
+            float a, b, c, d;
+            end_points(j, a, b, c, d);
+            if (meets(a, b, ex, ey)) {
+              ex = c, ey = d;
+            } else if (meets(c, d, ex, ey)) {
+              ex = a, ey = b;
+            } else {
+              continue;
+            }
+            used[j] = true;
+            ring.push_back(j);
+            reached = reached || ever.count(j) != 0 || line_ends_at(ex, ey);
+            found = true;
+            break;
+          }
         }
-        used[j] = true;
-        ring.push_back(j);
-        found = true;
-        break;
-      }
       if (!found) break;
       closed = meets(ex, ey, ox, oy);
     }
-    if (!closed) continue;
-    bool reached = false;
-    for (const std::size_t j : ring) {
-      if (ever.count(j) != 0) reached = true;
-      float a, b, c, d;
-      end_points(j, a, b, c, d);
-      for (const auto& l : line_ends)
-        if (meets(a, b, l[0], l[1]) || meets(a, b, l[2], l[3]) || meets(c, d, l[0], l[1]) || meets(c, d, l[2], l[3]))
-          reached = true;
-      if (reached) break;
-    }
-    if (!reached) rings.push_back(std::move(ring));
+    if (closed && !reached) rings.push_back(std::move(ring));
   }
   // The outline of every boundary record as chords, for telling holes from the rest.
   auto chords = [&](std::size_t k) {
