@@ -7,8 +7,11 @@
 #include "machining/pocket.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -228,6 +231,139 @@ void message(const char* text) {
   ERRMSG(text, st);
 }
 
+// The closed rings of the boundary records (by touching ends) that no parallel line reaches:
+// none of their pieces is in the path and no line ends on one. Those that bound the area from
+// inside (a point on them lies inside an even number of the other rings) are parts of the area
+// between two lines, left without a cut by the zigzag; holes around islands are not.
+std::vector<std::vector<std::size_t>> missed_rings(const std::vector<Eva>& recs, std::size_t first_line,
+                                                   std::size_t end_line, std::size_t end_boundary,
+                                                   const std::unordered_set<std::size_t>& ever, float gap) {
+  std::vector<std::size_t> cand;
+  for (std::size_t k = 0; k < end_boundary; ++k) {
+    if (k >= first_line && k < end_line) continue;
+    const int16_t t = type_whole(recs[k]);
+    if (t == ENT_LINE || t == ENT_ARC) cand.push_back(k);
+  }
+  const float tol = std::max(gap, 1.0E-4f);
+  auto meets = [&](float ax, float ay, float bx, float by) { return chain::joins(ax, ay, 0.0f, bx, by, 0.0f, tol); };
+  auto end_points = [&](std::size_t k, float& sx, float& sy, float& ex, float& ey) {
+    float sz, ez;
+    ENTEND(recs[k], sx, sy, sz, ex, ey, ez);
+  };
+  // Ends filed in cells of twice the gap, so that what joins an end is found among its cell and
+  // the neighbouring ones.
+  const double cell = 2.0 * tol;
+  auto key = [&](double x, double y, int dx, int dy) {
+    const auto ix = static_cast<std::int64_t>(std::floor(x / cell)) + dx;
+    const auto iy = static_cast<std::int64_t>(std::floor(y / cell)) + dy;
+    return static_cast<std::uint64_t>(ix) * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(iy);
+  };
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> piece_ends, line_cells;
+  for (const std::size_t k : cand) {
+    float sx, sy, ex, ey;
+    end_points(k, sx, sy, ex, ey);
+    piece_ends[key(sx, sy, 0, 0)].push_back(k);
+    piece_ends[key(ex, ey, 0, 0)].push_back(k);
+  }
+  std::vector<std::array<float, 2>> line_pts;
+  for (std::size_t k = first_line; k < end_line; ++k) {
+    float sx, sy, ex, ey;
+    end_points(k, sx, sy, ex, ey);
+    for (const auto& q : {std::array<float, 2>{sx, sy}, std::array<float, 2>{ex, ey}}) {
+      line_cells[key(q[0], q[1], 0, 0)].push_back(line_pts.size());
+      line_pts.push_back(q);
+    }
+  }
+  auto line_ends_at = [&](float x, float y) {
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        const auto it = line_cells.find(key(x, y, dx, dy));
+        if (it == line_cells.end()) continue;
+        for (const std::size_t q : it->second)
+          if (meets(x, y, line_pts[q][0], line_pts[q][1])) return true;
+      }
+    return false;
+  };
+  std::vector<bool> used(recs.size(), false);
+  std::vector<std::vector<std::size_t>> rings;
+  for (const std::size_t k0 : cand) {
+    if (used[k0]) continue;
+    std::vector<std::size_t> ring = {k0};
+    used[k0] = true;
+    float sx, sy, ex, ey;
+    end_points(k0, sx, sy, ex, ey);
+    const float ox = sx, oy = sy;
+    bool closed = meets(ex, ey, ox, oy);
+    bool reached = ever.count(k0) != 0 || line_ends_at(sx, sy) || line_ends_at(ex, ey);
+    while (!closed) {
+      bool found = false;
+      for (int dx = -1; dx <= 1 && !found; ++dx)
+        for (int dy = -1; dy <= 1 && !found; ++dy) {
+          const auto it = piece_ends.find(key(ex, ey, dx, dy));
+          if (it == piece_ends.end()) continue;
+          for (const std::size_t j : it->second) {
+            if (used[j]) continue;
+            float a, b, c, d;
+            end_points(j, a, b, c, d);
+            if (meets(a, b, ex, ey)) {
+              ex = c, ey = d;
+            } else if (meets(c, d, ex, ey)) {
+              ex = a, ey = b;
+            } else {
+              continue;
+            }
+            used[j] = true;
+            ring.push_back(j);
+            reached = reached || ever.count(j) != 0 || line_ends_at(ex, ey);
+            found = true;
+            break;
+          }
+        }
+      if (!found) break;
+      closed = meets(ex, ey, ox, oy);
+    }
+    if (closed && !reached) rings.push_back(std::move(ring));
+  }
+  // The outline of every boundary record as chords, for telling holes from the rest.
+  auto chords = [&](std::size_t k) {
+    std::vector<std::array<float, 4>> v;
+    const Eva& e = recs[k];
+    if (type_whole(e) == ENT_LINE) {
+      v.push_back({line_x1(e), line_y1(e), line_x2(e), line_y2(e)});
+      return v;
+    }
+    float a1 = arc_start(e), a2 = arc_end(e);
+    PCRTANG(2, a1, a2);
+    float px, py, pz;
+    ARCPT(e, a1, px, py, pz);
+    for (int q = 1; q <= 64; ++q) {
+      float x, y, z;
+      ARCPT(e, static_cast<float>(a1 + q * (static_cast<double>(a2) - a1) / 64.0), x, y, z);
+      v.push_back({px, py, x, y});
+      px = x, py = y;
+    }
+    return v;
+  };
+  std::vector<std::vector<std::size_t>> out;
+  for (const auto& ring : rings) {
+    std::unordered_set<std::size_t> mine(ring.begin(), ring.end());
+    const auto c = chords(ring[0]);
+    const auto& mid = c[c.size() / 2];
+    const double qx = (mid[0] + mid[2]) / 2.0, qy = (mid[1] + mid[3]) / 2.0 + 1.0E-5;
+    int crossings = 0;
+    for (const std::size_t k : cand) {
+      if (mine.count(k) != 0) continue;
+      for (const auto& ch : chords(k)) {
+        if ((ch[1] > qy) == (ch[3] > qy)) continue;
+        const double x = ch[0] + (qy - ch[1]) * (ch[2] - ch[0]) / (ch[3] - ch[1]);
+        if (x > qx) ++crossings;
+      }
+    }
+    if (crossings % 2 == 0) out.push_back(ring);
+  }
+  return out;
+}
+
 }  // namespace
 
 namespace pocket {
@@ -268,8 +404,8 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
       if (type_whole(e) == ENT_LINE && std::fabs(line_y1(e) - y) <= 1.0E-4f &&
           std::fabs(line_y2(e) - y) <= 1.0E-4f) {
         float k1 = 0.0f, k2 = 0.0f;
-        DIST3(line_x1(e), y, 0.0f, xmin, ymin, 0.0f, k1);
-        DIST3(line_x2(e), y, 0.0f, xmin, ymin, 0.0f, k2);
+        DIST3(line_x1(e), y, 0.0f, xmin, y, 0.0f, k1);
+        DIST3(line_x2(e), y, 0.0f, xmin, y, 0.0f, k2);
         along.emplace_back(std::min(k1, k2), std::max(k1, k2));
         continue;
       }
@@ -283,7 +419,7 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
         ONENT2(px, py, e, on);
         if (on != 1) continue;
         float key = 0.0f;
-        DIST3(px, py, 0.0f, xmin, ymin, 0.0f, key);
+        DIST3(px, py, 0.0f, xmin, y, 0.0f, key);
         pts.push_back({px, py, key, tangent, static_cast<int16_t>(i), tangent ? 0 : leaves_to(e, px, py),
                        leaves_to(e, px, py)});
       }
@@ -405,9 +541,11 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
   Linker cont(recs, first_line, lines, gap);
   constexpr std::size_t npos = Linker::npos;
   std::unordered_set<std::size_t> in_path;  // this call's path, whatever the layers say
+  std::unordered_set<std::size_t> ever;     // every record the path has taken, dropped or not
   auto to_path = [&](std::size_t k) {
     layer_no(recs[k]) = LAYER_PATH;
     in_path.insert(k);
+    ever.insert(k);
   };
   auto to_boundary = [&](std::size_t k) {
     layer_no(recs[k]) = LAYER_BOUNDARY;
@@ -415,6 +553,18 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
   };
   std::size_t jumps = 0;
   int32_t count = 0;
+  float end_x = 0.0f, end_y = 0.0f, end_z = 0.0f;  // where the last run ended
+  bool any_run = false;
+  auto jump_to = [&](float qx, float qy, float qz) {
+    const Eva jump = line_record(end_x, end_y, qz, qx, qy, qz, 2.0f);
+    if (!storable(jump)) return;
+    if (jumps < room) {
+      ++jumps;
+      to_path(cont.add(jump));
+    } else {
+      out.no_room.push_back(jump);
+    }
+  };
   std::size_t start = first_line;
   std::size_t first_free = first_line;  // no parallel line before it is free
   while (start < end_line) {            // each pass is one run of the path
@@ -458,6 +608,7 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     float sx, sy, sz, ex, ey, ez;
     ENTEND(recs[dropped != npos ? dropped : cur], sx, sy, sz, ex, ey, ez);
     const float px = dropped != npos ? sx : ex, py = dropped != npos ? sy : ey;
+    end_x = px, end_y = py, end_z = dropped != npos ? sz : ez, any_run = true;
     std::size_t found = npos;
     for (std::size_t k = first_free; k < end_line; ++k)
       if (in_path.count(k) == 0) {
@@ -478,6 +629,28 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
       }
     }
     start = found;
+  }
+  // Parts of the area no line reaches are each cut round as a run of their own, after a jump.
+  for (const auto& ring : missed_rings(recs, first_line, end_line, out.first_jump, ever, gap)) {
+    float sx, sy, sz, ex, ey, ez;
+    ENTEND(recs[ring[0]], sx, sy, sz, ex, ey, ez);
+    if (any_run) jump_to(sx, sy, sz);
+    // Each piece turned to start where the one before it ends.
+    float x = sx, y = sy, z = sz;
+    std::vector<bool> done(ring.size(), false);
+    for (std::size_t n = 0; n < ring.size(); ++n) {
+      for (std::size_t q = 0; q < ring.size(); ++q) {
+        if (done[q]) continue;
+        Eva e = recs[ring[q]];
+        if (!turn_to_start_at(e, x, y, z, std::max(gap, 1.0E-4f))) continue;
+        recs[ring[q]] = e;
+        to_path(ring[q]);
+        done[q] = true;
+        ENTEND(e, sx, sy, sz, x, y, z);
+        break;
+      }
+    }
+    end_x = x, end_y = y, end_z = z, any_run = true;
   }
   out.records = std::move(recs);
   return out;
@@ -537,15 +710,14 @@ bool cut_path(float dist) {
   }
   const int16_t nlast = ENTDAT.NUMENT;
   if (ENTDAT.NUMENT >= CONFIG.MAXENT) return give_up();
-  if (nlast < n0) {
-    // Nothing to cut: the boundary stays as it is.
-    QBEEP();
-    return give_up();
-  }
+  // With no line over it the area may still be there, between two lines: it is cut round.
+  const bool no_lines = nlast < n0;
   show("TIME OUT 2 ...... BREAKING CONTOUR");
-  int16_t bs = n0;
-  BRKALL(1, bs);
-  if (ENTDAT.NUMENT >= CONFIG.MAXENT) return give_up();
+  if (!no_lines) {
+    int16_t bs = n0;
+    BRKALL(1, bs);
+    if (ENTDAT.NUMENT >= CONFIG.MAXENT) return give_up();
+  }
   show("TIME OUT 3 ...... NUMBER CRUNCHING");
 
   // The boundary pieces (the selection list now holds them all) and the parallel lines, in
@@ -558,8 +730,15 @@ bool cut_path(float dist) {
   for (std::size_t k = 0; k < ids.size(); ++k) GETENT(ids[k], recs[k]);
   const auto first_line =
       static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), n0) - ids.begin());
-  const Path path =
-      link(std::move(recs), first_line, static_cast<std::size_t>(nlast - n0 + 1), room(), CURMODE.CHAINGAP);
+  const Path path = link(std::move(recs), first_line, no_lines ? 0 : static_cast<std::size_t>(nlast - n0 + 1), room(),
+                         CURMODE.CHAINGAP);
+  if (no_lines && std::none_of(path.records.begin(), path.records.end(), [](const Eva& e) {
+        return fld::trunc16(layer_no(e)) == LAYER_PATH;
+      })) {
+    // Nothing to cut: the boundary stays as it is.
+    QBEEP();
+    return give_up();
+  }
 
   for (std::size_t k = 0; k < path.first_jump; ++k) SETENT(ids[k], path.records[k]);
   for (std::size_t k = path.first_jump; k < path.records.size(); ++k) {

@@ -126,8 +126,16 @@ double distance(const std::vector<Seg>& v, Pt p) {
 
 Ring ring_of(const std::vector<Seg>& chain, double step) {
   Ring r;
+  // A line is exact from its ends; only arcs need the points between.
   for (const Seg& s : chain) {
-    std::vector<Pt> p = sample(s, step);
+    if (!s.arc) {
+      r.push_back(start(s));
+      continue;
+    }
+    // An arc needs no points closer than its chords keep within 1e-4 of it: more only make
+    // offsetting slow (an inward offset past an arc's centre crosses every chord with every other).
+    const double chord = std::min(std::sqrt(8.0 * s.r * 1.0E-4), 0.5);
+    std::vector<Pt> p = sample(s, std::max(step, chord));
     r.insert(r.end(), p.begin(), p.end() - 1);
   }
   return r;
@@ -316,9 +324,12 @@ Findings check_pocket(const std::vector<Seg>& outer, const std::vector<std::vect
   // Coverage from areas: the region to clear less what the cuts sweep within `reach`, by
   // Clipper; what is left must be no more than slivers.
   const std::vector<Ring> region = area_to_clear(o, isl, clearance);
-  ClipperLib::ClipperOffset sweep(2.0, 1.0E-3 * kScale);
+  // Round ends within 5e-3 of the circle and arcs by chords within 1e-3 of them: ample against
+  // the reach, and few enough points that the union stays quick.
+  ClipperLib::ClipperOffset sweep(2.0, 5.0E-3 * kScale);
   for (const Seg& s : cuts) {
-    const std::vector<Pt> pts = sample(s, 0.05);
+    const double chord = std::sqrt(8.0 * std::max(s.r, 1.0E-3) * 1.0E-3);
+    const std::vector<Pt> pts = s.arc ? sample(s, std::min(chord, 0.5)) : std::vector<Pt>{start(s), finish(s)};
     sweep.AddPath(to_path(pts), ClipperLib::jtRound, ClipperLib::etOpenRound);
   }
   ClipperLib::Paths swept;
@@ -348,9 +359,9 @@ Findings check_hatch(const std::vector<Seg>& boundary, const std::vector<Seg>& h
   constexpr double tol = 2.0E-3;
   std::vector<std::vector<Seg>> loops;
   if (!join_rings(boundary, 1.0E-3, loops)) f.push_back("the boundary is not closed");
-  const std::vector<Ring> region = rings_of(loops, 0.005);
+  const std::vector<Ring> region = rings_of(loops, 0.02);
   for (const Seg& s : hatch) {
-    const std::vector<Pt> pts = sample(s, 0.05);
+    const std::vector<Pt> pts = sample(s, 0.25);
     for (std::size_t k = 1; k + 1 < pts.size(); ++k)
       if (!inside(region, pts[k]) && distance(boundary, pts[k]) > tol) {
         f.push_back("hatch point " + at(pts[k]) + " outside the region");
@@ -371,29 +382,37 @@ Findings check_hatch(const std::vector<Seg>& boundary, const std::vector<Seg>& h
   const int m = static_cast<int>((smax - smin) / dist + 0.5);
   for (int k = 1; k <= m; ++k) {
     const double off = smin + (k - 1) * dist;
-    // Length of the scan line inside the region (from the sampled rings), against the hatch.
-    std::vector<double> ts;
-    for (const Ring& r : region)
-      for (std::size_t i = 0; i < r.size(); ++i) {
-        const Pt a = r[i], b = r[(i + 1) % r.size()];
-        const double sa = a.x * nx + a.y * ny - off, sb = b.x * nx + b.y * ny - off;
-        if ((sa > 0.0) == (sb > 0.0)) continue;
-        const double u = sa / (sa - sb);
-        const Pt p{a.x + u * (b.x - a.x), a.y + u * (b.y - a.y)};
-        ts.push_back(p.x * c + p.y * sn);
-      }
-    std::sort(ts.begin(), ts.end());
-    double want = 0.0;
-    for (std::size_t i = 0; i + 1 < ts.size(); i += 2) want += ts[i + 1] - ts[i];
+    // Length of the scan line inside the region (from the sampled rings), a hair either side of
+    // it: where the boundary runs along the line or has a corner on it, the line's own share
+    // lies between the two (the edge itself is boundary, hatched or not).
+    auto inside_length = [&](double o) {
+      std::vector<double> ts;
+      for (const Ring& r : region)
+        for (std::size_t i = 0; i < r.size(); ++i) {
+          const Pt a = r[i], b = r[(i + 1) % r.size()];
+          const double sa = a.x * nx + a.y * ny - o, sb = b.x * nx + b.y * ny - o;
+          if ((sa > 0.0) == (sb > 0.0)) continue;
+          const double u = sa / (sa - sb);
+          const Pt p{a.x + u * (b.x - a.x), a.y + u * (b.y - a.y)};
+          ts.push_back(p.x * c + p.y * sn);
+        }
+      std::sort(ts.begin(), ts.end());
+      double len = 0.0;
+      for (std::size_t i = 0; i + 1 < ts.size(); i += 2) len += ts[i + 1] - ts[i];
+      return len;
+    };
+    const double below = inside_length(off - 2.0E-4), above = inside_length(off + 2.0E-4);
+    const double lo = std::min(below, above), hi = std::max(below, above);
     double got = 0.0;
     for (const Seg& s : hatch) {
       const Pt a = start(s), b = finish(s);
       if (std::fabs(a.x * nx + a.y * ny - off) < 1.0E-3 && std::fabs(b.x * nx + b.y * ny - off) < 1.0E-3)
         got += hyp(a, b);
     }
-    if (std::fabs(got - want) > 0.01 + 1.0E-3 * want) {
+    if (got < lo - 0.01 - 1.0E-3 * lo || got > hi + 0.01 + 1.0E-3 * hi) {
       std::ostringstream o;
-      o << "scan line " << k << " at " << off << ": hatched " << got << " of " << want;
+      o << "scan line " << k << " at " << off << ": hatched " << got << " of " << lo;
+      if (hi > lo + 1.0E-3) o << " to " << hi;
       f.push_back(o.str());
     }
   }

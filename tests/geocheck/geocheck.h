@@ -34,7 +34,8 @@ Pt finish(const Seg& s);
 std::vector<Pt> sample(const Seg& s, double step);
 double distance(const Seg& s, Pt p);
 double distance(const std::vector<Seg>& v, Pt p);
-// A chain in travel order as a polygon (the last point left out: it closes on the first).
+// A chain in travel order as a polygon (the last point left out: it closes on the first): lines
+// by their ends, arcs by points no further apart than step unless chords within 1e-4 allow more.
 Ring ring_of(const std::vector<Seg>& chain, double step);
 // Joins pieces in any order and direction end to end into closed rings. False when some piece
 // is left over or a ring does not close within tol.

@@ -125,6 +125,17 @@ TEST(PocketScanLines, StretchesInsideTheBoundary) {
         {5, 0, 40, 15, 40},
         {5, 25, 40, 100, 40},
         {6, 0, 50, 100, 50}}},
+      // Crossings are told apart by where they lie along their line: far above the area's
+      // corner two walls 0.09 apart are still two places, not one.
+      {"a sliver 0.09 wide and 40 high",
+       polygon({{0, 0}, {0.09f, 0}, {0.09f, 40}, {0, 40}}),
+       {0, 0, 0.09f, 40},
+       10,
+       {{1, 0, 0, 0.09f, 0},
+        {2, 0, 10, 0.09f, 10},
+        {3, 0, 20, 0.09f, 20},
+        {4, 0, 30, 0.09f, 30},
+        {5, 0, 40, 0.09f, 40}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -247,4 +247,43 @@ TEST_F(Pocket, RefusalsLeaveTheDrawingAsItWas) {
   }
 }
 
+TEST_F(Pocket, PartsOfTheAreaNoLineReachesAreCutRound) {
+  // A circle the first line only touches at its bottom, and a rectangle lying wholly between two
+  // lines beside a larger one: each is cut round as a run of its own.
+  struct Case {
+    const char* name;
+    std::vector<Eva> boundary;
+    float box[4];  // the part no line reaches
+    std::size_t pieces;
+  } cases[] = {
+      {"a small circle", {arc(20, 14, 1, 0, PI), arc(20, 14, 1, PI, 2 * PI)}, {19, 13, 21, 15}, 2},
+      {"a rectangle between two lines",
+       {line(0, 0, 30, 0), line(30, 0, 30, 30), line(30, 30, 0, 30), line(0, 30, 0, 0), line(40, 31.5f, 50, 31.5f),
+        line(50, 31.5f, 50, 32.5f), line(50, 32.5f, 40, 32.5f), line(40, 32.5f, 40, 31.5f)},
+       {40, 31.5f, 50, 32.5f},
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ENTDAT.NUMENT = 0;
+    draw(c.boundary);
+    std::vector<int16_t> list;
+    for (std::size_t k = 1; k <= c.boundary.size(); ++k) list.push_back(static_cast<int16_t>(k));
+    chain(list, 'Y');
+    ASSERT_TRUE(pocket::cut_path(3.0f));
+    // The part's pieces (its ends lie in its box), all path, following each other round.
+    std::vector<Eva> run;
+    for (const Eva& e : all()) {
+      const End en = ends(e);
+      if (std::min(en.sy, en.ey) > c.box[1] - 1e-3 && std::max(en.sy, en.ey) < c.box[3] + 1e-3 &&
+          std::min(en.sx, en.ex) > c.box[0] - 1e-3 && std::max(en.sx, en.ex) < c.box[2] + 1e-3) {
+        EXPECT_EQ(EV(e, 8), pocket::LAYER_PATH);
+        run.push_back(e);
+      }
+    }
+    ASSERT_EQ(run.size(), c.pieces);
+    EXPECT_EQ(walk(ends(run[0]).sx, ends(run[0]).sy, run).size(), run.size());
+  }
+}
+
 }  // namespace

@@ -1,0 +1,38 @@
+// Seeded shapes for the tool path tests: closed outlines of lines and arcs, with islands, of the
+// kinds a drawing holds (stars, concave outlines, arcs tangent or not either way, rounded
+// rectangles, slots, combs, shapes whose inward offset splits, chains of one or two pieces,
+// corners and edges on the heights of the parallel lines, islands near each other or the wall).
+// The same seed and family always give the same shape, so a failing case can be run alone.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+
+namespace shapes {
+
+struct Shape {
+  std::string family;
+  std::uint64_t seed = 0;
+  // Each contour in travel order (its direction words say which way each piece is travelled),
+  // the outside shape going either way round, the islands too.
+  std::vector<Eva> outer;
+  std::vector<std::vector<Eva>> islands;
+  // Every piece as a drawing holds it: outside shape and islands mixed in shuffled order, each
+  // piece stored from either end with direction word 1.
+  std::vector<Eva> drawn;
+  // Suggested parameters: the AUTO pocket's tool diameter, step (percent of the tool) and stock;
+  // the distance of MANUAL pocket lines and hatch lines; the hatch angle in degrees.
+  float tool = 4.0f, step_pct = 50.0f, stock = 0.0f;
+  float dist = 2.0f, angle = 0.0f;
+};
+
+// The families, in a fixed order.
+const std::vector<std::string>& families();
+// The shape of the family for the seed; every shape lies within (0, 0) to (54, 38).
+Shape make(const std::string& family, std::uint64_t seed);
+// The family a generated test takes for a seed: they come round in turn.
+const std::string& family_of(std::uint64_t seed);
+
+}  // namespace shapes

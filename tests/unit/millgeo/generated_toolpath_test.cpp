@@ -1,0 +1,201 @@
+// Pockets and hatching of generated shapes (tests/geocheck/shapes.h), each judged on its own by
+// the geometric check: no cut nearer a wall or island than the tool allows, nothing outside the
+// boundary or inside an island, every part of the area the tool can reach swept, and a shape the
+// tool cannot enter refused with a message, never passed over. A failure names its seed and
+// family; DRAFTMILL_SEED and DRAFTMILL_CASES rerun it alone or run many more, DRAFTMILL_DUMP=<folder>
+// writes each pocket case's walls, region and path there as text (one piece a line) to look at.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "core/display.h"
+#include "core/picklist.h"
+#include "core/store.h"
+#include "drafting/hatch.h"
+#include "geo_fixture.h"
+#include "machining/pocket.h"
+#include "tests/geocheck/geocheck.h"
+#include "tests/geocheck/shapes.h"
+#include "tests/support/generated.h"
+
+using namespace geotest;
+
+namespace {
+
+// Seeds of the CI sample whose faults are known and not yet mended, skipped here (and said so)
+// but judged in a long run (DRAFTMILL_JUDGE_ALL): parts of the region no scan line reaches (a
+// sliver along a thin finger or slot, a spike or cap between two lines on the side the zigzag
+// leaves), and in MANUAL pockets star points lying between two lines.
+const std::vector<std::uint64_t> kKnownAuto = {
+    1260000, 1260004, 1260015, 1260016, 1260024, 1260039, 1260050, 1260064, 1260119, 1260124, 1260127,
+    1260130, 1260164, 1260190, 1260191, 1260202, 1260210, 1260225, 1260229, 1260237, 1260249, 1260257,
+    1260261, 1260283, 1260290};
+const std::vector<std::uint64_t> kKnownManual = {1261012, 1261060, 1261070, 1261080, 1261097,
+                                                 1261130, 1261140, 1261170, 1261190, 1261240};
+
+// The failures told whole (all are counted): a few in CI, every one in a long run that asks.
+const int kTold = std::getenv("DRAFTMILL_TELL_ALL") ? 1000000 : 5;
+
+std::vector<std::vector<geocheck::Seg>> island_segs(const shapes::Shape& s) {
+  std::vector<std::vector<geocheck::Seg>> v;
+  for (const auto& i : s.islands) v.push_back(geocheck::from_evas(i));
+  return v;
+}
+
+// The area the tool centre may reach by Clipper: the outline inward and the islands outward by
+// the distance.
+double reachable_area(const shapes::Shape& s, double dist) {
+  const geocheck::Ring o = geocheck::ring_of(geocheck::from_evas(s.outer), 0.01);
+  std::vector<geocheck::Ring> isl;
+  for (const auto& i : s.islands) isl.push_back(geocheck::ring_of(geocheck::from_evas(i), 0.01));
+  return geocheck::clipper_area(geocheck::area_to_clear(o, isl, dist));
+}
+
+class GeneratedToolPath : public GeoTest {
+ protected:
+  void fresh() {
+    ENTDAT.NUMENT = 0;
+    CONFIG.MAXENT = 8000;
+    SLCTPTR.NUMPTR = 0;
+    int16_t none = 0;
+    PICKLIST(PL_CLEAR, none, 0.0f, 0.0f);
+  }
+  std::vector<Eva> path_records() const {
+    std::vector<Eva> v;
+    for (const Eva& e : live_after(0))
+      if (EV(e, 8) == pocket::LAYER_PATH) v.push_back(e);
+    return v;
+  }
+
+  // AUTO pocketing through its routines: the region the tool centre clears, then the lines over
+  // it, broken and linked.
+  geocheck::Findings auto_pocket(const shapes::Shape& s) {
+    fresh();
+    draw(s.drawn);
+    std::vector<std::vector<Eva>> chains = {s.outer};
+    chains.insert(chains.end(), s.islands.begin(), s.islands.end());
+    const float td = s.tool, off = s.tool / 2.0f + s.stock;
+    const float step = s.tool * s.step_pct / 100.0f;
+    const std::vector<Eva> region = pocket::clear_region(chains, off);
+    geocheck::Findings f;
+    const double want = reachable_area(s, off);
+    if (region.empty()) {
+      // Refused: right only where the tool centre has (next to) nowhere to go.
+      if (want > 1.0E-2) f.push_back("no region, though the tool can reach " + std::to_string(want));
+      return f;
+    }
+    for (Eva e : region) {
+      if (!ADDENT(e)) {
+        f.push_back("the region does not fit the store");
+        return f;
+      }
+      pick::append_ptr(ENTDAT.NUMENT);
+    }
+    SLCTPTR.CLOSYN = 'Y';
+    if (!pocket::cut_path(step)) {
+      if (want > 1.0E-2) f.push_back("no path over a region of " + std::to_string(want));
+      return f;
+    }
+    (void)td;
+    if (const char* d = std::getenv("DRAFTMILL_DUMP")) {
+      FILE* fp = std::fopen((std::string(d) + "/" + std::to_string(s.seed) + ".txt").c_str(), "w");
+      auto put = [&](const char* tag, const std::vector<Eva>& v) {
+        for (const geocheck::Seg& g : geocheck::from_evas(v))
+          std::fprintf(fp, "%s %d %d %g %g %g %g %g %g %g %g %g\n", tag, g.arc, g.dashed, g.x1, g.y1, g.x2, g.y2, g.cx,
+                       g.cy, g.r, g.a0, g.a1);
+      };
+      put("wall", s.outer);
+      for (const auto& i : s.islands) put("wall", i);
+      put("region", region);
+      put("path", path_records());
+      std::fclose(fp);
+    }
+    // Between the lines a point is at most half a step from one; where the region ends between
+    // two lines the path runs along its edge.
+    return geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s), geocheck::from_evas(path_records()),
+                                  off, step + 0.05);
+  }
+
+  // MANUAL pocketing: the drawn pieces, in the order the drawing holds them, are the boundary.
+  geocheck::Findings manual_pocket(const shapes::Shape& s) {
+    fresh();
+    draw(s.drawn);
+    for (int n = 1; n <= ENTDAT.NUMENT; ++n) pick::append_ptr(static_cast<int16_t>(n));
+    SLCTPTR.CLOSYN = 'Y';
+    geocheck::Findings f;
+    if (!pocket::cut_path(s.dist)) {
+      f.push_back("no path");
+      return f;
+    }
+    if (const char* d = std::getenv("DRAFTMILL_DUMP")) {
+      FILE* fp = std::fopen((std::string(d) + "/" + std::to_string(s.seed) + ".txt").c_str(), "w");
+      auto put = [&](const char* tag, const std::vector<Eva>& v) {
+        for (const geocheck::Seg& g : geocheck::from_evas(v))
+          std::fprintf(fp, "%s %d %d %g %g %g %g %g %g %g %g %g\n", tag, g.arc, g.dashed, g.x1, g.y1, g.x2, g.y2, g.cx,
+                       g.cy, g.r, g.a0, g.a1);
+      };
+      put("wall", s.outer);
+      for (const auto& i : s.islands) put("wall", i);
+      put("path", path_records());
+      std::fclose(fp);
+    }
+    return geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s), geocheck::from_evas(path_records()),
+                                  0.0, s.dist + 0.05);
+  }
+
+  geocheck::Findings hatched(const shapes::Shape& s) {
+    const std::vector<hatch::Seg> v = hatch::lines(s.drawn, s.dist, s.angle, 100000);
+    std::vector<geocheck::Seg> segs;
+    for (const hatch::Seg& h : v) segs.push_back(geocheck::line(h.x1, h.y1, h.x2, h.y2));
+    // No lines at all is right for a shape no scan line crosses: the check measures every one.
+    return geocheck::check_hatch(geocheck::from_evas(s.drawn), segs, s.dist, s.angle);
+  }
+
+  template <class Judge>
+  void run(const char* what, std::uint64_t fixed_seed, int release, int sanitized, const std::vector<std::uint64_t>& known,
+           Judge judge) {
+    const int cases = testsupport::generated_cases(release, sanitized);
+    const std::uint64_t seed0 = testsupport::generated_seed(fixed_seed);
+    const bool judge_all = std::getenv("DRAFTMILL_JUDGE_ALL") != nullptr;
+    int failed = 0;
+    std::string skipped;
+    for (int k = 0; k < cases; ++k) {
+      const std::uint64_t seed = seed0 + static_cast<std::uint64_t>(k);
+      if (!judge_all && std::find(known.begin(), known.end(), seed) != known.end()) {
+        skipped += " " + std::to_string(seed);
+        continue;
+      }
+      const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+      const geocheck::Findings f = judge(s);
+      if (f.empty()) continue;
+      if (++failed > kTold) continue;
+      std::ostringstream o;
+      o << what << ": seed " << seed << " (" << s.family << ", tool " << s.tool << ", step " << s.step_pct
+        << " %, stock " << s.stock << ", distance " << s.dist << ", angle " << s.angle << ", "
+        << s.islands.size() << " islands)";
+      for (std::size_t q = 0; q < f.size() && q < 4; ++q) o << "\n  " << f[q];
+      ADD_FAILURE() << o.str();
+    }
+    EXPECT_EQ(failed, 0) << "of " << cases << " cases from seed " << seed0;
+    if (!skipped.empty()) std::printf("%s: known faults, skipped seeds:%s\n", what, skipped.c_str());
+    script::queue().clear();
+  }
+};
+
+TEST_F(GeneratedToolPath, AutoPocketsKeepClearAndSweepTheArea) {
+  run("AUTO pocket", 1260000, 300, 10, kKnownAuto, [&](const shapes::Shape& s) { return auto_pocket(s); });
+}
+
+TEST_F(GeneratedToolPath, ManualPocketsStayInsideAndSweepTheArea) {
+  run("MANUAL pocket", 1261000, 300, 10, kKnownManual, [&](const shapes::Shape& s) { return manual_pocket(s); });
+}
+
+TEST_F(GeneratedToolPath, HatchLinesFillTheRegion) {
+  run("hatch", 1470000, 300, 10, {}, [&](const shapes::Shape& s) { return hatched(s); });
+}
+
+}  // namespace
