@@ -92,9 +92,14 @@ void NCLIST(const NcText<79>& LINE, int16_t& IRETCOD) {
     g_list.step = 0;
     for (auto& s : g_list.buf) s.assign(79, ' ');
     g_list.top = 37;
-    const bool herc = CONFIG.ISCRN == 20;
-    g_list.col = herc ? 1 : 0;
-    g_list.rows = herc ? std::array<int16_t, 3>{26, 15, 4} : std::array<int16_t, 3>{2, 1, 0};
+    g_list.col = 0;
+    g_list.rows = {2, 1, 0};
+    if (CONFIG.ISCRN == scr::MODE_HERC) {
+      // The Hercules page places the window at pixel column 1 and pixel rows 26, 15 and 4:
+      // the cells holding them, which are the bottom rows as on the other screens.
+      const std::array<int16_t, 3> pixel_rows{26, 15, 4};
+      for (std::size_t k = 0; k < 3; ++k) scr::pixel_text_cell(1, pixel_rows[k], g_list.col, g_list.rows[k]);
+    }
   }
   int16_t key = 0;
   if (fld::rtrim(line) == "SCROLL BACK") {

@@ -263,6 +263,32 @@ TEST_F(Read, PlotStoresOnTheReadingLayers) {
   EXPECT_EQ(ENTDAT.NUMENT, 4);
 }
 
+// On the Hercules page the listing's pixel places are the cells of its bottom rows, so its three
+// lines stand under the drawing as on the other screens.
+TEST_F(Read, HerculesListingStandsOnTheBottomRows) {
+  CONFIG.ISCRN = scr::MODE_HERC;
+  QSMODE(scr::MODE_HERC);
+  NcText<79> l{};
+  DISPLAY.NUMSTR = 0;
+  DISPLAY.IDISTYP = 1;
+  feed("type 9\n");
+  for (const char* text : {"N1 G01", "N2 G01", "N3 G01"}) {
+    fld::set_text(l, text);
+    DISPLAY.NUMSTR += 1;
+    int16_t ir = 0;
+    NCLIST(l, ir);
+  }
+  auto row = [](int r) {
+    std::string s;
+    for (int c = 0; c < 6; ++c) s += char(scr::cell_char(c, r));
+    return s;
+  };
+  EXPECT_EQ(row(2), "N1 G01");
+  EXPECT_EQ(row(1), "N2 G01");
+  EXPECT_EQ(row(0), "N3 G01");
+  script::queue().clear();
+}
+
 TEST_F(Read, ListingSteps) {
   NcText<79> l{};
   auto list = [&](const char* text) {
