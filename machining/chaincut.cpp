@@ -319,7 +319,9 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
         NCMOD.ISPEED = speed;
       }
       // A cut at depth in rapid mode is asked about, as the tool-down command asks.
-      if (NCMOD.ISPEED == 0 && MOVDATA.ZLAST < NCMOD.ZCLEAR && !ask_rate(IRETCOD)) return;
+      // The wire machines have no tool up: every solid entity is a cut.
+      const bool wire = NCACTION.IHANSVED == 1 || NCACTION.ICHARMIL == 1;
+      if (NCMOD.ISPEED == 0 && (MOVDATA.ZLAST < NCMOD.ZCLEAR || wire) && !ask_rate(IRETCOD)) return;
     } else if (line_style(eva) == 2.0f) {
       nc::set(NCSTATE.TOOLUD, "UP");
       const int16_t speed = NCMOD.ISPEED;
