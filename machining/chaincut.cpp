@@ -273,6 +273,20 @@ void CHAINCUT(std::string_view MODE, int16_t& IRETCOD) {
   }
 }
 
+// The rate question for a cut about to be made in rapid mode: 1.FEED MODE sets the feed; false
+// (IRETCOD the status) when the operator leaves the question.
+static bool ask_rate(int16_t& IRETCOD) {
+  QBEEP();
+  const char* items[2] = {"1.FEED MODE", "2.RAPID MODE"};
+  const int16_t r = cmdmenu::choose(MK_CHOOSE, "WARNING: FEED RATE IS RAPID, SELECT RATE", items, 2);
+  if (r > 10) {
+    IRETCOD = r;
+    return false;
+  }
+  if (r == 1) NCMOD.ISPEED = 1;
+  return true;
+}
+
 void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
   if (NCACTION.IMORBID != 1) NCFILE.ADDSTR.fill(' ');
@@ -305,16 +319,9 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
         NCMOD.ISPEED = speed;
       }
       // A cut at depth in rapid mode is asked about, as the tool-down command asks.
-      if (NCMOD.ISPEED == 0 && MOVDATA.ZLAST < NCMOD.ZCLEAR) {
-        QBEEP();
-        const char* items[2] = {"1.FEED MODE", "2.RAPID MODE"};
-        const int16_t r = cmdmenu::choose(MK_CHOOSE, "WARNING: FEED RATE IS RAPID, SELECT RATE", items, 2);
-        if (r > 10) {
-          IRETCOD = r;
-          return;
-        }
-        if (r == 1) NCMOD.ISPEED = 1;
-      }
+      // The wire machines have no tool up: every solid entity is a cut.
+      const bool wire = NCACTION.IHANSVED == 1 || NCACTION.ICHARMIL == 1;
+      if (NCMOD.ISPEED == 0 && (MOVDATA.ZLAST < NCMOD.ZCLEAR || wire) && !ask_rate(IRETCOD)) return;
     } else if (line_style(eva) == 2.0f) {
       nc::set(NCSTATE.TOOLUD, "UP");
       const int16_t speed = NCMOD.ISPEED;
@@ -323,6 +330,21 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
       ZMOVE(st);
       NCMOD.ISPEED = speed;
     }
+  }
+
+  // On the lathe a solid entity is a cut whatever the tool's position (there is no tool up).
+  // One that starts away from the tool is reached at the rapid rate out, along and in (the
+  // tool first out to the larger radius, clear of the part), not fed straight to its end
+  // through whatever lies between; in rapid mode the cut is asked about as on the mill.
+  if (ACT == 'Y' && NCACTION.ILATHE == 1 && line_style(eva) == 1.0f) {
+    float sx = 0.0f, sy = 0.0f;
+    if (travel_start(eva, type, sx, sy) && far_from_tool(sx, sy)) {
+      const float out = std::max(MOVDATA.YLAST, sy);
+      if (MOVDATA.YLAST < out && !rapid_to(MOVDATA.XLAST, out, IRETCOD)) return;
+      if (far_from_tool(sx, out) && !rapid_to(sx, out, IRETCOD)) return;
+      if (far_from_tool(sx, sy) && !rapid_to(sx, sy, IRETCOD)) return;
+    }
+    if (NCMOD.ISPEED == 0 && !ask_rate(IRETCOD)) return;
   }
 
   // The routing machine lifts the tool over a dashed entity and feeds it down again where the

@@ -65,6 +65,10 @@ class JobTest : public ::testing::Test {
     CURMODE.IHICOLR = 11;
     CURMODE.IMENCLR = 7;
     CURMODE.CHAINGAP = 0.001f;
+    // The layer and line style a drawing session starts with: what the drawing commands (the
+    // offset, the pocket) give the entities they add.
+    CURSTAT.ICURLAY = 1;
+    CURSTAT.ICURFNT = 1;
     CURSTAT.PIXPMM = 4.0f;
     CURSTAT.ASPRAT = 1.0f;
     CURSTAT.MOUSPCTG = 100;

@@ -1,6 +1,7 @@
 // The wire and routing formats: their first lines set a feed (a controller cuts nothing at feed
 // zero), WIRE-CH's closing percent sign stands alone like the other formats', and the routing
-// machine lifts the tool over a dashed entity and at the end of the job.
+// machine lifts the tool over a dashed entity and at the end of the job; a WIRE job from a new
+// job cuts at the feed, run by the interpreter with its dialect lines translated.
 #include "job_fixture.h"
 
 using namespace ncjobs;
@@ -72,4 +73,60 @@ TEST_F(WireRouter, RouterLiftsOverADashedEntityAndAtTheEnd) {
   }
   EXPECT_FALSE(dashed_low) << ncjudge::text(tap);
   EXPECT_GE(z, NCMOD.ZCLEAR - 0.001) << "the job ends with the tool down\n" << ncjudge::text(tap);
+}
+
+namespace {
+// WIRE's program as the interpreter reads it: its arc centres are absolute (I, J the centre
+// itself), which the interpreter takes with G90.1, and its "Pause" line is the program stop M00.
+// Nothing else is changed.
+std::vector<std::string> wire_for_rs274(const std::vector<std::string>& tap) {
+  std::vector<std::string> out;
+  bool first = true;
+  for (const std::string& l : tap) {
+    std::string t = l;
+    const auto p = t.find("Pause");
+    if (p != std::string::npos) t.replace(p, 5, "M00");
+    out.push_back(t);
+    if (first && t == "%") {
+      out.push_back("G90.1");
+      first = false;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+TEST_F(WireRouter, WireJobFromANewJobCutsTheContourAtTheFeed) {
+  // A new job starts in rapid mode: the first cut asks for the rate (1.FEED MODE), and the wire
+  // then cuts the contour (an arc of a half circle in its quarters) from its start.
+  if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  draw({line(20, 10, 80, 10), line(80, 10, 80, 50), arc(60, 50, 20, 0, 3.14159265f, 1.0f), line(40, 50, 20, 50),
+        line(20, 50, 20, 10)});
+  view(0, 0, 90, 75);
+  open_job("WIRE.CFG");
+  EXPECT_EQ(NCMOD.ISPEED, 0);
+  pick(50, 10);
+  pick(70, 10);
+  feed("key 93\ntype 1");
+  int16_t ir = -5;
+  CHAINCUT("auto", ir);
+  EXPECT_EQ(ir, 0);
+  const auto tap = finish();
+  {
+    std::ofstream f(dir_ / "WIRE.NGC", std::ios::binary);
+    for (const auto& l : wire_for_rs274(tap)) f << l << "\n";
+  }
+  const rs274::Result r = rs274::run(dir_ / "WIRE.NGC");
+  ncrules::Limits l;
+  l.clearance = 0;  // no Z axis: the moves stay at 0
+  l.max_sweep = 90;
+  l.tol = 2.5e-4 + 1e-6;
+  const std::vector<ncjudge::Piece> want = {
+      {20, 10, 80, 10}, {80, 10, 80, 50}, {80, 50, 40, 50, true, 60, 50, 1}, {40, 50, 20, 50}, {20, 50, 20, 10}};
+  const auto bad = ncjudge::judge(tap, r, want, {}, l);
+  EXPECT_TRUE(bad.empty()) << (bad.empty() ? "" : bad[0]) << "\nin\n" << ncjudge::text(tap);
+  // No move in the plane at the rapid rate but the approach to the start.
+  int rapids = 0;
+  for (const auto& m : r.moves) rapids += m.motion == 0 && std::hypot(m.x1 - m.x0, m.y1 - m.y0) > 0.001;
+  EXPECT_EQ(rapids, 1) << ncjudge::text(tap);
 }
