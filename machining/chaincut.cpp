@@ -159,14 +159,21 @@ bool far_from_tool(float x, float y) {
   return std::hypot(static_cast<double>(x) - MOVDATA.XLAST, static_cast<double>(y) - MOVDATA.YLAST) > gap;
 }
 
-// The tool up to the clearance at the rapid rate.
-bool lift(int16_t& IRETCOD) {
-  nc::set(NCSTATE.TOOLUD, "UP");
+// The tool up or down ("UP", "DN") at a rate of its own (0 rapid, 1 feed), the job's rate kept;
+// the move's status.
+int16_t tool_at_rate(const char* state, int16_t rate) {
+  nc::set(NCSTATE.TOOLUD, state);
   const int16_t speed = NCMOD.ISPEED;
-  NCMOD.ISPEED = 0;
+  NCMOD.ISPEED = rate;
   int16_t st = 0;
   ZMOVE(st);
   NCMOD.ISPEED = speed;
+  return st;
+}
+
+// The tool up to the clearance at the rapid rate.
+bool lift(int16_t& IRETCOD) {
+  const int16_t st = tool_at_rate("UP", 0);
   if (st != ST_DONE) IRETCOD = st;
   return st == ST_DONE;
 }
@@ -273,20 +280,6 @@ void CHAINCUT(std::string_view MODE, int16_t& IRETCOD) {
   }
 }
 
-// The rate question for a cut about to be made in rapid mode: 1.FEED MODE sets the feed; false
-// (IRETCOD the status) when the operator leaves the question.
-static bool ask_rate(int16_t& IRETCOD) {
-  QBEEP();
-  const char* items[2] = {"1.FEED MODE", "2.RAPID MODE"};
-  const int16_t r = cmdmenu::choose(MK_CHOOSE, "WARNING: FEED RATE IS RAPID, SELECT RATE", items, 2);
-  if (r > 10) {
-    IRETCOD = r;
-    return false;
-  }
-  if (r == 1) NCMOD.ISPEED = 1;
-  return true;
-}
-
 void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
   if (NCACTION.IMORBID != 1) NCFILE.ADDSTR.fill(' ');
@@ -310,25 +303,13 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
         if (!rapid_to(sx, sy, IRETCOD)) return;
         ud = "UP";
       }
-      if (ud == "UP") {
-        nc::set(NCSTATE.TOOLUD, "DN");
-        const int16_t speed = NCMOD.ISPEED;
-        NCMOD.ISPEED = 1;
-        int16_t st = 0;
-        ZMOVE(st);
-        NCMOD.ISPEED = speed;
-      }
+      if (ud == "UP") tool_at_rate("DN", 1);
       // A cut at depth in rapid mode is asked about, as the tool-down command asks.
       // The wire machines have no tool up: every solid entity is a cut.
       const bool wire = NCACTION.IHANSVED == 1 || NCACTION.ICHARMIL == 1;
-      if (NCMOD.ISPEED == 0 && (MOVDATA.ZLAST < NCMOD.ZCLEAR || wire) && !ask_rate(IRETCOD)) return;
+      if (NCMOD.ISPEED == 0 && (MOVDATA.ZLAST < NCMOD.ZCLEAR || wire) && !toolmove::ask_feed_rate(IRETCOD)) return;
     } else if (line_style(eva) == 2.0f) {
-      nc::set(NCSTATE.TOOLUD, "UP");
-      const int16_t speed = NCMOD.ISPEED;
-      NCMOD.ISPEED = 0;
-      int16_t st = 0;
-      ZMOVE(st);
-      NCMOD.ISPEED = speed;
+      tool_at_rate("UP", 0);
     }
   }
 
@@ -344,7 +325,7 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
       if (far_from_tool(sx, out) && !rapid_to(sx, out, IRETCOD)) return;
       if (far_from_tool(sx, sy) && !rapid_to(sx, sy, IRETCOD)) return;
     }
-    if (NCMOD.ISPEED == 0 && !ask_rate(IRETCOD)) return;
+    if (NCMOD.ISPEED == 0 && !toolmove::ask_feed_rate(IRETCOD)) return;
   }
 
   // The routing machine lifts the tool over a dashed entity and feeds it down again where the

@@ -87,6 +87,16 @@ bool jog_device_opens() {
 }  // namespace
 
 namespace toolmove {
+bool ask_feed_rate(int16_t& IRETCOD) {
+  const int16_t r = rate_warning("WARNING: FEED RATE IS RAPID, SELECT RATE");
+  if (r > 10) {
+    IRETCOD = r;
+    return false;
+  }
+  if (r == 1) NCMOD.ISPEED = 1;
+  return true;
+}
+
 void set_tool(std::string_view state) {
   g_before = NCSTATE.TOOLUD;
   g_pending = true;
@@ -129,14 +139,7 @@ void PNTMOVE(std::string_view MODE, int16_t& IRETCOD) {
     point_z(move) = z;
     set_type(move, ENT_POINT);
     if (ramp) {
-      if (NCMOD.ISPEED == 0) {
-        const int16_t r = rate_warning("WARNING: FEED RATE IS RAPID, SELECT RATE");
-        if (r > 10) {
-          IRETCOD = r;
-          return;
-        }
-        if (r == 1) NCMOD.ISPEED = 1;
-      }
+      if (NCMOD.ISPEED == 0 && !toolmove::ask_feed_rate(IRETCOD)) return;
       nc::set(NCSTATE.TOOLUD, "DN");
       TOOLICON(NCSTATE.TOOLUD);
       NCMOD.ZCURRENT = NCMOD.ZCUT;

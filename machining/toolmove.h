@@ -27,6 +27,10 @@ namespace toolmove {
 // cancelled ZMOVE can give it back. Callers that set NCSTATE.TOOLUD themselves get the state
 // judged from the tool's height instead.
 void set_tool(std::string_view state);
+// The question before a cut at the rapid rate: a beep and "WARNING: FEED RATE IS RAPID, SELECT
+// RATE" with 1.FEED MODE (NCMOD.ISPEED := 1) and 2.RAPID MODE. False, with the menu's status in
+// IRETCOD, when the operator leaves the question.
+bool ask_feed_rate(int16_t& IRETCOD);
 // Jog device lines: a key step on one axis, a mouse step on X and Y.
 std::string jog_key_line(bool feed, char axis, long step);
 std::string jog_mouse_line(bool feed, char xaxis, long xstep, char yaxis, long ystep);
