@@ -52,14 +52,20 @@ Eva line_record(float x1, float y1, float z1, float x2, float y2, float z2, floa
 }
 
 // Where a boundary piece goes from its end (x, y): +1 above the scan line, -1 below, 0 when the
-// point is not an end of the piece or the piece runs along the line there.
+// point is not an end of the piece or the piece runs along the line there. Whether the crossing
+// is at an end is judged by the end alone (its height off the scan line, then how far along it
+// the crossing lies), so that the two pieces meeting at a vertex just off the line agree on it:
+// judged by each crossing's own distance, one would count the vertex and the other a crossing of
+// its middle, and the line would lose one crossing there.
 int leaves_to(const Eva& e, float x, float y) {
   constexpr double near = 0.001;
   float sx, sy, sz, fx, fy, fz;
   ENTEND(e, sx, sy, sz, fx, fy, fz);
-  const bool at_start = std::hypot(x - sx, y - sy) <= near;
-  const bool at_end = std::hypot(x - fx, y - fy) <= near;
+  auto at = [&](double ex, double ey) { return std::fabs(ey - y) <= near && std::fabs(ex - x) <= 10.0 * near; };
+  const bool at_start = at(sx, sy);
+  const bool at_end = at(fx, fy);
   if (at_start == at_end) return 0;
+  const double vx = at_start ? sx : fx, vy = at_start ? sy : fy;
   double oy = at_start ? fy : sy;
   if (type_whole(e) == ENT_ARC) {
     // A point a little way into the arc from that end.
@@ -67,7 +73,7 @@ int leaves_to(const Eva& e, float x, float y) {
     PCRTANG(2, a1, a2);
     float qx, qy, qz;
     ARCPT(e, a1, qx, qy, qz);
-    const bool lo_end = std::hypot(x - qx, y - qy) <= near;
+    const bool lo_end = std::hypot(vx - qx, vy - qy) <= near;
     const double step = std::min((static_cast<double>(a2) - a1) / 2.0, 0.01);
     ARCPT(e, static_cast<float>(lo_end ? a1 + step : a2 - step), qx, qy, qz);
     oy = qy;

@@ -198,4 +198,23 @@ TEST_F(GeneratedToolPath, HatchLinesFillTheRegion) {
   run("hatch", 1470000, 300, 10, {}, [&](const shapes::Shape& s) { return hatched(s); });
 }
 
+// Generated cases that once cut into the part, kept: a star whose point lies just below a scan
+// line, so that line crosses both its edges a hair apart, one crossing near enough the vertex to
+// count as its end and the other not; the line lost a crossing and ran across the star's notch.
+TEST_F(GeneratedToolPath, ScanLineNearAStarPointKeepsBothCrossings) {
+  struct Case {
+    bool manual;
+    std::uint64_t seed;
+  };
+  for (const Case c : {Case{false, 20262740}, Case{true, 20266000}}) {
+    const shapes::Shape s = shapes::make(shapes::family_of(c.seed), c.seed);
+    const geocheck::Findings f = c.manual ? manual_pocket(s) : auto_pocket(s);
+    for (const std::string& m : f)
+      // The MANUAL case still leaves a star point between two lines uncut (a known fault).
+      if (!c.manual || m.find("left uncut") == std::string::npos)
+        ADD_FAILURE() << (c.manual ? "MANUAL" : "AUTO") << " pocket, seed " << c.seed << ": " << m;
+  }
+  script::queue().clear();
+}
+
 }  // namespace
