@@ -198,15 +198,18 @@ TEST_F(GeneratedToolPath, HatchLinesFillTheRegion) {
   run("hatch", 1470000, 300, 10, {}, [&](const shapes::Shape& s) { return hatched(s); });
 }
 
-// Generated cases that once cut into the part, kept: a star whose point lies just below a scan
+// Generated cases that once cut into the part, kept. Stars whose point lies just below a scan
 // line, so that line crosses both its edges a hair apart, one crossing near enough the vertex to
-// count as its end and the other not; the line lost a crossing and ran across the star's notch.
-TEST_F(GeneratedToolPath, ScanLineNearAStarPointKeepsBothCrossings) {
+// count as its end and the other not: the line lost a crossing and ran across the star's notch.
+// Two arcs of a region meeting a hair off a scan line (seed 20266002), the crossing of one just
+// inside its span and of the other just outside: the line lost a crossing and ran along the
+// inside of a bump of the wall.
+TEST_F(GeneratedToolPath, ScanLineNearAVertexKeepsBothCrossings) {
   struct Case {
     bool manual;
     std::uint64_t seed;
   };
-  for (const Case c : {Case{false, 20262740}, Case{true, 20266000}}) {
+  for (const Case c : {Case{false, 20262740}, Case{true, 20266000}, Case{false, 20266002}}) {
     const shapes::Shape s = shapes::make(shapes::family_of(c.seed), c.seed);
     const geocheck::Findings f = c.manual ? manual_pocket(s) : auto_pocket(s);
     for (const std::string& m : f)
