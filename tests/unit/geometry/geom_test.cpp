@@ -126,6 +126,36 @@ TEST(PlanarIntersection, NearTangentLineCrossingsLieOnTheLine) {
   }
 }
 
+// Lines stored short of the circle, as a hatch's scan lines are (the crossings found on the line
+// carried on past its end): the crossings still lie on the line and on the circle.
+TEST(PlanarIntersection, CrossingsPastTheLinesEndLieOnTheLine) {
+  struct Case {
+    float cx, cy, r, x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      {33.431488f, 24.8831749f, 12.5593252f, 5.87793303f, 30.2393436f, -92.2847824f, 49.3202438f},
+      {33.431488f, 24.8831749f, 19.6506863f, 5.87793303f, 30.2393436f, -92.2847824f, 49.3202438f},
+      {33.9886513f, 22.7606277f, 17.4489193f, -3.13674736f, 7.76372242f, -95.8551331f, -29.6969376f},
+      {17.0210686f, 18.9985828f, 17.0018234f, 8.09985924f, 22.2541809f, -85.8694f, 56.4561958f},
+  };
+  for (const Case& c : cases) {
+    const Eva ln = gt::line(c.x1, c.y1, 0, c.x2, c.y2, 0);
+    const Eva circ = gt::arc(c.cx, c.cy, 0, c.r, 0, 2 * PI);
+    const double l = std::hypot(static_cast<double>(c.x2) - c.x1, static_cast<double>(c.y2) - c.y1);
+    auto off_line = [&](double x, double y) {
+      return std::fabs((static_cast<double>(c.x2) - c.x1) * (y - c.y1) - (static_cast<double>(c.y2) - c.y1) * (x - c.x1)) / l;
+    };
+    float x[2] = {0, 0}, y[2] = {0, 0};
+    int16_t n = 0;
+    INTENT(circ, ln, x[0], y[0], x[1], y[1], n);
+    ASSERT_EQ(n, 2) << "circle about " << c.cx << "," << c.cy;
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_LT(off_line(x[k], y[k]), 1e-4) << "circle about " << c.cx << "," << c.cy << ", crossing " << k;
+      EXPECT_NEAR(std::hypot(x[k] - c.cx, y[k] - c.cy), c.r, 2e-4) << "circle about " << c.cx << "," << c.cy;
+    }
+  }
+}
+
 TEST(PlanarIntersection, LineAndCircle) {
   struct Case {
     const char* what;

@@ -220,4 +220,13 @@ TEST_F(GeneratedToolPath, ScanLineNearAVertexKeepsBothCrossings) {
   script::queue().clear();
 }
 
+// Generated hatches that once left whole scan lines bare (slots and shapes of one or two pieces
+// whose arcs a scan line nearly touches): the crossings with those arcs came off the line.
+TEST_F(GeneratedToolPath, HatchLinesNearlyTouchingArcsAreDrawn) {
+  for (const std::uint64_t seed : {20261594u, 20262134u, 20262277u, 20262554u, 20263393u, 20264952u}) {
+    const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+    for (const std::string& m : hatched(s)) ADD_FAILURE() << "hatch, seed " << seed << " (" << s.family << "): " << m;
+  }
+}
+
 }  // namespace
