@@ -150,36 +150,35 @@ void INTENT(const Eva& e1, const Eva& e2, float& x1, float& y1, float& x2, float
   }
   if ((t1 == ENT_LINE && t2 == ENT_ARC) || (t1 == ENT_ARC && t2 == ENT_LINE)) {
     const Eva& circ = t1 == ENT_ARC ? e1 : e2;
-    Eva line = t1 == ENT_ARC ? e2 : e1;
-    // The foot is taken in the XY plane: a sloped line must not shift it.
-    line_z1(line) = line_z2(line) = 0.0f;
+    const Eva& line = t1 == ENT_ARC ? e2 : e1;
+    // In the XY plane (a sloped line's Z must not shift the foot), in double precision: the
+    // crossings are taken along the line, the foot of the perpendicular from the centre plus and
+    // minus the half-chord, so that they lie on the line exactly however nearly it touches.
     const double r = arc_radius(circ), cx = arc_cx(circ), cy = arc_cy(circ);
-    float fx, fy;
-    PNPNT(line, arc_cx(circ), arc_cy(circ), fx, fy);
+    const double sx = line_x1(line), sy = line_y1(line);
+    double ux = static_cast<double>(line_x2(line)) - sx, uy = static_cast<double>(line_y2(line)) - sy;
+    const double l = std::hypot(ux, uy);
+    if (l > 0.0002) ux /= l, uy /= l;
+    const double k = (cx - sx) * ux + (cy - sy) * uy;
+    const double fx = sx + k * ux, fy = sy + k * uy;
     const double d = std::hypot(fx - cx, fy - cy);
     if (std::fabs(d - r) < EPS) {
       count = 1;
-      x1 = fx;
-      y1 = fy;
+      x1 = static_cast<float>(fx);
+      y1 = static_cast<float>(fy);
       return;
     }
     if (d > r) return;
     count = 2;
-    double pa, pb;
-    if (d < EPS) {
-      pa = std::atan2(static_cast<double>(line_y2(line)) - line_y1(line),
-                      static_cast<double>(line_x2(line)) - line_x1(line));
-      pb = pa + PI_D();
-    } else {
-      const double p0 = std::atan2(fy - cy, fx - cx);
-      const double delta = std::acos(std::fmin(1.0, d / r));
-      pa = p0 + delta;
-      pb = p0 - delta;
-    }
-    x1 = static_cast<float>(cx + r * std::cos(pa));
-    y1 = static_cast<float>(cy + r * std::sin(pa));
-    x2 = static_cast<float>(cx + r * std::cos(pb));
-    y2 = static_cast<float>(cy + r * std::sin(pb));
+    // The first crossing lies anticlockwise of the radius to the foot; through the centre, ahead
+    // along the line.
+    double tx = ux, ty = uy;
+    if (d >= EPS && (-(fy - cy) * ux + (fx - cx) * uy) < 0.0) tx = -ux, ty = -uy;
+    const double h = root0(r * r - d * d);
+    x1 = static_cast<float>(fx + h * tx);
+    y1 = static_cast<float>(fy + h * ty);
+    x2 = static_cast<float>(fx - h * tx);
+    y2 = static_cast<float>(fy - h * ty);
   }
 }
 

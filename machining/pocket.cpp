@@ -52,14 +52,22 @@ Eva line_record(float x1, float y1, float z1, float x2, float y2, float z2, floa
 }
 
 // Where a boundary piece goes from its end (x, y): +1 above the scan line, -1 below, 0 when the
-// point is not an end of the piece or the piece runs along the line there.
+// point is not an end of the piece or the piece runs along the line there. Whether the crossing
+// is at an end is judged by the end alone (its height off the scan line, then how far along it
+// the crossing lies), so that the two pieces meeting at a vertex just off the line agree on it:
+// judged by each crossing's own distance, one would count the vertex and the other a crossing of
+// its middle, and the line would lose one crossing there.
+constexpr float kAtEnd = 0.001f;  // how near the scan line a piece's end is on it
+
 int leaves_to(const Eva& e, float x, float y) {
-  constexpr double near = 0.001;
+  constexpr double near = kAtEnd;
   float sx, sy, sz, fx, fy, fz;
   ENTEND(e, sx, sy, sz, fx, fy, fz);
-  const bool at_start = std::hypot(x - sx, y - sy) <= near;
-  const bool at_end = std::hypot(x - fx, y - fy) <= near;
+  auto at = [&](double ex, double ey) { return std::fabs(ey - y) <= near && std::fabs(ex - x) <= 10.0 * near; };
+  const bool at_start = at(sx, sy);
+  const bool at_end = at(fx, fy);
   if (at_start == at_end) return 0;
+  const double vx = at_start ? sx : fx, vy = at_start ? sy : fy;
   double oy = at_start ? fy : sy;
   if (type_whole(e) == ENT_ARC) {
     // A point a little way into the arc from that end.
@@ -67,7 +75,7 @@ int leaves_to(const Eva& e, float x, float y) {
     PCRTANG(2, a1, a2);
     float qx, qy, qz;
     ARCPT(e, a1, qx, qy, qz);
-    const bool lo_end = std::hypot(x - qx, y - qy) <= near;
+    const bool lo_end = std::hypot(vx - qx, vy - qy) <= near;
     const double step = std::min((static_cast<double>(a2) - a1) / 2.0, 0.01);
     ARCPT(e, static_cast<float>(lo_end ? a1 + step : a2 - step), qx, qy, qz);
     oy = qy;
@@ -401,20 +409,38 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
     std::vector<std::pair<float, float>> along;
     for (const int32_t i : grid.query({xmin, y, xmax, y})) {
       const Eva& e = boundary[static_cast<std::size_t>(i)];
-      if (type_whole(e) == ENT_LINE && std::fabs(line_y1(e) - y) <= 1.0E-4f &&
-          std::fabs(line_y2(e) - y) <= 1.0E-4f) {
+      if (type_whole(e) == ENT_LINE && std::fabs(line_y1(e) - y) <= kAtEnd &&
+          std::fabs(line_y2(e) - y) <= kAtEnd) {
         float k1 = 0.0f, k2 = 0.0f;
         DIST3(line_x1(e), y, 0.0f, xmin, y, 0.0f, k1);
         DIST3(line_x2(e), y, 0.0f, xmin, y, 0.0f, k2);
         along.emplace_back(std::min(k1, k2), std::max(k1, k2));
         continue;
       }
+      // An end of the piece on the scan line (within the tolerance the vertex rule uses) is where
+      // the piece meets the line, whether or not its own crossing falls inside its span: both
+      // pieces at a vertex are then taken there, and the vertex rule decides from where they
+      // go. A crossing of the piece next to such an end is that same place and is left out.
+      float sx, sy, sz, fx, fy, fz;
+      ENTEND(e, sx, sy, sz, fx, fy, fz);
+      const bool near_s = std::fabs(sy - y) <= kAtEnd, near_f = std::fabs(fy - y) <= kAtEnd;
+      auto end_event = [&](float ex) {
+        float key = 0.0f;
+        DIST3(ex, y, 0.0f, xmin, y, 0.0f, key);
+        const int side = leaves_to(e, ex, y);
+        pts.push_back({ex, y, key, false, static_cast<int16_t>(i), side, side});
+      };
+      if (near_s) end_event(sx);
+      if (near_f) end_event(fx);
+      if (type_whole(e) == ENT_LINE && (near_s || near_f)) continue;  // a line meets it once
       float x1, y1, x2, y2;
       int16_t c = -1;
       INTENT(e, scan, x1, y1, x2, y2, c);
       const bool tangent = type_whole(e) == ENT_ARC && c == 1;
       for (int16_t q = 0; q < c && q < 2; ++q) {
         const float px = q == 0 ? x1 : x2, py = q == 0 ? y1 : y2;
+        if ((near_s && std::hypot(px - sx, py - sy) < 0.05f) || (near_f && std::hypot(px - fx, py - fy) < 0.05f))
+          continue;
         int16_t on = -1;
         ONENT2(px, py, e, on);
         if (on != 1) continue;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "core/clip.h"
 #include "core/entfields.h"
@@ -71,6 +72,87 @@ TEST(PlanarIntersection, DifferenceAtTheToleranceGivesNoNaN) {
       EXPECT_NEAR(x1, 5, 1e-3) << gap;
     }
     if (n == 2) { EXPECT_TRUE(std::isfinite(x2) && std::isfinite(y2)) << gap; }
+  }
+}
+
+// A line that nearly touches a circle: both crossings lie on the line itself (a hatch or scan
+// line through them stays straight) and on the circle, whatever the line's slope and wherever
+// the drawing lies.
+TEST(PlanarIntersection, NearTangentLineCrossingsLieOnTheLine) {
+  struct Case {
+    double cx, cy, r, gap, deg;
+  };
+  const Case cases[] = {
+      {0, 0, 5, 0.0002, 0},        {0, 0, 5, 0.001, 0},         {0, 0, 5, 0.01, 90},
+      {0, 0, 40, 0.0002, 17},      {0, 0, 40, 0.001, 133},      {250, -180, 12, 0.0002, 0},
+      {250, -180, 12, 0.0005, 45}, {250, -180, 12, 0.002, 161}, {-310, 95, 60, 0.0003, 28},
+      {-310, 95, 60, 0.004, 90},   {31.7, 12.4, 3, 0.0002, 71}, {31.7, 12.4, 3, 0.0008, 200},
+  };
+  const double tp = 2 * PI;
+  for (const Case& c : cases) {
+    const double th = c.deg * PI / 180.0, ux = std::cos(th), uy = std::sin(th);
+    const double d = c.r - c.gap;
+    const double fx = c.cx - d * uy, fy = c.cy + d * ux;
+    const Eva ln = gt::line(static_cast<float>(fx - 30 * ux), static_cast<float>(fy - 30 * uy), 0,
+                            static_cast<float>(fx + 30 * ux), static_cast<float>(fy + 30 * uy), 0);
+    const Eva circ = gt::arc(static_cast<float>(c.cx), static_cast<float>(c.cy), 0, static_cast<float>(c.r), 0, tp);
+    // The line as stored: its float ends.
+    const double ax = line_x1(ln), ay = line_y1(ln), bx = line_x2(ln), by = line_y2(ln);
+    const double l = std::hypot(bx - ax, by - ay);
+    auto off_line = [&](double x, double y) { return std::fabs((bx - ax) * (y - ay) - (by - ay) * (x - ax)) / l; };
+    auto off_circle = [&](double x, double y) {
+      return std::fabs(std::hypot(x - arc_cx(circ), y - arc_cy(circ)) - arc_radius(circ));
+    };
+    for (int order = 0; order < 2; ++order) {
+      float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      int16_t n = 0;
+      if (order == 0) INTENT(ln, circ, x1, y1, x2, y2, n);
+      else INTENT(circ, ln, x1, y1, x2, y2, n);
+      const std::string what = "centre " + std::to_string(c.cx) + "," + std::to_string(c.cy) + " r " +
+                               std::to_string(c.r) + " gap " + std::to_string(c.gap) + " at " +
+                               std::to_string(c.deg) + " deg";
+      ASSERT_EQ(n, 2) << what;
+      EXPECT_LT(off_line(x1, y1), 1e-4) << what;
+      EXPECT_LT(off_line(x2, y2), 1e-4) << what;
+      EXPECT_LT(off_circle(x1, y1), 2e-4) << what;
+      EXPECT_LT(off_circle(x2, y2), 2e-4) << what;
+      // The two crossings a chord apart, the first on the side the radius to the foot turns
+      // anticlockwise towards.
+      const double ds = off_line(arc_cx(circ), arc_cy(circ)), rs = arc_radius(circ);
+      const double half = std::sqrt(rs * rs - ds * ds);
+      EXPECT_NEAR(std::hypot(x1 - x2, y1 - y2), 2 * half, 2e-3) << what;
+      EXPECT_GT(((x1 - x2) * -(fy - c.cy) + (y1 - y2) * (fx - c.cx)), 0.0) << what;
+    }
+  }
+}
+
+// Lines stored short of the circle, as a hatch's scan lines are (the crossings found on the line
+// carried on past its end): the crossings still lie on the line and on the circle.
+TEST(PlanarIntersection, CrossingsPastTheLinesEndLieOnTheLine) {
+  struct Case {
+    float cx, cy, r, x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      {33.431488f, 24.8831749f, 12.5593252f, 5.87793303f, 30.2393436f, -92.2847824f, 49.3202438f},
+      {33.431488f, 24.8831749f, 19.6506863f, 5.87793303f, 30.2393436f, -92.2847824f, 49.3202438f},
+      {33.9886513f, 22.7606277f, 17.4489193f, -3.13674736f, 7.76372242f, -95.8551331f, -29.6969376f},
+      {17.0210686f, 18.9985828f, 17.0018234f, 8.09985924f, 22.2541809f, -85.8694f, 56.4561958f},
+  };
+  for (const Case& c : cases) {
+    const Eva ln = gt::line(c.x1, c.y1, 0, c.x2, c.y2, 0);
+    const Eva circ = gt::arc(c.cx, c.cy, 0, c.r, 0, 2 * PI);
+    const double l = std::hypot(static_cast<double>(c.x2) - c.x1, static_cast<double>(c.y2) - c.y1);
+    auto off_line = [&](double x, double y) {
+      return std::fabs((static_cast<double>(c.x2) - c.x1) * (y - c.y1) - (static_cast<double>(c.y2) - c.y1) * (x - c.x1)) / l;
+    };
+    float x[2] = {0, 0}, y[2] = {0, 0};
+    int16_t n = 0;
+    INTENT(circ, ln, x[0], y[0], x[1], y[1], n);
+    ASSERT_EQ(n, 2) << "circle about " << c.cx << "," << c.cy;
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_LT(off_line(x[k], y[k]), 1e-4) << "circle about " << c.cx << "," << c.cy << ", crossing " << k;
+      EXPECT_NEAR(std::hypot(x[k] - c.cx, y[k] - c.cy), c.r, 2e-4) << "circle about " << c.cx << "," << c.cy;
+    }
   }
 }
 
