@@ -97,6 +97,14 @@ std::vector<Eva> bumped() {
           line(20, 0, 20, 10), line(20, 10, 0, 10),      line(0, 10, 0, 0)};
 }
 
+// A rectangle whose right side leaves its lower corner's arc with a kink of a few thousandths of
+// a radian towards the inside: inward, the arc's and the side's offsets cross at a grazing angle.
+std::vector<Eva> grazing_kink() {
+  const float t = 0.0023f;
+  return {line(0, 0, 20, 0), arc(20, 5, 5, -PI / 2, 0), line(25, 5, 25 - 20 * std::sin(t), 5 + 20 * std::cos(t)),
+          line(25 - 20 * std::sin(t), 5 + 20 * std::cos(t), 0, 25), line(0, 25, 0, 0)};
+}
+
 int count_kind(const std::vector<Eva>& v, int16_t kind) {
   return static_cast<int>(
       std::count_if(v.begin(), v.end(), [&](const Eva& e) { return base_kind(e) == kind; }));
@@ -135,6 +143,7 @@ TEST(OffsetRing, ClosedContoursMatchTheTrueOffset) {
       {"dumbbell outward, the neck closing", dumbbell(), 2.7f, -1, 1, -1, -1},
       // An arc whose offset passes its centre still leaves the ring closed.
       {"bump smaller than the distance", bumped(), 3.0f, 1, 1, -1, -1},
+      {"arc and side meeting at a grazing kink", grazing_kink(), 1.2f, 1, 1, -1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
