@@ -255,7 +255,10 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
     float t = 0.0f;
     TURNDIR(a, b, t);
     const bool open_end = k + 1 == n && !closed;
-    if (t * static_cast<float>(iside) < -0.001f && !open_end) {
+    // A corner turning away from the offset side leaves a gap of about the distance times the
+    // turn between the pieces' offsets: it gets its arc unless the gap is below rounding (pieces
+    // meeting tangentially), however shallow the turn.
+    if (t * static_cast<float>(iside) < 0.0f && std::fabs(static_cast<double>(t)) * dist > 1.0E-5 && !open_end) {
       Eva rb = b;
       direction(rb) = travels_backwards(b) ? 1.0f : -1.0f;
       float bx, by, bz;

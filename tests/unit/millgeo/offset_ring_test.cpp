@@ -105,6 +105,10 @@ std::vector<Eva> grazing_kink() {
           line(25 - 20 * std::sin(t), 5 + 20 * std::cos(t), 0, 25), line(0, 25, 0, 0)};
 }
 
+// A rectangle whose top edge bends outward by eight ten-thousandths of a radian at its middle:
+// outward, the gap between the halves' offsets wants its corner arc however small the turn.
+std::vector<Eva> shallow_peak() { return polygon({{0, 0}, {20, 0}, {20, 10}, {10, 10.004f}, {0, 10}}); }
+
 int count_kind(const std::vector<Eva>& v, int16_t kind) {
   return static_cast<int>(
       std::count_if(v.begin(), v.end(), [&](const Eva& e) { return base_kind(e) == kind; }));
@@ -144,6 +148,7 @@ TEST(OffsetRing, ClosedContoursMatchTheTrueOffset) {
       // An arc whose offset passes its centre still leaves the ring closed.
       {"bump smaller than the distance", bumped(), 3.0f, 1, 1, -1, -1},
       {"arc and side meeting at a grazing kink", grazing_kink(), 1.2f, 1, 1, -1, -1},
+      {"shallow peak outward", shallow_peak(), 2.0f, -1, 1, 5, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
