@@ -111,11 +111,13 @@ bool on_both(float x, float y, const Eva& a, const Eva& b) {
 // that come within a ten-thousandth of touching for a touching at one point; two offsets that
 // cross at a grazing angle (pieces meeting with a kink of a few thousandths of a radian) come
 // that close while crossing well apart, and the ring must be cut at those crossings, not at
-// the touching point between them (which lies on neither piece). So a touching is worked out
-// again in double: where the line or circles do cross, the two crossings are given.
+// the touching point between them (which then lies off the pieces). So a touching off the
+// pieces is worked out again in double: where the line or circles do cross, the two crossings are given.
 void meet(const Eva& a, const Eva& b, float& x1, float& y1, float& x2, float& y2, int16_t& count) {
   INTENT(a, b, x1, y1, x2, y2, count);
-  if (count != 1) return;
+  // A touching on both pieces is one: pieces meeting tangentially, or crossing so flat that
+  // the two lie within the tolerance of each other there.
+  if (count != 1 || on_both(x1, y1, a, b)) return;
   const bool arc_a = type_of(a) == ENT_ARC, arc_b = type_of(b) == ENT_ARC;
   if (!arc_a && !arc_b) return;
   double px, py, ux, uy, h2;
@@ -256,9 +258,11 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
     TURNDIR(a, b, t);
     const bool open_end = k + 1 == n && !closed;
     // A corner turning away from the offset side leaves a gap of about the distance times the
-    // turn between the pieces' offsets: it gets its arc unless the gap is below rounding (pieces
-    // meeting tangentially), however shallow the turn.
-    if (t * static_cast<float>(iside) < 0.0f && std::fabs(static_cast<double>(t)) * dist > 1.0E-5 && !open_end) {
+    // turn between the pieces' offsets: it gets its arc, however shallow the turn, unless the gap
+    // is too small to matter or the turn is the rounding of pieces meeting tangentially (an arc
+    // of a turn that small could come out of its angles a whole circle).
+    const double turn = std::fabs(static_cast<double>(t));
+    if (t * static_cast<float>(iside) < 0.0f && turn > 1.0E-5 && turn * dist > 1.0E-4 && !open_end) {
       Eva rb = b;
       direction(rb) = travels_backwards(b) ? 1.0f : -1.0f;
       float bx, by, bz;
@@ -370,7 +374,9 @@ class ChainNear {
     for (std::size_t k = 0; k < src_.size(); ++k) grid_.insert(static_cast<int32_t>(k), reach_of(src_[k]));
   }
   bool near(float x, float y) const {
-    const double tol = 1.0E-3 * dist_ + 1.0E-4;
+    // Room for the rounding of offsets worked in single precision, and no more: a point a
+    // thousandth of the distance too near is a gouge at any larger distance.
+    const double tol = 1.0E-4 + 1.0E-5 * dist_ + 4.0E-7 * (std::fabs(x) + std::fabs(y));
     for (const int32_t k : grid_.query({x, y, x, y}))
       if (closer(x, y, src_[static_cast<std::size_t>(k)], dist_ - tol)) return true;
     return false;
