@@ -111,13 +111,19 @@ bool on_both(float x, float y, const Eva& a, const Eva& b) {
 // that come within a ten-thousandth of touching for a touching at one point; two offsets that
 // cross at a grazing angle (pieces meeting with a kink of a few thousandths of a radian) come
 // that close while crossing well apart, and the ring must be cut at those crossings, not at
-// the touching point between them (which then lies off the pieces). So a touching off the
-// pieces is worked out again in double: where the line or circles do cross, the two crossings are given.
+// the touching point between them. So a touching anywhere but at a corner the pieces share
+// is worked out again in double: where the line or circles do cross, the two crossings are given.
 void meet(const Eva& a, const Eva& b, float& x1, float& y1, float& x2, float& y2, int16_t& count) {
   INTENT(a, b, x1, y1, x2, y2, count);
-  // A touching on both pieces is one: pieces meeting tangentially, or crossing so flat that
-  // the two lie within the tolerance of each other there.
-  if (count != 1 || on_both(x1, y1, a, b)) return;
+  // A touching at an end of both is where they join tangentially: the ring's own corner.
+  if (count != 1) return;
+  auto at_end = [&](const Eva& e) {
+    float xs, ys, zs, xe, ye, ze;
+    ENTEND(e, xs, ys, zs, xe, ye, ze);
+    return std::hypot(static_cast<double>(x1) - xs, static_cast<double>(y1) - ys) < 1.0E-4 ||
+           std::hypot(static_cast<double>(x1) - xe, static_cast<double>(y1) - ye) < 1.0E-4;
+  };
+  if (at_end(a) && at_end(b)) return;
   const bool arc_a = type_of(a) == ENT_ARC, arc_b = type_of(b) == ENT_ARC;
   if (!arc_a && !arc_b) return;
   double px, py, ux, uy, h2;
@@ -374,9 +380,9 @@ class ChainNear {
     for (std::size_t k = 0; k < src_.size(); ++k) grid_.insert(static_cast<int32_t>(k), reach_of(src_[k]));
   }
   bool near(float x, float y) const {
-    // Room for the rounding of offsets worked in single precision, and no more: a point a
-    // thousandth of the distance too near is a gouge at any larger distance.
-    const double tol = 1.0E-4 + 1.0E-5 * dist_ + 4.0E-7 * (std::fabs(x) + std::fabs(y));
+    // Room for the rounding of offsets and crossings worked in single precision, and no more: a
+    // point a thousandth of the distance too near is a gouge at any larger distance.
+    const double tol = 5.0E-4 + 1.0E-5 * dist_ + 4.0E-7 * (std::fabs(x) + std::fabs(y));
     for (const int32_t k : grid_.query({x, y, x, y}))
       if (closer(x, y, src_[static_cast<std::size_t>(k)], dist_ - tol)) return true;
     return false;
