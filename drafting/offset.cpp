@@ -264,27 +264,32 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
     TURNDIR(a, b, t);
     const bool open_end = k + 1 == n && !closed;
     // A corner turning away from the offset side leaves a gap of about the distance times the
-    // turn between the pieces' offsets: it gets its arc, however shallow the turn, unless the gap
-    // is too small to matter or the turn is the rounding of pieces meeting tangentially (an arc
-    // of a turn that small could come out of its angles a whole circle).
-    const double turn = std::fabs(static_cast<double>(t));
-    if (t * static_cast<float>(iside) < 0.0f && turn > 1.0E-5 && turn * dist > 1.0E-4 && !open_end) {
+    // turn between the pieces' offsets: it gets its arc however shallow the turn, unless the gap
+    // is too small to matter. The arc's sweep is the turn itself, so that the rounding of a
+    // tangent join (a turn a hair the other way) never comes out a whole circle; and it is no
+    // less than a ten-thousandth of a radian, which bringing the ring back out of the chain's
+    // plane could turn round the same way.
+    if (t * static_cast<float>(iside) < 0.0f && !open_end) {
       Eva rb = b;
       direction(rb) = travels_backwards(b) ? 1.0f : -1.0f;
       float bx, by, bz;
       ENTDIR(rb, bx, by, bz);
       const double alpha = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) + iside * pi / 2.0;
       const double beta = std::atan2(static_cast<double>(by), static_cast<double>(bx)) - iside * pi / 2.0;
-      Eva c{};
-      arc_cx(c) = ex;
-      arc_cy(c) = ey;
-      arc_cz(c) = zoff;
-      arc_radius(c) = dist;
-      arc_start(c) = static_cast<float>(iside == -1 ? alpha : beta);
-      arc_end(c) = static_cast<float>(iside == -1 ? beta : alpha);
-      direction(c) = iside == -1 ? 1.0f : -1.0f;
-      set_type(c, ENT_ARC);
-      if (!made.add(c) && made.full()) return false;
+      const double from = iside == -1 ? alpha : beta, to = iside == -1 ? beta : alpha;
+      const double sweep = from_angle(to, from) - from;
+      if (sweep > 1.0E-4 && sweep * dist > 1.0E-4 && sweep < 1.5 * pi) {
+        Eva c{};
+        arc_cx(c) = ex;
+        arc_cy(c) = ey;
+        arc_cz(c) = zoff;
+        arc_radius(c) = dist;
+        arc_start(c) = static_cast<float>(from);
+        arc_end(c) = static_cast<float>(from + sweep);
+        direction(c) = iside == -1 ? 1.0f : -1.0f;
+        set_type(c, ENT_ARC);
+        if (!made.add(c) && made.full()) return false;
+      }
     }
   }
   return true;
