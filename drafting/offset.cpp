@@ -107,6 +107,60 @@ bool on_both(float x, float y, const Eva& a, const Eva& b) {
   return r1 == 1 && r2 == 1;
 }
 
+// Where two pieces' circles or lines meet. INTENT takes a line and a circle, or two circles,
+// that come within a ten-thousandth of touching for a touching at one point; two offsets that
+// cross at a grazing angle (pieces meeting with a kink of a few thousandths of a radian) come
+// that close while crossing well apart, and the ring must be cut at those crossings, not at
+// the touching point between them. So a touching anywhere but at a corner the pieces share
+// is worked out again in double: where the line or circles do cross, the two crossings are given.
+void meet(const Eva& a, const Eva& b, float& x1, float& y1, float& x2, float& y2, int16_t& count) {
+  INTENT(a, b, x1, y1, x2, y2, count);
+  // A touching at an end of both is where they join tangentially: the ring's own corner.
+  if (count != 1) return;
+  auto at_end = [&](const Eva& e) {
+    float xs, ys, zs, xe, ye, ze;
+    ENTEND(e, xs, ys, zs, xe, ye, ze);
+    return std::hypot(static_cast<double>(x1) - xs, static_cast<double>(y1) - ys) < 1.0E-4 ||
+           std::hypot(static_cast<double>(x1) - xe, static_cast<double>(y1) - ye) < 1.0E-4;
+  };
+  if (at_end(a) && at_end(b)) return;
+  const bool arc_a = type_of(a) == ENT_ARC, arc_b = type_of(b) == ENT_ARC;
+  if (!arc_a && !arc_b) return;
+  double px, py, ux, uy, h2;
+  if (arc_a && arc_b) {
+    const double r1 = arc_radius(a), r2 = arc_radius(b);
+    const double dx = static_cast<double>(arc_cx(b)) - arc_cx(a), dy = static_cast<double>(arc_cy(b)) - arc_cy(a);
+    const double d = std::hypot(dx, dy);
+    if (!(d > 0.0)) return;
+    const double along = (d * d - r2 * r2 + r1 * r1) / (2.0 * d);
+    h2 = r1 * r1 - along * along;
+    px = arc_cx(a) + along * dx / d;
+    py = arc_cy(a) + along * dy / d;
+    ux = -dy / d;
+    uy = dx / d;
+  } else {
+    const Eva& c = arc_a ? a : b;
+    const Eva& l = arc_a ? b : a;
+    const double lx = static_cast<double>(line_x2(l)) - line_x1(l), ly = static_cast<double>(line_y2(l)) - line_y1(l);
+    const double len = std::hypot(lx, ly);
+    if (!(len > 0.0)) return;
+    ux = lx / len;
+    uy = ly / len;
+    const double t = (arc_cx(c) - static_cast<double>(line_x1(l))) * ux + (arc_cy(c) - static_cast<double>(line_y1(l))) * uy;
+    px = line_x1(l) + t * ux;
+    py = line_y1(l) + t * uy;
+    const double r = arc_radius(c);
+    h2 = r * r - (px - arc_cx(c)) * (px - arc_cx(c)) - (py - arc_cy(c)) * (py - arc_cy(c));
+  }
+  if (!(h2 > 0.0)) return;
+  const double h = std::sqrt(h2);
+  x1 = static_cast<float>(px + h * ux);
+  y1 = static_cast<float>(py + h * uy);
+  x2 = static_cast<float>(px - h * ux);
+  y2 = static_cast<float>(py - h * uy);
+  count = 2;
+}
+
 // The records an offset makes, numbered from 0 in the order they will follow in the table, and
 // held as the store would hold them, so that the trimming reads back what it would read from
 // the table. Pieces cut away stay, deleted (type negated), as they would in the table.
@@ -188,7 +242,7 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
     if (offset_of((k + n - 1) % n, p) != 0 || offset_of((k + 1) % n, q) != 0) return false;
     float x1, y1, x2, y2;
     int16_t count = -1;
-    INTENT(p, q, x1, y1, x2, y2, count);
+    meet(p, q, x1, y1, x2, y2, count);
     return (count >= 1 && on_both(x1, y1, p, q)) || (count >= 2 && on_both(x2, y2, p, q));
   };
   for (std::size_t k = 0; k < n; ++k) {
@@ -209,23 +263,33 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
     float t = 0.0f;
     TURNDIR(a, b, t);
     const bool open_end = k + 1 == n && !closed;
-    if (t * static_cast<float>(iside) < -0.001f && !open_end) {
+    // A corner turning away from the offset side leaves a gap of about the distance times the
+    // turn between the pieces' offsets: it gets its arc however shallow the turn, unless the gap
+    // is too small to matter. The arc's sweep is the turn itself, so that the rounding of a
+    // tangent join (a turn a hair the other way) never comes out a whole circle; and it is no
+    // less than a ten-thousandth of a radian, which bringing the ring back out of the chain's
+    // plane could turn round the same way.
+    if (t * static_cast<float>(iside) < 0.0f && !open_end) {
       Eva rb = b;
       direction(rb) = travels_backwards(b) ? 1.0f : -1.0f;
       float bx, by, bz;
       ENTDIR(rb, bx, by, bz);
       const double alpha = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) + iside * pi / 2.0;
       const double beta = std::atan2(static_cast<double>(by), static_cast<double>(bx)) - iside * pi / 2.0;
-      Eva c{};
-      arc_cx(c) = ex;
-      arc_cy(c) = ey;
-      arc_cz(c) = zoff;
-      arc_radius(c) = dist;
-      arc_start(c) = static_cast<float>(iside == -1 ? alpha : beta);
-      arc_end(c) = static_cast<float>(iside == -1 ? beta : alpha);
-      direction(c) = iside == -1 ? 1.0f : -1.0f;
-      set_type(c, ENT_ARC);
-      if (!made.add(c) && made.full()) return false;
+      const double from = iside == -1 ? alpha : beta, to = iside == -1 ? beta : alpha;
+      const double sweep = from_angle(to, from) - from;
+      if (sweep > 1.0E-4 && sweep * dist > 1.0E-4 && sweep < 1.5 * pi) {
+        Eva c{};
+        arc_cx(c) = ex;
+        arc_cy(c) = ey;
+        arc_cz(c) = zoff;
+        arc_radius(c) = dist;
+        arc_start(c) = static_cast<float>(from);
+        arc_end(c) = static_cast<float>(from + sweep);
+        direction(c) = iside == -1 ? 1.0f : -1.0f;
+        set_type(c, ENT_ARC);
+        if (!made.add(c) && made.full()) return false;
+      }
     }
   }
   return true;
@@ -321,7 +385,9 @@ class ChainNear {
     for (std::size_t k = 0; k < src_.size(); ++k) grid_.insert(static_cast<int32_t>(k), reach_of(src_[k]));
   }
   bool near(float x, float y) const {
-    const double tol = 1.0E-3 * dist_ + 1.0E-4;
+    // Room for the rounding of offsets and crossings worked in single precision, and no more: a
+    // point a thousandth of the distance too near is a gouge at any larger distance.
+    const double tol = 5.0E-4 + 1.0E-5 * dist_ + 4.0E-7 * (std::fabs(x) + std::fabs(y));
     for (const int32_t k : grid_.query({x, y, x, y}))
       if (closer(x, y, src_[static_cast<std::size_t>(k)], dist_ - tol)) return true;
     return false;
@@ -636,7 +702,7 @@ class RingTrimmer {
     if (follows && !closes && at(ie[0], ie[1], js)) return false;
     float x[2] = {0, 0}, y[2] = {0, 0};
     int16_t count = -1;
-    INTENT(ei, ej, x[0], y[0], x[1], y[1], count);
+    meet(ei, ej, x[0], y[0], x[1], y[1], count);
     if (count < 1) return false;
     int found = 0;
     for (int k = 0; k < std::min<int>(count, 2); ++k) {

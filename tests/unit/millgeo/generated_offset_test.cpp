@@ -223,6 +223,7 @@ void GeneratedOffset::run(bool refusals) {
         if (dead) type_code(live) = -type_code(live);
         if (geocheck::from_eva(live, g)) dump(dead ? "  cut away" : "  made", g);
       }
+      for (const geocheck::Seg& g : geocheck::from_evas(live_after(n0))) dump("  stored", g);
     }
     const geocheck::Findings f = judge(contour, st, live_after(n0), static_cast<float>(d), outward);
     if (!f.empty() && (refusals || st != 2)) {

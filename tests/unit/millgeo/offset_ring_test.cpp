@@ -97,6 +97,24 @@ std::vector<Eva> bumped() {
           line(20, 0, 20, 10), line(20, 10, 0, 10),      line(0, 10, 0, 0)};
 }
 
+// A rectangle whose right side leaves its lower corner's arc with a kink of a few thousandths of
+// a radian towards the inside: inward, the arc's and the side's offsets cross at a grazing angle.
+std::vector<Eva> grazing_kink() {
+  const float t = 0.0023f;
+  return {line(0, 0, 20, 0), arc(20, 5, 5, -PI / 2, 0), line(25, 5, 25 - 20 * std::sin(t), 5 + 20 * std::cos(t)),
+          line(25 - 20 * std::sin(t), 5 + 20 * std::cos(t), 0, 25), line(0, 25, 0, 0)};
+}
+
+// A rectangle whose top edge bends outward by eight ten-thousandths of a radian at its middle:
+// outward, the gap between the halves' offsets wants its corner arc however small the turn.
+std::vector<Eva> shallow_peak() { return polygon({{0, 0}, {20, 0}, {20, 10}, {10, 10.004f}, {0, 10}}); }
+
+// A straight slot 10 long and 6.5 wide, counter-clockwise.
+std::vector<Eva> slot() {
+  constexpr float r = 3.25f;
+  return {line(0, -r, 10, -r), arc(10, 0, r, -PI / 2, PI / 2), line(10, r, 0, r), arc(0, 0, r, PI / 2, 1.5f * PI)};
+}
+
 int count_kind(const std::vector<Eva>& v, int16_t kind) {
   return static_cast<int>(
       std::count_if(v.begin(), v.end(), [&](const Eva& e) { return base_kind(e) == kind; }));
@@ -135,6 +153,8 @@ TEST(OffsetRing, ClosedContoursMatchTheTrueOffset) {
       {"dumbbell outward, the neck closing", dumbbell(), 2.7f, -1, 1, -1, -1},
       // An arc whose offset passes its centre still leaves the ring closed.
       {"bump smaller than the distance", bumped(), 3.0f, 1, 1, -1, -1},
+      {"arc and side meeting at a grazing kink", grazing_kink(), 1.2f, 1, 1, -1, -1},
+      {"shallow peak outward", shallow_peak(), 2.0f, -1, 1, 5, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,6 +221,10 @@ TEST(OffsetRing, RefusalsSayWhy) {
   } cases[] = {
       {"distance too large for the square", square(), 6.0f, 1, 0.0f, 1000, offset::RingStatus::too_large},
       {"circle swallowed", circle(), 6.5f, 1, 0.0f, 1000, offset::RingStatus::too_large},
+      // Every piece left would lie a thousandth and a half nearer the slot's far side than the
+      // distance: a gouge, not a ring.
+      {"slot a little narrower than twice the distance", slot(), 3.2515f, 1, 0.0f, 1000,
+       offset::RingStatus::too_large},
       {"distance not a number", square(), NAN, 1, 0.0f, 1000, offset::RingStatus::not_planar},
       {"height infinite", square(), 1.0f, 1, INFINITY, 1000, offset::RingStatus::not_planar},
       {"no side", square(), 1.0f, 0, 0.0f, 1000, offset::RingStatus::not_planar},
