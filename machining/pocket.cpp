@@ -579,7 +579,7 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
   };
   std::size_t jumps = 0;
   int32_t count = 0;
-  float end_x = 0.0f, end_y = 0.0f, end_z = 0.0f;  // where the last run ended
+  float end_x = 0.0f, end_y = 0.0f;  // where the last run ended (a jump keeps its own height)
   bool any_run = false;
   auto jump_to = [&](float qx, float qy, float qz) {
     const Eva jump = line_record(end_x, end_y, qz, qx, qy, qz, 2.0f);
@@ -634,7 +634,7 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     float sx, sy, sz, ex, ey, ez;
     ENTEND(recs[dropped != npos ? dropped : cur], sx, sy, sz, ex, ey, ez);
     const float px = dropped != npos ? sx : ex, py = dropped != npos ? sy : ey;
-    end_x = px, end_y = py, end_z = dropped != npos ? sz : ez, any_run = true;
+    end_x = px, end_y = py, any_run = true;
     std::size_t found = npos;
     for (std::size_t k = first_free; k < end_line; ++k)
       if (in_path.count(k) == 0) {
@@ -676,7 +676,7 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
         break;
       }
     }
-    end_x = x, end_y = y, end_z = z, any_run = true;
+    end_x = x, end_y = y, any_run = true;
   }
   out.records = std::move(recs);
   return out;

@@ -36,12 +36,6 @@ NcText<2> g_before{};
 
 bool is_state(const char* s) { return nc::full(NCSTATE.TOOLUD) == s; }
 
-// Feed/rapid warning; the menu result (1 feed, 2 rapid, above 10 cancelled).
-int16_t rate_warning(const char* title) {
-  QBEEP();
-  const char* items[2] = {"1.FEED MODE", "2.RAPID MODE"};
-  return cmdmenu::choose(MK_CHOOSE, title, items, 2);
-}
 
 // Picks a point, line or arc; the end nearer the pick in (x, y, z) and the record in e.
 bool pick_end(const char* prompt, int16_t mode, int16_t& n, Eva& e, float& x, float& y, float& z,
@@ -87,16 +81,6 @@ bool jog_device_opens() {
 }  // namespace
 
 namespace toolmove {
-bool ask_feed_rate(int16_t& IRETCOD) {
-  const int16_t r = rate_warning("WARNING: FEED RATE IS RAPID, SELECT RATE");
-  if (r > 10) {
-    IRETCOD = r;
-    return false;
-  }
-  if (r == 1) NCMOD.ISPEED = 1;
-  return true;
-}
-
 void set_tool(std::string_view state) {
   g_before = NCSTATE.TOOLUD;
   g_pending = true;
@@ -173,7 +157,7 @@ void ZMOVE(int16_t& IRETCOD) {
   if (is_state("UP")) {
     if (M.ZCLEAR == V.ZLAST) return;
     if (M.ISPEED == 1) {
-      const int16_t r = rate_warning("WARNING: MODE = FEED RATE !  SELECT RATE");
+      const int16_t r = toolmove::rate_question("WARNING: MODE = FEED RATE !  SELECT RATE");
       if (r > 10) return cancelled(r);
       if (r == 2) M.ISPEED = 0;
     }
@@ -188,7 +172,7 @@ void ZMOVE(int16_t& IRETCOD) {
       return;
     }
     if (M.ISPEED == 0) {
-      const int16_t r = rate_warning("WARNING: FEED RATE IS RAPID, SELECT RATE");
+      const int16_t r = toolmove::rate_question("WARNING: FEED RATE IS RAPID, SELECT RATE");
       if (r > 10) return cancelled(r);
       if (r == 1) M.ISPEED = 1;
     }

@@ -27,9 +27,12 @@ namespace toolmove {
 // cancelled ZMOVE can give it back. Callers that set NCSTATE.TOOLUD themselves get the state
 // judged from the tool's height instead.
 void set_tool(std::string_view state);
-// The question before a cut at the rapid rate: a beep and "WARNING: FEED RATE IS RAPID, SELECT
-// RATE" with 1.FEED MODE (NCMOD.ISPEED := 1) and 2.RAPID MODE. False, with the menu's status in
-// IRETCOD, when the operator leaves the question.
+// The rate questions (in ratequestion.cpp, so that a caller links no tool move with them): a beep
+// and a choice of 1.FEED MODE and 2.RAPID MODE under the title; the menu's result (1 feed,
+// 2 rapid, above 10 left).
+int16_t rate_question(const char* title);
+// Before a cut at the rapid rate: "WARNING: FEED RATE IS RAPID, SELECT RATE"; feed mode sets
+// NCMOD.ISPEED to 1. False, with the menu's status in IRETCOD, when the operator leaves it.
 bool ask_feed_rate(int16_t& IRETCOD);
 // Jog device lines: a key step on one axis, a mouse step on X and Y.
 std::string jog_key_line(bool feed, char axis, long step);
