@@ -37,9 +37,22 @@ std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y, float dir) 
     int16_t last;
   };
   std::vector<Found> found;
-  const Eva level = make_line(-100.0f, Y, 100.0f, Y);
   for (std::size_t k = 0; k < list.size(); ++k) {
     const Eva& e = list[k];
+    // The level spans the entity's own extents with room to spare, wherever the shape lies:
+    // a level of fixed span would miss a profile drawn beyond it.
+    float lo = 0.0f, hi = 0.0f;
+    if (base_kind(e) == ENT_LINE) {
+      lo = std::min(line_x1(e), line_x2(e));
+      hi = std::max(line_x1(e), line_x2(e));
+    } else if (base_kind(e) == ENT_ARC) {
+      lo = arc_cx(e) - arc_radius(e);
+      hi = arc_cx(e) + arc_radius(e);
+    } else {
+      continue;
+    }
+    const float margin = 1.0f + 0.5f * (hi - lo);
+    const Eva level = make_line(lo - margin, Y, hi + margin, Y);
     float x1, y1, x2, y2;
     int16_t count = -1;
     INTENT(e, level, x1, y1, x2, y2, count);
@@ -135,6 +148,20 @@ bool TOOLHIT(const Setup& s, int from, int to, float X, float Y) {
     any = true;
   }
   all = {all.x0 + dx, all.y0 + dy, all.x1 + dx, all.y1 + dy};
+  // The walls whose boxes meet the moved tool's, each box taken once.
+  struct Near {
+    int k;
+    Box b;
+  };
+  thread_local std::vector<Near> near;
+  near.clear();
+  for (int k = first; k <= stop; ++k) {
+    const Eva& e = (*s.shape)[static_cast<std::size_t>(k - 1)];
+    if (line_style(e) > 1.0f) continue;
+    const Box b = box_of(e, grow);
+    if (all.meets(b)) near.push_back({k, b});
+  }
+  if (near.empty()) return false;
   for (const Eva& t : *s.tool) {
     if (line_style(t) > 1.0f) continue;
     Eva m = t;
@@ -145,9 +172,9 @@ bool TOOLHIT(const Setup& s, int from, int to, float X, float Y) {
       arc_cx(m) += dx, arc_cy(m) += dy;  // an arc's centre, a point's place
     }
     const Box bm = box_of(m, grow);
-    for (int k = first; k <= stop; ++k) {
-      Eva e = (*s.shape)[static_cast<std::size_t>(k - 1)];
-      if (line_style(e) > 1.0f || !bm.meets(box_of(e, grow))) continue;
+    for (const Near& w : near) {
+      if (!bm.meets(w.b)) continue;
+      Eva e = (*s.shape)[static_cast<std::size_t>(w.k - 1)];
       float p[2][3];
       int16_t count = -1;
       INTENT3(m, e, p[0][0], p[0][1], p[0][2], p[1][0], p[1][1], p[1][2], count);
@@ -161,9 +188,8 @@ bool TOOLHIT(const Setup& s, int from, int to, float X, float Y) {
   }
   // A wall that crosses no part of the outline may still lie wholly inside the tool (a short
   // wall at the foot of a narrow groove, under a flank): the tool stands over the part there.
-  for (int k = first; k <= stop; ++k) {
-    Eva e = (*s.shape)[static_cast<std::size_t>(k - 1)];
-    if (line_style(e) > 1.0f || !all.meets(box_of(e, grow))) continue;
+  for (const Near& w : near) {
+    Eva e = (*s.shape)[static_cast<std::size_t>(w.k - 1)];
     float a[3], b[3];
     ENTEND(e, a[0], a[1], a[2], b[0], b[1], b[2]);
     const float mx = (a[0] + b[0]) / 2.0f, my = (a[1] + b[1]) / 2.0f;
@@ -275,6 +301,31 @@ struct Job {
   std::vector<Eva> out;
   bool failed = false;
   bool too_many = false;  // an interval needed more sub-levels than its table holds
+  // The surface of the part beyond the shape's ends: the line through them, carried on past
+  // the start (a wall of side A) and past the end (of side B) for the tool's whole reach. A
+  // tool slid wholly past the last wall of a side crosses no entity of the shape, yet stands
+  // in the part there.
+  Eva beyond_a{}, beyond_b{};
+  void set_beyond() {
+    if (shape.empty()) return;
+    float sx, sy, sz, ex, ey, ez, q[3];
+    ENTEND(shape.front(), sx, sy, sz, q[0], q[1], q[2]);
+    ENTEND(shape.back(), q[0], q[1], q[2], ex, ey, ez);
+    float reach = 0.0f;
+    for (const Eva& t : tool) {
+      if (line_style(t) > 1.0f) continue;
+      const lathe::Box b = lathe::box_of(t, 0.0f);
+      reach = std::max({reach, std::fabs(b.x0 - set.rx), std::fabs(b.x1 - set.rx), std::fabs(b.y0 - set.ry),
+                        std::fabs(b.y1 - set.ry)});
+    }
+    const float far = 2.0f * reach + 10.0f * u;
+    beyond_a = make_line(sx, sy, sx - d * far, sy);
+    beyond_b = make_line(ex, ey, ex + d * far, ey);
+    for (Eva* e : {&beyond_a, &beyond_b}) {
+      line_style(*e) = 1.0f;
+      direction(*e) = 1.0f;
+    }
+  }
 
   // The walls of either side of a level, the shape cut at the level's crossings: side A from
   // the start to its crossing, side B from its crossing to the end. What lies between runs
@@ -293,6 +344,8 @@ struct Job {
     e = shape[nb - 1];
     if (cut_at(e, xb0, h, false)) out.b.push_back(e);
     out.b.insert(out.b.end(), shape.begin() + static_cast<std::ptrdiff_t>(nb), shape.end());
+    if (type_whole(beyond_a) == ENT_LINE) out.a.push_back(beyond_a);
+    if (type_whole(beyond_b) == ENT_LINE) out.b.push_back(beyond_b);
     return out;
   }
   // The part of the entity's travel before the point (x, y) on it (keep_start), or after it.
@@ -451,12 +504,78 @@ struct Job {
   bool chord_clear(const Sub& a, const Sub& b) const {
     const Setup sa{&walls.a, &tool, set.rx, set.ry}, sb{&walls.b, &tool, set.rx, set.ry};
     const int na = static_cast<int>(walls.a.size()), nb = static_cast<int>(walls.b.size());
-    for (const float f : {0.25f, 0.75f}) {
+    auto clear_at = [&](float f) {
       const float h = a.y + f * (b.y - a.y);
-      if (lathe::TOOLHIT(sa, 1, na, a.xa + f * (b.xa - a.xa) + d * t4, h)) return false;
-      if (lathe::TOOLHIT(sb, 1, nb, a.xb + f * (b.xb - a.xb) - d * t4, h)) return false;
-    }
+      return !lathe::TOOLHIT(sa, 1, na, a.xa + f * (b.xa - a.xa) + d * t4, h) &&
+             !lathe::TOOLHIT(sb, 1, nb, a.xb + f * (b.xb - a.xb) - d * t4, h);
+    };
+    if (!clear_at(0.25f) || !clear_at(0.75f)) return false;
+    // Either side of every height where the tool's place may jump.
+    const float lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
+    for (auto it = std::upper_bound(jumps.begin(), jumps.end(), lo - t4); it != jumps.end() && *it < hi + t4; ++it)
+      for (const float h : {*it - t4, *it + t4})
+        if (h > lo && h < hi && !clear_at((h - a.y) / (b.y - a.y))) return false;
     return true;
+  }
+
+  // The heights of an entity's corners, and of its top and bottom where it is an arc that
+  // passes them; `flat` the heights where it runs level (a horizontal line, an arc's top or
+  // bottom), where a corner of the other outline resting on it makes the tool's place jump.
+  void heights(const Eva& e, std::vector<float>& corners, std::vector<float>& flat) const {
+    if (base_kind(e) == ENT_LINE) {
+      corners.push_back(line_y1(e));
+      corners.push_back(line_y2(e));
+      if (std::fabs(line_y1(e) - line_y2(e)) < t1) flat.push_back((line_y1(e) + line_y2(e)) / 2.0f);
+      return;
+    }
+    if (base_kind(e) != ENT_ARC) return;
+    constexpr double turn = 6.283185307179586, quarter = turn / 4.0;
+    const double a5 = arc_start(e), a6 = arc_end(e);
+    corners.push_back(arc_cy(e) + arc_radius(e) * static_cast<float>(std::sin(a5)));
+    corners.push_back(arc_cy(e) + arc_radius(e) * static_cast<float>(std::sin(a6)));
+    for (const double top : {quarter, 3.0 * quarter}) {
+      double a = top;
+      while (a < a5) a += turn;
+      while (a >= a5 + turn) a -= turn;
+      if (a <= a6) {
+        const float h = arc_cy(e) + (top == quarter ? arc_radius(e) : -arc_radius(e));
+        corners.push_back(h);
+        flat.push_back(h);
+      }
+    }
+  }
+  // Where a level stretch of the tool's outline passes a corner of a wall, or a corner of the
+  // tool passes a level stretch of a wall (a shank's ledge over the edge of a shoulder), the
+  // tool's place along the level jumps: the line between two sub-levels either side of such a
+  // height cuts the corner, though it lies clear at every other height. The heights of the
+  // interval's walls where that may happen, for the check of a chord.
+  std::vector<float> tool_corners, tool_flat, jumps;
+  void find_jumps() {
+    if (tool_corners.empty()) {
+      for (const Eva& t : tool) {
+        if (line_style(t) > 1.0f) continue;
+        heights(t, tool_corners, tool_flat);
+      }
+      for (float& h : tool_corners) h -= set.ry;
+      for (float& h : tool_flat) h -= set.ry;
+    }
+    jumps.clear();
+    std::vector<float> corners, flat;
+    for (const std::vector<Eva>* side : {&walls.a, &walls.b})
+      for (const Eva& e : *side) {
+        if (line_style(e) > 1.0f) continue;
+        heights(e, corners, flat);
+      }
+    // The tip's own corner on a level stretch is a shoulder, which has sub-levels of its own.
+    for (const float tf : tool_flat)
+      for (const float c : corners)
+        if (tf > t1 || tf < -t1) jumps.push_back(c - tf);
+    for (const float f : flat)
+      for (const float tc : tool_corners)
+        if (tc > t1 || tc < -t1) jumps.push_back(f - tc);
+    std::sort(jumps.begin(), jumps.end());
+    jumps.erase(std::unique(jumps.begin(), jumps.end(), [&](float p, float q) { return q - p < t1; }),
+                jumps.end());
   }
 
   // Interval i (level i-1 to level i); prev_xa the side-A position where the last one ended.
@@ -468,6 +587,7 @@ struct Job {
     const std::vector<Crossing> deep = lathe::LRUFINT(shape, ye, d);
     walls = deep.size() == 2 ? sides(deep[0].x, deep[0].idx, deep[1].x, deep[1].idx, ye)
                              : sides(xa[ui], ia[ui], xb[ui], ib[ui], y[ui]);
+    find_jumps();
     std::vector<Sub> subs;
     const float hs[3] = {yl1, (yl1 + ye) / 2.0f, ye};
     for (int m = 0; m < 3; ++m) {
@@ -626,6 +746,7 @@ Rough rough(const Roughing& w, float distance) {
   job.t1 = 0.001f * job.u;
   job.t4 = 4.0f * job.t1;
   job.t10 = 0.01f * job.u;
+  job.set_beyond();
   int32_t n = static_cast<int32_t>((w.ymax - w.ymin) / distance + 1.0f);
   float dist = (w.ymax - w.ymin) / static_cast<float>(n);
 

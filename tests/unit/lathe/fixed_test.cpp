@@ -86,6 +86,34 @@ TEST(LatheFixed, ProfilesAreCutWhereTheToolFitsAndNowhereElse) {
   }
 }
 
+// A profile drawn far from the drawing's origin, beyond any fixed span a level might be given:
+// the crossings are searched along the level wherever the shape lies.
+TEST(LatheFixed, ProfilesFarFromTheOriginAreCut) {
+  const double pi = lathegen::kPi;
+  const std::vector<Piece> profile = {line(20, 0, 14, -3), arc(10, -3, 4, 0, -pi), line(6, -3, 0, 0)};
+  struct Far {
+    double angle, dx, dy;
+  };
+  for (const Far& f : {Far{0.0, 150.0, 0.0}, Far{0.0, -400.0, 20.0}, Far{2.1, 180.0, -90.0},
+                       Far{-0.4, -2500.0, 1200.0}}) {
+    SCOPED_TRACE(testing::Message() << "turned " << f.angle << ", moved " << f.dx << ", " << f.dy);
+    lathegen::Profile prof;
+    prof.pieces = profile;
+    prof.length = 20.0;
+    prof.depth = 7.0;
+    lathegen::Placement at;
+    at.angle = f.angle;
+    at.dx = f.dx;
+    at.dy = f.dy;
+    lathegen::Gen g(3);
+    const lathegen::Run run = lathegen::rough(prof, insert35(), 1.0, at, g);
+    EXPECT_EQ(run.rough.refusal, lathe::Refusal::none);
+    std::string text;
+    for (const std::string& s : lathejudge::judge(prof.pieces, insert35(), run.path)) text += "\n  " + s;
+    EXPECT_TRUE(text.empty()) << text;
+  }
+}
+
 // The same groove with the start on the left (levels run the other way along X): the two
 // crossings of the arc came in the order the arc gives them, and the sides swapped.
 TEST(LatheFixed, AOneArcGrooveKeepsItsSidesWhicheverWayTheLevelsRun) {
@@ -147,6 +175,20 @@ TEST(LatheFixed, KeptGeneratedCases) {
       {Tool::insert80, 1000314, "rounded edge over a fillet, gouged"},
       {Tool::insert55, 7000918, "fillet over a floor, gouged"},
       {Tool::groover, 1000415, "cove into a one-arc bottom, gouged"},
+      // An insert's flank ends in a small ledge below its shank. Where the ledge passes the
+      // edge of a shoulder the tool's place along the level jumps by the ledge's width; the
+      // sub-levels either side of that height lay on one line, and the line between them cut
+      // the edge with the ledge.
+      {Tool::insert80, 3001247, "shank ledge over the edge of a wall, gouged"},
+      {Tool::insert80, 3001085, "shank ledge over the edge of a shoulder, gouged"},
+      {Tool::insert55, 3000127, "shank ledge over the edge of a shoulder, gouged"},
+      {Tool::insert55, 3002375, "shank ledge over the edge of a shoulder, gouged"},
+      // The same jump a hair below the top of an interval: its sub-level belongs inside.
+      {Tool::insert35, 3000575, "shank ledge at the height of a shoulder by the level, gouged"},
+      // The tool slid wholly past the end of the shape met no wall and was taken as clear
+      // there, in the part beyond the end: the search left the tool where it was put, and
+      // the line from there into the next level cut the cove at the end.
+      {Tool::insert55, 3004306, "tool slid past the end of the shape, gouged"},
   };
   for (const Kept& k : kept) {
     const lathegen::Outcome o = lathegen::generated_case(k.seed, k.tool);
