@@ -289,8 +289,12 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
   const int16_t type = type_whole(eva);
   list_once(4, IENT, 0.0f, 0.0f);
 
-  if (ACT == 'Y' && NCACTION.ILATHE != 1 && NCACTION.IBENDER != 1 && NCACTION.IMORBID != 1) {
+  if (ACT == 'Y' && NCACTION.ILATHE != 1 && NCACTION.IBENDER != 1) {
     std::string ud = nc::full(NCSTATE.TOOLUD);
+    const bool router = NCACTION.IMORBID == 1;
+    // The routing words belong to the cut's own block, not to the moves that reach it.
+    const NcText<70> words = NCFILE.ADDSTR;
+    if (router) NCFILE.ADDSTR.fill(' ');
     if (line_style(eva) == 1.0f) {
       // A cut that starts away from the tool (the first entity of a chain, or one past a gap)
       // goes there at the clearance and plunges there: fed straight at depth it would cut
@@ -303,14 +307,15 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
         if (!rapid_to(sx, sy, IRETCOD)) return;
         ud = "UP";
       }
-      if (ud == "UP") tool_at_rate("DN", 1);
+      if (ud == "UP" || (router && MOVDATA.ZLAST > NCMOD.ZCUT)) tool_at_rate("DN", 1);
       // A cut at depth in rapid mode is asked about, as the tool-down command asks.
       // The wire machines have no tool up: every solid entity is a cut.
       const bool wire = NCACTION.IHANSVED == 1 || NCACTION.ICHARMIL == 1;
       if (NCMOD.ISPEED == 0 && (MOVDATA.ZLAST < NCMOD.ZCLEAR || wire) && !toolmove::ask_feed_rate(IRETCOD)) return;
-    } else if (line_style(eva) == 2.0f) {
+    } else if (line_style(eva) == 2.0f && !router) {
       tool_at_rate("UP", 0);
     }
+    if (router) NCFILE.ADDSTR = words;
   }
 
   // On the lathe a solid entity is a cut whatever the tool's position (there is no tool up).

@@ -104,8 +104,8 @@ void z_move(float z, int16_t code, int16_t& IRETCOD) {
 void NCMOVE(int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
   // A program's first move in the plane would run at whatever height the tool stands: the tool
-  // goes to the clearance (or stays above it) first.
-  if (!g_height_stated && NCFILE.INCFILOP == 1 && nc::gcode_mill()) {
+  // goes to the clearance (or stays above it) first. The routing machine's Z is a mill's.
+  if (!g_height_stated && NCFILE.INCFILOP == 1 && (nc::gcode_mill() || NCACTION.IMORBID == 1)) {
     const int16_t code = MOVDATA.ICODE;
     const bool cycle = type_nearest(NCFILE.CUTEVA) == 0 && (code == 73 || (code >= 81 && code <= 89));
     if (type_nearest(NCFILE.CUTEVA) != 0 || cycle) {

@@ -35,9 +35,12 @@ void ENT2MOVE(const Eva& EVA, int16_t IPARLL, int16_t& IRETCOD) {
   const float sy = M.YSCLFACT < 0.01f ? 1.0f : M.YSCLFACT;
   const float sz = M.ZSCLFACT < 0.01f ? 1.0f : M.ZSCLFACT;
 
+  // The routing machine's rapid blocks always carry their Z word. A tool already at the cut
+  // depth stays there; one above it keeps its height, so that a rapid to the start of a cut
+  // never runs at depth through the panel.
   if (NCACTION.IMORBID == 1 && M.ISPEED == 0) {
+    if (V.ZLAST <= M.ZCUT + 0.0005f) M.ZCURRENT = M.ZCUT;
     V.ZLAST = -50000.0f;
-    M.ZCURRENT = M.ZCUT;
   }
   if (t == 1 || t == 21) {
     const double x = point_x(EVA), y = point_y(EVA);

@@ -120,12 +120,20 @@ TEST(Ent2Move, PolarMoveNearTheAxisStops) {
 }
 
 TEST(Ent2Move, RoutingRapidsAlwaysCarryZ) {
-  load({{1, 2}, {2, 2}, {23, 14}}, {{4, -1}});
-  NCMOD.ZCURRENT = 5;
-  int16_t ir = 0;
-  ENT2MOVE(point(1, 1), 0, ir);
-  EXPECT_EQ(MOVDATA.NUMVAL, 3);
-  EXPECT_FLOAT_EQ(MOVDATA.MOVVAL[2], -1.0f);
+  // A rapid of the routing machine states its height: the cut depth where the tool is already
+  // down, its own height where the tool is above it (never forced down to the depth).
+  struct Case {
+    float zlast, zcurrent, want;
+  };
+  for (const Case c : {Case{-1, 5, -1}, Case{5, 5, 5}, Case{20, 20, 20}}) {
+    load({{1, 2}, {2, 2}, {23, 14}}, {{4, -1}});
+    MOVDATA.ZLAST = c.zlast;
+    NCMOD.ZCURRENT = c.zcurrent;
+    int16_t ir = 0;
+    ENT2MOVE(point(1, 1), 0, ir);
+    EXPECT_EQ(MOVDATA.NUMVAL, 3) << c.zlast;
+    EXPECT_FLOAT_EQ(MOVDATA.MOVVAL[2], c.want) << c.zlast;
+  }
 }
 
 TEST(Ent2Move, LatheModeNeverAddsZ) {

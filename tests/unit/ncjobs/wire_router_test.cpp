@@ -130,3 +130,36 @@ TEST_F(WireRouter, WireJobFromANewJobCutsTheContourAtTheFeed) {
   for (const auto& m : r.moves) rapids += m.motion == 0 && std::hypot(m.x1 - m.x0, m.y1 - m.y0) > 0.001;
   EXPECT_EQ(rapids, 1) << ncjudge::text(tap);
 }
+
+TEST_F(WireRouter, RouterJobFromANewJobApproachesTheChainAtTheClearance) {
+  // A new job is in rapid mode with the tool at the program zero. The chain away from there is
+  // reached at the clearance, the tool fed down at its start, the rate asked before the first cut
+  // (1.FEED MODE), and the outline cut at the feed: no rapid at depth through the panel.
+  if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  draw({line(20, 10, 80, 10), line(80, 10, 80, 50), line(80, 50, 20, 50), line(20, 50, 20, 10)});
+  view(0, 0, 90, 75);
+  open_job("ROUTER.CFG");
+  EXPECT_EQ(NCMOD.ISPEED, 0);
+  feed("key esc");  // the routing parameters asked first: kept as they are
+  pick(50, 10);
+  pick(70, 10);
+  feed("key 93\ntype 1");
+  int16_t ir = -5;
+  CHAINCUT("auto", ir);
+  EXPECT_EQ(ir, 0);
+  const auto tap = finish();
+  {
+    std::ofstream f(dir_ / "ROUTER.NGC", std::ios::binary);
+    for (const auto& l : tap) f << l << "\n";
+  }
+  const rs274::Result r = rs274::run(dir_ / "ROUTER.NGC");
+  ncrules::Limits l;
+  l.clearance = NCMOD.ZCLEAR;
+  const std::vector<ncjudge::Piece> want = {{20, 10, 80, 10}, {80, 10, 80, 50}, {80, 50, 20, 50}, {20, 50, 20, 10}};
+  const auto bad = ncjudge::judge(tap, r, want, {}, l);
+  EXPECT_TRUE(bad.empty()) << (bad.empty() ? "" : bad[0]) << "\nin\n" << ncjudge::text(tap);
+  for (const auto& m : r.moves)
+    EXPECT_FALSE(m.motion == 0 && std::min(m.z0, m.z1) < 0 && std::hypot(m.x1 - m.x0, m.y1 - m.y0) > 0.001)
+        << "a rapid in the plane below the panel top\n"
+        << ncjudge::text(tap);
+}
