@@ -21,16 +21,8 @@ using namespace ncjobs;
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
-class GeneratedPocketJobs : public JobTest {
+class GeneratedPocketJobs : public InterpretedJobTest {
  protected:
-  void SetUp() override {
-    if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
-    JobTest::SetUp();
-  }
-  void TearDown() override {
-    if (rs274::available()) JobTest::TearDown();
-  }
-
   // A point on the contour that lies nearer to it than to any other drawn piece, so that the
   // pick takes this contour: the middle of its piece farthest from the rest.
   geocheck::Pt pick_point(const std::vector<Eva>& contour, const std::vector<Eva>& drawn) {

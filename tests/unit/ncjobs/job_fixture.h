@@ -195,5 +195,16 @@ class JobTest : public ::testing::Test {
   float px_ = 0.0f, py_ = 0.0f;
 };
 
+// A job whose program LinuxCNC's interpreter runs: skipped where it is not installed.
+class InterpretedJobTest : public JobTest {
+ protected:
+  void SetUp() override {
+    if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+    JobTest::SetUp();
+  }
+  void TearDown() override {
+    if (rs274::available()) JobTest::TearDown();
+  }
+};
 
 }  // namespace ncjobs

@@ -13,16 +13,7 @@ using namespace ncjobs;
 namespace {
 constexpr double PI = 3.14159265358979323846;
 
-class Jobs : public JobTest {
- protected:
-  void SetUp() override {
-    if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
-    JobTest::SetUp();
-  }
-  void TearDown() override {
-    if (rs274::available()) JobTest::TearDown();
-  }
-};
+class Jobs : public InterpretedJobTest {};
 using Plate = Jobs;
 using Contours = Jobs;
 using Arcs = Jobs;

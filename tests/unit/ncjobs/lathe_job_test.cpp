@@ -10,16 +10,7 @@
 using namespace ncjobs;
 
 namespace {
-class LatheJob : public JobTest {
- protected:
-  void SetUp() override {
-    if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
-    JobTest::SetUp();
-  }
-  void TearDown() override {
-    if (rs274::available()) JobTest::TearDown();
-  }
-};
+class LatheJob : public InterpretedJobTest {};
 
 // From S (0, 20): a sloped wall down to a floor at 12, a groove down to 10 and back, a wall up
 // to a shoulder at 16 and a slope up to E (34, 20); the bar's radius is 20.

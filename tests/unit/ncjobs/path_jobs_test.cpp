@@ -11,16 +11,7 @@
 using namespace ncjobs;
 
 namespace {
-class PathJobs : public JobTest {
- protected:
-  void SetUp() override {
-    if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
-    JobTest::SetUp();
-  }
-  void TearDown() override {
-    if (rs274::available()) JobTest::TearDown();
-  }
-};
+class PathJobs : public InterpretedJobTest {};
 
 constexpr double kPi = 3.14159265358979323846;
 

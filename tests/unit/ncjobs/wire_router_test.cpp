@@ -7,7 +7,26 @@
 using namespace ncjobs;
 
 namespace {
-class WireRouter : public JobTest {};
+class WireRouter : public JobTest {
+ protected:
+  // A new job in the format, the outline (its first piece from (20,10) along y = 10) cut with
+  // 5.AUTO as the first thing the job does, the rate question answered 1.FEED MODE; `keys`
+  // answers what the job asks before (the routing parameters). The finished program.
+  std::vector<std::string> outline_from_new_job(const char* cfg, const std::vector<Eva>& outline, const char* keys) {
+    draw(outline);
+    view(0, 0, 90, 75);
+    open_job(cfg);
+    EXPECT_EQ(NCMOD.ISPEED, 0);
+    if (*keys) feed(keys);
+    pick(50, 10);
+    pick(70, 10);
+    feed("key 93\ntype 1");
+    int16_t ir = -5;
+    CHAINCUT("auto", ir);
+    EXPECT_EQ(ir, 0);
+    return finish();
+  }
+};
 
 bool has_feed_word(const std::string& line) {
   for (std::size_t i = 0; i + 1 < line.size(); ++i)
@@ -100,18 +119,10 @@ TEST_F(WireRouter, WireJobFromANewJobCutsTheContourAtTheFeed) {
   // A new job starts in rapid mode: the first cut asks for the rate (1.FEED MODE), and the wire
   // then cuts the contour (an arc of a half circle in its quarters) from its start.
   if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
-  draw({line(20, 10, 80, 10), line(80, 10, 80, 50), arc(60, 50, 20, 0, 3.14159265f, 1.0f), line(40, 50, 20, 50),
-        line(20, 50, 20, 10)});
-  view(0, 0, 90, 75);
-  open_job("WIRE.CFG");
-  EXPECT_EQ(NCMOD.ISPEED, 0);
-  pick(50, 10);
-  pick(70, 10);
-  feed("key 93\ntype 1");
-  int16_t ir = -5;
-  CHAINCUT("auto", ir);
-  EXPECT_EQ(ir, 0);
-  const auto tap = finish();
+  const auto tap = outline_from_new_job("WIRE.CFG",
+                                        {line(20, 10, 80, 10), line(80, 10, 80, 50), arc(60, 50, 20, 0, 3.14159265f, 1.0f),
+                                         line(40, 50, 20, 50), line(20, 50, 20, 10)},
+                                        "");
   {
     std::ofstream f(dir_ / "WIRE.NGC", std::ios::binary);
     for (const auto& l : wire_for_rs274(tap)) f << l << "\n";
@@ -136,23 +147,10 @@ TEST_F(WireRouter, RouterJobFromANewJobApproachesTheChainAtTheClearance) {
   // reached at the clearance, the tool fed down at its start, the rate asked before the first cut
   // (1.FEED MODE), and the outline cut at the feed: no rapid at depth through the panel.
   if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
-  draw({line(20, 10, 80, 10), line(80, 10, 80, 50), line(80, 50, 20, 50), line(20, 50, 20, 10)});
-  view(0, 0, 90, 75);
-  open_job("ROUTER.CFG");
-  EXPECT_EQ(NCMOD.ISPEED, 0);
-  feed("key esc");  // the routing parameters asked first: kept as they are
-  pick(50, 10);
-  pick(70, 10);
-  feed("key 93\ntype 1");
-  int16_t ir = -5;
-  CHAINCUT("auto", ir);
-  EXPECT_EQ(ir, 0);
-  const auto tap = finish();
-  {
-    std::ofstream f(dir_ / "ROUTER.NGC", std::ios::binary);
-    for (const auto& l : tap) f << l << "\n";
-  }
-  const rs274::Result r = rs274::run(dir_ / "ROUTER.NGC");
+  // The routing parameters are asked first: kept as they are.
+  const auto tap = outline_from_new_job(
+      "ROUTER.CFG", {line(20, 10, 80, 10), line(80, 10, 80, 50), line(80, 50, 20, 50), line(20, 50, 20, 10)}, "key esc");
+  const rs274::Result r = rs274::run(dir_ / "PART.TAP");
   ncrules::Limits l;
   l.clearance = NCMOD.ZCLEAR;
   const std::vector<ncjudge::Piece> want = {{20, 10, 80, 10}, {80, 10, 80, 50}, {80, 50, 20, 50}, {20, 50, 20, 10}};
