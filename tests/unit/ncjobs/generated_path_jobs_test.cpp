@@ -1,0 +1,324 @@
+// Generated shapes machined as an operator machines them: the tool path drawn by the package
+// (an AUTO pocket through the POCKET menus, with the outside shape and each island picked and
+// tool, step and stock typed; or an offset ring of the outline), each run of it cut with 5.AUTO
+// from a new job, and the program run by LinuxCNC's interpreter. The judge reads what the
+// machine does, not the drawing: the machinist's rules over the whole program, and for a pocket
+// no cutting move at depth nearer a wall or an island than the tool's radius and the stock and
+// every part of the area the tool can reach within a step of a cut; for an offset every cut at
+// the distance from the outline and every ring piece cut. A failure names its seed and family;
+// DRAFTMILL_SEED and DRAFTMILL_CASES rerun it alone or run many more.
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "job_fixture.h"
+#include "drafting/offset.h"
+#include "machining/pocket.h"
+#include "tests/geocheck/geocheck.h"
+#include "tests/geocheck/shapes.h"
+#include "tests/support/generated.h"
+
+using namespace ncjobs;
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+class GeneratedPathJobs : public InterpretedJobTest {
+ protected:
+  // A point on the contour that lies nearer to it than to any other drawn piece, so that the
+  // pick takes this contour: the middle of its piece farthest from the rest.
+  geocheck::Pt pick_point(const std::vector<Eva>& contour, const std::vector<Eva>& drawn) {
+    const std::vector<geocheck::Seg> own = geocheck::from_evas(contour), all = geocheck::from_evas(drawn);
+    geocheck::Pt best{0, 0};
+    double best_gap = -1;
+    for (const geocheck::Seg& s : own) {
+      const std::vector<geocheck::Pt> pts = geocheck::sample(s, 1e9);
+      geocheck::Pt m{(pts.front().x + pts.back().x) / 2, (pts.front().y + pts.back().y) / 2};
+      if (s.arc) {
+        const double a = (s.a0 + s.a1) / 2;
+        m = {s.cx + s.r * std::cos(a), s.cy + s.r * std::sin(a)};
+      }
+      double gap = 1e9;
+      for (const geocheck::Seg& o : all) {
+        const double d = geocheck::distance(o, m);
+        if (d > 1e-6) gap = std::min(gap, d);
+      }
+      if (gap > best_gap) best_gap = gap, best = m;
+    }
+    return best;
+  }
+
+  // The view centred on p, a distance d spanning 80 pixels.
+  static void zoom_on(geocheck::Pt p, double d) {
+    const double s = 80.0 / std::max(d, 1e-4);
+    CURSTAT.SCLPIXX = static_cast<float>(s);
+    CURSTAT.YSCLPIXX = static_cast<float>(s);
+    CURSTAT.SCALE = CURSTAT.PIXPMM / CURSTAT.SCLPIXX;
+    CURSTAT.XORIG = static_cast<float>(p.x - 320.0 / s);
+    CURSTAT.YORIG = static_cast<float>(p.y - 240.0 / s);
+  }
+
+  // A run of the path: the piece at one of its ends, travelled from that end (backward when
+  // the run starts at the piece's finish).
+  struct Run {
+    geocheck::Seg seg;
+    bool backward = false;
+  };
+  // The point a fraction t along the run's first piece, in its travel.
+  static geocheck::Pt along(const Run& run, double t) {
+    if (run.backward) t = 1 - t;
+    const geocheck::Seg& s = run.seg;
+    if (s.arc) {
+      const double a = s.a0 + t * (s.a1 - s.a0);
+      return {s.cx + s.r * std::cos(a), s.cy + s.r * std::sin(a)};
+    }
+    return {s.x1 + t * (s.x2 - s.x1), s.y1 + t * (s.y2 - s.y1)};
+  }
+  static std::vector<Run> runs(const std::vector<geocheck::Seg>& segs) {
+    const std::size_t n = segs.size();
+    std::vector<std::size_t> up(n);
+    for (std::size_t i = 0; i < n; ++i) up[i] = i;
+    auto root = [&](std::size_t i) {
+      while (up[i] != i) i = up[i] = up[up[i]];
+      return i;
+    };
+    auto near = [](geocheck::Pt p, geocheck::Pt q) { return std::hypot(p.x - q.x, p.y - q.y) < 2e-3; };
+    std::vector<geocheck::Pt> s0(n), s1(n);
+    for (std::size_t i = 0; i < n; ++i) s0[i] = geocheck::start(segs[i]), s1[i] = geocheck::finish(segs[i]);
+    std::vector<int> touch0(n, 0), touch1(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = i + 1; j < n; ++j) {
+        const bool t00 = near(s0[i], s0[j]), t01 = near(s0[i], s1[j]), t10 = near(s1[i], s0[j]), t11 = near(s1[i], s1[j]);
+        touch0[i] += t00 + t01, touch1[i] += t10 + t11, touch0[j] += t00 + t10, touch1[j] += t01 + t11;
+        if (t00 || t01 || t10 || t11) up[root(i)] = root(j);
+      }
+    std::vector<Run> out;
+    std::vector<bool> done(n, false);
+    for (int pass = 0; pass < 2; ++pass)
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t r = root(i);
+        if (done[r]) continue;
+        // From an open end; a closed run from any of its pieces.
+        const bool open0 = touch0[i] == 0, open1 = touch1[i] == 0;
+        if (pass == 0 && !open0 && !open1) continue;
+        done[r] = true;
+        out.push_back(Run{segs[i], open1 && !open0});
+      }
+    return out;
+  }
+
+  // The cutting moves the interpreter makes at the cut depth, as pieces in the plane.
+  static std::vector<geocheck::Seg> cuts_at_depth(const std::vector<rs274::Move>& moves) {
+    std::vector<geocheck::Seg> v;
+    for (const rs274::Move& m : moves) {
+      if (m.motion == 0 || m.z0 > -1e-6 || m.z1 > -1e-6) continue;
+      if (m.motion == 1) {
+        if (std::hypot(m.x1 - m.x0, m.y1 - m.y0) > 1e-9) v.push_back(geocheck::line(m.x0, m.y0, m.x1, m.y1));
+        continue;
+      }
+      // An arc whose end is its start is a whole turn, as the controller cuts it.
+      const double r = std::hypot(m.x0 - m.cx, m.y0 - m.cy);
+      double a0 = std::atan2(m.y0 - m.cy, m.x0 - m.cx), a1 = std::atan2(m.y1 - m.cy, m.x1 - m.cx);
+      if (m.motion == 3) {
+        while (a1 <= a0 + 1e-12) a1 += 2 * kPi;
+      } else {
+        while (a1 >= a0 - 1e-12) a1 -= 2 * kPi;
+      }
+      v.push_back(geocheck::arc(m.cx, m.cy, r, a0, a1));
+    }
+    return v;
+  }
+
+  // Each run of the path cut with 5.AUTO from an end of it, as an operator cuts them one after
+  // the other, in a new job of the format; the program as the interpreter runs it, with what
+  // breaks the machinist's rules added to the findings.
+  rs274::Result cut_runs(const std::vector<Eva>& path, const MillFormat& fmt, geocheck::Findings& f) {
+    open_job(fmt.cfg);
+    for (const Run& run : runs(geocheck::from_evas(path))) {
+      // The piece picked at its middle, then near its far end: the travel goes that way. The
+      // view is zoomed on it first, as an operator zooms on a short piece to pick it.
+      const geocheck::Pt a = along(run, 0.5), b = along(run, 0.9);
+      zoom_on(a, std::hypot(b.x - a.x, b.y - a.y));
+      const int16_t ir = auto_chain(static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x),
+                                    static_cast<float>(b.y));
+      if (ir != 0) f.push_back("the chain cut stopped with status " + std::to_string(ir));
+    }
+    if (tool_up() != 0) f.push_back("the tool did not go up");
+    finish();
+    rs274::Result r = rs274::run(dir_ / "PART.TAP");
+    if (!r.ran || !r.errors.empty()) {
+      f.push_back("the interpreter stopped: " + (r.errors.empty() ? std::string("no run") : r.errors[0]));
+      return r;
+    }
+    ++cut_;
+    ncrules::Limits l;
+    l.clearance = NCMOD.ZCLEAR;
+    l.max_sweep = fmt.max_sweep;
+    l.tol = rules_tol(fmt);
+    for (const std::string& b : ncrules::check(r.moves, l)) f.push_back(b);
+    return r;
+  }
+
+  static inline int cut_ = 0, refused_ = 0;  // jobs cut, shapes the command refused
+
+  // The pocket of one shape, cut and judged; the findings.
+  geocheck::Findings pocket_cut(const shapes::Shape& s) {
+    geocheck::Findings f;
+    CONFIG.MAXENT = 8000;  // a fine step makes many lines
+    draw(s.drawn);
+    view(0, 0, 54, 38);
+    feed("type 1");
+    const geocheck::Pt o = pick_point(s.outer, s.drawn);
+    pick(static_cast<float>(o.x), static_cast<float>(o.y));
+    feed("type 1");
+    std::ostringstream v;
+    v << "type " << s.tool << "\nkey enter\ntype " << s.step_pct << "\nkey enter\ntype " << s.stock
+      << "\nkey enter";
+    feed(v.str());
+    for (const auto& isl : s.islands) {
+      const geocheck::Pt p = pick_point(isl, s.drawn);
+      pick(static_cast<float>(p.x), static_cast<float>(p.y));
+      feed("type 1");
+    }
+    feed("key esc\nkey enter");  // the islands ended; a key for a refusal's message
+    int16_t st = -5;
+    POCKET(st);
+    // A refusal says its message and waits for a key.
+    const bool refused = st != 0;
+    script::queue().clear();
+    const double off = s.tool / 2.0 + s.stock;
+    const geocheck::Ring outer = geocheck::ring_of(geocheck::from_evas(s.outer), 0.01);
+    std::vector<geocheck::Ring> isl;
+    std::vector<std::vector<geocheck::Seg>> walls;
+    for (const auto& i : s.islands) {
+      isl.push_back(geocheck::ring_of(geocheck::from_evas(i), 0.01));
+      walls.push_back(geocheck::from_evas(i));
+    }
+    const double reachable = geocheck::clipper_area(geocheck::area_to_clear(outer, isl, off));
+    std::vector<Eva> path;
+    for (int n = 1; n <= ENTDAT.NUMENT; ++n) {
+      const Eva e = testsupport::rec(n);
+      if (EV(e, 7) > 0.0f && EV(e, 8) == pocket::LAYER_PATH) path.push_back(e);
+    }
+    if (refused || path.empty()) {
+      if (reachable > 1.0E-2) f.push_back("refused, though the tool can reach " + std::to_string(reachable));
+      return f;
+    }
+    const rs274::Result r = cut_runs(path, kMillFormats[0], f);
+    if (!f.empty()) return f;
+    const double step = s.tool * s.step_pct / 100.0;
+    for (const std::string& b :
+         geocheck::check_pocket(geocheck::from_evas(s.outer), walls, cuts_at_depth(r.moves), off - 0.001, step + 0.05))
+      f.push_back(b);
+    return f;
+  }
+
+  // An offset ring of the shape's outline at the distance, inward or outward, cut in the
+  // format and judged; the findings. A refusal is judged by the offset's own tests.
+  geocheck::Findings offset_cut(const shapes::Shape& s, double d, bool outward, const MillFormat& fmt) {
+    geocheck::Findings f;
+    draw(s.outer);
+    const std::vector<geocheck::Seg> contour = geocheck::from_evas(s.outer);
+    const bool ccw = geocheck::signed_area(geocheck::ring_of(contour, 0.01)) > 0.0;
+    SLCTPTR.NUMPTR = static_cast<int16_t>(s.outer.size());
+    for (std::size_t i = 0; i < s.outer.size(); ++i) SLCTPTR.IPTRS[i] = static_cast<int16_t>(i + 1);
+    SLCTPTR.CLOSYN = 'Y';
+    feed("key enter");  // for the message of a refusal
+    int16_t st = 1;     // do not ask to go on
+    OFFCHAIN(static_cast<float>(d), (ccw != outward) ? int16_t{1} : int16_t{-1}, st, 0.0f);
+    SLCTPTR.NUMPTR = 0;
+    script::queue().clear();
+    const int n0 = static_cast<int>(s.outer.size());
+    std::vector<Eva> ring;
+    for (int n = n0 + 1; n <= ENTDAT.NUMENT; ++n) {
+      const Eva e = testsupport::rec(n);
+      if (EV(e, 7) > 0.0f) ring.push_back(e);
+    }
+    if (st != 0 || ring.empty()) {
+      ++refused_;
+      return f;
+    }
+    // The rings alone in the drawing, so that each chain follows its ring and nothing else.
+    draw(ring);
+    const rs274::Result r = cut_runs(ring, fmt, f);
+    if (!f.empty()) return f;
+    const std::vector<geocheck::Seg> cuts = cuts_at_depth(r.moves);
+    // The rounding of the last digit on top of the offset's own tolerance.
+    const double tol = 1.0E-3 + 1.5 * fmt.unit;
+    for (const geocheck::Seg& c : cuts)
+      for (const geocheck::Pt& p : geocheck::sample(c, 0.05)) {
+        const double e = geocheck::distance(contour, p) - d;
+        if (std::fabs(e) > tol) {
+          f.push_back("a cut at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") off the distance by " +
+                      std::to_string(e));
+          return f;
+        }
+      }
+    for (const geocheck::Seg& g : geocheck::from_evas(ring))
+      for (const geocheck::Pt& p : geocheck::sample(g, 0.05))
+        if (geocheck::distance(cuts, p) > tol) {
+          f.push_back("the ring at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is not cut");
+          return f;
+        }
+    return f;
+  }
+};
+
+std::string describe(std::uint64_t seed, const shapes::Shape& s) {
+  std::ostringstream o;
+  o << "seed " << seed << " (" << s.family << ", tool " << s.tool << ", step " << s.step_pct << " %, stock "
+    << s.stock << ", " << s.islands.size() << " islands)";
+  return o.str();
+}
+}  // namespace
+
+TEST_F(GeneratedPathJobs, AutoPocketsCutThroughTheMenusKeepClearOnTheMachine) {
+  cut_ = refused_ = 0;
+  const int cases = testsupport::generated_cases(12, 2);
+  const std::uint64_t seed0 = testsupport::generated_seed(1264000);
+  int failed = 0;
+  for (int k = 0; k < cases; ++k) {
+    const std::uint64_t seed = seed0 + static_cast<std::uint64_t>(k);
+    const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+    TearDown();
+    SetUp();
+    const geocheck::Findings f = pocket_cut(s);
+    if (f.empty()) continue;
+    ++failed;
+    std::string o = describe(seed, s);
+    for (std::size_t q = 0; q < f.size() && q < 4; ++q) o += "\n  " + f[q];
+    ADD_FAILURE() << o;
+  }
+  EXPECT_EQ(failed, 0) << "of " << cases << " cases from seed " << seed0;
+  std::printf("generated pocket jobs: %d cases from seed %llu, %d cut, %d refused, %d failed\n", cases,
+              static_cast<unsigned long long>(seed0), cut_, refused_, failed);
+}
+
+TEST_F(GeneratedPathJobs, OffsetRingsCutOnTheMachineLieAtTheDistance) {
+  // Each shape's outline offset by a distance from a tenth of the tool to twice it, inward or
+  // outward by turns, in both G-code mill formats.
+  cut_ = refused_ = 0;
+  const int cases = testsupport::generated_cases(16, 2);
+  const std::uint64_t seed0 = testsupport::generated_seed(1265000);
+  int failed = 0;
+  for (int k = 0; k < cases; ++k) {
+    const std::uint64_t seed = seed0 + static_cast<std::uint64_t>(k);
+    const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+    const double d = s.tool * (0.1 + 1.9 * static_cast<double>(seed % 7) / 6.0);
+    const bool outward = seed % 2 == 1;
+    const MillFormat& fmt = kMillFormats[(seed / 2) % 2];
+    TearDown();
+    SetUp();
+    const geocheck::Findings f = offset_cut(s, d, outward, fmt);
+    if (f.empty()) continue;
+    ++failed;
+    std::string o = describe(seed, s) + ", " + fmt.cfg + ", " + (outward ? "outward " : "inward ") + std::to_string(d);
+    for (std::size_t q = 0; q < f.size() && q < 4; ++q) o += "\n  " + f[q];
+    ADD_FAILURE() << o;
+  }
+  EXPECT_EQ(failed, 0) << "of " << cases << " cases from seed " << seed0;
+  std::printf("generated offset jobs: %d cases from seed %llu, %d cut, %d refused, %d failed\n", cases,
+              static_cast<unsigned long long>(seed0), cut_, refused_, failed);
+}
