@@ -25,6 +25,13 @@ using namespace ncjobs;
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
+std::string describe(std::uint64_t seed, const shapes::Shape& s) {
+  std::ostringstream o;
+  o << "seed " << seed << " (" << s.family << ", tool " << s.tool << ", step " << s.step_pct << " %, stock "
+    << s.stock << ", " << s.islands.size() << " islands)";
+  return o.str();
+}
+
 class GeneratedPathJobs : public InterpretedJobTest {
  protected:
   // A point on the contour that lies nearer to it than to any other drawn piece, so that the
@@ -264,61 +271,48 @@ class GeneratedPathJobs : public InterpretedJobTest {
         }
     return f;
   }
+
+  // The generated cases from the seed (DRAFTMILL_SEED, DRAFTMILL_CASES), each in a fresh job,
+  // judged; `judge` may add what it chose to the case's description.
+  template <class Judge>
+  void run(const char* what, int release_cases, std::uint64_t fixed_seed, Judge judge) {
+    cut_ = refused_ = 0;
+    const int cases = testsupport::generated_cases(release_cases, 2);
+    const std::uint64_t seed0 = testsupport::generated_seed(fixed_seed);
+    int failed = 0;
+    for (int k = 0; k < cases; ++k) {
+      const std::uint64_t seed = seed0 + static_cast<std::uint64_t>(k);
+      const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+      TearDown();
+      SetUp();
+      std::string chosen;
+      const geocheck::Findings f = judge(seed, s, chosen);
+      if (f.empty()) continue;
+      ++failed;
+      std::string o = describe(seed, s) + chosen;
+      for (std::size_t q = 0; q < f.size() && q < 4; ++q) o += "\n  " + f[q];
+      ADD_FAILURE() << o;
+    }
+    EXPECT_EQ(failed, 0) << "of " << cases << " cases from seed " << seed0;
+    std::printf("generated %s jobs: %d cases from seed %llu, %d cut, %d refused, %d failed\n", what, cases,
+                static_cast<unsigned long long>(seed0), cut_, refused_, failed);
+  }
 };
 
-std::string describe(std::uint64_t seed, const shapes::Shape& s) {
-  std::ostringstream o;
-  o << "seed " << seed << " (" << s.family << ", tool " << s.tool << ", step " << s.step_pct << " %, stock "
-    << s.stock << ", " << s.islands.size() << " islands)";
-  return o.str();
-}
 }  // namespace
 
 TEST_F(GeneratedPathJobs, AutoPocketsCutThroughTheMenusKeepClearOnTheMachine) {
-  cut_ = refused_ = 0;
-  const int cases = testsupport::generated_cases(12, 2);
-  const std::uint64_t seed0 = testsupport::generated_seed(1264000);
-  int failed = 0;
-  for (int k = 0; k < cases; ++k) {
-    const std::uint64_t seed = seed0 + static_cast<std::uint64_t>(k);
-    const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
-    TearDown();
-    SetUp();
-    const geocheck::Findings f = pocket_cut(s);
-    if (f.empty()) continue;
-    ++failed;
-    std::string o = describe(seed, s);
-    for (std::size_t q = 0; q < f.size() && q < 4; ++q) o += "\n  " + f[q];
-    ADD_FAILURE() << o;
-  }
-  EXPECT_EQ(failed, 0) << "of " << cases << " cases from seed " << seed0;
-  std::printf("generated pocket jobs: %d cases from seed %llu, %d cut, %d refused, %d failed\n", cases,
-              static_cast<unsigned long long>(seed0), cut_, refused_, failed);
+  run("pocket", 12, 1264000, [&](std::uint64_t, const shapes::Shape& s, std::string&) { return pocket_cut(s); });
 }
 
 TEST_F(GeneratedPathJobs, OffsetRingsCutOnTheMachineLieAtTheDistance) {
   // Each shape's outline offset by a distance from a tenth of the tool to twice it, inward or
   // outward by turns, in both G-code mill formats.
-  cut_ = refused_ = 0;
-  const int cases = testsupport::generated_cases(16, 2);
-  const std::uint64_t seed0 = testsupport::generated_seed(1265000);
-  int failed = 0;
-  for (int k = 0; k < cases; ++k) {
-    const std::uint64_t seed = seed0 + static_cast<std::uint64_t>(k);
-    const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+  run("offset", 16, 1265000, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
     const double d = s.tool * (0.1 + 1.9 * static_cast<double>(seed % 7) / 6.0);
     const bool outward = seed % 2 == 1;
     const MillFormat& fmt = kMillFormats[(seed / 2) % 2];
-    TearDown();
-    SetUp();
-    const geocheck::Findings f = offset_cut(s, d, outward, fmt);
-    if (f.empty()) continue;
-    ++failed;
-    std::string o = describe(seed, s) + ", " + fmt.cfg + ", " + (outward ? "outward " : "inward ") + std::to_string(d);
-    for (std::size_t q = 0; q < f.size() && q < 4; ++q) o += "\n  " + f[q];
-    ADD_FAILURE() << o;
-  }
-  EXPECT_EQ(failed, 0) << "of " << cases << " cases from seed " << seed0;
-  std::printf("generated offset jobs: %d cases from seed %llu, %d cut, %d refused, %d failed\n", cases,
-              static_cast<unsigned long long>(seed0), cut_, refused_, failed);
+    what = std::string(", ") + fmt.cfg + ", " + (outward ? "outward " : "inward ") + std::to_string(d);
+    return offset_cut(s, d, outward, fmt);
+  });
 }
