@@ -110,8 +110,13 @@ bool piece_of(const Eva& e, Piece& out) {
   return true;
 }
 
+// An arc of a sweep below kLeastSweep is stored as its chord: the store reads an arc whose end
+// angle comes within 1e-4 of its start as a whole circle, and the chord of so short an arc lies
+// within r * sweep^2 / 8 (about 1e-5 for the largest radius a drawing holds) of it.
+constexpr double kLeastSweep = 1.0E-3;
+
 Eva record_of(const Piece& p) {
-  if (!p.arc) {
+  if (!p.arc || std::fabs(p.sw) < kLeastSweep) {
     Eva l = make_line(static_cast<float>(p.x1), static_cast<float>(p.y1), static_cast<float>(p.x2),
                       static_cast<float>(p.y2));
     direction(l) = 1.0f;

@@ -220,6 +220,25 @@ TEST_F(GeneratedToolPath, ScanLineNearAVertexKeepsBothCrossings) {
   script::queue().clear();
 }
 
+// Generated cases that once cut into the part, kept (arcs). AUTO: a piece of the region's
+// boundary a few hundred-thousandths of a radian long, stored as an arc, was read back as the
+// whole circle, and the lines ran across it out to the walls (seeds 77770312, 77773112). MANUAL:
+// a scan line passing 0.0024 above the vertex of two large arcs also took the lower arc's
+// circle, which it crosses just past that arc's end: the line lost its parity, cut a hair
+// outside the wall and left the stretch beyond bare (seed 77770032).
+TEST_F(GeneratedToolPath, ShortRegionArcsAndCirclesPastAnArcsEndAreNoBoundary) {
+  struct Case {
+    bool manual;
+    std::uint64_t seed;
+  };
+  for (const Case c : {Case{false, 77770312}, Case{false, 77773112}, Case{true, 77770032}}) {
+    const shapes::Shape s = shapes::make(shapes::family_of(c.seed), c.seed);
+    for (const std::string& m : c.manual ? manual_pocket(s) : auto_pocket(s))
+      ADD_FAILURE() << (c.manual ? "MANUAL" : "AUTO") << " pocket, seed " << c.seed << " (" << s.family << "): " << m;
+  }
+  script::queue().clear();
+}
+
 // Generated hatches that once left whole scan lines bare (slots and shapes of one or two pieces
 // whose arcs a scan line nearly touches): the crossings with those arcs came off the line.
 TEST_F(GeneratedToolPath, HatchLinesNearlyTouchingArcsAreDrawn) {

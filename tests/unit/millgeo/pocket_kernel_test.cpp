@@ -136,6 +136,16 @@ TEST(PocketScanLines, StretchesInsideTheBoundary) {
         {3, 0, 20, 0.09f, 20},
         {4, 0, 30, 0.09f, 30},
         {5, 0, 40, 0.09f, 40}}},
+      // The vertex lies 0.0024 below the line, too far to be taken as on it; the lower arc's
+      // circle crosses the line 0.0027 past that arc's end, within the arc's own test of a point
+      // on it (1e-4 of a radian, 0.0046 at this radius), but it is no crossing of the arc.
+      {"two large arcs meeting just below a line: only the upper one crosses it",
+       std::vector<Eva>{arc(-32.0277f, 10.7162f, 46.4069f, 0.0416037f, 0.455055f),
+                        arc(-1.81475f, 110.464f, 80.1763f, 4.85596f, 5.01516f),
+                        line(22.0911f, 33.9346f, 30.0081f, 23.9447f), line(30.0081f, 23.9447f, 14.339f, 12.6464f)},
+       {9.0f, 31.115f, 31.0f, 31.115f},
+       1,
+       {{1, 9.67330f, 31.115f, 24.32563f, 31.115f}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
