@@ -396,6 +396,148 @@ std::vector<std::vector<std::size_t>> missed_rings(const std::vector<Eva>& recs,
   return out;
 }
 
+// Points along a line or arc no further apart than `spacing`, both ends included.
+std::vector<std::array<float, 2>> points_along(const Eva& e, double spacing) {
+  std::vector<std::array<float, 2>> v;
+  if (type_whole(e) == ENT_LINE) {
+    const double l = std::hypot(static_cast<double>(line_x2(e)) - line_x1(e),
+                                static_cast<double>(line_y2(e)) - line_y1(e));
+    const int n = std::clamp(static_cast<int>(std::ceil(l / spacing)), 1, 1000);
+    for (int q = 0; q <= n; ++q) {
+      const double u = static_cast<double>(q) / n;
+      v.push_back({static_cast<float>(line_x1(e) + u * (static_cast<double>(line_x2(e)) - line_x1(e))),
+                   static_cast<float>(line_y1(e) + u * (static_cast<double>(line_y2(e)) - line_y1(e)))});
+    }
+    return v;
+  }
+  float a1 = arc_start(e), a2 = arc_end(e);
+  PCRTANG(2, a1, a2);
+  const double sweep = static_cast<double>(a2) - a1;
+  const int n = std::clamp(static_cast<int>(std::ceil(sweep * std::fabs(arc_radius(e)) / spacing)), 1, 1000);
+  for (int q = 0; q <= n; ++q) {
+    float x, y, z;
+    ARCPT(e, static_cast<float>(a1 + sweep * q / n), x, y, z);
+    v.push_back({x, y});
+  }
+  return v;
+}
+
+// The sides of the area the zigzag leaves to the boundary: between two lines it runs along one
+// side and not the other, which costs nothing while the side left lies within the lines' reach.
+// A side that goes farther out from every cut than three quarters of the distance between the
+// lines (a spike or horn between two lines, a bulge below the first or above the last) holds
+// area no line sweeps. Each such piece, with the unused pieces joined to it up to where a cut
+// meets them, is a chain to cut as a run of its own, in travel order along the boundary.
+std::vector<std::vector<std::size_t>> stray_chains(const std::vector<Eva>& recs, std::size_t first_line,
+                                                   std::size_t end_line, std::size_t end_boundary,
+                                                   const std::unordered_set<std::size_t>& in_path, float dist,
+                                                   float gap) {
+  std::vector<std::vector<std::size_t>> out;
+  if (!(dist > 0.0f) || !std::isfinite(dist)) return out;
+  auto usable = [&](std::size_t k) {
+    const int16_t t = type_whole(recs[k]);
+    return t == ENT_LINE || t == ENT_ARC;
+  };
+  std::vector<std::size_t> cand, cuts;
+  for (std::size_t k = 0; k < recs.size(); ++k) {
+    if (!usable(k)) continue;
+    if (in_path.count(k) != 0) {
+      if (line_style(recs[k]) != 2.0f || type_whole(recs[k]) != ENT_LINE) cuts.push_back(k);
+    } else if (k < end_boundary && (k < first_line || k >= end_line)) {
+      cand.push_back(k);
+    }
+  }
+  if (cand.empty() || cuts.empty()) return out;
+  const double limit = 0.75 * dist;
+  std::vector<offset::BoxGrid::Box> boxes;
+  for (const std::size_t k : cuts) boxes.push_back(offset::box_of(recs[k]));
+  offset::BoxGrid grid(boxes, limit);
+  for (std::size_t q = 0; q < cuts.size(); ++q) grid.insert(static_cast<int32_t>(q), boxes[q]);
+  auto reached = [&](float x, float y) {
+    for (const int32_t q : grid.query({x - limit, y - limit, x + limit, y + limit}))
+      if (offset::distance_to(x, y, recs[cuts[static_cast<std::size_t>(q)]]) <= limit) return true;
+    return false;
+  };
+  const float tol = std::max(gap, 1.0E-4f);
+  auto meets = [&](float ax, float ay, float bx, float by) {
+    return chain::joins(ax, ay, 0.0f, bx, by, 0.0f, tol);
+  };
+  auto ends = [&](std::size_t k, float& sx, float& sy, float& ex, float& ey) {
+    float sz, ez;
+    ENTEND(recs[k], sx, sy, sz, ex, ey, ez);
+  };
+  auto cut_ends_at = [&](float x, float y) {
+    for (const int32_t q : grid.query({x - tol, y - tol, x + tol, y + tol})) {
+      float sx, sy, ex, ey;
+      ends(cuts[static_cast<std::size_t>(q)], sx, sy, ex, ey);
+      if (meets(sx, sy, x, y) || meets(ex, ey, x, y)) return true;
+    }
+    return false;
+  };
+  std::unordered_set<std::size_t> taken;
+  // The unused piece other than k that goes on from (x, y), when there is just one and no cut
+  // meets the boundary there.
+  auto going_on = [&](std::size_t k, float x, float y, const std::unordered_set<std::size_t>& mine) {
+    if (cut_ends_at(x, y)) return Linker::npos;
+    std::size_t found = Linker::npos;
+    for (const std::size_t j : cand) {
+      if (j == k || mine.count(j) != 0 || taken.count(j) != 0) continue;
+      float sx, sy, ex, ey;
+      ends(j, sx, sy, ex, ey);
+      if (!meets(sx, sy, x, y) && !meets(ex, ey, x, y)) continue;
+      if (found != Linker::npos) return Linker::npos;  // a branch: the chain ends there
+      found = j;
+    }
+    return found;
+  };
+  for (const std::size_t k0 : cand) {
+    if (taken.count(k0) != 0) continue;
+    bool stray = false;
+    for (const auto& p : points_along(recs[k0], dist / 4.0)) {
+      if (!reached(p[0], p[1])) {
+        stray = true;
+        break;
+      }
+    }
+    if (!stray) continue;
+    std::unordered_set<std::size_t> mine{k0};
+    std::vector<std::size_t> chain{k0};
+    float sx, sy, ex, ey;
+    ends(k0, sx, sy, ex, ey);
+    // Forward from its end and back from its start, each piece turned so the chain runs on.
+    for (float x = ex, y = ey;;) {
+      const std::size_t j = going_on(chain.back(), x, y, mine);
+      if (j == Linker::npos) break;
+      float a, b, c, d;
+      ends(j, a, b, c, d);
+      if (meets(a, b, x, y))
+        x = c, y = d;
+      else
+        x = a, y = b;
+      chain.push_back(j);
+      mine.insert(j);
+    }
+    std::vector<std::size_t> before;
+    for (float x = sx, y = sy;;) {
+      const std::size_t j = going_on(before.empty() ? k0 : before.back(), x, y, mine);
+      if (j == Linker::npos) break;
+      float a, b, c, d;
+      ends(j, a, b, c, d);
+      if (meets(a, b, x, y))
+        x = c, y = d;
+      else
+        x = a, y = b;
+      before.push_back(j);
+      mine.insert(j);
+    }
+    std::reverse(before.begin(), before.end());
+    before.insert(before.end(), chain.begin(), chain.end());
+    taken.insert(mine.begin(), mine.end());
+    out.push_back(std::move(before));
+  }
+  return out;
+}
+
 }  // namespace
 
 namespace pocket {
@@ -582,7 +724,8 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
   return out;
 }
 
-Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std::size_t room, float gap) {
+Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std::size_t room, float gap,
+          float dist) {
   Path out;
   out.first_jump = recs.size();
   const std::size_t end_line = first_line + lines;
@@ -680,12 +823,21 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     }
     start = found;
   }
-  // Parts of the area no line reaches are each cut round as a run of their own, after a jump.
-  for (const auto& ring : missed_rings(recs, first_line, end_line, out.first_jump, ever, gap)) {
+  // Cuts along pieces of the boundary as a run of its own, after a jump: from the start of the
+  // first piece (or, for an open chain, from whichever end of it the others do not join), each
+  // piece turned to start where the one before it ends.
+  auto cut_along = [&](const std::vector<std::size_t>& ring) {
     float sx, sy, sz, ex, ey, ez;
     ENTEND(recs[ring[0]], sx, sy, sz, ex, ey, ez);
+    if (ring.size() > 1) {
+      float ax, ay, az, bx, by, bz;
+      ENTEND(recs[ring[1]], ax, ay, az, bx, by, bz);
+      const float g = std::max(gap, 1.0E-4f);
+      if (chain::joins(sx, sy, sz, ax, ay, az, g) || chain::joins(sx, sy, sz, bx, by, bz, g))
+        if (!chain::joins(ex, ey, ez, ax, ay, az, g) && !chain::joins(ex, ey, ez, bx, by, bz, g))
+          std::swap(sx, ex), std::swap(sy, ey), std::swap(sz, ez);
+    }
     if (any_run) jump_to(sx, sy, sz);
-    // Each piece turned to start where the one before it ends.
     float x = sx, y = sy, z = sz;
     std::vector<bool> done(ring.size(), false);
     for (std::size_t n = 0; n < ring.size(); ++n) {
@@ -701,7 +853,13 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
       }
     }
     end_x = x, end_y = y, any_run = true;
-  }
+  };
+  // Parts of the area no line reaches are each cut round as a run of their own.
+  for (const auto& ring : missed_rings(recs, first_line, end_line, out.first_jump, ever, gap))
+    cut_along(ring);
+  // So are the sides the zigzag leaves that go out of the lines' reach.
+  for (const auto& chain : stray_chains(recs, first_line, end_line, out.first_jump, in_path, dist, gap))
+    cut_along(chain);
   out.records = std::move(recs);
   return out;
 }
@@ -780,8 +938,8 @@ bool cut_path(float dist) {
   for (std::size_t k = 0; k < ids.size(); ++k) GETENT(ids[k], recs[k]);
   const auto first_line =
       static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), n0) - ids.begin());
-  const Path path = link(std::move(recs), first_line, no_lines ? 0 : static_cast<std::size_t>(nlast - n0 + 1), room(),
-                         CURMODE.CHAINGAP);
+  const Path path = link(std::move(recs), first_line, no_lines ? 0 : static_cast<std::size_t>(nlast - n0 + 1),
+                         room(), CURMODE.CHAINGAP, dist);
   if (no_lines && std::none_of(path.records.begin(), path.records.end(), [](const Eva& e) {
         return fld::trunc16(layer_no(e)) == LAYER_PATH;
       })) {

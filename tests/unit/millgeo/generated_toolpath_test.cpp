@@ -27,15 +27,9 @@ using namespace geotest;
 namespace {
 
 // Seeds of the CI sample whose faults are known and not yet mended, skipped here (and said so)
-// but judged in a long run (DRAFTMILL_JUDGE_ALL): parts of the region no scan line reaches (a
-// sliver along a thin finger or slot, a spike or cap between two lines on the side the zigzag
-// leaves), and in MANUAL pockets star points lying between two lines.
-const std::vector<std::uint64_t> kKnownAuto = {
-    1260000, 1260004, 1260015, 1260016, 1260024, 1260039, 1260050, 1260064, 1260119, 1260124, 1260127,
-    1260130, 1260164, 1260190, 1260191, 1260202, 1260210, 1260225, 1260229, 1260237, 1260249, 1260257,
-    1260261, 1260283, 1260290};
-const std::vector<std::uint64_t> kKnownManual = {1261012, 1261060, 1261070, 1261080, 1261097,
-                                                 1261130, 1261140, 1261170, 1261190, 1261240};
+// but judged in a long run (DRAFTMILL_JUDGE_ALL). None at present.
+const std::vector<std::uint64_t> kKnownAuto = {};
+const std::vector<std::uint64_t> kKnownManual = {};
 
 // The failures told whole (all are counted): a few in CI, every one in a long run that asks.
 const int kTold = std::getenv("DRAFTMILL_TELL_ALL") ? 1000000 : 5;
@@ -213,9 +207,7 @@ TEST_F(GeneratedToolPath, ScanLineNearAVertexKeepsBothCrossings) {
     const shapes::Shape s = shapes::make(shapes::family_of(c.seed), c.seed);
     const geocheck::Findings f = c.manual ? manual_pocket(s) : auto_pocket(s);
     for (const std::string& m : f)
-      // The MANUAL case still leaves a star point between two lines uncut (a known fault).
-      if (!c.manual || m.find("left uncut") == std::string::npos)
-        ADD_FAILURE() << (c.manual ? "MANUAL" : "AUTO") << " pocket, seed " << c.seed << ": " << m;
+      ADD_FAILURE() << (c.manual ? "MANUAL" : "AUTO") << " pocket, seed " << c.seed << ": " << m;
   }
   script::queue().clear();
 }
@@ -234,7 +226,8 @@ TEST_F(GeneratedToolPath, ShortRegionArcsAndCirclesPastAnArcsEndAreNoBoundary) {
   for (const Case c : {Case{false, 77770312}, Case{false, 77773112}, Case{true, 77770032}}) {
     const shapes::Shape s = shapes::make(shapes::family_of(c.seed), c.seed);
     for (const std::string& m : c.manual ? manual_pocket(s) : auto_pocket(s))
-      ADD_FAILURE() << (c.manual ? "MANUAL" : "AUTO") << " pocket, seed " << c.seed << " (" << s.family << "): " << m;
+      ADD_FAILURE() << (c.manual ? "MANUAL" : "AUTO") << " pocket, seed " << c.seed << " (" << s.family
+                    << "): " << m;
   }
   script::queue().clear();
 }

@@ -142,7 +142,8 @@ TEST(PocketScanLines, StretchesInsideTheBoundary) {
       {"two large arcs meeting just below a line: only the upper one crosses it",
        std::vector<Eva>{arc(-32.0277f, 10.7162f, 46.4069f, 0.0416037f, 0.455055f),
                         arc(-1.81475f, 110.464f, 80.1763f, 4.85596f, 5.01516f),
-                        line(22.0911f, 33.9346f, 30.0081f, 23.9447f), line(30.0081f, 23.9447f, 14.339f, 12.6464f)},
+                        line(22.0911f, 33.9346f, 30.0081f, 23.9447f),
+                        line(30.0081f, 23.9447f, 14.339f, 12.6464f)},
        {9.0f, 31.115f, 31.0f, 31.115f},
        1,
        {{1, 9.67330f, 31.115f, 24.32563f, 31.115f}}},
@@ -218,7 +219,7 @@ TEST(PocketLink, ZigzagsAlongTheSidesAndLeavesTheRestOnTheBoundary) {
   recs.push_back(line(100, 45, 100, 50));
   for (float y = 45; y > 5; y -= 10) recs.push_back(line(0, y, 0, y - 10));
   recs.push_back(line(0, 5, 0, 0));
-  const pocket::Path path = pocket::link(recs, 4, 5, 100, kGap);
+  const pocket::Path path = pocket::link(recs, 4, 5, 100, kGap, 10);
   ASSERT_EQ(path.records.size(), recs.size());  // no jump: one run covers every line
   EXPECT_EQ(path.first_jump, recs.size());
   EXPECT_EQ(path.identical, 0);
@@ -245,7 +246,7 @@ TEST(PocketLink, JumpsToTheNextFreeLineWhereTheIslandSplitsThePath) {
                        line(40, 35, 40, 25), line(40, 25, 40, 20), line(20, 25, 20, 35), line(20, 35, 20, 40),
                        line(0, 35, 0, 25), line(0, 25, 0, 15), line(0, 15, 0, 5), line(0, 5, 0, 0)})
     recs.push_back(l);
-  const pocket::Path path = pocket::link(recs, first_line, 6, 100, kGap);
+  const pocket::Path path = pocket::link(recs, first_line, 6, 100, kGap, 10);
   // Up the left half into the slot's left wall, then a jump to the first line still free.
   ASSERT_EQ(path.records.size(), recs.size() + 1);
   const Eva& jump = path.records.back();
@@ -269,11 +270,38 @@ TEST(PocketLink, JumpsToTheNextFreeLineWhereTheIslandSplitsThePath) {
   EXPECT_TRUE(path.no_room.empty());
 
   // Without room for the jump the runs stay apart and the jump wanted is handed back.
-  const pocket::Path cramped = pocket::link(recs, first_line, 6, 0, kGap);
+  const pocket::Path cramped = pocket::link(recs, first_line, 6, 0, kGap, 10);
   EXPECT_EQ(cramped.records.size(), recs.size());
   ASSERT_EQ(cramped.no_room.size(), 1u);
   EXPECT_EQ(walk(cramped, 0, 5).size(), 9u);
   EXPECT_EQ(walk(cramped, 40, 25).size(), 5u);
+}
+
+TEST(PocketLink, ASideLeftOutOfTheLinesReachIsCutAsARunOfItsOwn) {
+  // A 100 by 40 rectangle with stretches at y 5 to 35, 10 apart, and a spike out to (130, 20)
+  // on its right side between the stretches at 15 and 25, which the zigzag joins on the left.
+  std::vector<Eva> recs{line(0, 0, 100, 0), line(100, 0, 100, 5), line(100, 40, 0, 40), line(0, 40, 0, 35)};
+  const std::size_t first_line = recs.size();
+  for (float y = 5; y <= 35; y += 10) recs.push_back(line(0, y, 100, y));
+  const std::vector<Eva> spike{line(100, 15, 100, 17), line(100, 17, 130, 20), line(130, 20, 100, 23),
+                               line(100, 23, 100, 25)};
+  for (const Eva& l :
+       {line(100, 5, 100, 15), spike[0], spike[1], spike[2], spike[3], line(100, 25, 100, 35),
+        line(100, 35, 100, 40), line(0, 35, 0, 25), line(0, 25, 0, 15), line(0, 15, 0, 5), line(0, 5, 0, 0)})
+    recs.push_back(l);
+  const pocket::Path path = pocket::link(recs, first_line, 4, 100, kGap, 10);
+  // One run over every stretch, then a jump to an end of the spike's side and along it.
+  ASSERT_EQ(path.records.size(), recs.size() + 1);
+  const Eva& jump = path.records.back();
+  EXPECT_EQ(line_style(jump), 2.0f);
+  float sx, sy, sz, ex, ey, ez;
+  ENTEND(jump, sx, sy, sz, ex, ey, ez);
+  EXPECT_TRUE((ex == 100 && ey == 15) || (ex == 100 && ey == 25))
+      << "the jump ends at (" << ex << ", " << ey << ")";
+  for (std::size_t k = 0; k < spike.size(); ++k)
+    EXPECT_EQ(layer_no(path.records[first_line + 5 + k]), pocket::LAYER_PATH) << "spike piece " << k + 1;
+  // The bottom edge, half the distance from the first stretch, is left as the zigzag leaves it.
+  EXPECT_EQ(layer_no(path.records[0]), pocket::LAYER_BOUNDARY);
 }
 
 }  // namespace
