@@ -85,30 +85,6 @@ int leaves_to(const Eva& e, float x, float y) {
   return v > 0.0 ? 1 : -1;
 }
 
-// Whether a point of an arc's circle lies off the arc, past one of its ends by more than 1e-4.
-// The arc's own test allows 1e-4 of a radian beyond either end, which on a large arc is several
-// thousandths: a scan line passing a vertex that far off it would count the crossing of the
-// neighbouring piece's circle beyond its end as well as the true one, and lose its parity. An end
-// nearer the line than kAtEnd is taken as the vertex it is; any other end lies at least that far
-// from the crossing, so the margin is only against rounding.
-bool past_arc_end(const Eva& e, float px, float py) {
-  const Mat4 m = arc_plane(e);
-  const double d[3] = {static_cast<double>(px) - MEL(m, 1, 4), static_cast<double>(py) - MEL(m, 2, 4),
-                       -static_cast<double>(MEL(m, 3, 4))};
-  double lx = 0.0, ly = 0.0;
-  for (int k = 1; k <= 3; ++k) {
-    lx += static_cast<double>(MEL(m, k, 1)) * d[k - 1];
-    ly += static_cast<double>(MEL(m, k, 2)) * d[k - 1];
-  }
-  float a1 = arc_start(e), a2 = arc_end(e);
-  PCRTANG(2, a1, a2);
-  const double turn = 2.0 * PI_D(), span = static_cast<double>(a2) - a1;
-  double t = std::fmod(std::atan2(ly, lx) - a1, turn);
-  if (t < 0.0) t += turn;
-  if (t <= span) return false;
-  return std::min(t - span, turn - t) * arc_radius(e) > 1.0E-4;
-}
-
 // When an end of the line or arc joins (x, y, z) within the gap, turns it to start there (as the
 // chain walk's end match does) and says so.
 bool turn_to_start_at(Eva& e, float x, float y, float z, float gap) {
@@ -609,7 +585,7 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
           continue;
         int16_t on = -1;
         ONENT2(px, py, e, on);
-        if (on != 1 || (type_whole(e) == ENT_ARC && past_arc_end(e, px, py))) continue;
+        if (on != 1 || (type_whole(e) == ENT_ARC && hatch::past_arc_end(e, px, py))) continue;
         float key = 0.0f;
         DIST3(px, py, 0.0f, xmin, y, 0.0f, key);
         pts.push_back({px, py, key, tangent, static_cast<int16_t>(i), tangent ? 0 : leaves_to(e, px, py),

@@ -233,9 +233,11 @@ TEST_F(GeneratedToolPath, ShortRegionArcsAndCirclesPastAnArcsEndAreNoBoundary) {
 }
 
 // Generated hatches that once left whole scan lines bare (slots and shapes of one or two pieces
-// whose arcs a scan line nearly touches): the crossings with those arcs came off the line.
+// whose arcs a scan line nearly touches): the crossings with those arcs came off the line. And a
+// slot whose cap meets its outer arc 0.0017 off a line (seed 77774704): the outer arc's circle,
+// crossed just past that arc's end, was taken as a second crossing there.
 TEST_F(GeneratedToolPath, HatchLinesNearlyTouchingArcsAreDrawn) {
-  for (const std::uint64_t seed : {20261594u, 20262134u, 20262277u, 20262554u, 20263393u, 20264952u}) {
+  for (const std::uint64_t seed : {20261594u, 20262134u, 20262277u, 20262554u, 20263393u, 20264952u, 77774704u}) {
     const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
     for (const std::string& m : hatched(s)) ADD_FAILURE() << "hatch, seed " << seed << " (" << s.family << "): " << m;
   }
