@@ -81,7 +81,7 @@ int leaves_to(const Eva& e, float x, float y, double nx, double ny) {
 }
 }  // namespace
 
-bool past_arc_end(const Eva& e, float px, float py) {
+double angle_along(const Eva& e, float px, float py) {
   const Mat4 m = arc_plane(e);
   const double d[3] = {static_cast<double>(px) - MEL(m, 1, 4), static_cast<double>(py) - MEL(m, 2, 4),
                        -static_cast<double>(MEL(m, 3, 4))};
@@ -92,11 +92,17 @@ bool past_arc_end(const Eva& e, float px, float py) {
   }
   float a1 = arc_start(e), a2 = arc_end(e);
   PCRTANG(2, a1, a2);
-  const double turn = 2.0 * kPi, span = static_cast<double>(a2) - a1;
-  double t = std::fmod(std::atan2(ly, lx) - a1, turn);
-  if (t < 0.0) t += turn;
+  double t = std::fmod(std::atan2(ly, lx) - a1, 2.0 * kPi);
+  if (t < 0.0) t += 2.0 * kPi;
+  return t;
+}
+
+bool past_arc_end(const Eva& e, float px, float py) {
+  float a1 = arc_start(e), a2 = arc_end(e);
+  PCRTANG(2, a1, a2);
+  const double span = static_cast<double>(a2) - a1, t = angle_along(e, px, py);
   if (t <= span) return false;
-  return std::min(t - span, turn - t) * arc_radius(e) > 1.0E-4;
+  return std::min(t - span, 2.0 * kPi - t) * arc_radius(e) > 1.0E-4;
 }
 
 bool extents(const std::vector<Eva>& boundary, float& xmin, float& ymin, float& xmax, float& ymax) {

@@ -32,6 +32,9 @@ bool extents(const std::vector<Eva>& boundary, float& xmin, float& ymin, float& 
 // crossing of the neighbouring piece's circle beyond its end as well as the true one, and lose
 // its parity. A vertex nearer the line than that is taken as the vertex it is.
 bool past_arc_end(const Eva& arc, float x, float y);
+// The angle from the arc's start (its stored start, the way its angles run) round to the point
+// (x, y) of its circle: 0 to 2 pi.
+double angle_along(const Eva& arc, float x, float y);
 // The hatch lines over the boundary at distance dist and angle ang (degrees), at most `limit`.
 std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, int32_t limit);
 }  // namespace hatch

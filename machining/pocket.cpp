@@ -85,6 +85,29 @@ int leaves_to(const Eva& e, float x, float y) {
   return v > 0.0 ? 1 : -1;
 }
 
+// Whether a crossing of an arc's circle with the scan line at y is one the arc's end event
+// stands for: an end within kAtEnd of the line is taken as lying on it, and the side the arc
+// goes to from there is judged a little way in (leaves_to), so a crossing between the end and
+// that point is the end's own. One farther along is a crossing of its own, however near the end:
+// an arc nearly along the line can leave the end, dip through the line and come back.
+bool crossed_at_end(const Eva& e, float px, float py, float y) {
+  float a1 = arc_start(e), a2 = arc_end(e);
+  PCRTANG(2, a1, a2);
+  const double span = static_cast<double>(a2) - a1, probe = std::min(span / 2.0, 0.01);
+  const double t = hatch::angle_along(e, px, py), turn = 2.0 * PI_D();
+  for (const bool lo : {true, false}) {
+    float ex, ey, ez;
+    ARCPT(e, lo ? a1 : a2, ex, ey, ez);
+    if (std::fabs(ey - y) > kAtEnd) continue;
+    // Off the arc just past this end (within the rounding past_arc_end allows) counts as at it.
+    const double before_start = turn - t, after_end = t - span;
+    double from_end = lo ? t : span - t;
+    if (t > span) from_end = (before_start < after_end) == lo ? 0.0 : turn;
+    if (from_end <= probe) return true;
+  }
+  return false;
+}
+
 // When an end of the line or arc joins (x, y, z) within the gap, turns it to start there (as the
 // chain walk's end match does) and says so.
 bool turn_to_start_at(Eva& e, float x, float y, float z, float gap) {
@@ -581,8 +604,7 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
       const bool tangent = type_whole(e) == ENT_ARC && c == 1;
       for (int16_t q = 0; q < c && q < 2; ++q) {
         const float px = q == 0 ? x1 : x2, py = q == 0 ? y1 : y2;
-        if ((near_s && std::hypot(px - sx, py - sy) < 0.05f) || (near_f && std::hypot(px - fx, py - fy) < 0.05f))
-          continue;
+        if (type_whole(e) == ENT_ARC && crossed_at_end(e, px, py, y)) continue;
         int16_t on = -1;
         ONENT2(px, py, e, on);
         if (on != 1 || (type_whole(e) == ENT_ARC && hatch::past_arc_end(e, px, py))) continue;

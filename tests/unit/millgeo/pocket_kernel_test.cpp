@@ -147,6 +147,16 @@ TEST(PocketScanLines, StretchesInsideTheBoundary) {
        {9.0f, 31.115f, 31.0f, 31.115f},
        1,
        {{1, 9.67330f, 31.115f, 24.32563f, 31.115f}}},
+      // The line's lower end, where the arc begins, lies 0.0009 above the line and is taken as on
+      // it; a little way in the arc is still above, then dips 0.0005 through the line and back
+      // 0.02 to 0.08 along: those are two crossings of their own, not the end's.
+      {"an arc leaving a vertex just above a line dips through it near the vertex",
+       std::vector<Eva>{line(29.947125f, 25.001399f, 24, 25.3f), line(24, 25.3f, 24, 20),
+                        line(24, 20, 40, 20), line(40, 20, 40, 25.459698f),
+                        line(40, 25.459698f, 30.841471f, 25.459698f), arc(30, 26, 1, 4.659489f, 5.712389f)},
+       {24, 25.0005f, 40, 25.0005f},
+       1,
+       {{1, 24, 25.0005f, 29.96839f, 25.0005f}, {1, 30.03161f, 25.0005f, 40, 25.0005f}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,6 +218,34 @@ int on_layer(const pocket::Path& path, int16_t layer) {
   int n = 0;
   for (const Eva& e : path.records) n += layer_no(e) == layer ? 1 : 0;
   return n;
+}
+
+// The region of a convex outline is its sides moved in, meeting at sharp corners. At a corner
+// that turns by a fortieth of a radian or less, an arc about it and the moved sides' overhangs
+// past their crossing come within the tolerance of the distance; they are no boundary, and kept
+// they lay across the corner joined to nothing or as a sliver of a ring of their own.
+TEST(PocketRegion, ASlightTurnOfAConvexOutlineIsASharpCorner) {
+  for (const double turn : {0.005, 0.015, 0.025}) {
+    SCOPED_TRACE("turn " + std::to_string(turn));
+    const float rise = static_cast<float>(10.0 * std::tan(turn));
+    const std::vector<Eva> outline = polygon({{0, 0}, {10, 0}, {20, rise}, {20, 10}, {0, 10}});
+    const std::vector<Eva> region = pocket::clear_region({outline}, 2.4f);
+    EXPECT_EQ(region.size(), 5u);
+    for (const Eva& e : region) EXPECT_EQ(type_whole(e), ENT_LINE);
+    for (std::size_t i = 0; i < region.size(); ++i) {
+      float sx, sy, sz, ex, ey, ez;
+      ENTEND(region[i], sx, sy, sz, ex, ey, ez);
+      int met = 0;
+      for (std::size_t j = 0; j < region.size(); ++j) {
+        if (j == i) continue;
+        float a, b, c, d, f, g;
+        ENTEND(region[j], a, b, c, d, f, g);
+        for (const auto& [x, y] : {std::pair{sx, sy}, std::pair{ex, ey}})
+          met += (std::hypot(a - x, b - y) < 1e-4f ? 1 : 0) + (std::hypot(d - x, f - y) < 1e-4f ? 1 : 0);
+      }
+      EXPECT_EQ(met, 2) << "piece " << i + 1 << " from (" << sx << ", " << sy << ")";
+    }
+  }
 }
 
 TEST(PocketLink, ZigzagsAlongTheSidesAndLeavesTheRestOnTheBoundary) {
