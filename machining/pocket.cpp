@@ -543,7 +543,10 @@ namespace pocket {
 
 int32_t line_count(const Area& a, float dist) {
   if (!std::isfinite(dist) || dist <= 0.0f) return 0;
-  const double n = (static_cast<double>(a.ymax) - a.ymin) / dist + 1.0;
+  // A line that falls on the top of the area but for the rounding of the extents and the
+  // distance (as near as a piece's end counts as on a line) is one of them: it runs along the
+  // area's highest edge or touches its highest corner there.
+  const double n = (static_cast<double>(a.ymax) - a.ymin + kAtEnd / 2.0) / dist + 1.0;
   if (!std::isfinite(n) || n > 2.0e9) return INT32_MAX;
   return static_cast<int32_t>(n);
 }
@@ -654,13 +657,22 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
       if (run != runs.end()) {
         std::size_t e = h;
         while (e < order.size() && pts[order[e]].key <= run->second + 0.001f) ++e;
+        // Pieces leaving the run between its ends (another ring meeting it from one side, as an
+        // island's ring touches the outside ring's where the two pinch the area to a point) only
+        // touch the line when they come in pairs to each side: the run goes on through them.
         std::vector<std::size_t> lo, hi;
+        int up = 0, down = 0;
         for (std::size_t q = g; q < e; ++q) {
           const Cross& c = pts[order[q]];
           if (c.end_side == 0) continue;
-          (c.key - run->first <= 0.001f ? lo : hi).push_back(order[q]);
+          if (c.key - run->first <= 0.001f)
+            lo.push_back(order[q]);
+          else if (run->second - c.key <= 0.001f)
+            hi.push_back(order[q]);
+          else
+            ++(c.end_side > 0 ? up : down);
         }
-        if (lo.size() == 1 && hi.size() == 1 && std::fabs(pts[hi[0]].key - run->second) <= 0.001f) {
+        if (lo.size() == 1 && hi.size() == 1 && up % 2 == 0 && down % 2 == 0) {
           if (pts[lo[0]].end_side != pts[hi[0]].end_side) {
             take(inside ? hi[0] : lo[0], 1);
           } else {
