@@ -561,6 +561,7 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
     int16_t src;   // position of its piece in the boundary
     int side;      // where that piece goes from here when this is one of its ends (see leaves_to)
     int end_side;  // the same for a tangent arc too: what a run along the line ends with
+    bool mid;      // a crossing of its piece between the piece's ends
   };
   std::vector<offset::BoxGrid::Box> boxes(boundary.size());
   for (std::size_t i = 0; i < boundary.size(); ++i) boxes[i] = offset::box_of(boundary[i]);
@@ -596,7 +597,7 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
         float key = 0.0f;
         DIST3(ex, y, 0.0f, xmin, y, 0.0f, key);
         const int side = leaves_to(e, ex, y);
-        pts.push_back({ex, y, key, false, static_cast<int16_t>(i), side, side});
+        pts.push_back({ex, y, key, false, static_cast<int16_t>(i), side, side, false});
       };
       if (near_s) end_event(sx);
       if (near_f) end_event(fx);
@@ -614,7 +615,7 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
         float key = 0.0f;
         DIST3(px, py, 0.0f, xmin, y, 0.0f, key);
         pts.push_back({px, py, key, tangent, static_cast<int16_t>(i), tangent ? 0 : leaves_to(e, px, py),
-                       leaves_to(e, px, py)});
+                       leaves_to(e, px, py), !tangent});
       }
     }
     if (pts.size() > MAX_CROSS) {
@@ -686,11 +687,34 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
 
       std::size_t first = order[g];
       for (std::size_t q = g; q < h; ++q) first = std::min(first, order[q]);
+      // The crossings of pieces between their ends are each a crossing, however near another:
+      // two sides of a narrow spike whose point lies just past the line cross it a hair apart.
+      // The ends there are one place, standing for one crossing or, at a touch, two.
+      std::vector<std::size_t> ends;
+      int mids = 0;
+      bool tangent = false;
+      for (std::size_t q = g; q < h; ++q) {
+        const Cross& c = pts[order[q]];
+        tangent = tangent || c.tangent;
+        if (c.mid)
+          ++mids;
+        else
+          ends.push_back(order[q]);
+      }
       int times = 1;
-      if (h - g == 2) {
-        const Cross& a = pts[order[g]];
-        const Cross& b = pts[order[g + 1]];
-        if (a.src != b.src && a.side != 0 && a.side == b.side) times = 2;
+      if (tangent || mids == 0) {
+        if (h - g == 2) {
+          const Cross& a = pts[order[g]];
+          const Cross& b = pts[order[g + 1]];
+          if (a.src != b.src && a.side != 0 && a.side == b.side) times = 2;
+        }
+      } else {
+        times = mids;
+        if (ends.size() == 2 && pts[ends[0]].src != pts[ends[1]].src && pts[ends[0]].side != 0 &&
+            pts[ends[0]].side == pts[ends[1]].side)
+          times += 2;
+        else if (!ends.empty())
+          times += 1;
       }
       take(first, times);
       g = h;

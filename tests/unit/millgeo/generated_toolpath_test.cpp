@@ -149,6 +149,25 @@ class GeneratedToolPath : public GeoTest {
     return geocheck::check_hatch(geocheck::from_evas(s.drawn), segs, s.dist, s.angle);
   }
 
+  // The parallel lines alone over a boundary, judged line by line: a line that loses a crossing
+  // shows here even where the path's runs along the boundary make up for it.
+  geocheck::Findings scanned(const std::vector<Eva>& boundary, float dist) {
+    pocket::Area a{};
+    if (boundary.empty() || !hatch::extents(boundary, a.xmin, a.ymin, a.xmax, a.ymax)) return {};
+    const pocket::Scan scan = pocket::scan_lines(boundary, dist, a, 100000);
+    if (scan.refusal != pocket::Refusal::none) return {"a line crosses the boundary too often"};
+    std::vector<geocheck::Seg> segs;
+    for (const pocket::ScanLine& l : scan.lines)
+      segs.push_back(geocheck::line(line_x1(l.line), line_y1(l.line), line_x2(l.line), line_y2(l.line)));
+    // A corner or edge within a thousandth of a line is on it.
+    return geocheck::check_scan(geocheck::from_evas(boundary), segs, dist, 1.0E-3);
+  }
+  geocheck::Findings auto_scanned(const shapes::Shape& s) {
+    std::vector<std::vector<Eva>> chains = {s.outer};
+    chains.insert(chains.end(), s.islands.begin(), s.islands.end());
+    return scanned(pocket::clear_region(chains, s.tool / 2.0f + s.stock), s.tool * s.step_pct / 100.0f);
+  }
+
   template <class Judge>
   void run(const char* what, std::uint64_t fixed_seed, int release, int sanitized, const std::vector<std::uint64_t>& known,
            Judge judge) {
@@ -186,6 +205,12 @@ TEST_F(GeneratedToolPath, AutoPocketsKeepClearAndSweepTheArea) {
 
 TEST_F(GeneratedToolPath, ManualPocketsStayInsideAndSweepTheArea) {
   run("MANUAL pocket", 1261000, 300, 10, kKnownManual, [&](const shapes::Shape& s) { return manual_pocket(s); });
+}
+
+TEST_F(GeneratedToolPath, PocketScanLinesCoverTheRegionLineByLine) {
+  run("AUTO pocket lines", 1262000, 300, 10, {}, [&](const shapes::Shape& s) { return auto_scanned(s); });
+  run("MANUAL pocket lines", 1263000, 300, 10, {},
+      [&](const shapes::Shape& s) { return scanned(s.drawn, s.dist); });
 }
 
 TEST_F(GeneratedToolPath, HatchLinesFillTheRegion) {

@@ -118,6 +118,13 @@ TEST(PocketScanLines, StretchesInsideTheBoundary) {
        {0, 0, 60, 20},
        10,
        {{1, 0, 0, 30, 0}, {2, 0, 10, 60, 10}, {3, 0, 20, 60, 20}}},
+      // Its sides cross the line 0.0001 apart, one place for the line as a touch is: it runs
+      // on through, as it would through the needle's point on the line.
+      {"a needle of an island whose point lies 0.003 above a line",
+       rectangle + polygon({{19.9f, 2}, {20.1f, 2}, {20, 8.003f}}),
+       {0, 8, 100, 8},
+       1,
+       {{1, 0, 8, 100, 8}}},
       // 9.9 over 1.1 comes to a hair under 9 in single precision.
       {"a rectangle 9.9 high, lines 1.1 apart: the tenth, on its top but for rounding, runs along it",
        polygon({{0, 0}, {10, 0}, {10, 9.9f}, {0, 9.9f}}),
