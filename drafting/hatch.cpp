@@ -81,6 +81,30 @@ int leaves_to(const Eva& e, float x, float y, double nx, double ny) {
 }
 }  // namespace
 
+double angle_along(const Eva& e, float px, float py) {
+  const Mat4 m = arc_plane(e);
+  const double d[3] = {static_cast<double>(px) - MEL(m, 1, 4), static_cast<double>(py) - MEL(m, 2, 4),
+                       -static_cast<double>(MEL(m, 3, 4))};
+  double lx = 0.0, ly = 0.0;
+  for (int k = 1; k <= 3; ++k) {
+    lx += static_cast<double>(MEL(m, k, 1)) * d[k - 1];
+    ly += static_cast<double>(MEL(m, k, 2)) * d[k - 1];
+  }
+  float a1 = arc_start(e), a2 = arc_end(e);
+  PCRTANG(2, a1, a2);
+  double t = std::fmod(std::atan2(ly, lx) - a1, 2.0 * kPi);
+  if (t < 0.0) t += 2.0 * kPi;
+  return t;
+}
+
+bool past_arc_end(const Eva& e, float px, float py) {
+  float a1 = arc_start(e), a2 = arc_end(e);
+  PCRTANG(2, a1, a2);
+  const double span = static_cast<double>(a2) - a1, t = angle_along(e, px, py);
+  if (t <= span) return false;
+  return std::min(t - span, 2.0 * kPi - t) * arc_radius(e) > 1.0E-4;
+}
+
 bool extents(const std::vector<Eva>& boundary, float& xmin, float& ymin, float& xmax, float& ymax) {
   float x0 = 1.0e30f, y0 = 1.0e30f, x1 = -1.0e30f, y1 = -1.0e30f;
   bool any = false;
@@ -166,7 +190,7 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
       for (int j = 0; j < count && j < 2; ++j) {
         int16_t on = 0;
         ONENT2(x[j], y[j], e, on);
-        if (on != 1 || np >= kMaxCross) continue;
+        if (on != 1 || np >= kMaxCross || (base(e) == ENT_ARC && past_arc_end(e, x[j], y[j]))) continue;
         const int leaves = leaves_to(e, x[j], y[j], nx, ny);
         if (count == 1 && base(e) == ENT_ARC) {
           add(x[j], y[j], 0, leaves);

@@ -85,6 +85,29 @@ int leaves_to(const Eva& e, float x, float y) {
   return v > 0.0 ? 1 : -1;
 }
 
+// Whether a crossing of an arc's circle with the scan line at y is one the arc's end event
+// stands for: an end within kAtEnd of the line is taken as lying on it, and the side the arc
+// goes to from there is judged a little way in (leaves_to), so a crossing between the end and
+// that point is the end's own. One farther along is a crossing of its own, however near the end:
+// an arc nearly along the line can leave the end, dip through the line and come back.
+bool crossed_at_end(const Eva& e, float px, float py, float y) {
+  float a1 = arc_start(e), a2 = arc_end(e);
+  PCRTANG(2, a1, a2);
+  const double span = static_cast<double>(a2) - a1, probe = std::min(span / 2.0, 0.01);
+  const double t = hatch::angle_along(e, px, py), turn = 2.0 * PI_D();
+  for (const bool lo : {true, false}) {
+    float ex, ey, ez;
+    ARCPT(e, lo ? a1 : a2, ex, ey, ez);
+    if (std::fabs(ey - y) > kAtEnd) continue;
+    // Off the arc just past this end (within the rounding past_arc_end allows) counts as at it.
+    const double before_start = turn - t, after_end = t - span;
+    double from_end = lo ? t : span - t;
+    if (t > span) from_end = (before_start < after_end) == lo ? 0.0 : turn;
+    if (from_end <= probe) return true;
+  }
+  return false;
+}
+
 // When an end of the line or arc joins (x, y, z) within the gap, turns it to start there (as the
 // chain walk's end match does) and says so.
 bool turn_to_start_at(Eva& e, float x, float y, float z, float gap) {
@@ -372,13 +395,158 @@ std::vector<std::vector<std::size_t>> missed_rings(const std::vector<Eva>& recs,
   return out;
 }
 
+// Points along a line or arc no further apart than `spacing`, both ends included.
+std::vector<std::array<float, 2>> points_along(const Eva& e, double spacing) {
+  std::vector<std::array<float, 2>> v;
+  if (type_whole(e) == ENT_LINE) {
+    const double l = std::hypot(static_cast<double>(line_x2(e)) - line_x1(e),
+                                static_cast<double>(line_y2(e)) - line_y1(e));
+    const int n = std::clamp(static_cast<int>(std::ceil(l / spacing)), 1, 1000);
+    for (int q = 0; q <= n; ++q) {
+      const double u = static_cast<double>(q) / n;
+      v.push_back({static_cast<float>(line_x1(e) + u * (static_cast<double>(line_x2(e)) - line_x1(e))),
+                   static_cast<float>(line_y1(e) + u * (static_cast<double>(line_y2(e)) - line_y1(e)))});
+    }
+    return v;
+  }
+  float a1 = arc_start(e), a2 = arc_end(e);
+  PCRTANG(2, a1, a2);
+  const double sweep = static_cast<double>(a2) - a1;
+  const int n = std::clamp(static_cast<int>(std::ceil(sweep * std::fabs(arc_radius(e)) / spacing)), 1, 1000);
+  for (int q = 0; q <= n; ++q) {
+    float x, y, z;
+    ARCPT(e, static_cast<float>(a1 + sweep * q / n), x, y, z);
+    v.push_back({x, y});
+  }
+  return v;
+}
+
+// The sides of the area the zigzag leaves to the boundary: between two lines it runs along one
+// side and not the other, which costs nothing while the side left lies within the lines' reach.
+// A side that goes farther out from every cut than three quarters of the distance between the
+// lines (a spike or horn between two lines, a bulge below the first or above the last) holds
+// area no line sweeps. Each such piece, with the unused pieces joined to it up to where a cut
+// meets them, is a chain to cut as a run of its own, in travel order along the boundary.
+std::vector<std::vector<std::size_t>> stray_chains(const std::vector<Eva>& recs, std::size_t first_line,
+                                                   std::size_t end_line, std::size_t end_boundary,
+                                                   const std::unordered_set<std::size_t>& in_path, float dist,
+                                                   float gap) {
+  std::vector<std::vector<std::size_t>> out;
+  if (!(dist > 0.0f) || !std::isfinite(dist)) return out;
+  auto usable = [&](std::size_t k) {
+    const int16_t t = type_whole(recs[k]);
+    return t == ENT_LINE || t == ENT_ARC;
+  };
+  std::vector<std::size_t> cand, cuts;
+  for (std::size_t k = 0; k < recs.size(); ++k) {
+    if (!usable(k)) continue;
+    if (in_path.count(k) != 0) {
+      if (line_style(recs[k]) != 2.0f || type_whole(recs[k]) != ENT_LINE) cuts.push_back(k);
+    } else if (k < end_boundary && (k < first_line || k >= end_line)) {
+      cand.push_back(k);
+    }
+  }
+  if (cand.empty() || cuts.empty()) return out;
+  const double limit = 0.75 * dist;
+  std::vector<offset::BoxGrid::Box> boxes;
+  for (const std::size_t k : cuts) boxes.push_back(offset::box_of(recs[k]));
+  offset::BoxGrid grid(boxes, limit);
+  for (std::size_t q = 0; q < cuts.size(); ++q) grid.insert(static_cast<int32_t>(q), boxes[q]);
+  auto reached = [&](float x, float y) {
+    for (const int32_t q : grid.query({x - limit, y - limit, x + limit, y + limit}))
+      if (offset::distance_to(x, y, recs[cuts[static_cast<std::size_t>(q)]]) <= limit) return true;
+    return false;
+  };
+  const float tol = std::max(gap, 1.0E-4f);
+  auto meets = [&](float ax, float ay, float bx, float by) {
+    return chain::joins(ax, ay, 0.0f, bx, by, 0.0f, tol);
+  };
+  auto ends = [&](std::size_t k, float& sx, float& sy, float& ex, float& ey) {
+    float sz, ez;
+    ENTEND(recs[k], sx, sy, sz, ex, ey, ez);
+  };
+  auto cut_ends_at = [&](float x, float y) {
+    for (const int32_t q : grid.query({x - tol, y - tol, x + tol, y + tol})) {
+      float sx, sy, ex, ey;
+      ends(cuts[static_cast<std::size_t>(q)], sx, sy, ex, ey);
+      if (meets(sx, sy, x, y) || meets(ex, ey, x, y)) return true;
+    }
+    return false;
+  };
+  std::unordered_set<std::size_t> taken;
+  // The unused piece other than k that goes on from (x, y), when there is just one and no cut
+  // meets the boundary there.
+  auto going_on = [&](std::size_t k, float x, float y, const std::unordered_set<std::size_t>& mine) {
+    if (cut_ends_at(x, y)) return Linker::npos;
+    std::size_t found = Linker::npos;
+    for (const std::size_t j : cand) {
+      if (j == k || mine.count(j) != 0 || taken.count(j) != 0) continue;
+      float sx, sy, ex, ey;
+      ends(j, sx, sy, ex, ey);
+      if (!meets(sx, sy, x, y) && !meets(ex, ey, x, y)) continue;
+      if (found != Linker::npos) return Linker::npos;  // a branch: the chain ends there
+      found = j;
+    }
+    return found;
+  };
+  for (const std::size_t k0 : cand) {
+    if (taken.count(k0) != 0) continue;
+    bool stray = false;
+    for (const auto& p : points_along(recs[k0], dist / 4.0)) {
+      if (!reached(p[0], p[1])) {
+        stray = true;
+        break;
+      }
+    }
+    if (!stray) continue;
+    std::unordered_set<std::size_t> mine{k0};
+    std::vector<std::size_t> chain{k0};
+    float sx, sy, ex, ey;
+    ends(k0, sx, sy, ex, ey);
+    // Forward from its end and back from its start, each piece turned so the chain runs on.
+    for (float x = ex, y = ey;;) {
+      const std::size_t j = going_on(chain.back(), x, y, mine);
+      if (j == Linker::npos) break;
+      float a, b, c, d;
+      ends(j, a, b, c, d);
+      if (meets(a, b, x, y))
+        x = c, y = d;
+      else
+        x = a, y = b;
+      chain.push_back(j);
+      mine.insert(j);
+    }
+    std::vector<std::size_t> before;
+    for (float x = sx, y = sy;;) {
+      const std::size_t j = going_on(before.empty() ? k0 : before.back(), x, y, mine);
+      if (j == Linker::npos) break;
+      float a, b, c, d;
+      ends(j, a, b, c, d);
+      if (meets(a, b, x, y))
+        x = c, y = d;
+      else
+        x = a, y = b;
+      before.push_back(j);
+      mine.insert(j);
+    }
+    std::reverse(before.begin(), before.end());
+    before.insert(before.end(), chain.begin(), chain.end());
+    taken.insert(mine.begin(), mine.end());
+    out.push_back(std::move(before));
+  }
+  return out;
+}
+
 }  // namespace
 
 namespace pocket {
 
 int32_t line_count(const Area& a, float dist) {
   if (!std::isfinite(dist) || dist <= 0.0f) return 0;
-  const double n = (static_cast<double>(a.ymax) - a.ymin) / dist + 1.0;
+  // A line that falls on the top of the area but for the rounding of the extents and the
+  // distance (as near as a piece's end counts as on a line) is one of them: it runs along the
+  // area's highest edge or touches its highest corner there.
+  const double n = (static_cast<double>(a.ymax) - a.ymin + kAtEnd / 2.0) / dist + 1.0;
   if (!std::isfinite(n) || n > 2.0e9) return INT32_MAX;
   return static_cast<int32_t>(n);
 }
@@ -393,6 +561,7 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
     int16_t src;   // position of its piece in the boundary
     int side;      // where that piece goes from here when this is one of its ends (see leaves_to)
     int end_side;  // the same for a tangent arc too: what a run along the line ends with
+    bool mid;      // a crossing of its piece between the piece's ends
   };
   std::vector<offset::BoxGrid::Box> boxes(boundary.size());
   for (std::size_t i = 0; i < boundary.size(); ++i) boxes[i] = offset::box_of(boundary[i]);
@@ -428,7 +597,7 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
         float key = 0.0f;
         DIST3(ex, y, 0.0f, xmin, y, 0.0f, key);
         const int side = leaves_to(e, ex, y);
-        pts.push_back({ex, y, key, false, static_cast<int16_t>(i), side, side});
+        pts.push_back({ex, y, key, false, static_cast<int16_t>(i), side, side, false});
       };
       if (near_s) end_event(sx);
       if (near_f) end_event(fx);
@@ -439,15 +608,14 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
       const bool tangent = type_whole(e) == ENT_ARC && c == 1;
       for (int16_t q = 0; q < c && q < 2; ++q) {
         const float px = q == 0 ? x1 : x2, py = q == 0 ? y1 : y2;
-        if ((near_s && std::hypot(px - sx, py - sy) < 0.05f) || (near_f && std::hypot(px - fx, py - fy) < 0.05f))
-          continue;
+        if (type_whole(e) == ENT_ARC && crossed_at_end(e, px, py, y)) continue;
         int16_t on = -1;
         ONENT2(px, py, e, on);
-        if (on != 1) continue;
+        if (on != 1 || (type_whole(e) == ENT_ARC && hatch::past_arc_end(e, px, py))) continue;
         float key = 0.0f;
         DIST3(px, py, 0.0f, xmin, y, 0.0f, key);
         pts.push_back({px, py, key, tangent, static_cast<int16_t>(i), tangent ? 0 : leaves_to(e, px, py),
-                       leaves_to(e, px, py)});
+                       leaves_to(e, px, py), !tangent});
       }
     }
     if (pts.size() > MAX_CROSS) {
@@ -490,13 +658,22 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
       if (run != runs.end()) {
         std::size_t e = h;
         while (e < order.size() && pts[order[e]].key <= run->second + 0.001f) ++e;
+        // Pieces leaving the run between its ends (another ring meeting it from one side, as an
+        // island's ring touches the outside ring's where the two pinch the area to a point) only
+        // touch the line when they come in pairs to each side: the run goes on through them.
         std::vector<std::size_t> lo, hi;
+        int up = 0, down = 0;
         for (std::size_t q = g; q < e; ++q) {
           const Cross& c = pts[order[q]];
           if (c.end_side == 0) continue;
-          (c.key - run->first <= 0.001f ? lo : hi).push_back(order[q]);
+          if (c.key - run->first <= 0.001f)
+            lo.push_back(order[q]);
+          else if (run->second - c.key <= 0.001f)
+            hi.push_back(order[q]);
+          else
+            ++(c.end_side > 0 ? up : down);
         }
-        if (lo.size() == 1 && hi.size() == 1 && std::fabs(pts[hi[0]].key - run->second) <= 0.001f) {
+        if (lo.size() == 1 && hi.size() == 1 && up % 2 == 0 && down % 2 == 0) {
           if (pts[lo[0]].end_side != pts[hi[0]].end_side) {
             take(inside ? hi[0] : lo[0], 1);
           } else {
@@ -510,11 +687,34 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
 
       std::size_t first = order[g];
       for (std::size_t q = g; q < h; ++q) first = std::min(first, order[q]);
+      // The crossings of pieces between their ends are each a crossing, however near another:
+      // two sides of a narrow spike whose point lies just past the line cross it a hair apart.
+      // The ends there are one place, standing for one crossing or, at a touch, two.
+      std::vector<std::size_t> ends;
+      int mids = 0;
+      bool tangent = false;
+      for (std::size_t q = g; q < h; ++q) {
+        const Cross& c = pts[order[q]];
+        tangent = tangent || c.tangent;
+        if (c.mid)
+          ++mids;
+        else
+          ends.push_back(order[q]);
+      }
       int times = 1;
-      if (h - g == 2) {
-        const Cross& a = pts[order[g]];
-        const Cross& b = pts[order[g + 1]];
-        if (a.src != b.src && a.side != 0 && a.side == b.side) times = 2;
+      if (tangent || mids == 0) {
+        if (h - g == 2) {
+          const Cross& a = pts[order[g]];
+          const Cross& b = pts[order[g + 1]];
+          if (a.src != b.src && a.side != 0 && a.side == b.side) times = 2;
+        }
+      } else {
+        times = mids;
+        if (ends.size() == 2 && pts[ends[0]].src != pts[ends[1]].src && pts[ends[0]].side != 0 &&
+            pts[ends[0]].side == pts[ends[1]].side)
+          times += 2;
+        else if (!ends.empty())
+          times += 1;
       }
       take(first, times);
       g = h;
@@ -558,7 +758,8 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
   return out;
 }
 
-Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std::size_t room, float gap) {
+Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std::size_t room, float gap,
+          float dist) {
   Path out;
   out.first_jump = recs.size();
   const std::size_t end_line = first_line + lines;
@@ -656,12 +857,21 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     }
     start = found;
   }
-  // Parts of the area no line reaches are each cut round as a run of their own, after a jump.
-  for (const auto& ring : missed_rings(recs, first_line, end_line, out.first_jump, ever, gap)) {
+  // Cuts along pieces of the boundary as a run of its own, after a jump: from the start of the
+  // first piece (or, for an open chain, from whichever end of it the others do not join), each
+  // piece turned to start where the one before it ends.
+  auto cut_along = [&](const std::vector<std::size_t>& ring) {
     float sx, sy, sz, ex, ey, ez;
     ENTEND(recs[ring[0]], sx, sy, sz, ex, ey, ez);
+    if (ring.size() > 1) {
+      float ax, ay, az, bx, by, bz;
+      ENTEND(recs[ring[1]], ax, ay, az, bx, by, bz);
+      const float g = std::max(gap, 1.0E-4f);
+      if (chain::joins(sx, sy, sz, ax, ay, az, g) || chain::joins(sx, sy, sz, bx, by, bz, g))
+        if (!chain::joins(ex, ey, ez, ax, ay, az, g) && !chain::joins(ex, ey, ez, bx, by, bz, g))
+          std::swap(sx, ex), std::swap(sy, ey), std::swap(sz, ez);
+    }
     if (any_run) jump_to(sx, sy, sz);
-    // Each piece turned to start where the one before it ends.
     float x = sx, y = sy, z = sz;
     std::vector<bool> done(ring.size(), false);
     for (std::size_t n = 0; n < ring.size(); ++n) {
@@ -677,7 +887,13 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
       }
     }
     end_x = x, end_y = y, any_run = true;
-  }
+  };
+  // Parts of the area no line reaches are each cut round as a run of their own.
+  for (const auto& ring : missed_rings(recs, first_line, end_line, out.first_jump, ever, gap))
+    cut_along(ring);
+  // So are the sides the zigzag leaves that go out of the lines' reach.
+  for (const auto& chain : stray_chains(recs, first_line, end_line, out.first_jump, in_path, dist, gap))
+    cut_along(chain);
   out.records = std::move(recs);
   return out;
 }
@@ -756,8 +972,8 @@ bool cut_path(float dist) {
   for (std::size_t k = 0; k < ids.size(); ++k) GETENT(ids[k], recs[k]);
   const auto first_line =
       static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), n0) - ids.begin());
-  const Path path = link(std::move(recs), first_line, no_lines ? 0 : static_cast<std::size_t>(nlast - n0 + 1), room(),
-                         CURMODE.CHAINGAP);
+  const Path path = link(std::move(recs), first_line, no_lines ? 0 : static_cast<std::size_t>(nlast - n0 + 1),
+                         room(), CURMODE.CHAINGAP, dist);
   if (no_lines && std::none_of(path.records.begin(), path.records.end(), [](const Eva& e) {
         return fld::trunc16(layer_no(e)) == LAYER_PATH;
       })) {

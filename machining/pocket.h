@@ -73,8 +73,11 @@ struct Path {
 // line where one goes on and otherwise turning alternately left and right, until the path comes
 // back on itself; then a jump to the next free line. A boundary piece or jump that ends a run
 // where the path closes on itself goes back to the boundary. At most `room` jumps are made.
-// What stays on LAYER_BOUNDARY is the part of the boundary the path does not use.
-Path link(std::vector<Eva> records, std::size_t first_line, std::size_t lines, std::size_t room, float gap);
+// Closed rings of the boundary no line reaches, and sides the zigzag leaves that go farther
+// than three quarters of dist (the distance between the lines) from every cut, are then cut as
+// runs of their own. What stays on LAYER_BOUNDARY is the part of the boundary the path does not use.
+Path link(std::vector<Eva> records, std::size_t first_line, std::size_t lines, std::size_t room, float gap,
+          float dist);
 
 // The boundary of the region an AUTO pocket clears with the offset distance dist: chains[0] the
 // outside shape, the others its islands, each a closed chain of lines and arcs in travel order

@@ -110,8 +110,13 @@ bool piece_of(const Eva& e, Piece& out) {
   return true;
 }
 
+// An arc of a sweep below kLeastSweep is stored as its chord: the store reads an arc whose end
+// angle comes within 1e-4 of its start as a whole circle, and the chord of so short an arc lies
+// within r * sweep^2 / 8 (about 1e-5 for the largest radius a drawing holds) of it.
+constexpr double kLeastSweep = 1.0E-3;
+
 Eva record_of(const Piece& p) {
-  if (!p.arc) {
+  if (!p.arc || std::fabs(p.sw) < kLeastSweep) {
     Eva l = make_line(static_cast<float>(p.x1), static_cast<float>(p.y1), static_cast<float>(p.x2),
                       static_cast<float>(p.y2));
     direction(l) = 1.0f;
@@ -249,7 +254,8 @@ bool inside(const std::vector<std::pair<double, double>>& poly, double x, double
 
 // The raw offset of a closed chain by dist to side s (+1 left of travel): each piece moved, an
 // arc turned over to the far side of its centre where the distance passes it, and an arc of the
-// distance about every junction from one piece's offset to the next one's.
+// distance about every junction where the chain turns away from that side, from one piece's
+// offset to the next one's.
 void raw_offset(const std::vector<Piece>& chain, double dist, double s, std::vector<Piece>& out) {
   const std::size_t n = chain.size();
   std::vector<Piece> moved(n);
@@ -284,6 +290,11 @@ void raw_offset(const std::vector<Piece>& chain, double dist, double s, std::vec
     const double na = std::atan2(ax * s, -ay * s), nb = std::atan2(bx * s, -by * s);
     double sweep = std::remainder(nb - na, 2.0 * kPi);
     if (std::fabs(sweep) < 1.0E-9) continue;
+    // Where the chain turns toward the offset side the moved pieces cross each other and every
+    // point of an arc about the corner lies nearer than the distance to one of them: it is never
+    // boundary. Only a few ten-thousandths nearer on a slight turn, it would pass as boundary
+    // within the tolerance of the distance and be left lying across the corner, joined to nothing.
+    if (sweep * s > 0.0) continue;
     out.push_back(arc_piece(a.x2, a.y2, dist, na, sweep));
   }
 }
@@ -345,6 +356,7 @@ std::vector<Eva> clear_region(const std::vector<std::vector<Eva>>& chains, float
         if (distance(p, x, y) < d - tol) return false;
     return true;
   };
+  std::vector<Piece> kept;
   for (std::size_t i = 0; i < raw.size(); ++i) {
     std::vector<double>& u = cuts[i];
     u.push_back(0.0);
@@ -367,9 +379,39 @@ std::vector<Eva> clear_region(const std::vector<std::vector<Eva>>& chains, float
       } else {
         q = arc_piece(p.cx, p.cy, p.r, p.a0 + u0 * p.sw, (u1 - u0) * p.sw);
       }
-      result.push_back(record_of(q));
+      kept.push_back(q);
     }
   }
+  // The boundary is closed rings: a piece with an end no other piece meets is none of it. Such
+  // spurs are the overhangs where two moved pieces cross at a slight turn, each past the crossing
+  // by so little that it keeps the distance within the tolerance; the ring goes on through the
+  // crossing without them. Taking one away can leave another loose, so it goes on until none is.
+  const double join = 5.0E-4;
+  std::vector<bool> gone(kept.size(), false);
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      if (gone[i]) continue;
+      const Piece& p = kept[i];
+      if (std::hypot(p.x2 - p.x1, p.y2 - p.y1) <= join) continue;  // a whole circle closes alone
+      for (const bool at_start : {true, false}) {
+        const double x = at_start ? p.x1 : p.x2, y = at_start ? p.y1 : p.y2;
+        bool met = false;
+        for (std::size_t j = 0; j < kept.size() && !met; ++j) {
+          if (j == i || gone[j]) continue;
+          met = std::hypot(kept[j].x1 - x, kept[j].y1 - y) <= join ||
+                std::hypot(kept[j].x2 - x, kept[j].y2 - y) <= join;
+        }
+        if (!met) {
+          gone[i] = true;
+          again = true;
+          break;
+        }
+      }
+    }
+  }
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    if (!gone[i]) result.push_back(record_of(kept[i]));
   return result;
 }
 

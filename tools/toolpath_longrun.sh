@@ -1,7 +1,7 @@
 #!/bin/sh
 # A long run of the generated tool path cases: N shapes per command (AUTO pocket, MANUAL pocket,
-# hatch) from SEED, every case judged (the seeds CI skips as known faults too), every failure
-# told with its seed and family, then the count per command.
+# the parallel lines of each alone, hatch) from SEED, every case judged (the seeds CI skips as
+# known faults too), every failure told with its seed and family, then the count per command.
 #   tools/toolpath_longrun.sh N SEED     (BUILD names the build tree, build/release by default)
 # A failing seed reruns alone: DRAFTMILL_SEED=<seed> DRAFTMILL_CASES=1 unit_millgeo
 #   --gtest_filter='GeneratedToolPath.*'
@@ -25,10 +25,10 @@ DRAFTMILL_CASES=$n DRAFTMILL_SEED=$seed DRAFTMILL_JUDGE_ALL=1 DRAFTMILL_TELL_ALL
   "$prog" --gtest_filter='GeneratedToolPath.*' >"$log" 2>&1
 status=$?
 # Each failure: its heading line (command, seed, family, parameters) and its first finding.
-grep -A1 -E '^(AUTO pocket|MANUAL pocket|hatch): seed ' "$log" | grep -v '^--$'
+grep -A1 -E '^(AUTO pocket|MANUAL pocket|AUTO pocket lines|MANUAL pocket lines|hatch): seed ' "$log" | grep -v '^--$'
 echo
 total=0
-for what in "AUTO pocket" "MANUAL pocket" "hatch"; do
+for what in "AUTO pocket" "MANUAL pocket" "AUTO pocket lines" "MANUAL pocket lines" "hatch"; do
   k=$(grep -c "^$what: seed " "$log")
   total=$((total + k))
   echo "$what: $k of $n cases failed (seeds $seed to $((seed + n - 1)))"

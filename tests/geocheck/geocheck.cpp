@@ -419,6 +419,76 @@ Findings check_hatch(const std::vector<Seg>& boundary, const std::vector<Seg>& h
   return f;
 }
 
+Findings check_scan(const std::vector<Seg>& boundary, const std::vector<Seg>& stretches, double dist,
+                    double hair) {
+  Findings f;
+  constexpr double tol = 2.0E-3;
+  std::vector<std::vector<Seg>> loops;
+  if (!join_rings(boundary, 1.0E-3, loops)) f.push_back("the boundary is not closed");
+  const std::vector<Ring> region = rings_of(loops, 0.02);
+  for (const Seg& s : stretches) {
+    const std::vector<Pt> pts = sample(s, 0.25);
+    for (std::size_t k = 1; k + 1 < pts.size(); ++k)
+      if (!inside(region, pts[k]) && distance(boundary, pts[k]) > tol) {
+        f.push_back("stretch point " + at(pts[k]) + " outside the region");
+        break;
+      }
+  }
+  // The lowest and highest points of the boundary exactly: line ends, arc ends, and the bottom
+  // and top of an arc's circle where its sweep passes them.
+  double y0 = 1e300, y1 = -1e300;
+  for (const Seg& s : boundary) {
+    for (const Pt& p : {start(s), finish(s)}) y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    if (!s.arc) continue;
+    const double lo = std::min(s.a0, s.a1), hi = std::max(s.a0, s.a1);
+    for (int q = -4; q <= 4; ++q) {
+      const double a = kPi / 2.0 + q * kPi;
+      if (a > lo && a < hi) {
+        y0 = std::min(y0, s.cy + s.r * std::sin(a));
+        y1 = std::max(y1, s.cy + s.r * std::sin(a));
+      }
+    }
+  }
+  // Crossings of a horizontal line with the sampled rings, and the length inside between them.
+  auto inside_length = [&](double y) {
+    std::vector<double> xs;
+    for (const Ring& r : region)
+      for (std::size_t i = 0; i < r.size(); ++i) {
+        const Pt a = r[i], b = r[(i + 1) % r.size()];
+        if ((a.y > y) == (b.y > y)) continue;
+        xs.push_back(a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x));
+      }
+    std::sort(xs.begin(), xs.end());
+    double len = 0.0;
+    for (std::size_t i = 0; i + 1 < xs.size(); i += 2) len += xs[i + 1] - xs[i];
+    return len;
+  };
+  const int rows = static_cast<int>(std::floor((y1 - y0 + hair / 2.0) / dist)) + 1;
+  for (int k = 1; k <= rows; ++k) {
+    const double y = y0 + (k - 1) * dist;
+    // A hair off the line, and just off it (clear of the rounding of ends on it): an edge along
+    // the line is as long as the line's share just beside it; the share a hair off is shorter by
+    // the slant of the edge's neighbours.
+    double lo = 1e300, hi = 0.0;
+    for (const double dy : {-hair, -2.0E-5, 2.0E-5, hair}) {
+      const double len = inside_length(y + dy);
+      lo = std::min(lo, len), hi = std::max(hi, len);
+    }
+    double got = 0.0;
+    for (const Seg& s : stretches) {
+      const Pt a = start(s), b = finish(s);
+      if (std::fabs(a.y - y) < 1.0E-3 && std::fabs(b.y - y) < 1.0E-3) got += hyp(a, b);
+    }
+    if (got < lo - 0.01 - 1.0E-3 * lo || got > hi + 0.01 + 1.0E-3 * hi) {
+      std::ostringstream o;
+      o << "line " << k << " at " << y << ": stretches " << got << " long of " << lo;
+      if (hi > lo + 1.0E-3) o << " to " << hi;
+      f.push_back(o.str());
+    }
+  }
+  return f;
+}
+
 Findings check_lathe(const std::vector<Seg>& profile, const std::vector<Seg>& tool, Pt ref,
                      const std::vector<Seg>& path, double step) {
   Findings f;

@@ -67,6 +67,14 @@ Findings check_pocket(const std::vector<Seg>& outer, const std::vector<std::vect
 // scan line inside the region covered. The scan lines are those the command draws.
 Findings check_hatch(const std::vector<Seg>& boundary, const std::vector<Seg>& hatch, double dist,
                      double angle_deg);
+// The parallel lines of a pocket over the region bounded by `boundary` (closed loops): lines
+// along x, `dist` apart from the region's lowest point up to its highest, as the command lays
+// them. Every stretch lies inside, and on every line the stretches cover as much of it as lies
+// inside the region a hair (`hair`, how near a corner or edge counts as on the line) below it or
+// a hair above, or any length between the two: along an edge or through a corner on the line the
+// edge itself is boundary, cut or not.
+Findings check_scan(const std::vector<Seg>& boundary, const std::vector<Seg>& stretches, double dist,
+                    double hair);
 // A lathe roughing path (reference point of the tool) for the open profile: the tool placed at
 // any point of the path never reaches into the part, and the cut levels lie evenly no more than
 // `step` apart.

@@ -27,15 +27,9 @@ using namespace geotest;
 namespace {
 
 // Seeds of the CI sample whose faults are known and not yet mended, skipped here (and said so)
-// but judged in a long run (DRAFTMILL_JUDGE_ALL): parts of the region no scan line reaches (a
-// sliver along a thin finger or slot, a spike or cap between two lines on the side the zigzag
-// leaves), and in MANUAL pockets star points lying between two lines.
-const std::vector<std::uint64_t> kKnownAuto = {
-    1260000, 1260004, 1260015, 1260016, 1260024, 1260039, 1260050, 1260064, 1260119, 1260124, 1260127,
-    1260130, 1260164, 1260190, 1260191, 1260202, 1260210, 1260225, 1260229, 1260237, 1260249, 1260257,
-    1260261, 1260283, 1260290};
-const std::vector<std::uint64_t> kKnownManual = {1261012, 1261060, 1261070, 1261080, 1261097,
-                                                 1261130, 1261140, 1261170, 1261190, 1261240};
+// but judged in a long run (DRAFTMILL_JUDGE_ALL). None at present.
+const std::vector<std::uint64_t> kKnownAuto = {};
+const std::vector<std::uint64_t> kKnownManual = {};
 
 // The failures told whole (all are counted): a few in CI, every one in a long run that asks.
 const int kTold = std::getenv("DRAFTMILL_TELL_ALL") ? 1000000 : 5;
@@ -155,6 +149,25 @@ class GeneratedToolPath : public GeoTest {
     return geocheck::check_hatch(geocheck::from_evas(s.drawn), segs, s.dist, s.angle);
   }
 
+  // The parallel lines alone over a boundary, judged line by line: a line that loses a crossing
+  // shows here even where the path's runs along the boundary make up for it.
+  geocheck::Findings scanned(const std::vector<Eva>& boundary, float dist) {
+    pocket::Area a{};
+    if (boundary.empty() || !hatch::extents(boundary, a.xmin, a.ymin, a.xmax, a.ymax)) return {};
+    const pocket::Scan scan = pocket::scan_lines(boundary, dist, a, 100000);
+    if (scan.refusal != pocket::Refusal::none) return {"a line crosses the boundary too often"};
+    std::vector<geocheck::Seg> segs;
+    for (const pocket::ScanLine& l : scan.lines)
+      segs.push_back(geocheck::line(line_x1(l.line), line_y1(l.line), line_x2(l.line), line_y2(l.line)));
+    // A corner or edge within a thousandth of a line is on it.
+    return geocheck::check_scan(geocheck::from_evas(boundary), segs, dist, 1.0E-3);
+  }
+  geocheck::Findings auto_scanned(const shapes::Shape& s) {
+    std::vector<std::vector<Eva>> chains = {s.outer};
+    chains.insert(chains.end(), s.islands.begin(), s.islands.end());
+    return scanned(pocket::clear_region(chains, s.tool / 2.0f + s.stock), s.tool * s.step_pct / 100.0f);
+  }
+
   template <class Judge>
   void run(const char* what, std::uint64_t fixed_seed, int release, int sanitized, const std::vector<std::uint64_t>& known,
            Judge judge) {
@@ -194,6 +207,12 @@ TEST_F(GeneratedToolPath, ManualPocketsStayInsideAndSweepTheArea) {
   run("MANUAL pocket", 1261000, 300, 10, kKnownManual, [&](const shapes::Shape& s) { return manual_pocket(s); });
 }
 
+TEST_F(GeneratedToolPath, PocketScanLinesCoverTheRegionLineByLine) {
+  run("AUTO pocket lines", 1262000, 300, 10, {}, [&](const shapes::Shape& s) { return auto_scanned(s); });
+  run("MANUAL pocket lines", 1263000, 300, 10, {},
+      [&](const shapes::Shape& s) { return scanned(s.drawn, s.dist); });
+}
+
 TEST_F(GeneratedToolPath, HatchLinesFillTheRegion) {
   run("hatch", 1470000, 300, 10, {}, [&](const shapes::Shape& s) { return hatched(s); });
 }
@@ -213,17 +232,37 @@ TEST_F(GeneratedToolPath, ScanLineNearAVertexKeepsBothCrossings) {
     const shapes::Shape s = shapes::make(shapes::family_of(c.seed), c.seed);
     const geocheck::Findings f = c.manual ? manual_pocket(s) : auto_pocket(s);
     for (const std::string& m : f)
-      // The MANUAL case still leaves a star point between two lines uncut (a known fault).
-      if (!c.manual || m.find("left uncut") == std::string::npos)
-        ADD_FAILURE() << (c.manual ? "MANUAL" : "AUTO") << " pocket, seed " << c.seed << ": " << m;
+      ADD_FAILURE() << (c.manual ? "MANUAL" : "AUTO") << " pocket, seed " << c.seed << ": " << m;
+  }
+  script::queue().clear();
+}
+
+// Generated cases that once cut into the part, kept (arcs). AUTO: a piece of the region's
+// boundary a few hundred-thousandths of a radian long, stored as an arc, was read back as the
+// whole circle, and the lines ran across it out to the walls (seeds 77770312, 77773112). MANUAL:
+// a scan line passing 0.0024 above the vertex of two large arcs also took the lower arc's
+// circle, which it crosses just past that arc's end: the line lost its parity, cut a hair
+// outside the wall and left the stretch beyond bare (seed 77770032).
+TEST_F(GeneratedToolPath, ShortRegionArcsAndCirclesPastAnArcsEndAreNoBoundary) {
+  struct Case {
+    bool manual;
+    std::uint64_t seed;
+  };
+  for (const Case c : {Case{false, 77770312}, Case{false, 77773112}, Case{true, 77770032}}) {
+    const shapes::Shape s = shapes::make(shapes::family_of(c.seed), c.seed);
+    for (const std::string& m : c.manual ? manual_pocket(s) : auto_pocket(s))
+      ADD_FAILURE() << (c.manual ? "MANUAL" : "AUTO") << " pocket, seed " << c.seed << " (" << s.family
+                    << "): " << m;
   }
   script::queue().clear();
 }
 
 // Generated hatches that once left whole scan lines bare (slots and shapes of one or two pieces
-// whose arcs a scan line nearly touches): the crossings with those arcs came off the line.
+// whose arcs a scan line nearly touches): the crossings with those arcs came off the line. And a
+// slot whose cap meets its outer arc 0.0017 off a line (seed 77774704): the outer arc's circle,
+// crossed just past that arc's end, was taken as a second crossing there.
 TEST_F(GeneratedToolPath, HatchLinesNearlyTouchingArcsAreDrawn) {
-  for (const std::uint64_t seed : {20261594u, 20262134u, 20262277u, 20262554u, 20263393u, 20264952u}) {
+  for (const std::uint64_t seed : {20261594u, 20262134u, 20262277u, 20262554u, 20263393u, 20264952u, 77774704u}) {
     const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
     for (const std::string& m : hatched(s)) ADD_FAILURE() << "hatch, seed " << seed << " (" << s.family << "): " << m;
   }

@@ -112,6 +112,34 @@ TEST(PocketScanLines, StretchesInsideTheBoundary) {
        {0, 0, 60, 20},
        10,
        {{1, 0, 0, 30, 0}, {2, 0, 10, 60, 10}, {3, 0, 20, 60, 20}}},
+      {"the step with a diamond island touching that edge from above: the line runs on through",
+       polygon({{0, 0}, {30, 0}, {30, 10}, {45, 10}, {60, 10}, {60, 20}, {0, 20}}) +
+           polygon({{45, 10}, {47, 12}, {45, 14}, {43, 12}}),
+       {0, 0, 60, 20},
+       10,
+       {{1, 0, 0, 30, 0}, {2, 0, 10, 60, 10}, {3, 0, 20, 60, 20}}},
+      // Its sides cross the line 0.0001 apart, one place for the line as a touch is: it runs
+      // on through, as it would through the needle's point on the line.
+      {"a needle of an island whose point lies 0.003 above a line",
+       rectangle + polygon({{19.9f, 2}, {20.1f, 2}, {20, 8.003f}}),
+       {0, 8, 100, 8},
+       1,
+       {{1, 0, 8, 100, 8}}},
+      // 9.9 over 1.1 comes to a hair under 9 in single precision.
+      {"a rectangle 9.9 high, lines 1.1 apart: the tenth, on its top but for rounding, runs along it",
+       polygon({{0, 0}, {10, 0}, {10, 9.9f}, {0, 9.9f}}),
+       {0, 0, 10, 9.9f},
+       1.1f,
+       {{1, 0, 0, 10, 0},
+        {2, 0, 1.1f, 10, 1.1f},
+        {3, 0, 2.2f, 10, 2.2f},
+        {4, 0, 3.3f, 10, 3.3f},
+        {5, 0, 4.4f, 10, 4.4f},
+        {6, 0, 5.5f, 10, 5.5f},
+        {7, 0, 6.6f, 10, 6.6f},
+        {8, 0, 7.7f, 10, 7.7f},
+        {9, 0, 8.8f, 10, 8.8f},
+        {10, 0, 9.9f, 10, 9.9f}}},
       {"a circular island that the lines at y 10 and 30 only touch, and a smaller one crossed",
        rectangle + std::vector<Eva>{arc(50, 20, 10, 0, PI), arc(50, 20, 10, PI, 2 * PI)} +
            std::vector<Eva>{arc(20, 40, 5, 0, PI), arc(20, 40, 5, PI, 2 * PI)},
@@ -136,6 +164,27 @@ TEST(PocketScanLines, StretchesInsideTheBoundary) {
         {3, 0, 20, 0.09f, 20},
         {4, 0, 30, 0.09f, 30},
         {5, 0, 40, 0.09f, 40}}},
+      // The vertex lies 0.0024 below the line, too far to be taken as on it; the lower arc's
+      // circle crosses the line 0.0027 past that arc's end, within the arc's own test of a point
+      // on it (1e-4 of a radian, 0.0046 at this radius), but it is no crossing of the arc.
+      {"two large arcs meeting just below a line: only the upper one crosses it",
+       std::vector<Eva>{arc(-32.0277f, 10.7162f, 46.4069f, 0.0416037f, 0.455055f),
+                        arc(-1.81475f, 110.464f, 80.1763f, 4.85596f, 5.01516f),
+                        line(22.0911f, 33.9346f, 30.0081f, 23.9447f),
+                        line(30.0081f, 23.9447f, 14.339f, 12.6464f)},
+       {9.0f, 31.115f, 31.0f, 31.115f},
+       1,
+       {{1, 9.67330f, 31.115f, 24.32563f, 31.115f}}},
+      // The line's lower end, where the arc begins, lies 0.0009 above the line and is taken as on
+      // it; a little way in the arc is still above, then dips 0.0005 through the line and back
+      // 0.02 to 0.08 along: those are two crossings of their own, not the end's.
+      {"an arc leaving a vertex just above a line dips through it near the vertex",
+       std::vector<Eva>{line(29.947125f, 25.001399f, 24, 25.3f), line(24, 25.3f, 24, 20),
+                        line(24, 20, 40, 20), line(40, 20, 40, 25.459698f),
+                        line(40, 25.459698f, 30.841471f, 25.459698f), arc(30, 26, 1, 4.659489f, 5.712389f)},
+       {24, 25.0005f, 40, 25.0005f},
+       1,
+       {{1, 24, 25.0005f, 29.96839f, 25.0005f}, {1, 30.03161f, 25.0005f, 40, 25.0005f}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,6 +248,34 @@ int on_layer(const pocket::Path& path, int16_t layer) {
   return n;
 }
 
+// The region of a convex outline is its sides moved in, meeting at sharp corners. At a corner
+// that turns by a fortieth of a radian or less, an arc about it and the moved sides' overhangs
+// past their crossing come within the tolerance of the distance; they are no boundary, and kept
+// they lay across the corner joined to nothing or as a sliver of a ring of their own.
+TEST(PocketRegion, ASlightTurnOfAConvexOutlineIsASharpCorner) {
+  for (const double turn : {0.005, 0.015, 0.025}) {
+    SCOPED_TRACE("turn " + std::to_string(turn));
+    const float rise = static_cast<float>(10.0 * std::tan(turn));
+    const std::vector<Eva> outline = polygon({{0, 0}, {10, 0}, {20, rise}, {20, 10}, {0, 10}});
+    const std::vector<Eva> region = pocket::clear_region({outline}, 2.4f);
+    EXPECT_EQ(region.size(), 5u);
+    for (const Eva& e : region) EXPECT_EQ(type_whole(e), ENT_LINE);
+    for (std::size_t i = 0; i < region.size(); ++i) {
+      float sx, sy, sz, ex, ey, ez;
+      ENTEND(region[i], sx, sy, sz, ex, ey, ez);
+      int met = 0;
+      for (std::size_t j = 0; j < region.size(); ++j) {
+        if (j == i) continue;
+        float a, b, c, d, f, g;
+        ENTEND(region[j], a, b, c, d, f, g);
+        for (const auto& [x, y] : {std::pair{sx, sy}, std::pair{ex, ey}})
+          met += (std::hypot(a - x, b - y) < 1e-4f ? 1 : 0) + (std::hypot(d - x, f - y) < 1e-4f ? 1 : 0);
+      }
+      EXPECT_EQ(met, 2) << "piece " << i + 1 << " from (" << sx << ", " << sy << ")";
+    }
+  }
+}
+
 TEST(PocketLink, ZigzagsAlongTheSidesAndLeavesTheRestOnTheBoundary) {
   // The 100 by 50 rectangle, drawn counter-clockwise, broken by the stretches at y 5 to 45: the
   // right side's pieces go up, the left side's down, each piece numbered as the break leaves it.
@@ -208,7 +285,7 @@ TEST(PocketLink, ZigzagsAlongTheSidesAndLeavesTheRestOnTheBoundary) {
   recs.push_back(line(100, 45, 100, 50));
   for (float y = 45; y > 5; y -= 10) recs.push_back(line(0, y, 0, y - 10));
   recs.push_back(line(0, 5, 0, 0));
-  const pocket::Path path = pocket::link(recs, 4, 5, 100, kGap);
+  const pocket::Path path = pocket::link(recs, 4, 5, 100, kGap, 10);
   ASSERT_EQ(path.records.size(), recs.size());  // no jump: one run covers every line
   EXPECT_EQ(path.first_jump, recs.size());
   EXPECT_EQ(path.identical, 0);
@@ -235,7 +312,7 @@ TEST(PocketLink, JumpsToTheNextFreeLineWhereTheIslandSplitsThePath) {
                        line(40, 35, 40, 25), line(40, 25, 40, 20), line(20, 25, 20, 35), line(20, 35, 20, 40),
                        line(0, 35, 0, 25), line(0, 25, 0, 15), line(0, 15, 0, 5), line(0, 5, 0, 0)})
     recs.push_back(l);
-  const pocket::Path path = pocket::link(recs, first_line, 6, 100, kGap);
+  const pocket::Path path = pocket::link(recs, first_line, 6, 100, kGap, 10);
   // Up the left half into the slot's left wall, then a jump to the first line still free.
   ASSERT_EQ(path.records.size(), recs.size() + 1);
   const Eva& jump = path.records.back();
@@ -259,11 +336,38 @@ TEST(PocketLink, JumpsToTheNextFreeLineWhereTheIslandSplitsThePath) {
   EXPECT_TRUE(path.no_room.empty());
 
   // Without room for the jump the runs stay apart and the jump wanted is handed back.
-  const pocket::Path cramped = pocket::link(recs, first_line, 6, 0, kGap);
+  const pocket::Path cramped = pocket::link(recs, first_line, 6, 0, kGap, 10);
   EXPECT_EQ(cramped.records.size(), recs.size());
   ASSERT_EQ(cramped.no_room.size(), 1u);
   EXPECT_EQ(walk(cramped, 0, 5).size(), 9u);
   EXPECT_EQ(walk(cramped, 40, 25).size(), 5u);
+}
+
+TEST(PocketLink, ASideLeftOutOfTheLinesReachIsCutAsARunOfItsOwn) {
+  // A 100 by 40 rectangle with stretches at y 5 to 35, 10 apart, and a spike out to (130, 20)
+  // on its right side between the stretches at 15 and 25, which the zigzag joins on the left.
+  std::vector<Eva> recs{line(0, 0, 100, 0), line(100, 0, 100, 5), line(100, 40, 0, 40), line(0, 40, 0, 35)};
+  const std::size_t first_line = recs.size();
+  for (float y = 5; y <= 35; y += 10) recs.push_back(line(0, y, 100, y));
+  const std::vector<Eva> spike{line(100, 15, 100, 17), line(100, 17, 130, 20), line(130, 20, 100, 23),
+                               line(100, 23, 100, 25)};
+  for (const Eva& l :
+       {line(100, 5, 100, 15), spike[0], spike[1], spike[2], spike[3], line(100, 25, 100, 35),
+        line(100, 35, 100, 40), line(0, 35, 0, 25), line(0, 25, 0, 15), line(0, 15, 0, 5), line(0, 5, 0, 0)})
+    recs.push_back(l);
+  const pocket::Path path = pocket::link(recs, first_line, 4, 100, kGap, 10);
+  // One run over every stretch, then a jump to an end of the spike's side and along it.
+  ASSERT_EQ(path.records.size(), recs.size() + 1);
+  const Eva& jump = path.records.back();
+  EXPECT_EQ(line_style(jump), 2.0f);
+  float sx, sy, sz, ex, ey, ez;
+  ENTEND(jump, sx, sy, sz, ex, ey, ez);
+  EXPECT_TRUE((ex == 100 && ey == 15) || (ex == 100 && ey == 25))
+      << "the jump ends at (" << ex << ", " << ey << ")";
+  for (std::size_t k = 0; k < spike.size(); ++k)
+    EXPECT_EQ(layer_no(path.records[first_line + 5 + k]), pocket::LAYER_PATH) << "spike piece " << k + 1;
+  // The bottom edge, half the distance from the first stretch, is left as the zigzag leaves it.
+  EXPECT_EQ(layer_no(path.records[0]), pocket::LAYER_BOUNDARY);
 }
 
 }  // namespace
