@@ -880,7 +880,20 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
         Eva e = recs[ring[q]];
         if (!turn_to_start_at(e, x, y, z, std::max(gap, 1.0E-4f))) continue;
         recs[ring[q]] = e;
-        to_path(ring[q]);
+        // The piece goes into the path as a new record after the jump to its run, and the
+        // boundary's own record goes: where the run meets the zigzag, the chain cut takes the
+        // continuation with the lowest number first, which is the zigzag's own, and within the
+        // run the next number, which is the run's next piece. Left in place, a piece of the run
+        // could be taken for the zigzag's continuation there, and the cut would leave the rest.
+        layer_no(recs[ring[q]]) = LAYER_BOUNDARY;
+        in_path.insert(ring[q]);
+        ever.insert(ring[q]);
+        if (jumps < room) {
+          ++jumps;
+          to_path(cont.add(e));
+        } else {
+          out.no_room.push_back(e);
+        }
         done[q] = true;
         ENTEND(e, sx, sy, sz, x, y, z);
         break;

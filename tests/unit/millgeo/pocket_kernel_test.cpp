@@ -356,16 +356,26 @@ TEST(PocketLink, ASideLeftOutOfTheLinesReachIsCutAsARunOfItsOwn) {
         line(100, 35, 100, 40), line(0, 35, 0, 25), line(0, 25, 0, 15), line(0, 15, 0, 5), line(0, 5, 0, 0)})
     recs.push_back(l);
   const pocket::Path path = pocket::link(recs, first_line, 4, 100, kGap, 10);
-  // One run over every stretch, then a jump to an end of the spike's side and along it.
-  ASSERT_EQ(path.records.size(), recs.size() + 1);
-  const Eva& jump = path.records.back();
+  // One run over every stretch, then a jump to an end of the spike's side and along it: the
+  // side's pieces follow the jump as records of their own, in travel order (where the run
+  // meets the zigzag the chain cut takes the lowest number first, the zigzag's own), and the
+  // boundary's records of them are left out of the path.
+  ASSERT_EQ(path.records.size(), recs.size() + 1 + spike.size());
+  const Eva& jump = path.records[recs.size()];
   EXPECT_EQ(line_style(jump), 2.0f);
   float sx, sy, sz, ex, ey, ez;
   ENTEND(jump, sx, sy, sz, ex, ey, ez);
   EXPECT_TRUE((ex == 100 && ey == 15) || (ex == 100 && ey == 25))
       << "the jump ends at (" << ex << ", " << ey << ")";
-  for (std::size_t k = 0; k < spike.size(); ++k)
-    EXPECT_EQ(layer_no(path.records[first_line + 5 + k]), pocket::LAYER_PATH) << "spike piece " << k + 1;
+  float x = ex, y = ey;
+  for (std::size_t k = 0; k < spike.size(); ++k) {
+    EXPECT_EQ(layer_no(path.records[first_line + 5 + k]), pocket::LAYER_BOUNDARY) << "spike record " << k + 1;
+    const Eva& piece = path.records[recs.size() + 1 + k];
+    EXPECT_EQ(layer_no(piece), pocket::LAYER_PATH) << "spike piece " << k + 1;
+    ENTEND(piece, sx, sy, sz, ex, ey, ez);
+    EXPECT_TRUE(std::fabs(sx - x) < 1e-4f && std::fabs(sy - y) < 1e-4f) << "spike piece " << k + 1;
+    x = ex, y = ey;
+  }
   // The bottom edge, half the distance from the first stretch, is left as the zigzag leaves it.
   EXPECT_EQ(layer_no(path.records[0]), pocket::LAYER_BOUNDARY);
 }

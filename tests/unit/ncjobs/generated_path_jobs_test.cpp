@@ -67,15 +67,12 @@ class GeneratedPathJobs : public InterpretedJobTest {
     CURSTAT.YORIG = static_cast<float>(p.y - 240.0 / s);
   }
 
-  // A run of the path: the piece at one of its ends, travelled from that end (backward when
-  // the run starts at the piece's finish).
+  // A run of the path: its first piece.
   struct Run {
     geocheck::Seg seg;
-    bool backward = false;
   };
   // The point a fraction t along the run's first piece, in its travel.
   static geocheck::Pt along(const Run& run, double t) {
-    if (run.backward) t = 1 - t;
     const geocheck::Seg& s = run.seg;
     if (s.arc) {
       const double a = s.a0 + t * (s.a1 - s.a0);
@@ -83,7 +80,10 @@ class GeneratedPathJobs : public InterpretedJobTest {
     }
     return {s.x1 + t * (s.x2 - s.x1), s.y1 + t * (s.y2 - s.y1)};
   }
-  static std::vector<Run> runs(const std::vector<geocheck::Seg>& segs) {
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // The runs of the path, each from its first piece; `first` the path's first piece where the
+  // caller knows it.
+  static std::vector<Run> runs(const std::vector<geocheck::Seg>& segs, std::size_t first) {
     const std::size_t n = segs.size();
     std::vector<std::size_t> up(n);
     for (std::size_t i = 0; i < n; ++i) up[i] = i;
@@ -94,24 +94,30 @@ class GeneratedPathJobs : public InterpretedJobTest {
     auto near = [](geocheck::Pt p, geocheck::Pt q) { return std::hypot(p.x - q.x, p.y - q.y) < 2e-3; };
     std::vector<geocheck::Pt> s0(n), s1(n);
     for (std::size_t i = 0; i < n; ++i) s0[i] = geocheck::start(segs[i]), s1[i] = geocheck::finish(segs[i]);
-    std::vector<int> touch0(n, 0), touch1(n, 0);
     for (std::size_t i = 0; i < n; ++i)
-      for (std::size_t j = i + 1; j < n; ++j) {
-        const bool t00 = near(s0[i], s0[j]), t01 = near(s0[i], s1[j]), t10 = near(s1[i], s0[j]), t11 = near(s1[i], s1[j]);
-        touch0[i] += t00 + t01, touch1[i] += t10 + t11, touch0[j] += t00 + t10, touch1[j] += t01 + t11;
-        if (t00 || t01 || t10 || t11) up[root(i)] = root(j);
-      }
+      for (std::size_t j = i + 1; j < n; ++j)
+        if (near(s0[i], s0[j]) || near(s0[i], s1[j]) || near(s1[i], s0[j]) || near(s1[i], s1[j])) up[root(i)] = root(j);
+    // Each piece is stored turned to run along the path, so a path is a walk through its points:
+    // it starts where one more piece leaves than arrives (a closed ring anywhere), and the piece
+    // with the lowest number leaving there is its first (the chain cut takes the lowest number
+    // first where pieces meet, as the command linked them).
+    auto balance = [&](geocheck::Pt p) {
+      int b = 0;
+      for (std::size_t j = 0; j < n; ++j) b += near(s0[j], p) - near(s1[j], p);
+      return b;
+    };
     std::vector<Run> out;
     std::vector<bool> done(n, false);
+    if (first < n) {
+      done[root(first)] = true;
+      out.push_back(Run{segs[first]});
+    }
     for (int pass = 0; pass < 2; ++pass)
       for (std::size_t i = 0; i < n; ++i) {
         const std::size_t r = root(i);
-        if (done[r]) continue;
-        // From an open end; a closed run from any of its pieces.
-        const bool open0 = touch0[i] == 0, open1 = touch1[i] == 0;
-        if (pass == 0 && !open0 && !open1) continue;
+        if (done[r] || segs[i].dashed || (pass == 0 && balance(s0[i]) != 1)) continue;
         done[r] = true;
-        out.push_back(Run{segs[i], open1 && !open0});
+        out.push_back(Run{segs[i]});
       }
     return out;
   }
@@ -138,12 +144,41 @@ class GeneratedPathJobs : public InterpretedJobTest {
     return v;
   }
 
+  // The number of the first parallel line of the pocket made after record `from`: the pocket
+  // stores the parallel lines one after the other, row by row from the bottom (the region's
+  // pieces before them, the boundary's broken pieces and the jumps after), so they are the
+  // longest stretch of numbers holding only level lines whose heights do not go down.
+  static int first_parallel(int from) {
+    auto level = [](int n, double& y) {
+      Eva e = testsupport::rec(n);
+      type_code(e) = std::fabs(type_code(e));  // the lines the path left are gone, but still there
+      geocheck::Seg g;
+      if (!geocheck::from_eva(e, g) || g.arc || std::fabs(g.y1 - g.y2) > 1e-6) return false;
+      y = g.y1;
+      return true;
+    };
+    int best = from, best_len = 0;
+    for (int k = from; k <= ENTDAT.NUMENT;) {
+      double y = 0, next = 0;
+      if (!level(k, y)) {
+        ++k;
+        continue;
+      }
+      int j = k;
+      while (j + 1 <= ENTDAT.NUMENT && level(j + 1, next) && next >= y - 1e-6) ++j, y = next;
+      if (j - k + 1 > best_len) best = k, best_len = j - k + 1;
+      k = j + 1;
+    }
+    return best;
+  }
+
   // Each run of the path cut with 5.AUTO from an end of it, as an operator cuts them one after
   // the other, in a new job of the format; the program as the interpreter runs it, with what
   // breaks the machinist's rules added to the findings.
-  rs274::Result cut_runs(const std::vector<Eva>& path, const MillFormat& fmt, geocheck::Findings& f) {
+  rs274::Result cut_runs(const std::vector<Eva>& path, const MillFormat& fmt, geocheck::Findings& f,
+                         std::size_t first = kNone) {
     open_job(fmt.cfg);
-    for (const Run& run : runs(geocheck::from_evas(path))) {
+    for (const Run& run : runs(geocheck::from_evas(path), first)) {
       // The piece picked at its middle, then near its far end: the travel goes that way. The
       // view is zoomed on it first, as an operator zooms on a short piece to pick it.
       const geocheck::Pt a = along(run, 0.5), b = along(run, 0.9);
@@ -153,7 +188,11 @@ class GeneratedPathJobs : public InterpretedJobTest {
       if (ir != 0) f.push_back("the chain cut stopped with status " + std::to_string(ir));
     }
     if (tool_up() != 0) f.push_back("the tool did not go up");
-    finish();
+    const auto tap_dbg = finish();
+    if (std::getenv("DBG")) {
+      for (const auto& g : geocheck::from_evas(path)) { auto a=geocheck::start(g), b=geocheck::finish(g); std::fprintf(stderr, "piece arc %d dashed %d (%.3f %.3f)-(%.3f %.3f)\n", g.arc, g.dashed, a.x,a.y,b.x,b.y);}
+      for (const auto& t : tap_dbg) std::fprintf(stderr, "%s\n", t.c_str());
+    }
     rs274::Result r = rs274::run(dir_ / "PART.TAP");
     if (!r.ran || !r.errors.empty()) {
       f.push_back("the interpreter stopped: " + (r.errors.empty() ? std::string("no run") : r.errors[0]));
@@ -204,16 +243,21 @@ class GeneratedPathJobs : public InterpretedJobTest {
       walls.push_back(geocheck::from_evas(i));
     }
     const double reachable = geocheck::clipper_area(geocheck::area_to_clear(outer, isl, off));
+    // The path starts with the first parallel line, as an operator sees at the bottom of it.
+    const int first_line = first_parallel(static_cast<int>(s.drawn.size()) + 1);
     std::vector<Eva> path;
+    std::size_t first = kNone;
     for (int n = 1; n <= ENTDAT.NUMENT; ++n) {
       const Eva e = testsupport::rec(n);
-      if (EV(e, 7) > 0.0f && EV(e, 8) == pocket::LAYER_PATH) path.push_back(e);
+      if (EV(e, 7) <= 0.0f || EV(e, 8) != pocket::LAYER_PATH) continue;
+      if (n >= first_line && first == kNone) first = path.size();
+      path.push_back(e);
     }
     if (refused || path.empty()) {
       if (reachable > 1.0E-2) f.push_back("refused, though the tool can reach " + std::to_string(reachable));
       return f;
     }
-    const rs274::Result r = cut_runs(path, kMillFormats[0], f);
+    const rs274::Result r = cut_runs(path, kMillFormats[0], f, first);
     if (!f.empty()) return f;
     const double step = s.tool * s.step_pct / 100.0;
     for (const std::string& b :
