@@ -1,8 +1,8 @@
 // Contour offsets. A chain is offset in the XY system of its own plane: every piece is moved by
-// the distance, corners turning away from the offset side get an arc, and where the moved
-// pieces cross each other they are trimmed and the loop between them is thrown away. A piece
-// that still comes closer to the chain than the distance would cut into the part, so it goes
-// too; when nothing is left the shape is too small for the distance.
+// the distance and corners turning away from the offset side get an arc. Every piece is then
+// cut wherever another crosses it, and what comes closer to the chain than the distance would
+// cut into the part, so it goes; what is left closes into the rings of the offset, one or many.
+// When nothing is left the shape is too small for the distance.
 //
 // The ring is worked out on records in memory (offset::ring_of) and only then appended to the
 // table, so the trimming never reads the table back.
@@ -161,6 +161,66 @@ void meet(const Eva& a, const Eva& b, float& x1, float& y1, float& x2, float& y2
   count = 2;
 }
 
+// How far along its travel piece e comes to the point on it (by angle for an arc).
+double travel_to(const Eva& e, float x, float y) {
+  if (type_of(e) == ENT_LINE) {
+    const bool back = travels_backwards(e);
+    const double sx = back ? line_x2(e) : line_x1(e), sy = back ? line_y2(e) : line_y1(e);
+    return std::hypot(x - sx, y - sy);
+  }
+  // A point the on-arc test takes though it lies a hair outside the sweep belongs to the nearer
+  // end, not a turn further on.
+  const double sweep = static_cast<double>(arc_end(e)) - arc_start(e);
+  double u = from_angle(arc_angle(e, x, y), arc_start(e)) - arc_start(e);
+  if (u > sweep) u = u - sweep < two_pi() - u ? sweep : 0.0;
+  return travels_backwards(e) ? sweep - u : u;
+}
+
+// The whole travel of a piece in the measure of travel_to.
+double travel_length(const Eva& e) {
+  if (type_of(e) == ENT_LINE)
+    return std::hypot(static_cast<double>(line_x2(e)) - line_x1(e), static_cast<double>(line_y2(e)) - line_y1(e));
+  return static_cast<double>(arc_end(e)) - arc_start(e);
+}
+
+// The point a travel t along piece e.
+void point_at(const Eva& e, double t, float& x, float& y) {
+  if (type_of(e) == ENT_LINE) {
+    const double len = travel_length(e);
+    double u = len > 0.0 ? t / len : 0.0;
+    if (travels_backwards(e)) u = 1.0 - u;
+    x = static_cast<float>(line_x1(e) + u * (static_cast<double>(line_x2(e)) - line_x1(e)));
+    y = static_cast<float>(line_y1(e) + u * (static_cast<double>(line_y2(e)) - line_y1(e)));
+    return;
+  }
+  const double a = travels_backwards(e) ? static_cast<double>(arc_end(e)) - t : arc_start(e) + t;
+  float z = 0.0f;
+  ARCPT(e, static_cast<float>(a), x, y, z);
+}
+
+// Which way the chain turns from piece a to piece b, as TURNDIR gives it (positive to the left),
+// save where the pieces double back on each other (a spike or a crack: tangents all but
+// opposite). There the sign of the turn is rounding, and what tells a spike from a crack is
+// which way the pieces bend apart: the chords over the last twentieth of a and the first of b
+// say it (on an outline that does not cross itself they cannot say otherwise).
+float turn_of(const Eva& a, const Eva& b) {
+  float t = 0.0f;
+  TURNDIR(a, b, t);
+  if (std::fabs(t) > 0.05f) return t;
+  float ax, ay, bx, by, ex, ey, sx, sy;
+  const double la = travel_length(a), lb = travel_length(b);
+  point_at(a, 0.95 * la, ax, ay);
+  point_at(a, la, ex, ey);
+  point_at(b, 0.0, sx, sy);
+  point_at(b, 0.05 * lb, bx, by);
+  const double ux = static_cast<double>(ex) - ax, uy = static_cast<double>(ey) - ay;
+  const double wx = static_cast<double>(bx) - sx, wy = static_cast<double>(by) - sy;
+  const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
+  if (!(lu > 0.0) || !(lw > 0.0) || ux * wx + uy * wy >= 0.0) return t;
+  const double c = (ux * wy - uy * wx) / (lu * lw);
+  return c == 0.0 ? t : static_cast<float>(c);
+}
+
 // The records an offset makes, numbered from 0 in the order they will follow in the table, and
 // held as the store would hold them, so that the trimming reads back what it would read from
 // the table. Pieces cut away stay, deleted (type negated), as they would in the table.
@@ -235,16 +295,6 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
     pick_mark(o) = 0.0f;
     return code;
   };
-  // Whether the offsets of the pieces before and after piece k cross: then they meet without it.
-  auto neighbours_meet = [&](std::size_t k) {
-    if (n < 3 || (!closed && (k == 0 || k + 1 == n))) return true;
-    Eva p, q;
-    if (offset_of((k + n - 1) % n, p) != 0 || offset_of((k + 1) % n, q) != 0) return false;
-    float x1, y1, x2, y2;
-    int16_t count = -1;
-    meet(p, q, x1, y1, x2, y2, count);
-    return (count >= 1 && on_both(x1, y1, p, q)) || (count >= 2 && on_both(x2, y2, p, q));
-  };
   for (std::size_t k = 0; k < n; ++k) {
     const Eva& a = chain[k];
     const Eva& b = chain[(k + 1) % n];
@@ -253,15 +303,12 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
     ENTDIR(a, dx, dy, dz);
     Eva o;
     const int16_t code = offset_of(k, o);
-    // An arc whose offset would pass its centre has none; where its neighbours' offsets do not
-    // meet (a ring of two, a bump on a straight edge) the ring would be left open, and the arc
-    // turned through its centre (OFFENT's code -2) joins them: never part of the ring itself,
-    // it closes the loop the trimming cuts away.
-    if (code == -1 || (code == -2 && neighbours_meet(k))) continue;
-    if (!made.add(o) && made.full()) return false;
+    // An arc whose offset would pass its centre has none: every point of it turned through the
+    // centre (OFFENT's code -2) lies nearer the arc's ends than the distance, and the corner
+    // arcs at those ends close the ring instead.
+    if (code == 0 && !made.add(o) && made.full()) return false;
 
-    float t = 0.0f;
-    TURNDIR(a, b, t);
+    const float t = turn_of(a, b);
     const bool open_end = k + 1 == n && !closed;
     // A corner turning away from the offset side leaves a gap of about the distance times the
     // turn between the pieces' offsets: it gets its arc however shallow the turn, unless the gap
@@ -293,42 +340,6 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
     }
   }
   return true;
-}
-
-// The points of a piece along its travel, its end left out (the next piece starts there).
-void sample_travel(const Eva& e, std::vector<Pt>& out) {
-  if (type_of(e) == ENT_LINE) {
-    const bool back = travels_backwards(e);
-    out.emplace_back(back ? line_x2(e) : line_x1(e), back ? line_y2(e) : line_y1(e));
-    return;
-  }
-  const double s = arc_start(e), f = arc_end(e);
-  constexpr int k = 16;
-  for (int q = 0; q < k; ++q) {
-    const double u = static_cast<double>(q) / k;
-    const double a = travels_backwards(e) ? f - u * (f - s) : s + u * (f - s);
-    float x, y, z;
-    ARCPT(e, static_cast<float>(a), x, y, z);
-    out.emplace_back(x, y);
-  }
-}
-
-// One term of the shoelace sum: twice the signed area of the triangle (0, u, v).
-double shoelace(const Pt& u, const Pt& v) { return u.first * v.second - v.first * u.second; }
-
-// Twice the signed area of the polygon through the points, summed in their order.
-double polygon_area(const std::vector<Pt>& p) {
-  double a = 0.0;
-  for (std::size_t k = 0; k < p.size(); ++k) a += shoelace(p[k], p[(k + 1) % p.size()]);
-  return a;
-}
-
-// Twice the signed area enclosed by pieces travelled one after the other.
-double signed_area(const std::vector<Eva>& loop) {
-  std::vector<Pt> p;
-  p.reserve(16 * loop.size());
-  for (const Eva& e : loop) sample_travel(e, p);
-  return polygon_area(p);
 }
 
 // The box in which the on-entity test (ONENT2) may accept a point of a line or an arc: for a line
@@ -374,12 +385,10 @@ BoxGrid::Box reach_of(const Eva& e) {
   return {b.x0 - bulge, b.y0 - bulge, b.x1 + bulge, b.y1 + bulge};
 }
 
-// Which points come closer to the chain than the distance. A loop of offset pieces lying so is
-// what the offset cuts away, not a region of it.
+// Which points come closer to the chain than the distance: a stretch of offset lying so is what
+// the offset cuts away.
 class ChainNear {
  public:
-  static constexpr int kPoints = 8;  // points spread along a piece for its near share
-
   ChainNear(const std::vector<Eva>& chain, float dist)
       : dist_(dist), src_(chain), grid_(boxes(chain), dist + 1.0E-3) {
     for (std::size_t k = 0; k < src_.size(); ++k) grid_.insert(static_cast<int32_t>(k), reach_of(src_[k]));
@@ -391,31 +400,6 @@ class ChainNear {
     for (const int32_t k : grid_.query({x, y, x, y}))
       if (closer(x, y, src_[static_cast<std::size_t>(k)], dist_ - tol)) return true;
     return false;
-  }
-  // The length a piece counts with in a near share.
-  static double length(const Eva& e) {
-    if (type_of(e) == ENT_ARC)
-      return std::fabs(static_cast<double>(arc_radius(e))) * (static_cast<double>(arc_end(e)) - arc_start(e));
-    return std::hypot(static_cast<double>(line_x2(e)) - line_x1(e),
-                      static_cast<double>(line_y2(e)) - line_y1(e));
-  }
-  // How many of the piece's points lie too near.
-  int near_points(const Eva& e) const {
-    const bool arc = type_of(e) == ENT_ARC;
-    int n = 0;
-    for (int q = 0; q < kPoints; ++q) {
-      const double u = (q + 0.5) / kPoints;
-      float x, y, z;
-      if (arc) {
-        ARCPT(e, static_cast<float>(arc_start(e) + u * (static_cast<double>(arc_end(e)) - arc_start(e))), x,
-              y, z);
-      } else {
-        x = static_cast<float>(line_x1(e) + u * (static_cast<double>(line_x2(e)) - line_x1(e)));
-        y = static_cast<float>(line_y1(e) + u * (static_cast<double>(line_y2(e)) - line_y1(e)));
-      }
-      if (near(x, y)) ++n;
-    }
-    return n;
   }
 
  private:
@@ -464,653 +448,145 @@ class ChainNear {
   BoxGrid grid_;
 };
 
-// What the loop tests need of a piece: its points along its travel with the shoelace terms
-// between them, and its length and near points for the near share.
-struct PieceSums {
-  std::vector<Pt> pts;
-  double inside = 0.0, inside_abs = 0.0;
-  double len = 0.0;
-  int near = -1;  // worked out when first needed
+// Trimming. Every point of a moved piece (or a corner arc) lies at the distance from the piece
+// it was made from, so it belongs to the offset exactly when no other piece of the chain comes
+// nearer: where it does, the moved piece has run into the band another one sweeps, and the
+// border of that band is the other piece's offset. So each piece is cut wherever any other
+// crosses it, and of the stretches between the cuts those at the distance stay and those nearer
+// the chain go. What stays closes into rings by itself, however many the shape splits into, and
+// no loop of the ring needs telling apart from another: a region narrower than twice the
+// distance, a swallow-tail and a corner's overlap are all stretches lying too near.
+
+// A place where a piece is cut: how far along its travel, and the point (the same point for
+// both pieces, so that the stretches made on either side of it meet there exactly).
+// Whether the stretch just before the point, or just after it, runs into the band of the piece
+// that crosses there is known from the directions alone, however small the angle of the
+// crossing: the piece made from the chain lies on the side opposite the offset of every piece
+// made, corner arcs included.
+struct Cut {
+  double t;
+  float x, y;
+  bool before_in = false, after_in = false;
 };
 
-PieceSums sums_of(const Eva& e) {
-  PieceSums s;
-  sample_travel(e, s.pts);
-  for (std::size_t k = 0; k + 1 < s.pts.size(); ++k) {
-    const double t = shoelace(s.pts[k], s.pts[k + 1]);
-    s.inside += t;
-    s.inside_abs += std::fabs(t);
-  }
-  s.len = ChainNear::length(e);
-  return s;
+// The direction of travel of piece e a travel t along it, as points of the plane give it (so
+// that an arc of a turned plane goes the way it is drawn).
+std::pair<double, double> heading(const Eva& e, double t) {
+  const double len = travel_length(e), h = 1.0E-3 * len;
+  float x0, y0, x1, y1;
+  // Taken about the point on either side even at an end: a chord from an end leans by half its
+  // turn, which on a short arc would read a tangent join as a crossing.
+  point_at(e, t - h, x0, y0);
+  point_at(e, t + h, x1, y1);
+  const double dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0, l = std::hypot(dx, dy);
+  if (!(l > 0.0)) return {0.0, 0.0};
+  return {dx / l, dy / l};
 }
 
-// The share of a loop's length lying too near, piece by piece in loop order: each piece counts
-// with its length spread over its points, and those points lying too near count as near.
-double share_in_order(const std::vector<const PieceSums*>& loop) {
-  double total = 0.0, close = 0.0;
-  for (const PieceSums* s : loop) {
-    for (int q = 0; q < ChainNear::kPoints; ++q) {
-      total += s->len / ChainNear::kPoints;
-      if (q < s->near) close += s->len / ChainNear::kPoints;
-    }
-  }
-  return total > 0.0 ? close / total : 1.0;
+// The cut piece p (crossed by q at x, y) takes: which of its sides runs into q's band. The
+// chain lies to the right of every piece made when the offset is to the left (side +1).
+Cut cut_of(const Eva& p, const Eva& q, float x, float y, int16_t side) {
+  Cut c{travel_to(p, x, y), x, y};
+  const auto [px, py] = heading(p, c.t);
+  const auto [qx, qy] = heading(q, travel_to(q, x, y));
+  // q's normal towards the chain: the left normal (-qy, qx) turned to the chain's side.
+  const double in = -side * (px * -qy + py * qx);
+  // Crossings too flat to tell are left to the stretches' own distances.
+  constexpr double flat = 1.0E-4;
+  c.after_in = in > flat;
+  c.before_in = in < -flat;
+  return c;
 }
 
-double area_in_order(const std::vector<const PieceSums*>& loop) {
-  std::vector<Pt> p;
-  for (const PieceSums* s : loop) p.insert(p.end(), s->pts.begin(), s->pts.end());
-  return polygon_area(p);
+// How near an end of piece e a cut is taken for that end: the on-entity test's own reach (a
+// ten-thousandth), and no less than cut_at leaves of a piece.
+double least_travel(const Eva& e) {
+  if (type_of(e) == ENT_LINE) return 1.0E-4;
+  return std::max(2.0E-4, 1.0E-4 / std::max(1.0E-30, static_cast<double>(std::fabs(arc_radius(e)))));
 }
 
-// The sums of a stretch of pieces, and what rounding may do to them.
-struct Tally {
-  double area = 0.0, area_abs = 0.0;  // shoelace terms, and their sizes
-  double close = 0.0, total = 0.0;    // near share sums
-  int32_t pts = 0, near = 0, far = 0, pieces = 0;
-  Tally& operator+=(const Tally& o) {
-    area += o.area;
-    area_abs += o.area_abs;
-    close += o.close;
-    total += o.total;
-    pts += o.pts;
-    near += o.near;
-    far += o.far;
-    pieces += o.pieces;
-    return *this;
-  }
-};
-
-// A piece's own part of a tally; its shoelace term to the next piece is the caller's.
-Tally tally_of(const PieceSums& s) {
-  Tally t;
-  t.area = s.inside;
-  t.area_abs = s.inside_abs;
-  t.pts = static_cast<int32_t>(s.pts.size());
-  t.pieces = 1;
-  if (s.near >= 0) {
-    for (int q = 0; q < ChainNear::kPoints; ++q) {
-      t.total += s.len / ChainNear::kPoints;
-      if (q < s.near) t.close += s.len / ChainNear::kPoints;
-    }
-    t.near = s.near;
-    t.far = ChainNear::kPoints - s.near;
-  }
-  return t;
-}
-
-// Tallies of ring positions, summed over any stretch of them in logarithmic time.
-class TallyTree {
- public:
-  explicit TallyTree(std::size_t n) {
-    while (size_ < n) size_ *= 2;
-    node_.assign(2 * size_, Tally{});
-  }
-  void set(std::size_t i, const Tally& t) {
-    std::size_t k = i + size_;
-    node_[k] = t;
-    for (k /= 2; k >= 1; k /= 2) {
-      node_[k] = node_[2 * k];
-      node_[k] += node_[2 * k + 1];
-    }
-  }
-  // The sum over positions [l, r).
-  Tally sum(std::size_t l, std::size_t r) const {
-    Tally t;
-    for (l += size_, r += size_; l < r; l /= 2, r /= 2) {
-      if (l & 1) t += node_[l++];
-      if (r & 1) t += node_[--r];
-    }
-    return t;
-  }
-
- private:
-  std::size_t size_ = 1;
-  std::vector<Tally> node_;
-};
-
-// Three answers for a test made on sums that carry rounding.
-enum class Tri { no, yes, unsure };
-
-// Twice the signed area of the chain in its plane (positive when it winds counter-clockwise),
-// worked out when a loop is first judged: many offsets have none to judge.
-class Winding {
- public:
-  explicit Winding(const std::vector<Eva>& chain) : chain_(chain) {}
-  double operator()() const {
-    if (!value_) {
-      std::vector<Eva> v;
-      for (const Eva& e : chain_)
-        if (live_line_or_arc(e)) v.push_back(e);
-      value_ = signed_area(v);
-    }
-    return *value_;
-  }
-
- private:
-  const std::vector<Eva>& chain_;
-  mutable std::optional<double> value_;
-};
-
-// Trimming of one ring of offset pieces, in travel order. Where two pieces cross, the stretch
-// between them is a loop: a loop that winds against the chain is the swallow-tail of a corner
-// or a narrow place and is thrown away; one that winds with it is a region of the offset of its
-// own (the shape narrows below twice the distance there), which is split off as a ring of its
-// own and trimmed in its turn.
-//
-// Judging a loop takes its area and its near share, and a loop may be most of the ring. So the
-// ring keeps the sums of its live pieces in a tree, and a loop's sums come from the stretch it
-// spans. A sum so taken differs from the piece-by-piece sum in its rounding only; when that
-// could change an answer, the loop is summed piece by piece, so the answers are those of the
-// plain sums.
-class RingTrimmer {
- public:
-  RingTrimmer(Made& made, const std::vector<int32_t>& ring, bool closed, const Winding& winding,
-              BoxGrid& grid, const ChainNear& near)
-      : made_(made), ring_(ring), closed_(closed), winding_(winding), grid_(grid), near_(near) {}
-
-  // Trims the ring; rings split off are left in `split`.
-  void run(std::vector<std::vector<int32_t>>& split) {
-    const std::size_t len = ring_.size();
-    pos_.reserve(len);
-    for (std::size_t p = 0; p < len; ++p) pos_[ring_[p]] = static_cast<int32_t>(p);
-    link_live();
-    for (std::size_t ii = 0; ii + 1 < len; ++ii) {
-      const int32_t i = ring_[ii];
-      if (i < 0) continue;
-      Eva ei = made_[i];
-      if (!live_line_or_arc(ei)) continue;
-      bool alive = true;
-      for (const int32_t jj : later(ii, ei)) {
-        if (!alive) break;
-        // Two pieces may cross more than once (the two pieces of a ring of two cross at both its
-        // corners): each cut leaves them as they are now, and they are met again until no
-        // crossing is left. Every cut shortens a piece, so this ends; the bound is a guard.
-        for (int round = 0; round < 8; ++round) {
-          const int32_t j = ring_[static_cast<std::size_t>(jj)];
-          if (j < 0) break;
-          Eva ej = made_[j];
-          if (!live_line_or_arc(ej)) break;
-          float px = 0.0f, py = 0.0f;
-          bool again = false;
-          if (!crossing(ii, static_cast<std::size_t>(jj), ei, ej, px, py, again)) break;
-          const Loop kind = classify(ii, static_cast<std::size_t>(jj), ei, ej, px, py);
-          if (kind == Loop::keep_between) {
-            // The rest of the ring is what winds the wrong way: the ring is what lies between.
-            const bool keep_i = cut_at(ei, px, py, false, false);
-            const bool keep_j = cut_at(ej, px, py, true, false);
-            for (std::size_t k = 0; k < len; ++k)
-              if ((k < ii || k > static_cast<std::size_t>(jj)) && ring_[k] >= 0) remove_at(k);
-            settle(static_cast<std::size_t>(jj), ej, keep_j);
-            alive = settle(ii, ei, keep_i);
-            if (!alive || !keep_j || !again) break;
-            continue;
-          }
-          if (kind == Loop::split) split_off(ii, static_cast<std::size_t>(jj), ei, ej, px, py, split);
-          const bool keep_i = cut_at(ei, px, py, true, false);
-          const bool keep_j = cut_at(ej, px, py, false, false);
-          if (kind == Loop::drop)
-            for (std::size_t k = ii + 1; k < static_cast<std::size_t>(jj); ++k)
-              if (ring_[k] >= 0) remove_at(k);
-          settle(static_cast<std::size_t>(jj), ej, keep_j);
-          alive = settle(ii, ei, keep_i);
-          if (!alive || !keep_j || !again) break;
-        }
-      }
-    }
-  }
-
- private:
-  enum class Loop { drop, keep_between, split };
-  // A loop lying nearer the chain than the distance for no more than this share of its length
-  // is a region of the offset of its own.
-  static constexpr double kRegion = 1.0;
-  // Loops with no more live pieces than this are summed piece by piece straight away.
-  static constexpr int32_t kShort = 16;
-
-  // Stores the piece at position p as cut, or deletes it when nothing of it is left; whether it
-  // is left.
-  bool settle(std::size_t p, const Eva& e, bool keep) {
-    if (keep)
-      store_at(p, e);
-    else
-      remove_at(p);
-    return keep;
-  }
-
-  // The crossing of pieces ii and jj the trimming acts on: a point on both, not nearer the chain
-  // than the distance (the pieces meet the offset of some piece between them first, where they
-  // are trimmed instead) and not a corner the ring already turns at (the end of one piece the
-  // start of the other). Of two, the one first along piece ii.
-  bool crossing(std::size_t ii, std::size_t jj, const Eva& ei, const Eva& ej, float& px, float& py,
-                bool& again) const {
-    again = false;
-    const bool follows = next_live(ii) == static_cast<int32_t>(jj);
-    const bool closes = next_live(jj) == static_cast<int32_t>(ii);
-    float is[3] = {0, 0, 0}, ie[3] = {0, 0, 0}, js[3] = {0, 0, 0}, je[3] = {0, 0, 0};
-    if (follows || closes) {
-      ENTEND(ei, is[0], is[1], is[2], ie[0], ie[1], ie[2]);
-      ENTEND(ej, js[0], js[1], js[2], je[0], je[1], je[2]);
-    }
-    auto at = [](float qx, float qy, const float* e) {
-      return std::hypot(static_cast<double>(qx) - e[0], static_cast<double>(qy) - e[1]) < 1.0E-5;
-    };
-    // A piece and the next that the first pass joined at their corner (a corner arc and its
-    // neighbour, which touch there) have nothing to trim, though a touching is no clean
-    // crossing to compute; unless they are all of a ring of two.
-    if (follows && !closes && at(ie[0], ie[1], js)) return false;
-    float x[2] = {0, 0}, y[2] = {0, 0};
-    int16_t count = -1;
-    meet(ei, ej, x[0], y[0], x[1], y[1], count);
-    if (count < 1) return false;
-    int found = 0;
-    for (int k = 0; k < std::min<int>(count, 2); ++k) {
-      if (!on_both(x[k], y[k], ei, ej)) continue;
-      if (near_.near(x[k], y[k])) continue;
-      // Where the ring already turns from one piece to the other: at the end of I and the start
-      // of J for a piece and the next, at the start of I and the end of J for the ring's
-      // closing corner (both for a ring of two).
-      if (follows && at(x[k], y[k], ie) && at(x[k], y[k], js)) continue;
-      if (closes && at(x[k], y[k], is) && at(x[k], y[k], je)) continue;
-      if (found == 0 || travel_to(ei, x[k], y[k]) < travel_to(ei, px, py)) {
-        px = x[k];
-        py = y[k];
-      }
-      ++found;
-    }
-    // With two crossings the pieces may still cross at the other once cut at this one.
-    again = found > 1;
-    return found > 0;
-  }
-
-  // The live position after p in the ring (closed or not, the list is circular).
-  int32_t next_live(std::size_t p) const { return in_list_[p] ? next_[p] : -1; }
-
-  // How far along its travel piece e comes to the point on it (by angle for an arc).
-  static double travel_to(const Eva& e, float x, float y) {
-    if (type_of(e) == ENT_LINE) {
-      const bool back = travels_backwards(e);
-      const double sx = back ? line_x2(e) : line_x1(e), sy = back ? line_y2(e) : line_y1(e);
-      return std::hypot(x - sx, y - sy);
-    }
-    const double u = from_angle(arc_angle(e, x, y), arc_start(e)) - arc_start(e);
-    return travels_backwards(e) ? (static_cast<double>(arc_end(e)) - arc_start(e)) - u : u;
-  }
-
-  // Positions after ii in this ring whose pieces may meet piece ei, in ring order.
-  std::vector<int32_t> later(std::size_t ii, const Eva& ei) const {
-    std::vector<int32_t> out;
-    for (const int32_t n : grid_.query(reach_of(ei))) {
-      const auto it = pos_.find(n);
-      if (it != pos_.end() && it->second > static_cast<int32_t>(ii)) out.push_back(it->second);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
-  // ---- The live pieces of the ring: a list in ring order, and the tree of their sums.
-
-  bool live_at(std::size_t p) const { return ring_[p] >= 0 && live_line_or_arc(made_[ring_[p]]); }
-
-  void link_live() {
-    const std::size_t len = ring_.size();
-    next_.assign(len, -1);
-    prev_.assign(len, -1);
-    in_list_.assign(len, false);
-    int32_t first = -1, last = -1;
-    for (std::size_t p = 0; p < len; ++p) {
-      if (!live_at(p)) continue;
-      in_list_[p] = true;
-      if (first < 0) first = static_cast<int32_t>(p);
-      if (last >= 0) {
-        next_[static_cast<std::size_t>(last)] = static_cast<int32_t>(p);
-        prev_[p] = last;
-      }
-      last = static_cast<int32_t>(p);
-    }
-    if (first >= 0) {
-      next_[static_cast<std::size_t>(last)] = first;
-      prev_[static_cast<std::size_t>(first)] = last;
-    }
-  }
-
-  // The sums of the piece at position p in its present state.
-  const PieceSums& sums_at(std::size_t p, bool with_near) {
-    const int32_t n = ring_[p];
-    auto it = sums_.find(n);
-    if (it == sums_.end()) it = sums_.emplace(n, sums_of(made_[n])).first;
-    if (with_near && it->second.near < 0) it->second.near = near_.near_points(made_[n]);
-    return it->second;
-  }
-
-  // The shoelace term from the end of the piece at p to the start of the next live piece.
-  double junction(std::size_t p) {
-    const Pt last = sums_at(p, false).pts.back();
-    return shoelace(last, sums_at(static_cast<std::size_t>(next_[p]), false).pts.front());
-  }
-
-  void set_leaf(std::size_t p) {
-    if (!in_list_[p]) {
-      if (areas_) areas_->set(p, Tally{});
-      if (shares_) shares_->set(p, Tally{});
-      return;
-    }
-    if (areas_) {
-      Tally t = tally_of(sums_at(p, false));
-      junction_[p] = junction(p);
-      t.area += junction_[p];
-      t.area_abs += std::fabs(junction_[p]);
-      t.close = t.total = 0.0;
-      t.near = t.far = 0;
-      areas_->set(p, t);
-    }
-    if (shares_) {
-      Tally t = tally_of(sums_at(p, true));
-      t.area = t.area_abs = 0.0;
-      shares_->set(p, t);
-    }
-  }
-
-  // The piece at position p changed, was deleted or left the ring.
-  void refresh(std::size_t p) {
-    sums_.erase(ring_[p] >= 0 ? ring_[p] : -1);
-    const bool live = live_at(p);
-    if (in_list_[p] && !live) {
-      const auto q = static_cast<std::size_t>(prev_[p]);
-      const auto r = static_cast<std::size_t>(next_[p]);
-      in_list_[p] = false;
-      set_leaf(p);
-      if (q != p) {
-        next_[q] = static_cast<int32_t>(r);
-        prev_[r] = static_cast<int32_t>(q);
-        set_leaf(q);
-      }
-      return;
-    }
-    if (!live) return;
-    set_leaf(p);
-    const auto q = static_cast<std::size_t>(prev_[p]);
-    if (q != p) set_leaf(q);
-  }
-
-  void remove_at(std::size_t p) {
-    made_.remove(ring_[p]);
-    refresh(p);
-  }
-  void store_at(std::size_t p, const Eva& e) {
-    made_.store(ring_[p], e);
-    refresh(p);
-  }
-
-  void build_areas() {
-    if (areas_) return;
-    areas_.emplace(ring_.size());
-    junction_.assign(ring_.size(), 0.0);
-    for (std::size_t p = 0; p < ring_.size(); ++p)
-      if (in_list_[p]) set_leaf(p);
-  }
-  void build_shares() {
-    if (shares_) return;
-    shares_.emplace(ring_.size());
-    for (std::size_t p = 0; p < ring_.size(); ++p)
-      if (in_list_[p]) set_leaf(p);
-  }
-
-  // ---- Judging loops.
-
-  // A loop: the piece `head` (cut), the live pieces of the ring from position `from` to
-  // position `to` (none when from is -1), and the piece `tail` (cut).
-  struct Stretch {
-    const Eva* head = nullptr;
-    const Eva* tail = nullptr;
-    int32_t from = -1, to = -1;
-    std::optional<PieceSums> head_sums, tail_sums;
-    PieceSums& head_of() {
-      if (!head_sums) head_sums = sums_of(*head);
-      return *head_sums;
-    }
-    PieceSums& tail_of() {
-      if (!tail_sums) tail_sums = sums_of(*tail);
-      return *tail_sums;
-    }
-  };
-
-  // The loop from head over the live pieces strictly between positions p and q to tail.
-  Stretch stretch(const Eva& head, std::size_t p, std::size_t q, const Eva& tail) const {
-    Stretch s;
-    s.head = &head;
-    s.tail = &tail;
-    if (next_[p] != static_cast<int32_t>(q)) {
-      s.from = next_[p];
-      s.to = prev_[q];
-    }
-    return s;
-  }
-
-  // Whether the loop has no more than kShort live pieces between its ends.
-  bool short_loop(const Stretch& l) const {
-    if (l.from < 0) return true;
-    int32_t n = 0;
-    for (int32_t p = l.from; p != l.to; p = next_[static_cast<std::size_t>(p)])
-      if (++n >= kShort) return false;
-    return true;
-  }
-
-  std::vector<const PieceSums*> in_order(Stretch& l, bool with_near) {
-    std::vector<const PieceSums*> v{&l.head_of()};
-    if (l.from >= 0)
-      for (int32_t p = l.from;; p = next_[static_cast<std::size_t>(p)]) {
-        v.push_back(&sums_at(static_cast<std::size_t>(p), with_near));
-        if (p == l.to) break;
-      }
-    v.push_back(&l.tail_of());
-    return v;
-  }
-
-  // The tree's tally of the live pieces between the loop's ends.
-  Tally tree_tally(const TallyTree& t, const Stretch& l) const {
-    const auto a = static_cast<std::size_t>(l.from), b = static_cast<std::size_t>(l.to);
-    if (a <= b) return t.sum(a, b + 1);
-    Tally s = t.sum(a, ring_.size());
-    s += t.sum(0, b + 1);
-    return s;
-  }
-
-  // Twice the loop's signed area, and how far the sum may lie from the piece-by-piece sum
-  // (0: it is that sum).
-  struct Area {
-    double value, err;
-  };
-  Area loop_area(Stretch& l, bool in_order_of_pieces) {
-    if (in_order_of_pieces || l.from < 0) return {area_in_order(in_order(l, false)), 0.0};
-    build_areas();
-    const PieceSums& head = l.head_of();
-    const PieceSums& tail = l.tail_of();
-    const Tally t = tree_tally(*areas_, l);
-    const auto to = static_cast<std::size_t>(l.to);
-    // The tree holds the term from the last piece between to the piece after it in the ring;
-    // in the loop that piece is followed by the tail.
-    const double j1 = shoelace(head.pts.back(), sums_at(static_cast<std::size_t>(l.from), false).pts.front());
-    const double j2 = shoelace(sums_at(to, false).pts.back(), tail.pts.front());
-    const double j3 = shoelace(tail.pts.back(), head.pts.front());
-    const double value = t.area - junction_[to] + head.inside + tail.inside + j1 + j2 + j3;
-    const double size = t.area_abs + std::fabs(junction_[to]) + head.inside_abs + tail.inside_abs +
-                        std::fabs(j1) + std::fabs(j2) + std::fabs(j3);
-    // Summed in any order, n terms come within about n units of rounding of the sum of their
-    // sizes from their exact sum: four units each, for two orders and the sizes' own rounding.
-    const double n =
-        static_cast<double>(t.pts) + static_cast<double>(head.pts.size() + tail.pts.size()) + 16.0;
-    return {value, 4.0 * n * 1.2E-16 * size * 1.000001};
-  }
-
-  // The loop winds with the chain: area and chain of the same sense, and not a sliver.
-  Tri with_chain(const Area& a) const {
-    const double w = winding_();
-    const double thr = 1.0E-9 * std::fabs(w) + 1.0E-8;
-    if (a.err == 0.0) return a.value * w > 0.0 && std::fabs(a.value) > thr ? Tri::yes : Tri::no;
-    if (!std::isfinite(a.value) || !std::isfinite(a.err) || !(std::fabs(w) > 1.0E-150)) return Tri::unsure;
-    const double s = w > 0.0 ? a.value : -a.value;
-    if (s - a.err > thr) return Tri::yes;
-    if (s + a.err < thr) return Tri::no;
-    return Tri::unsure;
-  }
-
-  // The share of the loop's length lying too near the chain, as bounds (equal when exact).
-  struct Share {
-    double lo, hi;
-  };
-  Share loop_share(Stretch& l, bool in_order_of_pieces) {
-    PieceSums& head = l.head_of();
-    PieceSums& tail = l.tail_of();
-    if (head.near < 0) head.near = near_.near_points(*l.head);
-    if (tail.near < 0) tail.near = near_.near_points(*l.tail);
-    if (in_order_of_pieces || l.from < 0) {
-      const double s = share_in_order(in_order(l, true));
-      return {s, s};
-    }
-    // A cut piece whose angles went the wrong way counts with a negative length; only sums of
-    // terms none of which is negative are bounded below.
-    if (!(head.len >= 0.0 && tail.len >= 0.0)) return {NAN, NAN};
-    build_shares();
-    Tally t = tree_tally(*shares_, l);
-    t += tally_of(head);
-    t += tally_of(tail);
-    // All points near, none near, or no length at all come out exactly whatever the order.
-    if (t.total == 0.0 || t.far == 0) return {1.0, 1.0};
-    if (t.near == 0) return {0.0, 0.0};
-    const double r = t.close / t.total;
-    const double err = 4.0 * (8.0 * t.pieces + 32.0) * 1.2E-16;
-    return {r * (1.0 - err), r * (1.0 + err)};
-  }
-
-  static Tri less(const Share& a, const Share& b) {
-    if (a.hi < b.lo) return Tri::yes;
-    if (a.lo >= b.hi) return Tri::no;
-    return Tri::unsure;
-  }
-
-  // Which part of the ring the crossing of pieces ii and jj at P cuts off.
-  Loop classify(std::size_t ii, std::size_t jj, const Eva& ei, const Eva& ej, float px, float py) {
-    if (!closed_) return Loop::drop;
-    Eva a = ei, b = ej, c = ej, d = ei;
-    Stretch inner = stretch(a, ii, jj, b);
-    Stretch outer = stretch(c, jj, ii, d);
-    // A crossing of a piece and the next with more of the ring beyond them cuts off the corner
-    // between them; one of the ring's last piece and its first, the ring's closing corner.
-    // Otherwise (two pieces with nothing else on either side among them) the loops are judged.
-    if (inner.from < 0 && outer.from >= 0) return Loop::drop;
-    if (outer.from < 0 && inner.from >= 0 && ii == 0 && jj + 1 == ring_.size()) return Loop::keep_between;
-    cut_at(a, px, py, false, false);  // I from P on
-    cut_at(b, px, py, true, false);   // J up to P
-    cut_at(c, px, py, false, false);  // J from P on
-    cut_at(d, px, py, true, false);   // I up to P
-    const bool short_inner = short_loop(inner), short_outer = short_loop(outer);
-    if (!short_inner || !short_outer)
-      if (const std::optional<Loop> k = judge_by_sums(inner, outer, short_inner, short_outer)) return *k;
-    return judge(inner, outer);
-  }
-
-  // The judgement on the loop between the crossing pieces and the loop of the rest of the ring.
-  Loop judge(Stretch& inner, Stretch& outer) {
-    if (with_chain(loop_area(inner, true)) == Tri::no) return Loop::drop;
-    if (with_chain(loop_area(outer, true)) == Tri::no) return Loop::keep_between;
-    // Both wind with the chain: two regions of their own when some of each lies at the distance
-    // (an offset that splits where the shape narrows: each region's ring may still run along
-    // pieces that come too near, trimmed when that ring is); otherwise the one lying nearer the
-    // chain is what the offset cuts away.
-    const double ni = loop_share(inner, true).lo, no = loop_share(outer, true).lo;
-    if (ni < kRegion && no < kRegion) return Loop::split;
-    return ni > no ? Loop::drop : Loop::keep_between;
-  }
-
-  // The same judgement with the long loops' sums taken from the trees; nothing when a sum lies
-  // too near what decides it.
-  std::optional<Loop> judge_by_sums(Stretch& inner, Stretch& outer, bool short_inner, bool short_outer) {
-    const Tri wi = with_chain(loop_area(inner, short_inner));
-    if (wi != Tri::yes) return wi == Tri::no ? std::optional<Loop>(Loop::drop) : std::nullopt;
-    const Tri wo = with_chain(loop_area(outer, short_outer));
-    if (wo != Tri::yes) return wo == Tri::no ? std::optional<Loop>(Loop::keep_between) : std::nullopt;
-    const Share ni = loop_share(inner, short_inner), no = loop_share(outer, short_outer);
-    const Share half{kRegion, kRegion};
-    const Tri a = less(ni, half), b = less(no, half);
-    if (a == Tri::yes && b == Tri::yes) return Loop::split;
-    if (a != Tri::no && b != Tri::no) return std::nullopt;
-    const Tri drop = less(no, ni);
-    if (drop == Tri::unsure) return std::nullopt;
-    return drop == Tri::yes ? Loop::drop : Loop::keep_between;
-  }
-
-  // The stretch between pieces ii and jj becomes a ring of its own: new pieces for I from P on
-  // and J up to P, and the pieces between, which leave this ring.
-  void split_off(std::size_t ii, std::size_t jj, const Eva& ei, const Eva& ej, float px, float py,
-                 std::vector<std::vector<int32_t>>& split) {
-    Eva a = ei, b = ej;
-    const bool ka = cut_at(a, px, py, false, false);
-    const bool kb = cut_at(b, px, py, true, false);
-    std::vector<int32_t> ring;
-    auto add = [&](const Eva& e) {
-      if (!made_.add(e)) return;
-      ring.push_back(made_.last());
-      grid_.insert(made_.last(), reach_of(made_[made_.last()]));
-    };
-    if (ka) add(a);
-    for (std::size_t k = ii + 1; k < jj; ++k) {
-      if (ring_[k] < 0) continue;
-      ring.push_back(ring_[k]);
-      pos_.erase(ring_[k]);
-      sums_.erase(ring_[k]);
-      ring_[k] = -1;
-      refresh(k);
-    }
-    if (kb) add(b);
-    split.push_back(std::move(ring));
-  }
-
-  Made& made_;
-  std::vector<int32_t> ring_;  // record numbers; -1 for a piece that left the ring
-  bool closed_;
-  const Winding& winding_;
-  BoxGrid& grid_;
-  const ChainNear& near_;
-  std::unordered_map<int32_t, int32_t> pos_;
-  std::vector<int32_t> next_, prev_;  // the live pieces, a circular list of positions
-  std::vector<bool> in_list_;
-  std::unordered_map<int32_t, PieceSums> sums_;
-  std::optional<TallyTree> areas_, shares_;  // made when a long loop is first judged
-  std::vector<double> junction_;             // each live position's term to the next
-};
-
-// Trims crossing pieces at their intersections and drops the loops between them.
-void second_pass(Made& made, bool closed, const Winding& winding, const ChainNear& near) {
-  std::vector<int32_t> ring;
+// Cuts every piece where another crosses it and keeps the stretches lying at the distance.
+// False when the table has no room for a stretch.
+bool trim(Made& made, const ChainNear& near, int16_t side) {
+  const int32_t n = made.size();
   std::vector<BoxGrid::Box> boxes;
-  for (int32_t n = 0; n < made.size(); ++n) {
-    ring.push_back(n);
-    boxes.push_back(reach_of(made[n]));
-  }
-  // Trimming only shrinks a piece, so its first box holds it throughout.
+  boxes.reserve(static_cast<std::size_t>(n));
+  for (int32_t k = 0; k < n; ++k) boxes.push_back(reach_of(made[k]));
   BoxGrid grid(boxes, 1.0E-3);
-  for (std::size_t k = 0; k < ring.size(); ++k) grid.insert(ring[k], boxes[k]);
-  std::vector<std::vector<int32_t>> todo{ring};
-  while (!todo.empty()) {
-    std::vector<int32_t> r = std::move(todo.back());
-    todo.pop_back();
-    std::vector<std::vector<int32_t>> split;
-    RingTrimmer(made, r, closed, winding, grid, near).run(split);
-    for (auto& s : split) todo.push_back(std::move(s));
-    closed = true;  // a ring split off is closed whatever the chain was
+  for (int32_t k = 0; k < n; ++k)
+    if (live_line_or_arc(made[k])) grid.insert(k, boxes[static_cast<std::size_t>(k)]);
+  std::vector<std::vector<Cut>> cuts(static_cast<std::size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const Eva& ei = made[i];
+    if (!live_line_or_arc(ei)) continue;
+    for (const int32_t j : grid.query(boxes[static_cast<std::size_t>(i)])) {
+      if (j <= i) continue;
+      const Eva& ej = made[j];
+      float x[2] = {0, 0}, y[2] = {0, 0};
+      int16_t count = -1;
+      meet(ei, ej, x[0], y[0], x[1], y[1], count);
+      for (int k = 0; k < std::min<int>(count, 2); ++k) {
+        if (!on_both(x[k], y[k], ei, ej)) continue;
+        cuts[static_cast<std::size_t>(i)].push_back(cut_of(ei, ej, x[k], y[k], side));
+        cuts[static_cast<std::size_t>(j)].push_back(cut_of(ej, ei, x[k], y[k], side));
+      }
+    }
   }
-}
-
-// Deletes the new pieces that come closer to the chain than the distance.
-void drop_gouges(Made& made, const ChainNear& near) {
-  for (int32_t n = 0; n < made.size(); ++n) {
-    if (!live_line_or_arc(made[n])) continue;
-    float mx, my;
-    offset::midpoint(made[n], mx, my);
-    if (near.near(mx, my)) made.remove(n);
+  for (int32_t i = 0; i < n; ++i) {
+    std::vector<Cut>& c = cuts[static_cast<std::size_t>(i)];
+    const Eva e = made[i];
+    if (!live_line_or_arc(e)) continue;
+    const double len = travel_length(e), least = least_travel(e);
+    // The stretches' ends along the piece: its own ends and the cuts between them. A cut at an
+    // end (where the ring turns to the next piece) or next to another cut changes nothing.
+    std::sort(c.begin(), c.end(), [](const Cut& a, const Cut& b) { return a.t < b.t; });
+    // Cuts that close together are one, running into the bands of every piece crossing there.
+    std::vector<std::optional<Cut>> ends{std::nullopt};
+    std::vector<double> at{0.0};
+    for (const Cut& k : c) {
+      if (!(k.t < len - least)) continue;
+      if (!(k.t > at.back() + least)) {
+        if (ends.back()) {
+          ends.back()->before_in = ends.back()->before_in || k.before_in;
+          ends.back()->after_in = ends.back()->after_in || k.after_in;
+        }
+        continue;
+      }
+      ends.emplace_back(k);
+      at.push_back(k.t);
+    }
+    ends.emplace_back(std::nullopt);
+    at.push_back(len);
+    // The runs of stretches whose middles lie at the distance, as [first end, last end).
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t s = 0; s + 1 < at.size(); ++s) {
+      if ((ends[s] && ends[s]->after_in) || (ends[s + 1] && ends[s + 1]->before_in)) continue;
+      float mx = 0.0f, my = 0.0f;
+      point_at(e, (at[s] + at[s + 1]) / 2.0, mx, my);
+      if (near.near(mx, my)) continue;
+      if (!runs.empty() && runs.back().second == s)
+        runs.back().second = s + 1;
+      else
+        runs.emplace_back(s, s + 1);
+    }
+    if (runs.size() == 1 && runs[0].first == 0 && runs[0].second + 1 == at.size()) continue;  // whole
+    bool first = true;
+    for (const auto& [from, to] : runs) {
+      Eva r = e;
+      bool keep = true;
+      if (ends[from]) keep = cut_at(r, ends[from]->x, ends[from]->y, false, false);
+      if (keep && ends[to]) keep = cut_at(r, ends[to]->x, ends[to]->y, true, false);
+      if (!keep) continue;
+      if (first) {
+        made.store(i, r);
+        first = false;
+      } else if (!made.add(r) && made.full()) {
+        return false;
+      }
+    }
+    if (first) made.remove(i);
   }
+  return true;
 }
 
 }  // namespace
@@ -1289,12 +765,8 @@ Ring ring_of(const std::vector<Eva>& chain, bool closed, float dist, int16_t sid
     if (dx != 0.0f || dy != 0.0f) pieces.push_back(e);
   }
   Made made(room);
-  const bool fits = pieces.empty() || first_pass(made, pieces, closed, dist, side, z);
-  if (fits) {
-    const ChainNear near(chain, dist);
-    second_pass(made, closed, Winding(pieces), near);
-    drop_gouges(made, near);
-  }
+  bool fits = pieces.empty() || first_pass(made, pieces, closed, dist, side, z);
+  if (fits) fits = trim(made, ChainNear(chain, dist), side);
   out.records = made.records();
   out.overflow = made.overflow();
   if (!fits)
@@ -1547,3 +1019,4 @@ void OFFSET(int16_t& IRETCOD) {
     clear_picks();
   }
 }
+
