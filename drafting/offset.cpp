@@ -164,9 +164,14 @@ void meet(const Eva& a, const Eva& b, float& x1, float& y1, float& x2, float& y2
 // How far along its travel piece e comes to the point on it (by angle for an arc).
 double travel_to(const Eva& e, float x, float y) {
   if (type_of(e) == ENT_LINE) {
+    // Along the line, so that a point the on-entity test takes a hair before its start comes
+    // out before it, not after.
     const bool back = travels_backwards(e);
     const double sx = back ? line_x2(e) : line_x1(e), sy = back ? line_y2(e) : line_y1(e);
-    return std::hypot(x - sx, y - sy);
+    const double ex = back ? line_x1(e) : line_x2(e), ey = back ? line_y1(e) : line_y2(e);
+    const double l = std::hypot(ex - sx, ey - sy);
+    if (!(l > 0.0)) return 0.0;
+    return ((x - sx) * (ex - sx) + (y - sy) * (ey - sy)) / l;
   }
   // A point the on-arc test takes though it lies a hair outside the sweep belongs to the nearer
   // end, not a turn further on.
@@ -498,11 +503,22 @@ Cut cut_of(const Eva& p, const Eva& q, float x, float y, int16_t side) {
   return c;
 }
 
-// How near an end of piece e a cut is taken for that end: the on-entity test's own reach (a
-// ten-thousandth), and no less than cut_at leaves of a piece.
-double least_travel(const Eva& e) {
+// How near an end of piece e, or another cut, a cut is taken for the same place: the on-entity
+// test's reach (a ten-thousandth), as travel along the piece.
+double end_reach(const Eva& e) {
   if (type_of(e) == ENT_LINE) return 1.0E-4;
-  return std::max(2.0E-4, 1.0E-4 / std::max(1.0E-30, static_cast<double>(std::fabs(arc_radius(e)))));
+  return 1.0E-4 / std::max(1.0E-30, static_cast<double>(std::fabs(arc_radius(e))));
+}
+// The least stretch of piece e that can be kept as a piece of its own: what cut_at leaves (a
+// ten-thousandth, of a radian for an arc), with room.
+double least_travel(const Eva& e) { return type_of(e) == ENT_LINE ? 1.0E-4 : 2.0E-4; }
+
+// Whether (x, y) is an end of piece e, to the rounding of the points the pieces are cut at.
+bool at_end(const Eva& e, float x, float y) {
+  float xs, ys, zs, xe, ye, ze;
+  ENTEND(e, xs, ys, zs, xe, ye, ze);
+  return std::hypot(static_cast<double>(x) - xs, static_cast<double>(y) - ys) < 1.0E-5 ||
+         std::hypot(static_cast<double>(x) - xe, static_cast<double>(y) - ye) < 1.0E-5;
 }
 
 // Cuts every piece where another crosses it and keeps the stretches lying at the distance.
@@ -527,6 +543,10 @@ bool trim(Made& made, const ChainNear& near, int16_t side) {
       meet(ei, ej, x[0], y[0], x[1], y[1], count);
       for (int k = 0; k < std::min<int>(count, 2); ++k) {
         if (!on_both(x[k], y[k], ei, ej)) continue;
+        // Where both pieces end (a corner the ring turns at, the join of a piece and its corner
+        // arc) there is nothing to cut, and the kink a join carries from rounding says nothing
+        // of which side runs into which band.
+        if (at_end(ei, x[k], y[k]) && at_end(ej, x[k], y[k])) continue;
         cuts[static_cast<std::size_t>(i)].push_back(cut_of(ei, ej, x[k], y[k], side));
         cuts[static_cast<std::size_t>(j)].push_back(cut_of(ej, ei, x[k], y[k], side));
       }
@@ -536,16 +556,18 @@ bool trim(Made& made, const ChainNear& near, int16_t side) {
     std::vector<Cut>& c = cuts[static_cast<std::size_t>(i)];
     const Eva e = made[i];
     if (!live_line_or_arc(e)) continue;
-    const double len = travel_length(e), least = least_travel(e);
+    const double len = travel_length(e), least = least_travel(e), same = end_reach(e);
     // The stretches' ends along the piece: its own ends and the cuts between them. A cut at an
-    // end (where the ring turns to the next piece) or next to another cut changes nothing.
+    // end (where the ring turns to the next piece) or at another cut changes nothing. A stretch
+    // too short to keep as a piece is still told kept or gone: a stub of an arc's end lying too
+    // near is cut off, not left to hold the ring open.
     std::sort(c.begin(), c.end(), [](const Cut& a, const Cut& b) { return a.t < b.t; });
     // Cuts that close together are one, running into the bands of every piece crossing there.
     std::vector<std::optional<Cut>> ends{std::nullopt};
     std::vector<double> at{0.0};
     for (const Cut& k : c) {
-      if (!(k.t < len - least)) continue;
-      if (!(k.t > at.back() + least)) {
+      if (!(k.t < len - same)) continue;
+      if (!(k.t > at.back() + same)) {
         if (ends.back()) {
           ends.back()->before_in = ends.back()->before_in || k.before_in;
           ends.back()->after_in = ends.back()->after_in || k.after_in;
@@ -572,6 +594,7 @@ bool trim(Made& made, const ChainNear& near, int16_t side) {
     if (runs.size() == 1 && runs[0].first == 0 && runs[0].second + 1 == at.size()) continue;  // whole
     bool first = true;
     for (const auto& [from, to] : runs) {
+      if (at[to] - at[from] < least) continue;
       Eva r = e;
       bool keep = true;
       if (ends[from]) keep = cut_at(r, ends[from]->x, ends[from]->y, false, false);

@@ -173,7 +173,12 @@ geocheck::Findings judge(const std::vector<geocheck::Seg>& contour, int16_t stat
   std::vector<geocheck::Ring> polys;
   for (const auto& r : rings) polys.push_back(polygon_of(r, sag));
   const double got = even_odd_area(polys);
-  if (std::fabs(got - want) > 3.0E-3 * std::max(want, 1.0))
+  // Both areas are of polygons: the outline's and the rings' chords lie up to `sag` inside their
+  // arcs and the polygon offsetting rounds its corners to a ten-thousandth, which moves each
+  // boundary by no more than that, so their areas may part by up to that much per unit of the
+  // rings' length besides the share of the area; for a sliver of an offset that is the larger.
+  const double slack = (2.0 * sag + 1.0E-4) * length_of(pieces);
+  if (std::fabs(got - want) > 3.0E-3 * std::max(want, 1.0) + slack)
     f.push_back("the rings enclose " + std::to_string(got) + ", the true offset " + std::to_string(want) + " (" +
                 std::to_string(rings.size()) + " rings)");
   return f;

@@ -169,6 +169,16 @@ std::vector<Eva> cusp() {
           arc(-22.011856f, -18.082239f, 18.734623f, 1.660259f, 3.339141f, -1.0f)};
 }
 
+// A concave eleven-gon, counter-clockwise: outward by 16.74 the corner arc of one corner is
+// crossed by the next side's offset a couple of thousandths from the arc's start, too short a
+// stub to keep as a piece but too near the outline to leave.
+std::vector<Eva> stub_corner() {
+  return polygon({{-41.100124f, 15.549040f}, {-39.840553f, 19.652790f}, {-26.344913f, 23.235722f},
+                  {-34.709999f, 34.798744f}, {-35.139797f, 45.949402f}, {-41.456810f, 36.460270f},
+                  {-49.306202f, 42.186306f}, {-49.289299f, 40.053604f}, {-45.392365f, 34.943947f},
+                  {-56.505043f, 27.247509f}, {-42.734512f, 19.156548f}});
+}
+
 int count_kind(const std::vector<Eva>& v, int16_t kind) {
   return static_cast<int>(
       std::count_if(v.begin(), v.end(), [&](const Eva& e) { return base_kind(e) == kind; }));
@@ -216,6 +226,7 @@ TEST(OffsetRing, ClosedContoursMatchTheTrueOffset) {
       {"comb inward, slivers of the back left", comb(), 4.62188f, 1, 5, -1, -1},
       {"dumbbell inward, the neck closing", wide_dumbbell(), 5.01679f, 1, 2, -1, -1},
       {"spike of no width inward", cusp(), 1.77846f, 1, 1, -1, -1},
+      {"corner arc crossed just past its start", stub_corner(), 16.7409f, -1, 1, -1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
