@@ -36,11 +36,9 @@
 namespace {
 
 using offset::BoxGrid;
-using Pt = std::pair<double, double>;
 
-int16_t type_of(const Eva& e) { return type_whole(e); }
 bool live_line_or_arc(const Eva& e) {
-  const int16_t t = type_of(e);
+  const int16_t t = type_whole(e);
   return t == ENT_LINE || t == ENT_ARC;
 }
 
@@ -68,7 +66,7 @@ bool cut_at(Eva& e, float px, float py, bool keep_start, bool reversed) {
   const bool forward = travels_backwards(e) == reversed;
   // Which stored end moves: the end of travel when the start is kept.
   const bool move_stored_end = keep_start == forward;
-  if (type_of(e) == ENT_LINE) {
+  if (type_whole(e) == ENT_LINE) {
     if (move_stored_end) {
       line_x2(e) = px;
       line_y2(e) = py;
@@ -124,7 +122,7 @@ void meet(const Eva& a, const Eva& b, float& x1, float& y1, float& x2, float& y2
            std::hypot(static_cast<double>(x1) - xe, static_cast<double>(y1) - ye) < 1.0E-4;
   };
   if (at_end(a) && at_end(b)) return;
-  const bool arc_a = type_of(a) == ENT_ARC, arc_b = type_of(b) == ENT_ARC;
+  const bool arc_a = type_whole(a) == ENT_ARC, arc_b = type_whole(b) == ENT_ARC;
   if (!arc_a && !arc_b) return;
   double px, py, ux, uy, h2;
   if (arc_a && arc_b) {
@@ -163,7 +161,7 @@ void meet(const Eva& a, const Eva& b, float& x1, float& y1, float& x2, float& y2
 
 // How far along its travel piece e comes to the point on it (by angle for an arc).
 double travel_to(const Eva& e, float x, float y) {
-  if (type_of(e) == ENT_LINE) {
+  if (type_whole(e) == ENT_LINE) {
     // Along the line, so that a point the on-entity test takes a hair before its start comes
     // out before it, not after.
     const bool back = travels_backwards(e);
@@ -183,14 +181,14 @@ double travel_to(const Eva& e, float x, float y) {
 
 // The whole travel of a piece in the measure of travel_to.
 double travel_length(const Eva& e) {
-  if (type_of(e) == ENT_LINE)
+  if (type_whole(e) == ENT_LINE)
     return std::hypot(static_cast<double>(line_x2(e)) - line_x1(e), static_cast<double>(line_y2(e)) - line_y1(e));
   return static_cast<double>(arc_end(e)) - arc_start(e);
 }
 
 // The point a travel t along piece e.
 void point_at(const Eva& e, double t, float& x, float& y) {
-  if (type_of(e) == ENT_LINE) {
+  if (type_whole(e) == ENT_LINE) {
     const double len = travel_length(e);
     double u = len > 0.0 ? t / len : 0.0;
     if (travels_backwards(e)) u = 1.0 - u;
@@ -290,7 +288,7 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
     int16_t code = 0;
     OFFENT(a, o, sx, sy, dist, code);
     direction(o) = direction(a);
-    if (type_of(o) == ENT_LINE) {
+    if (type_whole(o) == ENT_LINE) {
       line_z1(o) = zoff;
       line_z2(o) = zoff;
     } else {
@@ -354,7 +352,7 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
 // arc by its bulge over a sixteenth of a turn, which for a short arc of a large circle is far
 // more than the arc: every query would meet the boxes of many pieces.
 BoxGrid::Box reach_of(const Eva& e) {
-  if (!(type_of(e) == ENT_ARC || (type_of(e) < 0 && -type_of(e) % 10 == ENT_ARC))) return offset::box_of(e);
+  if (!(type_whole(e) == ENT_ARC || (type_whole(e) < 0 && -type_whole(e) % 10 == ENT_ARC))) return offset::box_of(e);
   const double r = std::fabs(arc_radius(e)), cx = arc_cx(e), cy = arc_cy(e);
   const double s = arc_start(e), f = arc_end(e);
   constexpr double margin = 1.0E-3;
@@ -416,7 +414,7 @@ class ChainNear {
   // the centre and the diameter; the foot is found in a direction up to about 3E-7 off, which
   // takes it further away, by little unless the point lies on the circle.
   static bool closer(float x, float y, const Eva& e, double d) {
-    if (type_of(e) == ENT_ARC && arc_rotx(e) == 0.0f && arc_roty(e) == 0.0f && arc_radius(e) > 0.0f) {
+    if (type_whole(e) == ENT_ARC && arc_rotx(e) == 0.0f && arc_roty(e) == 0.0f && arc_radius(e) > 0.0f) {
       const double cx = arc_cx(e), cy = arc_cy(e), r = arc_radius(e);
       const double dx = x - cx, dy = y - cy, rho = std::hypot(dx, dy);
       const double off = 9.0E-8 * (std::fabs(cx) + std::fabs(cy) + 2.0 * r) + 1.0E-9;
@@ -506,12 +504,12 @@ Cut cut_of(const Eva& p, const Eva& q, float x, float y, int16_t side) {
 // How near an end of piece e, or another cut, a cut is taken for the same place: the on-entity
 // test's reach (a ten-thousandth), as travel along the piece.
 double end_reach(const Eva& e) {
-  if (type_of(e) == ENT_LINE) return 1.0E-4;
+  if (type_whole(e) == ENT_LINE) return 1.0E-4;
   return 1.0E-4 / std::max(1.0E-30, static_cast<double>(std::fabs(arc_radius(e))));
 }
 // The least stretch of piece e that can be kept as a piece of its own: what cut_at leaves (a
 // ten-thousandth, of a radian for an arc), with room.
-double least_travel(const Eva& e) { return type_of(e) == ENT_LINE ? 1.0E-4 : 2.0E-4; }
+double least_travel(const Eva& e) { return type_whole(e) == ENT_LINE ? 1.0E-4 : 2.0E-4; }
 
 // Whether (x, y) is an end of piece e, to the rounding of the points the pieces are cut at.
 bool at_end(const Eva& e, float x, float y) {
@@ -617,7 +615,7 @@ bool trim(Made& made, const ChainNear& near, int16_t side) {
 namespace offset {
 
 BoxGrid::Box box_of(const Eva& e) {
-  if (type_of(e) == ENT_ARC || (type_of(e) < 0 && -type_of(e) % 10 == ENT_ARC)) {
+  if (type_whole(e) == ENT_ARC || (type_whole(e) < 0 && -type_whole(e) % 10 == ENT_ARC)) {
     // Points every sixteenth of a turn along the sweep (in the arc's own plane), widened by the
     // most the arc can bulge between two of them; an arc whose angles are not usable gets its
     // whole circle.
@@ -641,92 +639,8 @@ BoxGrid::Box box_of(const Eva& e) {
           std::max(line_x1(e), line_x2(e)), std::max(line_y1(e), line_y2(e))};
 }
 
-BoxGrid::BoxGrid(const std::vector<Box>& sample, double pad) : pad_(pad) {
-  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, size = 0.0;
-  std::size_t n = 0;
-  for (const Box& b : sample) {
-    if (!std::isfinite(b.x0) || !std::isfinite(b.y0) || !std::isfinite(b.x1) || !std::isfinite(b.y1))
-      continue;
-    x0 = std::min(x0, b.x0 - pad);
-    y0 = std::min(y0, b.y0 - pad);
-    x1 = std::max(x1, b.x1 + pad);
-    y1 = std::max(y1, b.y1 + pad);
-    size += std::max(b.x1 - b.x0, b.y1 - b.y0) + 2.0 * pad;
-    ++n;
-  }
-  if (n == 0) return;
-  x0_ = x0;
-  y0_ = y0;
-  // Cells about the size of a typical box; only the cells in use are kept.
-  cell_ = std::max(size / static_cast<double>(n), 1.0E-6);
-  const double w = x1 - x0, h = y1 - y0;
-  // The cell numbers stay well inside 64 bits.
-  while (w / cell_ > 1.0E6 || h / cell_ > 1.0E6) cell_ *= 2.0;
-  nx_ = static_cast<int64_t>(w / cell_) + 1;
-  ny_ = static_cast<int64_t>(h / cell_) + 1;
-}
-
-void BoxGrid::cells(const Box& b, int64_t& i0, int64_t& j0, int64_t& i1, int64_t& j1) const {
-  auto clampi = [](double v, int64_t hi) {
-    if (!(v > 0.0)) return int64_t{0};
-    if (v >= static_cast<double>(hi - 1)) return hi - 1;
-    return static_cast<int64_t>(v);
-  };
-  i0 = clampi((b.x0 - x0_) / cell_, nx_);
-  i1 = clampi((b.x1 - x0_) / cell_, nx_);
-  j0 = clampi((b.y0 - y0_) / cell_, ny_);
-  j1 = clampi((b.y1 - y0_) / cell_, ny_);
-}
-
-void BoxGrid::insert(int32_t id, Box b) {
-  b = {b.x0 - pad_, b.y0 - pad_, b.x1 + pad_, b.y1 + pad_};
-  const auto k = static_cast<int32_t>(boxes_.size());
-  boxes_.emplace_back(id, b);
-  int64_t i0, j0, i1, j1;
-  cells(b, i0, j0, i1, j1);
-  if ((i1 - i0 + 1) * (j1 - j0 + 1) > 1024) {
-    large_.push_back(k);
-    return;
-  }
-  for (int64_t j = j0; j <= j1; ++j)
-    for (int64_t i = i0; i <= i1; ++i) bins_[j * nx_ + i].push_back(k);
-}
-
-std::vector<int32_t> BoxGrid::query(Box b) const {
-  std::vector<int32_t> out;
-  auto test = [&](int32_t k) {
-    const Box& c = boxes_[static_cast<std::size_t>(k)].second;
-    // Boxes that are not finite are never left out.
-    const bool apart = c.x1 < b.x0 || b.x1 < c.x0 || c.y1 < b.y0 || b.y1 < c.y0;
-    if (!apart) out.push_back(boxes_[static_cast<std::size_t>(k)].first);
-  };
-  for (const int32_t k : large_) test(k);
-  if (!bins_.empty()) {
-    int64_t i0, j0, i1, j1;
-    cells(b, i0, j0, i1, j1);
-    if ((i1 - i0 + 1) * (j1 - j0 + 1) > static_cast<int64_t>(bins_.size())) {
-      // A query over more cells than are in use looks at those in use instead.
-      for (const auto& [cell, ks] : bins_) {
-        const int64_t i = cell % nx_, j = cell / nx_;
-        if (i < i0 || i > i1 || j < j0 || j > j1) continue;
-        for (const int32_t k : ks) test(k);
-      }
-    } else {
-      for (int64_t j = j0; j <= j1; ++j)
-        for (int64_t i = i0; i <= i1; ++i) {
-          const auto it = bins_.find(j * nx_ + i);
-          if (it == bins_.end()) continue;
-          for (const int32_t k : it->second) test(k);
-        }
-    }
-  }
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
-}
-
 void midpoint(const Eva& eva, float& x, float& y) {
-  if (type_of(eva) == ENT_LINE || (type_of(eva) < 0 && -type_of(eva) % 10 == ENT_LINE)) {
+  if (type_whole(eva) == ENT_LINE || (type_whole(eva) < 0 && -type_whole(eva) % 10 == ENT_LINE)) {
     x = static_cast<float>((static_cast<double>(line_x1(eva)) + line_x2(eva)) / 2.0);
     y = static_cast<float>((static_cast<double>(line_y1(eva)) + line_y2(eva)) / 2.0);
     return;
@@ -739,7 +653,7 @@ double distance_to(float x, float y, const Eva& eva) {
   float fx = 0.0f, fy = 0.0f, fz = 0.0f;
   Eva c = eva;
   // Measured in the plane: the start's (or the centre's) height and a line's end height go.
-  if (type_of(c) == ENT_LINE) {
+  if (type_whole(c) == ENT_LINE) {
     line_z1(c) = 0.0f;
     line_z2(c) = 0.0f;
   } else {
@@ -911,7 +825,7 @@ void CONCONT(int16_t& IRETCOD) {
     float xs, ys, zs, xe, ye, ze;
     ENTEND(f, xs, ys, zs, xe, ye, ze);
     const bool back = travels_backwards(f);
-    if (type_of(f) == ENT_LINE) {
+    if (type_whole(f) == ENT_LINE) {
       float l = 0.0f;
       DIST3(xs, ys, zs, xe, ye, ze, l);
       if (l < 0.0001f) return;

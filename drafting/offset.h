@@ -5,10 +5,9 @@
 #pragma once
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
+#include "core/boxindex.h"
 #include "core/records.h"
 
 // The command: returns 13 when left from the line-or-arc pick, else the status of its menu.
@@ -24,27 +23,8 @@ void OFFCHAIN(float DIST, int16_t ISIDE, int16_t& IRETCOD, float ZOFF);
 void CONCONT(int16_t& IRETCOD);
 
 namespace offset {
-// Axis-aligned boxes filed in a uniform grid, so that the boxes meeting a query box are found
-// without looking at every box. Ids are the caller's (entity numbers, list positions).
-class BoxGrid {
- public:
-  struct Box {
-    double x0, y0, x1, y1;
-  };
-  // Sizes the grid for the boxes to come: their common extent and a typical size.
-  BoxGrid(const std::vector<Box>& sample, double pad);
-  void insert(int32_t id, Box b);
-  // The ids whose boxes overlap b, each once, in ascending order.
-  std::vector<int32_t> query(Box b) const;
-
- private:
-  void cells(const Box& b, int64_t& i0, int64_t& j0, int64_t& i1, int64_t& j1) const;
-  double x0_ = 0.0, y0_ = 0.0, cell_ = 1.0, pad_ = 0.0;
-  int64_t nx_ = 1, ny_ = 1;
-  std::unordered_map<int64_t, std::vector<int32_t>> bins_;  // only the cells something is in
-  std::vector<int32_t> large_;                              // boxes over too many cells, tried by every query
-  std::vector<std::pair<int32_t, Box>> boxes_;              // by insertion order, for the exact test
-};
+// The boxes of pieces, filed so that those meeting a box are found without trying every one.
+using BoxGrid = boxindex::Index;
 
 // What became of an offset ring.
 enum class RingStatus {
