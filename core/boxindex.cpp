@@ -51,6 +51,7 @@ void Index::insert(int32_t id, Box b) {
   const auto at = static_cast<int32_t>(boxes_.size());
   boxes_.push_back(b);
   ids_.push_back(id);
+  seen_.push_back(0);
   if (!finite(b)) {
     wide_.push_back(at);
     return;
@@ -68,25 +69,30 @@ void Index::insert(int32_t id, Box b) {
 }
 
 std::vector<int32_t> Index::query(const Box& b) const {
-  std::vector<int32_t> at(wide_);
+  std::vector<int32_t> out;
+  if (++stamp_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0);
+    stamp_ = 1;
+  }
+  auto take = [&](int32_t p) {
+    const auto u = static_cast<std::size_t>(p);
+    if (seen_[u] == stamp_) return;
+    seen_[u] = stamp_;
+    const Box& c = boxes_[u];
+    // Boxes that are not finite are never left out.
+    if (finite(b) && finite(c) && (c.x1 < b.x0 || b.x1 < c.x0 || c.y1 < b.y0 || b.y1 < c.y0)) return;
+    out.push_back(ids_[u]);
+  };
+  for (const int32_t p : wide_) take(p);
   if (!finite(b)) {
-    for (const auto& cell : cells_) at.insert(at.end(), cell.begin(), cell.end());
+    for (const auto& cell : cells_)
+      for (const int32_t p : cell) take(p);
   } else {
     int64_t i0, i1, k0, k1;
     span(b, i0, i1, k0, k1);
     for (int64_t k = k0; k <= k1; ++k)
-      for (int64_t i = i0; i <= i1; ++i) {
-        const auto& cell = cells_[static_cast<std::size_t>(k * nx_ + i)];
-        at.insert(at.end(), cell.begin(), cell.end());
-      }
-  }
-  std::vector<int32_t> out;
-  out.reserve(at.size());
-  for (const int32_t p : at) {
-    const Box& c = boxes_[static_cast<std::size_t>(p)];
-    // Boxes that are not finite are never left out.
-    if (finite(b) && finite(c) && (c.x1 < b.x0 || b.x1 < c.x0 || c.y1 < b.y0 || b.y1 < c.y0)) continue;
-    out.push_back(ids_[static_cast<std::size_t>(p)]);
+      for (int64_t i = i0; i <= i1; ++i)
+        for (const int32_t p : cells_[static_cast<std::size_t>(k * nx_ + i)]) take(p);
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());

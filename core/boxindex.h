@@ -21,7 +21,8 @@ class Index {
   // common extent; every box filed is widened by `pad` on each side.
   explicit Index(const std::vector<Box>& sample, double pad = 0.0);
   void insert(int32_t id, Box b);
-  // The ids with a box (as widened) overlapping b, each once, in ascending order.
+  // The ids with a box (as widened) overlapping b, each once, in ascending order. Not to be
+  // asked from two threads at once.
   std::vector<int32_t> query(const Box& b) const;
 
  private:
@@ -32,5 +33,8 @@ class Index {
   std::vector<int32_t> wide_;                // boxes over a large share of the cells, or not finite
   std::vector<Box> boxes_;                   // in the order filed
   std::vector<int32_t> ids_;                 // by the same position
+  // By position: the look-up that last took it, so that a box met in many cells is tried once.
+  mutable std::vector<uint32_t> seen_;
+  mutable uint32_t stamp_ = 0;
 };
 }  // namespace boxindex
