@@ -473,8 +473,9 @@ std::pair<double, double> heading(const Eva& e, double t) {
   return {dx / l, dy / l};
 }
 
-// The cut piece p (crossed by q at x, y) takes: which of its sides runs into q's band. The
-// chain lies to the right of every piece made when the offset is to the left (side +1).
+// The cut piece q makes on piece p, crossing it at (x, y): where along p, and which side of it
+// runs into q's band. The chain lies to the right of every piece made when the offset is to the
+// left (side +1).
 Cut cut_of(const Eva& p, const Eva& q, float x, float y, int16_t side) {
   Cut c{travel_to(p, x, y), x, y};
   const auto [px, py] = heading(p, c.t);

@@ -28,8 +28,10 @@ struct Ring {
   // The new pieces, in the chain's plane, as ADDENT would store them (type without the no-draw
   // 20; layer, colour and style are the store's to set). Pieces the trimming cut away are among
   // them as deleted records (type negated), which keep their slots as the table has always
-  // kept them. Records are there whatever the status: appending them tells the operator what
-  // the store tells of a table filling up.
+  // kept them. A piece whose offset is cut into stretches apart (each in a ring of its own
+  // where the offset splits) keeps the first in its record; the others follow every record the
+  // pieces and corner arcs made. Records are there whatever the status: appending them tells
+  // the operator what the store tells of a table filling up.
   std::vector<Eva> records;
   // The first record there was no room for: appending it again makes the store say the table
   // is full.
