@@ -33,8 +33,6 @@ constexpr double kMinLength = 1.0E-5;
 
 void clear_picks() { PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f); }
 
-int16_t base_type(const Eva& e) { return type_whole(e); }
-
 double dist(double x1, double y1, double z1, double x2, double y2, double z2) {
   return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1) + (z2 - z1) * (z2 - z1));
 }
@@ -69,7 +67,7 @@ bool cutter(const Eva& c) { return type_code(c) >= 2.0f && type_code(c) <= 3.0f;
 
 // The cutters from j0 to jlast filed by their reach; the selection list's entities help size
 // the cells, since they are what is looked up.
-breakent::ReachGrid file_cutters(int16_t j0, int16_t jlast) {
+boxindex::Index file_cutters(int16_t j0, int16_t jlast) {
   std::vector<std::pair<int16_t, breakent::Reach>> filed;
   std::vector<breakent::Reach> sample;
   for (int16_t j = j0; j >= 1 && j <= jlast; ++j) {
@@ -82,10 +80,10 @@ breakent::ReachGrid file_cutters(int16_t j0, int16_t jlast) {
   for (int32_t k = 0; k < std::min(SLCTPTR.NUMPTR, MAXPTRS); ++k) {
     Eva e{};
     GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k)], e);
-    const int16_t t = base_type(e);
+    const int16_t t = type_whole(e);
     if (t == ENT_LINE || t == ENT_ARC) sample.push_back(breakent::reach(e));
   }
-  breakent::ReachGrid grid(sample);
+  boxindex::Index grid(sample);
   for (const auto& [j, r] : filed) grid.insert(j, r);
   return grid;
 }
@@ -95,7 +93,7 @@ breakent::ReachGrid file_cutters(int16_t j0, int16_t jlast) {
 namespace breakent {
 
 Reach reach(const Eva& e) {
-  const int16_t t = base_type(e);
+  const int16_t t = type_whole(e);
   if (t == ENT_LINE) {
     double m = 0.0;
     for (float v : {line_x1(e), line_y1(e), line_z1(e), line_x2(e), line_y2(e), line_z2(e)})
@@ -136,103 +134,12 @@ Reach reach(const Eva& e) {
   return {b.x0 - bulge, b.y0 - bulge, b.x1 + bulge, b.y1 + bulge};
 }
 
-ReachGrid::ReachGrid(const std::vector<Reach>& sample) {
-  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-  std::size_t n = 0;
-  for (const Reach& r : sample) {
-    if (!finite(r)) continue;
-    x0 = std::min(x0, r.x0), y0 = std::min(y0, r.y0);
-    x1 = std::max(x1, r.x1), y1 = std::max(y1, r.y1);
-    ++n;
-  }
-  if (n > 0) {
-    // About one cell per reach over their common extent, and never more along a side than
-    // there are reaches, so that the table stays about their number.
-    const double w = x1 - x0, h = y1 - y0, count = static_cast<double>(n);
-    double cell = w > 0.0 && h > 0.0 ? std::sqrt(w * h / count) : std::max(w, h) / count;
-    cell = std::max({cell, w / count, h / count});
-    if (cell > 0.0 && std::isfinite(cell)) {
-      x0_ = x0, y0_ = y0, cell_ = cell;
-      nx_ = static_cast<int64_t>(std::min(w / cell, count)) + 1;
-      ny_ = static_cast<int64_t>(std::min(h / cell, count)) + 1;
-    }
-  }
-  cells_.assign(static_cast<std::size_t>(nx_ * ny_), {});
-}
-
-bool ReachGrid::finite(const Reach& r) {
-  return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1);
-}
-
-void ReachGrid::span(const Reach& r, int64_t& i0, int64_t& i1, int64_t& k0, int64_t& k1) const {
-  // Reaches past the extent go to the border cells: the order of the cells stays that of the
-  // coordinates, so two reaches that overlap always share a cell.
-  auto index = [&](double v, double origin, int64_t count) {
-    const double c = (v - origin) / cell_;
-    if (!(c > 0.0)) return int64_t{0};
-    if (c >= static_cast<double>(count - 1)) return count - 1;
-    return static_cast<int64_t>(c);
-  };
-  i0 = index(r.x0, x0_, nx_), i1 = index(r.x1, x0_, nx_);
-  k0 = index(r.y0, y0_, ny_), k1 = index(r.y1, y0_, ny_);
-}
-
-void ReachGrid::insert(int16_t id, const Reach& r) {
-  const auto u = static_cast<std::size_t>(std::max<int16_t>(id, 0));
-  if (u >= reach_.size()) {
-    reach_.resize(u + 1);
-    seen_.resize(u + 1, 0);
-  }
-  reach_[u] = r;
-  if (!finite(r)) {
-    wide_.push_back(id);
-    return;
-  }
-  int64_t i0, i1, k0, k1;
-  span(r, i0, i1, k0, k1);
-  // A reach over a large share of the grid is tried by every look-up instead.
-  const int64_t covered = (i1 - i0 + 1) * (k1 - k0 + 1);
-  if (covered > 64 && covered * 8 > nx_ * ny_) {
-    wide_.push_back(id);
-    return;
-  }
-  for (int64_t k = k0; k <= k1; ++k)
-    for (int64_t i = i0; i <= i1; ++i) cells_[static_cast<std::size_t>(k * nx_ + i)].push_back(id);
-}
-
-std::vector<int16_t> ReachGrid::overlapping(const Reach& r) {
-  std::vector<int16_t> out;
-  ++stamp_;
-  auto take = [&](int16_t id) {
-    const auto u = static_cast<std::size_t>(std::max<int16_t>(id, 0));
-    if (seen_[u] == stamp_) return;
-    seen_[u] = stamp_;
-    const Reach& c = reach_[u];
-    // Reaches that are not finite are never left out.
-    if (finite(r) && finite(c) && (c.x1 < r.x0 || r.x1 < c.x0 || c.y1 < r.y0 || r.y1 < c.y0)) return;
-    out.push_back(id);
-  };
-  for (const int16_t id : wide_) take(id);
-  if (!finite(r)) {
-    for (const auto& cell : cells_)
-      for (const int16_t id : cell) take(id);
-  } else {
-    int64_t i0, i1, k0, k1;
-    span(r, i0, i1, k0, k1);
-    for (int64_t k = k0; k <= k1; ++k)
-      for (int64_t i = i0; i <= i1; ++i)
-        for (const int16_t id : cells_[static_cast<std::size_t>(k * nx_ + i)]) take(id);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 float tolerance() { return CONFIG.IMMINCH != 0 ? 0.001f : 0.01f; }
 
 bool split_at(int16_t n, float x, float y, float z) {
   Eva e{};
   GETENT(n, e);
-  const int16_t t = base_type(e);
+  const int16_t t = type_whole(e);
   if (t != ENT_LINE && t != ENT_ARC) return false;
   Eva first = e, second = e;
   if (t == ENT_ARC && dist(arc_cx(e), arc_cy(e), arc_cz(e), x, y, z) < 0.0001) return false;
@@ -278,7 +185,7 @@ bool divide(int16_t n, int32_t ndiv) {
   if (ndiv <= 1) return false;
   Eva e{};
   GETENT(n, e);
-  const int16_t t = base_type(e);
+  const int16_t t = type_whole(e);
   if (t != ENT_LINE && t != ENT_ARC) return false;
   pick_mark(e) = 0.0f;
   double start[3] = {0, 0, 0}, step[3] = {0, 0, 0};
@@ -327,7 +234,7 @@ bool break_selected(int16_t j0, int16_t jlast) {
   const float tol = tolerance();
   // Pieces appended from here on cut the later entities only when no range is given.
   const int16_t last_cutter = jlast > 0 ? jlast : INT16_MAX;
-  ReachGrid cutters = file_cutters(j0, jlast > 0 ? jlast : ENTDAT.NUMENT);
+  boxindex::Index cutters = file_cutters(j0, jlast > 0 ? jlast : ENTDAT.NUMENT);
   for (int32_t k = 1; k <= SLCTPTR.NUMPTR; ++k) {
     const int16_t n = SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)];
     Eva e{};
@@ -335,12 +242,13 @@ bool break_selected(int16_t j0, int16_t jlast) {
     pick_mark(e) = 0.0f;
     SETENT(n, e);
     Eva copy = e;
-    const int16_t t = base_type(e);
+    const int16_t t = type_whole(e);
     if (t != ENT_LINE && t != ENT_ARC) continue;
     const int16_t last = jlast > 0 ? jlast : ENTDAT.NUMENT;
     // Every split leaves this entity a part of what it was: what its reach does not meet now,
     // no piece of it meets later.
-    for (const int16_t j : cutters.overlapping(reach(e))) {
+    for (const int32_t filed : cutters.query(reach(e))) {
+      const auto j = static_cast<int16_t>(filed);
       if (j < j0 || j > last || j == n) continue;
       Eva c{};
       GETENT(j, c);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/boxindex.h"
 #include "core/records.h"
 
 // The BREAK menu: returns its menu's result above 10, or a step's status above 13; 0 when a
@@ -30,31 +31,8 @@ bool divide(int16_t n, int32_t ndiv);
 // for a point of the line or arc: its extent widened by the tolerances of the intersection and
 // span tests, or the whole circle of an arc whose angles are not in their normal range. Two
 // entities whose reaches are apart are never split at each other.
-struct Reach {
-  double x0, y0, x1, y1;
-};
+using Reach = boxindex::Box;
 Reach reach(const Eva& e);
-// Reaches filed in a uniform grid, so that the ones overlapping a given reach are found without
-// trying every one. The ids are the caller's (record numbers, 0 and up).
-class ReachGrid {
- public:
-  // Sizes the cells for reaches like those in the sample: about one cell each over their extent.
-  explicit ReachGrid(const std::vector<Reach>& sample);
-  void insert(int16_t id, const Reach& r);
-  // The ids whose reach overlaps r (all of them when r is not finite), each once, ascending.
-  std::vector<int16_t> overlapping(const Reach& r);
-
- private:
-  static bool finite(const Reach& r);
-  void span(const Reach& r, int64_t& i0, int64_t& i1, int64_t& k0, int64_t& k1) const;
-  double x0_ = 0.0, y0_ = 0.0, cell_ = 1.0;
-  int64_t nx_ = 1, ny_ = 1;
-  std::vector<std::vector<int16_t>> cells_;
-  std::vector<int16_t> wide_;   // reaches over a large share of the cells, or not finite
-  std::vector<Reach> reach_;    // by id
-  std::vector<uint32_t> seen_;  // by id: the look-up that last took it
-  uint32_t stamp_ = 0;
-};
 // The split tolerance of the break at every intersection in the drawing unit.
 float tolerance();
 // The breaking of every selected line and arc at every cutter from record j0 to record jlast

@@ -1,15 +1,12 @@
 // Contour offsets: the offset of a single line or arc, the offset ring of a whole chain (corner
 // arcs outside, self-intersections cut away) and the joining of separate contours by bridges.
-// The ring's geometry is offset::ring_of, on records in memory; OFFCHAIN reads the selection,
-// brings the chain into its plane and back, appends what ring_of made and talks to the operator.
+// The ring's geometry is offset::ring_of (offset_ring.h), on records in memory; OFFCHAIN reads
+// the selection, brings the chain into its plane and back, appends what ring_of made and talks
+// to the operator.
 #pragma once
 #include <cstdint>
-#include <optional>
-#include <unordered_map>
-#include <utility>
-#include <vector>
 
-#include "core/records.h"
+#include "drafting/offset_ring.h"
 
 // The command: returns 13 when left from the line-or-arc pick, else the status of its menu.
 void OFFSET(int16_t& IRETCOD);
@@ -22,71 +19,3 @@ void OFFSET(int16_t& IRETCOD);
 void OFFCHAIN(float DIST, int16_t ISIDE, int16_t& IRETCOD, float ZOFF);
 // Connects contours: breaks a picked entity near its end and bridges to the next contour.
 void CONCONT(int16_t& IRETCOD);
-
-namespace offset {
-// Axis-aligned boxes filed in a uniform grid, so that the boxes meeting a query box are found
-// without looking at every box. Ids are the caller's (entity numbers, list positions).
-class BoxGrid {
- public:
-  struct Box {
-    double x0, y0, x1, y1;
-  };
-  // Sizes the grid for the boxes to come: their common extent and a typical size.
-  BoxGrid(const std::vector<Box>& sample, double pad);
-  void insert(int32_t id, Box b);
-  // The ids whose boxes overlap b, each once, in ascending order.
-  std::vector<int32_t> query(Box b) const;
-
- private:
-  void cells(const Box& b, int64_t& i0, int64_t& j0, int64_t& i1, int64_t& j1) const;
-  double x0_ = 0.0, y0_ = 0.0, cell_ = 1.0, pad_ = 0.0;
-  int64_t nx_ = 1, ny_ = 1;
-  std::unordered_map<int64_t, std::vector<int32_t>> bins_;  // only the cells something is in
-  std::vector<int32_t> large_;                              // boxes over too many cells, tried by every query
-  std::vector<std::pair<int32_t, Box>> boxes_;              // by insertion order, for the exact test
-};
-
-// What became of an offset ring.
-enum class RingStatus {
-  done,        // the ring is made
-  not_planar,  // nothing made: a number is not finite or there is no chain (the command's 1, as
-               // for a chain that does not lie in one plane)
-  too_large,   // nothing is left: the distance is too large for the shape
-  no_room,     // the table has no room for the pieces
-};
-
-// The records of an offset ring, to be appended in this order (none when not_planar).
-struct Ring {
-  RingStatus status = RingStatus::done;
-  // The new pieces, in the chain's plane, as ADDENT would store them (type without the no-draw
-  // 20; layer, colour and style are the store's to set). Pieces the trimming cut away are among
-  // them as deleted records (type negated), which keep their slots as the table has always
-  // kept them. Records are there whatever the status: appending them tells the operator what
-  // the store tells of a table filling up.
-  std::vector<Eva> records;
-  // The first record there was no room for: appending it again makes the store say the table
-  // is full.
-  std::optional<Eva> overflow;
-  // The live pieces of the records.
-  std::vector<Eva> pieces() const;
-};
-
-// Whether a distance, side and height can be offset with: finite numbers, side +1 or -1.
-bool usable(float dist, int16_t side, float z);
-// The offset ring of a chain given in the XY system of its plane: its pieces in travel order,
-// CLOSED when the last joins the first, offset DIST to side SIDE (+1 left of travel, -1 right;
-// a negative distance is the other side, 0 a copy) at height Z. ROOM is the number of records
-// the table can still take (by default as many as it can hold at all). Reads and writes no
-// table.
-Ring ring_of(const std::vector<Eva>& chain, bool closed, float dist, int16_t side, float z,
-             int32_t room = 32767);
-
-// The box of a line (its ends) or an arc (its whole circle) in the plane.
-BoxGrid::Box box_of(const Eva& eva);
-
-// The smallest distance in the plane from (x, y) to a line or arc within its extent.
-double distance_to(float x, float y, const Eva& eva);
-// The point halfway along a line or arc (its angles as stored).
-void midpoint(const Eva& eva, float& x, float& y);
-constexpr const char* MSG_TOO_LARGE = "OFFSET DISTANCE TOO LARGE FOR THIS SHAPE";
-}  // namespace offset

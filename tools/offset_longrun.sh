@@ -11,8 +11,8 @@ bin="$build/tests/unit_millgeo"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
-DRAFTMILL_CASES="$n" DRAFTMILL_SEED="$seed" "$bin" --gtest_also_run_disabled_tests \
-  --gtest_filter='GeneratedOffset.DISABLED_RefusedOnlyWhereNothingIsLeft' >"$log" 2>&1 || status=$?
+DRAFTMILL_CASES="$n" DRAFTMILL_SEED="$seed" "$bin" \
+  --gtest_filter='GeneratedOffset.RefusedOnlyWhereNothingIsLeft' >"$log" 2>&1 || status=$?
 grep -A3 '^seed ' "$log" | grep -v -e '^--$' -e 'Failure$' -e '^Failed$' || true
 grep '^generated offsets:' "$log" || { cat "$log"; exit 2; }
 exit "$status"

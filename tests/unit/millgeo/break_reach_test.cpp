@@ -1,11 +1,10 @@
-// The index behind the break at every intersection: an entity is tried only against cutters
-// whose reach overlaps its own, so every point the break can take for a crossing must lie in
-// the reach of both entities, and the grid must hand back exactly the overlapping reaches.
+// The reaches behind the break at every intersection: an entity is tried only against cutters
+// whose reach overlaps its own (core/boxindex.h files them), so every point the break can take
+// for a crossing must lie in the reach of both entities.
 // Records are built in memory; nothing is stored.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <random>
 #include <vector>
 
@@ -128,40 +127,6 @@ TEST(BreakReach, HoldsEveryCrossingOfRandomLinesAndArcs) {
     }
   }
   EXPECT_GT(met, 1000);
-}
-
-TEST(ReachGrid, FindsExactlyTheOverlappingReachesInAscendingOrder) {
-  std::mt19937 rng(11);
-  auto u = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  auto some = [&]() -> Reach {
-    const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
-    const double x = u(-100, 100), y = u(-100, 100);
-    if (kind == 0) return {x, y, x, y};                          // a point
-    if (kind == 1) return {-150, y, 150, y + 0.1};               // a long thin band, as a scan line
-    if (kind == 2) return {x - 500, y - 500, x + 500, y + 500};  // over the whole extent
-    if (kind == 3) return {x + 300, y, x + 310, y + 10};         // beyond the sampled extent
-    if (kind == 4 && u(0, 1) < 0.2) return {nan, y, x, y};       // cannot be placed
-    return {x, y, x + u(0, 20), y + u(0, 20)};
-  };
-  for (int round = 0; round < 20; ++round) {
-    std::vector<Reach> filed;
-    for (int i = 0; i < 300; ++i) filed.push_back(some());
-    // Sized on part of them only: the rest come in as pieces appended while breaking do.
-    breakent::ReachGrid grid(std::vector<Reach>(filed.begin(), filed.begin() + 100));
-    for (std::size_t i = 0; i < filed.size(); ++i) grid.insert(static_cast<int16_t>(i + 1), filed[i]);
-    for (int q = 0; q < 200; ++q) {
-      const Reach r = some();
-      std::vector<int16_t> want;
-      for (std::size_t i = 0; i < filed.size(); ++i) {
-        const Reach& c = filed[i];
-        const bool placed = std::isfinite(r.x0) && std::isfinite(c.x0);
-        if (!placed || !(c.x1 < r.x0 || r.x1 < c.x0 || c.y1 < r.y0 || r.y1 < c.y0))
-          want.push_back(static_cast<int16_t>(i + 1));
-      }
-      ASSERT_EQ(grid.overlapping(r), want) << "round " << round << " query " << q;
-    }
-  }
 }
 
 }  // namespace

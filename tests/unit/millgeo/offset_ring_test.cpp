@@ -11,7 +11,7 @@
 
 #include "core/entfields.h"
 #include "core/records.h"
-#include "drafting/offset.h"
+#include "drafting/offset_ring.h"
 #include "tests/geocheck/geocheck.h"
 #include "tests/support/records.h"
 
@@ -115,6 +115,70 @@ std::vector<Eva> slot() {
   return {line(0, -r, 10, -r), arc(10, 0, r, -PI / 2, PI / 2), line(10, r, 0, r), arc(0, 0, r, PI / 2, 1.5f * PI)};
 }
 
+// A seven-pointed star, counter-clockwise: inward by 13.54 only a small heptagon about its middle
+// is left, every piece's offset crossing many others on the way there.
+std::vector<Eva> deep_star() {
+  return polygon({{-20.956715f, 22.146358f}, {-8.476162f, 27.208965f}, {1.719400f, 18.408699f},
+                  {5.542792f, 31.322872f}, {18.779945f, 33.807209f}, {11.067085f, 44.848312f},
+                  {17.377985f, 56.746494f}, {3.936812f, 57.600349f}, {-1.430780f, 69.952805f},
+                  {-10.478786f, 59.976444f}, {-23.482964f, 63.481522f}, {-21.324471f, 50.187347f},
+                  {-32.172821f, 42.205650f}, {-20.433218f, 35.604446f}});
+}
+
+// A concave thirteen-gon, counter-clockwise: inward by 8.67 a small region is left in its widest part.
+std::vector<Eva> concave_13() {
+  return polygon({{9.958110f, -16.132305f}, {5.556442f, -19.863644f}, {6.167278f, -22.525789f},
+                  {9.570487f, -32.079075f}, {8.408174f, -34.444775f}, {24.528873f, -35.473251f},
+                  {26.103117f, -42.061440f}, {28.419376f, -40.342346f}, {36.685932f, -21.658453f},
+                  {29.110886f, -16.189156f}, {28.767939f, -12.518085f}, {25.475124f, -16.609957f},
+                  {13.062301f, -16.612120f}});
+}
+
+// A comb of seven teeth 2.5 wide on a back 5 wide, counter-clockwise: inward by 4.62 the teeth
+// are gone and five small regions are left.
+std::vector<Eva> comb() {
+  return polygon({{-57.144730f, 7.683880f},   {-56.446312f, 10.125358f}, {-37.355072f, 4.664036f},
+                  {-35.959114f, 9.543902f},   {-55.050354f, 15.005224f}, {-54.351936f, 17.446701f},
+                  {-35.260696f, 11.985380f},  {-33.864742f, 16.865246f}, {-52.955982f, 22.326569f},
+                  {-52.257561f, 24.768045f},  {-33.166321f, 19.306725f}, {-31.770365f, 24.186590f},
+                  {-50.861607f, 29.647913f},  {-50.163185f, 32.089390f}, {-31.071945f, 26.628069f},
+                  {-29.675991f, 31.507935f},  {-48.767231f, 36.969257f}, {-48.068810f, 39.410736f},
+                  {-28.977571f, 33.949413f},  {-27.581615f, 38.829281f}, {-46.672855f, 44.290600f},
+                  {-45.974438f, 46.732079f},  {-26.883196f, 41.270756f}, {-25.487242f, 46.150623f},
+                  {-53.109985f, 54.052505f},  {-67.072189f, 5.244572f},  {-39.449448f, -2.657308f},
+                  {-38.053490f, 2.222558f}});
+}
+
+// Two discs of radius 9.85 and 7.51 joined by a neck about 9.9 wide, counter-clockwise: inward by
+// 5.02 the neck closes and each disc keeps a region of its own.
+std::vector<Eva> wide_dumbbell() {
+  return {arc(-19.095217f, 36.861027f, 9.854994f, 5.666988f, 11.376994f),
+          line(-15.426806f, 27.714243f, -7.057302f, 17.106768f),
+          arc(-0.552981f, 13.360675f, 7.505958f, 2.619053f, 8.141744f),
+          line(-2.683228f, 20.557997f, -11.052732f, 31.165472f)};
+}
+
+// A counter-clockwise outline whose top line leaves the last arc tangentially, turned right
+// round: a spike of no width. Inward, the corner there is no corner at all (the offsets of its
+// sides cross well inside), though the turn's sign taken from the tangents is rounding.
+std::vector<Eva> cusp() {
+  return {line(-23.685671f, 0.577463f, -60.492035f, -2.737433f),
+          line(-60.492035f, -2.737433f, -61.873943f, -7.368698f),
+          arc(-53.084255f, -9.537457f, 9.053293f, 2.899686f, 5.363946f),
+          line(-47.594109f, -16.736095f, -40.382107f, -21.759199f),
+          arc(-22.011856f, -18.082239f, 18.734623f, 1.660259f, 3.339141f, -1.0f)};
+}
+
+// A concave eleven-gon, counter-clockwise: outward by 16.74 the corner arc of one corner is
+// crossed by the next side's offset a couple of thousandths from the arc's start, too short a
+// stub to keep as a piece but too near the outline to leave.
+std::vector<Eva> stub_corner() {
+  return polygon({{-41.100124f, 15.549040f}, {-39.840553f, 19.652790f}, {-26.344913f, 23.235722f},
+                  {-34.709999f, 34.798744f}, {-35.139797f, 45.949402f}, {-41.456810f, 36.460270f},
+                  {-49.306202f, 42.186306f}, {-49.289299f, 40.053604f}, {-45.392365f, 34.943947f},
+                  {-56.505043f, 27.247509f}, {-42.734512f, 19.156548f}});
+}
+
 int count_kind(const std::vector<Eva>& v, int16_t kind) {
   return static_cast<int>(
       std::count_if(v.begin(), v.end(), [&](const Eva& e) { return base_kind(e) == kind; }));
@@ -155,6 +219,14 @@ TEST(OffsetRing, ClosedContoursMatchTheTrueOffset) {
       {"bump smaller than the distance", bumped(), 3.0f, 1, 1, -1, -1},
       {"arc and side meeting at a grazing kink", grazing_kink(), 1.2f, 1, 1, -1, -1},
       {"shallow peak outward", shallow_peak(), 2.0f, -1, 1, 5, 5},
+      // Offsets crossing many others: what is left is what lies at the distance, however the
+      // crossings nest.
+      {"star inward, a small middle left", deep_star(), 13.5396f, 1, 1, -1, -1},
+      {"concave polygon inward, a small region left", concave_13(), 8.67206f, 1, 1, -1, -1},
+      {"comb inward, slivers of the back left", comb(), 4.62188f, 1, 5, -1, -1},
+      {"dumbbell inward, the neck closing", wide_dumbbell(), 5.01679f, 1, 2, -1, -1},
+      {"spike of no width inward", cusp(), 1.77846f, 1, 1, -1, -1},
+      {"corner arc crossed just past its start", stub_corner(), 16.7409f, -1, 1, -1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -286,9 +286,11 @@ class Maker {
     }
   }
 
-  // Whether the outline, sampled, crosses itself nowhere.
+  // Whether the outline, sampled, crosses itself nowhere. The chords keep within a ten-thousandth
+  // of the arcs: an outline whose pieces meet at a cusp can cross itself just short of it by
+  // less than coarser chords see, and an outline that crosses itself has no offset to judge.
   static bool simple(const std::vector<Seg>& c) {
-    const geocheck::Ring p = geocheck::ring_of(c, 0.2);
+    const geocheck::Ring p = geocheck::ring_of(c, 0.0);
     const std::size_t n = p.size();
     if (n < 3 || geocheck::signed_area(p) <= 0.0) return false;
     auto cross = [](Pt o, Pt a, Pt b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
