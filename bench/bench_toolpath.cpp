@@ -313,8 +313,8 @@ void BM_ChainOffset(benchmark::State& state) {
 }
 BENCHMARK(BM_ChainOffset)->Arg(1000)->Arg(2500)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
 
-// The same gear offset 3 outward: the gaps between the teeth close, and every gap is a loop
-// that is judged against the rest of the ring.
+// The same gear offset 3 outward: the gaps between the teeth close, so every piece is cut
+// where the pieces across the gap cross it and most of what lies between is dropped.
 void BM_ChainOffsetOutward(benchmark::State& state) {
   chain_offset(state, gear(static_cast<int>(state.range(0))), 3.0f, -1);
 }

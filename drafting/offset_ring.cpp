@@ -24,7 +24,6 @@
 
 namespace {
 
-using offset::BoxGrid;
 
 bool live_line_or_arc(const Eva& e) {
   const int16_t t = type_whole(e);
@@ -338,7 +337,7 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
 // the most it bulges between the points taken, with room for rounding. offset::box_of widens an
 // arc by its bulge over a sixteenth of a turn, which for a short arc of a large circle is far
 // more than the arc: every query would meet the boxes of many pieces.
-BoxGrid::Box reach_of(const Eva& e) {
+boxindex::Box reach_of(const Eva& e) {
   if (!(type_whole(e) == ENT_ARC || (type_whole(e) < 0 && -type_whole(e) % 10 == ENT_ARC))) return offset::box_of(e);
   const double r = std::fabs(arc_radius(e)), cx = arc_cx(e), cy = arc_cy(e);
   const double s = arc_start(e), f = arc_end(e);
@@ -349,7 +348,7 @@ BoxGrid::Box reach_of(const Eva& e) {
   const double pad = 1.0E-5 * (r + std::fabs(cx) + std::fabs(cy)) + 1.0E-4;
   if (arc_rotx(e) == 0.0f && arc_roty(e) == 0.0f && arc_radius(e) > 0.0f) {
     // In the plane itself: the ends of the sweep and the quadrant points it passes.
-    BoxGrid::Box b{cx + r * std::cos(a0), cy + r * std::sin(a0), cx + r * std::cos(a0),
+    boxindex::Box b{cx + r * std::cos(a0), cy + r * std::sin(a0), cx + r * std::cos(a0),
                    cy + r * std::sin(a0)};
     auto take = [&b](double x, double y) {
       b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
@@ -364,7 +363,7 @@ BoxGrid::Box reach_of(const Eva& e) {
   }
   const int n = std::max(1, static_cast<int>(std::ceil((a1 - a0) / (PI_D() / 8.0))));
   const double step = (a1 - a0) / n;
-  BoxGrid::Box b{1e300, 1e300, -1e300, -1e300};
+  boxindex::Box b{1e300, 1e300, -1e300, -1e300};
   for (int k = 0; k <= n; ++k) {
     float x, y, z;
     ARCPT(e, static_cast<float>(k == n ? a1 : a0 + k * step), x, y, z);
@@ -428,14 +427,14 @@ class ChainNear {
     }
     return offset::distance_to(x, y, e) < d;
   }
-  static std::vector<BoxGrid::Box> boxes(const std::vector<Eva>& chain) {
-    std::vector<BoxGrid::Box> b;
+  static std::vector<boxindex::Box> boxes(const std::vector<Eva>& chain) {
+    std::vector<boxindex::Box> b;
     for (const Eva& e : chain) b.push_back(reach_of(e));
     return b;
   }
   float dist_;
   std::vector<Eva> src_;
-  BoxGrid grid_;
+  boxindex::Index grid_;
 };
 
 // Trimming. Every point of a moved piece (or a corner arc) lies at the distance from the piece
@@ -511,10 +510,10 @@ bool at_end(const Eva& e, float x, float y) {
 // False when the table has no room for a stretch.
 bool trim(Made& made, const ChainNear& near, int16_t side) {
   const int32_t n = made.size();
-  std::vector<BoxGrid::Box> boxes;
+  std::vector<boxindex::Box> boxes;
   boxes.reserve(static_cast<std::size_t>(n));
   for (int32_t k = 0; k < n; ++k) boxes.push_back(reach_of(made[k]));
-  BoxGrid grid(boxes, 1.0E-3);
+  boxindex::Index grid(boxes, 1.0E-3);
   for (int32_t k = 0; k < n; ++k)
     if (live_line_or_arc(made[k])) grid.insert(k, boxes[static_cast<std::size_t>(k)]);
   std::vector<std::vector<Cut>> cuts(static_cast<std::size_t>(n));
@@ -602,18 +601,18 @@ bool trim(Made& made, const ChainNear& near, int16_t side) {
 
 namespace offset {
 
-BoxGrid::Box box_of(const Eva& e) {
+boxindex::Box box_of(const Eva& e) {
   if (type_whole(e) == ENT_ARC || (type_whole(e) < 0 && -type_whole(e) % 10 == ENT_ARC)) {
     // Points every sixteenth of a turn along the sweep (in the arc's own plane), widened by the
     // most the arc can bulge between two of them; an arc whose angles are not usable gets its
     // whole circle.
     const double r = std::fabs(arc_radius(e)), cx = arc_cx(e), cy = arc_cy(e);
     const double s = arc_start(e), f = arc_end(e);
-    const BoxGrid::Box whole{cx - r, cy - r, cx + r, cy + r};
+    const boxindex::Box whole{cx - r, cy - r, cx + r, cy + r};
     if (!std::isfinite(s) || !std::isfinite(f) || !(f > s) || f - s >= two_pi()) return whole;
     const double step = PI_D() / 8.0;
     const int n = static_cast<int>(std::ceil((f - s) / step));
-    BoxGrid::Box b{1e300, 1e300, -1e300, -1e300};
+    boxindex::Box b{1e300, 1e300, -1e300, -1e300};
     for (int k = 0; k <= n; ++k) {
       float x, y, z;
       ARCPT(e, static_cast<float>(k == n ? f : s + k * step), x, y, z);

@@ -10,9 +10,6 @@
 #include "core/records.h"
 
 namespace offset {
-// The boxes of pieces, filed so that those meeting a box are found without trying every one.
-using BoxGrid = boxindex::Index;
-
 // What became of an offset ring.
 enum class RingStatus {
   done,        // the ring is made
@@ -51,7 +48,7 @@ Ring ring_of(const std::vector<Eva>& chain, bool closed, float dist, int16_t sid
              int32_t room = 32767);
 
 // The box of a line (its ends) or an arc (its whole circle) in the plane.
-BoxGrid::Box box_of(const Eva& eva);
+boxindex::Box box_of(const Eva& eva);
 
 // The smallest distance in the plane from (x, y) to a line or arc within its extent.
 double distance_to(float x, float y, const Eva& eva);

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/boxindex.h"
 #include "core/chain.h"
 #include "core/display.h"
 #include "core/ends.h"
@@ -138,9 +139,9 @@ class Linker {
 
   Linker(std::vector<Eva>& recs, std::size_t first_line, std::size_t lines, float gap)
       : recs_(recs), first_line_(first_line), end_line_(first_line + lines), gap_(gap) {
-    std::vector<offset::BoxGrid::Box> boxes;
+    std::vector<boxindex::Box> boxes;
     for (const Eva& e : recs_) boxes.push_back(ends_box(e));
-    grid_ = std::make_unique<offset::BoxGrid>(boxes, 2.0 * std::max(gap, 1.0E-6f));
+    grid_ = std::make_unique<boxindex::Index>(boxes, 2.0 * std::max(gap, 1.0E-6f));
     for (std::size_t k = 0; k < recs_.size(); ++k) file(k);
   }
 
@@ -203,7 +204,7 @@ class Linker {
   }
 
  private:
-  static offset::BoxGrid::Box ends_box(const Eva& e) {
+  static boxindex::Box ends_box(const Eva& e) {
     float sx, sy, sz, fx, fy, fz;
     ENTEND(e, sx, sy, sz, fx, fy, fz);
     return {std::min(sx, fx), std::min(sy, fy), std::max(sx, fx), std::max(sy, fy)};
@@ -218,7 +219,7 @@ class Linker {
   std::vector<Eva>& recs_;
   std::size_t first_line_, end_line_;
   float gap_;
-  std::unique_ptr<offset::BoxGrid> grid_;
+  std::unique_ptr<boxindex::Index> grid_;
 };
 
 std::vector<Eva> selection_records();
@@ -448,9 +449,9 @@ std::vector<std::vector<std::size_t>> stray_chains(const std::vector<Eva>& recs,
   }
   if (cand.empty() || cuts.empty()) return out;
   const double limit = 0.75 * dist;
-  std::vector<offset::BoxGrid::Box> boxes;
+  std::vector<boxindex::Box> boxes;
   for (const std::size_t k : cuts) boxes.push_back(offset::box_of(recs[k]));
-  offset::BoxGrid grid(boxes, limit);
+  boxindex::Index grid(boxes, limit);
   for (std::size_t q = 0; q < cuts.size(); ++q) grid.insert(static_cast<int32_t>(q), boxes[q]);
   auto reached = [&](float x, float y) {
     for (const int32_t q : grid.query({x - limit, y - limit, x + limit, y + limit}))
@@ -563,10 +564,10 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
     int end_side;  // the same for a tangent arc too: what a run along the line ends with
     bool mid;      // a crossing of its piece between the piece's ends
   };
-  std::vector<offset::BoxGrid::Box> boxes(boundary.size());
+  std::vector<boxindex::Box> boxes(boundary.size());
   for (std::size_t i = 0; i < boundary.size(); ++i) boxes[i] = offset::box_of(boundary[i]);
   // The pieces a scan line can meet are found by their heights, not by trying every piece.
-  offset::BoxGrid grid(boxes, 1.0E-3);
+  boxindex::Index grid(boxes, 1.0E-3);
   for (std::size_t i = 0; i < boxes.size(); ++i) grid.insert(static_cast<int32_t>(i), boxes[i]);
   for (int32_t k = 1; k <= n; ++k) {
     if (out.lines.size() >= max_lines) return out;  // no room: every further line would be refused
