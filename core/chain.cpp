@@ -367,10 +367,17 @@ void CHAINNXT(int16_t IMODE, int16_t ICUR, int16_t& INEXT, int16_t& ISECOND, int
 
   bool done = false;
   if (IMODE == 0) {
+    // The neighbours of the entity found last are this chain's only when the chain goes on from
+    // it; a chain started anywhere else would take a record next to the end of some earlier
+    // chain for its continuation. A record this chain has taken is no continuation here either,
+    // as in the full pass: where pieces meet at a joint the chain would turn back along one.
+    const bool own = previous == ICUR;
     const int16_t tries[4] = {static_cast<int16_t>(ICUR + 1), static_cast<int16_t>(ICUR - 1),
-                              static_cast<int16_t>(previous + 1), static_cast<int16_t>(previous - 1)};
+                              static_cast<int16_t>(own ? previous + 1 : 0), static_cast<int16_t>(own ? previous - 1 : 0)};
     for (const int16_t j : tries) {
       if (j < 1 || j > nument || j == ICUR) continue;
+      GETENT(j, eva);
+      if (fld::trunc16(pick_mark(eva)) == 1) continue;
       if (!try_match(j)) continue;
       INEXT = j;
       count = 1;

@@ -122,24 +122,52 @@ class GeneratedPathJobs : public InterpretedJobTest {
     return out;
   }
 
+  static bool cutting_at_depth(const rs274::Move& m) { return m.motion != 0 && m.z0 < -1e-6 && m.z1 < -1e-6; }
+  // An arc move in the plane; one whose end is its start is a whole turn, as the controller
+  // cuts it.
+  static geocheck::Seg arc_of(const rs274::Move& m) {
+    const double r = std::hypot(m.x0 - m.cx, m.y0 - m.cy);
+    double a0 = std::atan2(m.y0 - m.cy, m.x0 - m.cx), a1 = std::atan2(m.y1 - m.cy, m.x1 - m.cx);
+    if (m.motion == 3) {
+      while (a1 <= a0 + 1e-12) a1 += 2 * kPi;
+    } else {
+      while (a1 >= a0 - 1e-12) a1 -= 2 * kPi;
+    }
+    return geocheck::arc(m.cx, m.cy, r, a0, a1);
+  }
+
   // The cutting moves the interpreter makes at the cut depth, as pieces in the plane.
   static std::vector<geocheck::Seg> cuts_at_depth(const std::vector<rs274::Move>& moves) {
     std::vector<geocheck::Seg> v;
     for (const rs274::Move& m : moves) {
-      if (m.motion == 0 || m.z0 > -1e-6 || m.z1 > -1e-6) continue;
+      if (!cutting_at_depth(m)) continue;
+      if (m.motion != 1) {
+        v.push_back(arc_of(m));
+      } else if (std::hypot(m.x1 - m.x0, m.y1 - m.y0) > 1e-9) {
+        v.push_back(geocheck::line(m.x0, m.y0, m.x1, m.y1));
+      }
+    }
+    return v;
+  }
+
+  // The same as lines, an arc by chords within a thousandth of it that end where the move
+  // ends. The area judge sweeps every piece on its own: an arc rebuilt from the rounded words
+  // ends off the next move's start by up to the last digit, and the union of the sweeps of such
+  // near-meeting pieces was seen to lose whole areas.
+  static std::vector<geocheck::Seg> cut_lines(const std::vector<rs274::Move>& moves) {
+    std::vector<geocheck::Seg> v;
+    for (const rs274::Move& m : moves) {
+      if (!cutting_at_depth(m)) continue;
       if (m.motion == 1) {
         if (std::hypot(m.x1 - m.x0, m.y1 - m.y0) > 1e-9) v.push_back(geocheck::line(m.x0, m.y0, m.x1, m.y1));
         continue;
       }
-      // An arc whose end is its start is a whole turn, as the controller cuts it.
-      const double r = std::hypot(m.x0 - m.cx, m.y0 - m.cy);
-      double a0 = std::atan2(m.y0 - m.cy, m.x0 - m.cx), a1 = std::atan2(m.y1 - m.cy, m.x1 - m.cx);
-      if (m.motion == 3) {
-        while (a1 <= a0 + 1e-12) a1 += 2 * kPi;
-      } else {
-        while (a1 >= a0 - 1e-12) a1 -= 2 * kPi;
-      }
-      v.push_back(geocheck::arc(m.cx, m.cy, r, a0, a1));
+      const geocheck::Seg a = arc_of(m);
+      std::vector<geocheck::Pt> pts = geocheck::sample(a, std::max(std::sqrt(8.0 * a.r * 1.0E-3), 1.0E-3));
+      pts.front() = {m.x0, m.y0};
+      pts.back() = {m.x1, m.y1};
+      for (std::size_t k = 1; k < pts.size(); ++k)
+        v.push_back(geocheck::line(pts[k - 1].x, pts[k - 1].y, pts[k].x, pts[k].y));
     }
     return v;
   }
@@ -188,11 +216,7 @@ class GeneratedPathJobs : public InterpretedJobTest {
       if (ir != 0) f.push_back("the chain cut stopped with status " + std::to_string(ir));
     }
     if (tool_up() != 0) f.push_back("the tool did not go up");
-    const auto tap_dbg = finish();
-    if (std::getenv("DBG")) {
-      for (const auto& g : geocheck::from_evas(path)) { auto a=geocheck::start(g), b=geocheck::finish(g); std::fprintf(stderr, "piece arc %d dashed %d (%.3f %.3f)-(%.3f %.3f)\n", g.arc, g.dashed, a.x,a.y,b.x,b.y);}
-      for (const auto& t : tap_dbg) std::fprintf(stderr, "%s\n", t.c_str());
-    }
+    finish();
     rs274::Result r = rs274::run(dir_ / "PART.TAP");
     if (!r.ran || !r.errors.empty()) {
       f.push_back("the interpreter stopped: " + (r.errors.empty() ? std::string("no run") : r.errors[0]));
@@ -261,7 +285,7 @@ class GeneratedPathJobs : public InterpretedJobTest {
     if (!f.empty()) return f;
     const double step = s.tool * s.step_pct / 100.0;
     for (const std::string& b :
-         geocheck::check_pocket(geocheck::from_evas(s.outer), walls, cuts_at_depth(r.moves), off - 0.001, step + 0.05))
+         geocheck::check_pocket(geocheck::from_evas(s.outer), walls, cut_lines(r.moves), off - 0.001, step + 0.05))
       f.push_back(b);
     return f;
   }

@@ -406,6 +406,42 @@ TEST_F(ChainWalk, ContinuationForChainCutting) {
   }
 }
 
+TEST_F(ChainWalk, NeighboursOfAnEarlierChainAndTakenPiecesAreNoContinuation) {
+  // Where several pieces meet the end of the current one, the continuation must not depend on
+  // a chain followed before (the record next to the one it found last), nor turn back along a
+  // piece this chain has taken (its pick mark set): the full pass takes the lowest record.
+  struct Case {
+    const char* name;
+    std::vector<Eva> drawing;
+    int16_t taken;  // a record already in the chain, 0 for none
+    int16_t next;
+  };
+  const Case cases[] = {
+      {"a record next to the earlier chain's last",
+       {line(0, 0, 1, 0), line(5, 5, 6, 6), line(1, 0, 2, 0), line(7, 7, 8, 8), line(9, 9, 8, 8), line(1, 0, 3, 3)},
+       0,
+       3},
+      {"a piece taken before", {line(1, 0, 1, 1), line(0, 1, 1, 1), line(1, 1, 2, 1)}, 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // An earlier chain whose last continuation was record 5.
+    seltest::load({line(0, 0, 1, 0), line(5, 5, 6, 6), line(7, 7, 8, 8), line(10, 0, 11, 0), line(11, 0, 12, 0)});
+    int16_t next = -1, second = -1, code = -1;
+    CHAINNXT(0, 4, next, second, code);
+    ASSERT_EQ(next, 5);
+    seltest::load(c.drawing);
+    if (c.taken != 0) {
+      Eva e = seltest::rec(c.taken);
+      pick_mark(e) = 1.0f;
+      SETENT(c.taken, e);
+    }
+    CHAINNXT(0, 1, next, second, code);
+    EXPECT_EQ(next, c.next);
+    EXPECT_EQ(code, 0);
+  }
+}
+
 TEST_F(ChainWalk, EndMatchIsABoxTestStartFirst) {
   CURMODE.CHAINGAP = 0.5f;
   struct Case {
