@@ -861,6 +861,7 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
   // Cuts along pieces of the boundary as a run of its own, after a jump: from the start of the
   // first piece (or, for an open chain, from whichever end of it the others do not join), each
   // piece turned to start where the one before it ends.
+  bool copies = false;  // the runs' pieces go in as new records after their jumps
   auto cut_along = [&](const std::vector<std::size_t>& ring) {
     float sx, sy, sz, ex, ey, ez;
     ENTEND(recs[ring[0]], sx, sy, sz, ex, ey, ez);
@@ -886,14 +887,15 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
         // continuation with the lowest number first, which is the zigzag's own, and within the
         // run the next number, which is the run's next piece. Left in place, a piece of the run
         // could be taken for the zigzag's continuation there, and the cut would leave the rest.
-        layer_no(recs[ring[q]]) = LAYER_BOUNDARY;
-        in_path.insert(ring[q]);
-        ever.insert(ring[q]);
-        if (jumps < room) {
+        // Where the store has no room for them all the boundary's records themselves are taken.
+        if (copies) {
           ++jumps;
+          layer_no(recs[ring[q]]) = LAYER_BOUNDARY;
+          in_path.insert(ring[q]);
+          ever.insert(ring[q]);
           to_path(cont.add(e));
         } else {
-          out.no_room.push_back(e);
+          to_path(ring[q]);
         }
         done[q] = true;
         ENTEND(e, sx, sy, sz, x, y, z);
@@ -902,12 +904,21 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     }
     end_x = x, end_y = y, any_run = true;
   };
+  // The runs go in as new records only where the store has room for every piece and every jump
+  // to them: the jumps come first.
+  auto fits = [&](const std::vector<std::vector<std::size_t>>& runs) {
+    std::size_t need = runs.size();
+    for (const auto& r : runs) need += r.size();
+    return jumps + need <= room;
+  };
   // Parts of the area no line reaches are each cut round as a run of their own.
-  for (const auto& ring : missed_rings(recs, first_line, end_line, out.first_jump, ever, gap))
-    cut_along(ring);
+  const auto missed = missed_rings(recs, first_line, end_line, out.first_jump, ever, gap);
+  copies = fits(missed);
+  for (const auto& ring : missed) cut_along(ring);
   // So are the sides the zigzag leaves that go out of the lines' reach.
-  for (const auto& chain : stray_chains(recs, first_line, end_line, out.first_jump, in_path, dist, gap))
-    cut_along(chain);
+  const auto strays = stray_chains(recs, first_line, end_line, out.first_jump, in_path, dist, gap);
+  copies = fits(strays);
+  for (const auto& chain : strays) cut_along(chain);
   out.records = std::move(recs);
   return out;
 }
