@@ -6,8 +6,7 @@
 #include "core/entfields.h"
 #include "core/matrix.h"
 
-namespace {
-void point_at_angle(const Eva& eva, float a, float& x, float& y, float& z) {
+void arc_point(const Eva& eva, float a, float& x, float& y, float& z) {
   if (arc_rotx(eva) == 0.0f && arc_roty(eva) == 0.0f) {
     const double r = arc_radius(eva);
     x = static_cast<float>(arc_cx(eva) + r * std::cos(static_cast<double>(a)));
@@ -17,7 +16,6 @@ void point_at_angle(const Eva& eva, float a, float& x, float& y, float& z) {
     ARCPT(eva, a, x, y, z);
   }
 }
-}  // namespace
 
 void ENTEND(const Eva& eva, float& xs, float& ys, float& zs, float& xe, float& ye, float& ze) {
   const int16_t t = base_kind(eva);
@@ -35,8 +33,8 @@ void ENTEND(const Eva& eva, float& xs, float& ys, float& zs, float& xe, float& y
     ye = line_y2(eva);
     ze = line_z2(eva);
   } else if (t == ENT_ARC) {
-    point_at_angle(eva, arc_start(eva), xs, ys, zs);
-    point_at_angle(eva, arc_end(eva), xe, ye, ze);
+    arc_point(eva, arc_start(eva), xs, ys, zs);
+    arc_point(eva, arc_end(eva), xe, ye, ze);
   } else {
     return;
   }

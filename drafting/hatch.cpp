@@ -82,13 +82,20 @@ int leaves_to(const Eva& e, float x, float y, double nx, double ny) {
 }  // namespace
 
 double angle_along(const Eva& e, float px, float py) {
-  const Mat4 m = arc_plane(e);
-  const double d[3] = {static_cast<double>(px) - MEL(m, 1, 4), static_cast<double>(py) - MEL(m, 2, 4),
-                       -static_cast<double>(MEL(m, 3, 4))};
   double lx = 0.0, ly = 0.0;
-  for (int k = 1; k <= 3; ++k) {
-    lx += static_cast<double>(MEL(m, k, 1)) * d[k - 1];
-    ly += static_cast<double>(MEL(m, k, 2)) * d[k - 1];
+  if (arc_rotx(e) == 0.0f && arc_roty(e) == 0.0f) {
+    // An arc in the drawing plane: its own axes are the drawing's (the scan lines ask this for
+    // every crossing, so the plane's matrix is not built).
+    lx = static_cast<double>(px) - arc_cx(e);
+    ly = static_cast<double>(py) - arc_cy(e);
+  } else {
+    const Mat4 m = arc_plane(e);
+    const double d[3] = {static_cast<double>(px) - MEL(m, 1, 4), static_cast<double>(py) - MEL(m, 2, 4),
+                         -static_cast<double>(MEL(m, 3, 4))};
+    for (int k = 1; k <= 3; ++k) {
+      lx += static_cast<double>(MEL(m, k, 1)) * d[k - 1];
+      ly += static_cast<double>(MEL(m, k, 2)) * d[k - 1];
+    }
   }
   float a1 = arc_start(e), a2 = arc_end(e);
   PCRTANG(2, a1, a2);

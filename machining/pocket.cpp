@@ -75,10 +75,10 @@ int leaves_to(const Eva& e, float x, float y) {
     float a1 = arc_start(e), a2 = arc_end(e);
     PCRTANG(2, a1, a2);
     float qx, qy, qz;
-    ARCPT(e, a1, qx, qy, qz);
+    arc_point(e, a1, qx, qy, qz);
     const bool lo_end = std::hypot(vx - qx, vy - qy) <= near;
     const double step = std::min((static_cast<double>(a2) - a1) / 2.0, 0.01);
-    ARCPT(e, static_cast<float>(lo_end ? a1 + step : a2 - step), qx, qy, qz);
+    arc_point(e, static_cast<float>(lo_end ? a1 + step : a2 - step), qx, qy, qz);
     oy = qy;
   }
   const double v = oy - y;
@@ -98,7 +98,7 @@ bool crossed_at_end(const Eva& e, float px, float py, float y) {
   const double t = hatch::angle_along(e, px, py), turn = 2.0 * PI_D();
   for (const bool lo : {true, false}) {
     float ex, ey, ez;
-    ARCPT(e, lo ? a1 : a2, ex, ey, ez);
+    arc_point(e, lo ? a1 : a2, ex, ey, ez);
     if (std::fabs(ey - y) > kAtEnd) continue;
     // Off the arc just past this end (within the rounding past_arc_end allows) counts as at it.
     const double before_start = turn - t, after_end = t - span;
@@ -367,10 +367,10 @@ std::vector<std::vector<std::size_t>> missed_rings(const std::vector<Eva>& recs,
     float a1 = arc_start(e), a2 = arc_end(e);
     PCRTANG(2, a1, a2);
     float px, py, pz;
-    ARCPT(e, a1, px, py, pz);
+    arc_point(e, a1, px, py, pz);
     for (int q = 1; q <= 64; ++q) {
       float x, y, z;
-      ARCPT(e, static_cast<float>(a1 + q * (static_cast<double>(a2) - a1) / 64.0), x, y, z);
+      arc_point(e, static_cast<float>(a1 + q * (static_cast<double>(a2) - a1) / 64.0), x, y, z);
       v.push_back({px, py, x, y});
       px = x, py = y;
     }
@@ -416,7 +416,7 @@ std::vector<std::array<float, 2>> points_along(const Eva& e, double spacing) {
   const int n = std::clamp(static_cast<int>(std::ceil(sweep * std::fabs(arc_radius(e)) / spacing)), 1, 1000);
   for (int q = 0; q <= n; ++q) {
     float x, y, z;
-    ARCPT(e, static_cast<float>(a1 + sweep * q / n), x, y, z);
+    arc_point(e, static_cast<float>(a1 + sweep * q / n), x, y, z);
     v.push_back({x, y});
   }
   return v;
@@ -462,10 +462,27 @@ std::vector<std::vector<std::size_t>> stray_chains(const std::vector<Eva>& recs,
   auto meets = [&](float ax, float ay, float bx, float by) {
     return chain::joins(ax, ay, 0.0f, bx, by, 0.0f, tol);
   };
-  auto ends = [&](std::size_t k, float& sx, float& sy, float& ex, float& ey) {
+  // The ends of every line and arc, worked out once: the chains below ask for them over and over.
+  std::vector<std::array<float, 4>> end_xy(recs.size());
+  for (std::size_t k = 0; k < recs.size(); ++k) {
+    if (!usable(k)) continue;
     float sz, ez;
-    ENTEND(recs[k], sx, sy, sz, ex, ey, ez);
+    ENTEND(recs[k], end_xy[k][0], end_xy[k][1], sz, end_xy[k][2], end_xy[k][3], ez);
+  }
+  auto ends = [&](std::size_t k, float& sx, float& sy, float& ex, float& ey) {
+    sx = end_xy[k][0], sy = end_xy[k][1], ex = end_xy[k][2], ey = end_xy[k][3];
   };
+  // The candidates by their ends, so that those meeting a point are found without trying each.
+  std::vector<boxindex::Box> cand_ends;
+  for (const std::size_t j : cand) {
+    cand_ends.push_back({end_xy[j][0], end_xy[j][1], end_xy[j][0], end_xy[j][1]});
+    cand_ends.push_back({end_xy[j][2], end_xy[j][3], end_xy[j][2], end_xy[j][3]});
+  }
+  boxindex::Index by_end(cand_ends, tol);
+  for (std::size_t q = 0; q < cand.size(); ++q) {
+    by_end.insert(static_cast<int32_t>(cand[q]), cand_ends[2 * q]);
+    by_end.insert(static_cast<int32_t>(cand[q]), cand_ends[2 * q + 1]);
+  }
   auto cut_ends_at = [&](float x, float y) {
     for (const int32_t q : grid.query({x - tol, y - tol, x + tol, y + tol})) {
       float sx, sy, ex, ey;
@@ -474,14 +491,15 @@ std::vector<std::vector<std::size_t>> stray_chains(const std::vector<Eva>& recs,
     }
     return false;
   };
-  std::unordered_set<std::size_t> taken;
+  std::vector<char> taken(recs.size(), 0);
   // The unused piece other than k that goes on from (x, y), when there is just one and no cut
   // meets the boundary there.
   auto going_on = [&](std::size_t k, float x, float y, const std::unordered_set<std::size_t>& mine) {
     if (cut_ends_at(x, y)) return Linker::npos;
     std::size_t found = Linker::npos;
-    for (const std::size_t j : cand) {
-      if (j == k || mine.count(j) != 0 || taken.count(j) != 0) continue;
+    for (const int32_t id : by_end.query({x - tol, y - tol, x + tol, y + tol})) {
+      const auto j = static_cast<std::size_t>(id);
+      if (j == k || mine.count(j) != 0 || taken[j] != 0) continue;
       float sx, sy, ex, ey;
       ends(j, sx, sy, ex, ey);
       if (!meets(sx, sy, x, y) && !meets(ex, ey, x, y)) continue;
@@ -491,7 +509,7 @@ std::vector<std::vector<std::size_t>> stray_chains(const std::vector<Eva>& recs,
     return found;
   };
   for (const std::size_t k0 : cand) {
-    if (taken.count(k0) != 0) continue;
+    if (taken[k0] != 0) continue;
     bool stray = false;
     for (const auto& p : points_along(recs[k0], dist / 4.0)) {
       if (!reached(p[0], p[1])) {
@@ -532,7 +550,7 @@ std::vector<std::vector<std::size_t>> stray_chains(const std::vector<Eva>& recs,
     }
     std::reverse(before.begin(), before.end());
     before.insert(before.end(), chain.begin(), chain.end());
-    taken.insert(mine.begin(), mine.end());
+    for (const std::size_t j : mine) taken[j] = 1;
     out.push_back(std::move(before));
   }
   return out;
