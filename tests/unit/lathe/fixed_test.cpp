@@ -143,6 +143,21 @@ TEST(LatheFixed, AOneArcGrooveKeepsItsSidesWhicheverWayTheLevelsRun) {
   EXPECT_GT(down[0].x, down[1].x);
 }
 
+// The judge's own reach: a tool a hair wider than a slot does not reach into it, though the cuts
+// are allowed a little into the part; one a hair narrower does, and a refusal is then wrong.
+TEST(LatheJudge, ASlotIsReachedOnlyByAToolThatFitsIt) {
+  const std::vector<Piece> slot = {line(3.9, 0, 3.9, -4), line(3.9, -4, 0, -4), line(0, -4, 0, 0)};
+  struct Case {
+    double width;
+    bool reached;
+  };
+  for (const Case c : {Case{3.918, false}, Case{3.91, false}, Case{3.88, true}, Case{3.6, true}}) {
+    SCOPED_TRACE(testing::Message() << "groover " << c.width << " wide");
+    const lathejudge::Findings f = lathejudge::judge(slot, groover(c.width), {});
+    EXPECT_EQ(!f.empty(), c.reached);
+  }
+}
+
 // Generated cases that once failed, kept by seed and tool: each draws its profile, tool,
 // distance and placement from the seed as the generated test does.
 TEST(LatheFixed, KeptGeneratedCases) {
