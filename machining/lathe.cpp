@@ -559,7 +559,9 @@ struct Job {
   // The heights of an entity's corners, and of its top and bottom where it is an arc that
   // passes them; `flat` the heights where it runs level (a horizontal line, an arc's top or
   // bottom), where a corner of the other outline resting on it makes the tool's place jump.
-  void heights(const Eva& e, std::vector<float>& corners, std::vector<float>& flat) const {
+  // `bends` the heights an arc spans, over which the tool's place follows a curve.
+  void heights(const Eva& e, std::vector<float>& corners, std::vector<float>& flat,
+               std::vector<std::pair<float, float>>& bends) const {
     if (base_kind(e) == ENT_LINE) {
       corners.push_back(line_y1(e));
       corners.push_back(line_y2(e));
@@ -569,6 +571,7 @@ struct Job {
     if (base_kind(e) != ENT_ARC) return;
     constexpr double turn = 6.283185307179586, quarter = turn / 4.0;
     const double a5 = arc_start(e), a6 = arc_end(e);
+    const std::size_t first = corners.size();
     corners.push_back(arc_cy(e) + arc_radius(e) * static_cast<float>(std::sin(a5)));
     corners.push_back(arc_cy(e) + arc_radius(e) * static_cast<float>(std::sin(a6)));
     for (const double top : {quarter, 3.0 * quarter}) {
@@ -581,28 +584,38 @@ struct Job {
         flat.push_back(h);
       }
     }
+    const auto [lo, hi] = std::minmax_element(corners.begin() + static_cast<std::ptrdiff_t>(first), corners.end());
+    bends.emplace_back(*lo, *hi);
   }
   // Where a level stretch of the tool's outline passes a corner of a wall, or a corner of the
   // tool passes a level stretch of a wall (a shank's ledge over the edge of a shoulder), the
   // tool's place along the level jumps: the line between two sub-levels either side of such a
-  // height cuts the corner, though it lies clear at every other height. The heights of the
-  // interval's walls where that may happen, for the check of a chord.
+  // height cuts the corner, though it lies clear at every other height. Where a corner of one
+  // outline passes a corner of the other the place bends; between such heights, against
+  // straight pieces, it bulges away from the walls, so that a line between two clear places
+  // stays clear. Where a corner of one passes an arc of the other it follows the arc, which
+  // may bulge towards the walls (a shank's corner over a rounded edge): there the chord is
+  // judged at heights across the arc. The heights of the interval's walls where a chord is
+  // checked.
   std::vector<float> tool_corners, tool_flat, jumps;
+  std::vector<std::pair<float, float>> tool_bends;
   void find_jumps() {
     if (tool_corners.empty()) {
       for (const Eva& t : tool) {
         if (line_style(t) > 1.0f) continue;
-        heights(t, tool_corners, tool_flat);
+        heights(t, tool_corners, tool_flat, tool_bends);
       }
       for (float& h : tool_corners) h -= set.ry;
       for (float& h : tool_flat) h -= set.ry;
+      for (auto& [lo, hi] : tool_bends) lo -= set.ry, hi -= set.ry;
     }
     jumps.clear();
     std::vector<float> corners, flat;
+    std::vector<std::pair<float, float>> bends;
     for (const std::vector<Eva>* side : {&walls.a, &walls.b})
       for (const Eva& e : *side) {
         if (line_style(e) > 1.0f) continue;
-        heights(e, corners, flat);
+        heights(e, corners, flat, bends);
       }
     // The tip's own corner on a level stretch is a shoulder, which has sub-levels of its own.
     for (const float tf : tool_flat)
@@ -611,6 +624,15 @@ struct Job {
     for (const float f : flat)
       for (const float tc : tool_corners)
         if (tc > t1 || tc < -t1) jumps.push_back(f - tc);
+    for (const float c : corners)
+      for (const float tc : tool_corners) jumps.push_back(c - tc);
+    constexpr int kAcross = 8;
+    for (const auto& [lo, hi] : bends)
+      for (const float tc : tool_corners)
+        for (int k = 1; k < kAcross; ++k) jumps.push_back(lo + (hi - lo) * static_cast<float>(k) / kAcross - tc);
+    for (const auto& [lo, hi] : tool_bends)
+      for (const float c : corners)
+        for (int k = 1; k < kAcross; ++k) jumps.push_back(c - (lo + (hi - lo) * static_cast<float>(k) / kAcross));
     std::sort(jumps.begin(), jumps.end());
     jumps.erase(std::unique(jumps.begin(), jumps.end(), [&](float p, float q) { return q - p < t1; }),
                 jumps.end());

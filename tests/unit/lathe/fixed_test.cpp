@@ -20,6 +20,13 @@ std::vector<Piece> insert35() {
   return {line(0, 0, -ex, ey), line(-ex, ey, -3, ey), line(-3, ey, -3, 25), line(-3, 25, 3, 25),
           line(3, 25, 3, ey),  line(3, ey, ex, ey),   line(ex, ey, 0, 0)};
 }
+std::vector<Piece> insert80() {
+  const double ex = 4.34 * std::sin(40.0 * lathegen::kPi / 180.0),
+               ey = 4.34 * std::cos(40.0 * lathegen::kPi / 180.0);
+  return {line(0, 0, -ex, ey),           line(-ex, ey, -4.608, ey), line(-4.608, ey, -4.608, 25),
+          line(-4.608, 25, 4.608, 25),   line(4.608, 25, 4.608, ey), line(4.608, ey, ex, ey),
+          line(ex, ey, 0, 0)};
+}
 std::vector<Piece> groover(double w) {
   return {line(0, 0, w, 0), line(w, 0, w, 20), line(w, 20, 0, 20), line(0, 20, 0, 0)};
 }
@@ -58,6 +65,16 @@ TEST(LatheFixed, ProfilesAreCutWhereTheToolFitsAndNowhereElse) {
        groover(4.0),
        0.8,
        0.3},
+      // An insert's shank corner passes over a small rounded edge on a slope: the tool's place
+      // follows the arc, bulging towards the wall, and the line between two clear sub-levels
+      // either side of it cut the edge.
+      {"shank corner over a rounded edge on a slope",
+       {line(21.7269, 0, 21.7269, -8.2569), line(21.7269, -8.2569, 4.2491, -8.2569),
+        line(4.2491, -8.2569, 1.0129, -3.3840), arc(0.7337, -3.3840, 0.2791, 0.0, pi / 2),
+        line(0.7337, -3.1049, 0, 0)},
+       insert80(),
+       2.24797,
+       -1.96731},
       // The walls at the ends are short: the tool placed on one meets it, one a step away not.
       {"short walls at the top",
        {line(20, 0, 19.7, -0.3), line(19.7, -0.3, 0.3, -0.3), line(0.3, -0.3, 0, 0)},
@@ -204,6 +221,14 @@ TEST(LatheFixed, KeptGeneratedCases) {
       // there, in the part beyond the end: the search left the tool where it was put, and
       // the line from there into the next level cut the cove at the end.
       {Tool::insert55, 3004306, "tool slid past the end of the shape, gouged"},
+      // A corner of one outline passing an arc of the other: the tool's place follows the arc
+      // and bulges towards the wall, and the chord between two clear sub-levels cut it.
+      {Tool::insert80, 3006182, "rounded edge between slopes, gouged"},
+      {Tool::insert80, 3006460, "rounds, coves and fillets on both sides, gouged"},
+      {Tool::insert80, 3013810, "rounded edges on side A, a cove on side B, gouged"},
+      {Tool::insert80, 3018296, "a fillet into a cove, gouged"},
+      {Tool::insert35, 3006682, "a fillet and a cove below shoulders, gouged"},
+      {Tool::groover, 3021833, "two fillets below a shoulder, gouged"},
   };
   for (const Kept& k : kept) {
     const lathegen::Outcome o = lathegen::generated_case(k.seed, k.tool);
