@@ -265,11 +265,14 @@ bool TOOLAPR(const Setup& s, int from, int to, float& X, float Y, float DX, floa
   // stands. Sliding on by halves would carry the tool through the wall into the part.
   if (!found) return true;
   // Escape to the side of S, then close in by halving. A tool that hits at every step of the
-  // escape never clears the shape: the steps are bounded so that this ends.
+  // escape never clears the shape: the steps are bounded so that this ends. The place kept is
+  // the last found clear: the halving may end on a place that touches.
   step = S;
   bool bisect = false;
   bool hit = TOOLHIT(s, from, to, X, Y);
+  float clear = X;
   for (int guard = 0; guard < 400; ++guard) {
+    if (!hit) clear = X;
     if (!bisect) {
       if (hit) {
         step *= 1.2f;
@@ -283,7 +286,10 @@ bool TOOLAPR(const Setup& s, int from, int to, float& X, float Y, float DX, floa
       step /= 2.0f;
       X += hit ? DX * step : -DX * step;
     }
-    if (std::fabs(step) <= 0.001f) return std::isfinite(X);
+    if (std::fabs(step) <= 0.001f) {
+      X = clear;
+      return bisect && std::isfinite(X);
+    }
     if (!std::isfinite(X) || std::fabs(step) > 1.0e6f) break;
     hit = TOOLHIT(s, from, to, X, Y);
   }
@@ -423,8 +429,25 @@ struct Job {
     const int na = static_cast<int>(w.a.size()), nb = static_cast<int>(w.b.size());
     if (!lathe::TOOLAPR(sa, 1, na, pa, h, d, u)) return false;
     if (!lathe::TOOLAPR(sb, 1, nb, pb, h, d, -u)) return false;
-    if (d * pa > d * pb) return false;
-    return !lathe::TOOLHIT(sb, 1, nb, pa, h) && !lathe::TOOLHIT(sa, 1, na, pb, h);
+    if (d * pa <= d * pb && !lathe::TOOLHIT(sb, 1, nb, pa, h) && !lathe::TOOLHIT(sa, 1, na, pb, h)) return true;
+    // With less room than the precision of the slides (a shank a few thousandths narrower than
+    // the opening) each place just clear of one side may touch the other: the tool fits, if
+    // at all, about the two, where it touches neither. Judged by the places found alone,
+    // whether it fits would turn on where the slides began. Searched by halving: a place that
+    // meets side A lies short of the room, one that meets side B beyond it.
+    float lo = std::min(d * pa, d * pb) - t10, hi = std::max(d * pa, d * pb) + t10;
+    for (int k = 0; k < 24; ++k) {
+      const float m = (lo + hi) / 2.0f, x = d * m;
+      if (lathe::TOOLHIT(sa, 1, na, x, h))
+        lo = m;
+      else if (lathe::TOOLHIT(sb, 1, nb, x, h))
+        hi = m;
+      else {
+        pa = pb = x;
+        return true;
+      }
+    }
+    return false;
   }
   bool placed(const std::vector<Crossing>& c, float h, float& pa, float& pb) const {
     pa = c[0].x;
@@ -827,8 +850,16 @@ Rough rough(const Roughing& w, float distance) {
   };
   float lo = deepest(y0, y0 + static_cast<float>(n + 1) * job.vy * dist,
                      [&](float h) { return LRUFINT(job.shape, h, job.d, job.vy).size() == 2; });
-  if (!job.fits(lo)) lo = deepest(y0, lo, [&](float h) { return job.fits(h); });
-  lo -= job.vy * job.t10;
+  if (!job.fits(lo)) {
+    lo = deepest(y0, lo, [&](float h) { return job.fits(h); });
+    // Where the tool fits with barely room to spare (a shank a few thousandths narrower than
+    // the opening), whether it fits is settled only to the precision of its placing: the
+    // height a hundredth short of the one found may not be found to fit, and a last level
+    // there would refuse the whole job. The deepest height found to fit is kept then.
+    if (job.fits(lo - job.vy * job.t10)) lo -= job.vy * job.t10;
+  } else {
+    lo -= job.vy * job.t10;
+  }
   n = static_cast<int32_t>(std::fabs(y0 - lo) / distance + 1.0f);
   if (n > 199) {
     out.refusal = Refusal::too_many_lines;
@@ -842,7 +873,8 @@ Rough rough(const Roughing& w, float distance) {
   job.dist = dist;
   const float ystart = lo - static_cast<float>(n) * job.vy * dist;
   for (int32_t i = 1; i <= n + 1; ++i) {
-    const float yi = ystart + static_cast<float>(i - 1) * job.vy * dist;
+    // The last level exactly at the deepest height, found to fit there.
+    const float yi = i == n + 1 ? lo : ystart + static_cast<float>(i - 1) * job.vy * dist;
     const std::vector<Crossing> c = LRUFINT(job.shape, yi, job.d, job.vy);
     float pa = 0.0f, pb = 0.0f;
     // A level that does not cross twice, or one the tool cannot enter (a neck above a wider

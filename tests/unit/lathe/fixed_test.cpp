@@ -65,6 +65,13 @@ TEST(LatheFixed, ProfilesAreCutWhereTheToolFitsAndNowhereElse) {
        groover(4.0),
        0.8,
        0.3},
+      // A slot a few ten-thousandths wider than the groover, less than the slides' precision:
+      // each place just clear of one wall touched the other, and the job was refused.
+      {"slot barely wider than the tool",
+       {line(3.0006, 0, 3.0006, -4), line(3.0006, -4, 0, -4), line(0, -4, 0, 0)},
+       groover(3.0),
+       1.0,
+       0.4},
       // An insert's shank corner passes over a small rounded edge on a slope: the tool's place
       // follows the arc, bulging towards the wall, and the line between two clear sub-levels
       // either side of it cut the edge.
@@ -229,6 +236,9 @@ TEST(LatheFixed, KeptGeneratedCases) {
       {Tool::insert80, 3018296, "a fillet into a cove, gouged"},
       {Tool::insert35, 3006682, "a fillet and a cove below shoulders, gouged"},
       {Tool::groover, 3021833, "two fillets below a shoulder, gouged"},
+      // A shank a few ten-thousandths narrower than the opening at the top: whether it fitted
+      // turned on where the slides began, and a sub-level at the last level's height refused.
+      {Tool::insert80, 3003499, "shank barely narrower than the opening, refused"},
   };
   for (const Kept& k : kept) {
     const lathegen::Outcome o = lathegen::generated_case(k.seed, k.tool);
