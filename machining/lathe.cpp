@@ -61,7 +61,7 @@ std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y, float dir, 
     found.push_back({{x, pos, s}, pos});
   };
   constexpr double turn = 6.283185307179586, half = turn / 2.0, quarter = turn / 4.0;
-  bool joined = false;   // whether the previous entity's end is known
+  bool joined = false;         // whether the previous entity's end is known
   float px = 0.0f, py = 0.0f;  // that end
   for (std::size_t k = 0; k < list.size(); ++k) {
     const Eva& e = list[k];
@@ -73,14 +73,14 @@ std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y, float dir, 
     float sx, sy, sz, ex, ey, ez;
     ENTEND(e, sx, sy, sz, ex, ey, ez);
     const bool at_joint = joined && std::fabs(px - sx) < t1 && std::fabs(py - sy) < t1;
-    const bool up0 = short_of(at_joint ? py : sy), up1 = short_of(ey);
+    const bool short0 = short_of(at_joint ? py : sy), short1 = short_of(ey);
     joined = true;
     px = ex, py = ey;
     int16_t s = fld::trunc16(line_style(e));
     if (s < 1) s = 1;
     const auto pos = static_cast<int16_t>(k + 1);
     if (kind == ENT_LINE) {
-      if (up0 == up1) continue;
+      if (short0 == short1) continue;
       const double dy = static_cast<double>(ey) - sy;
       double t = dy != 0.0 ? (h - sy) / dy : 0.5;
       t = std::clamp(t, 0.0, 1.0);
@@ -90,13 +90,15 @@ std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y, float dir, 
     // An arc, counter-clockwise from its start angle to its end, in pieces that each rise or
     // fall throughout: split at its top and bottom. The ends take the sides of their joints.
     const double cx = arc_cx(e), cy = arc_cy(e), r = arc_radius(e);
-    const double a5 = arc_start(e), a6 = arc_end(e);
+    const double a5 = arc_start(e);
+    double a6 = arc_end(e);
+    while (a6 < a5) a6 += turn;  // an end angle stored below the start's is a turn on
     const bool back = travels_backwards(e);
     std::vector<std::pair<double, bool>> cuts;  // angle, short of the level
-    cuts.emplace_back(a5, back ? up1 : up0);
+    cuts.emplace_back(a5, back ? short1 : short0);
     for (double a = std::floor((a5 - quarter) / half) * half + quarter; a < a6; a += half)
       if (a > a5) cuts.emplace_back(a, short_of(cy + r * std::sin(a)));
-    cuts.emplace_back(a6, back ? up0 : up1);
+    cuts.emplace_back(a6, back ? short0 : short1);
     const double sn = r > 0.0 ? std::clamp((h - cy) / r, -1.0, 1.0) : 0.0;
     const double base = std::asin(sn);
     for (std::size_t j = 1; j < cuts.size(); ++j) {
@@ -429,7 +431,8 @@ struct Job {
     const int na = static_cast<int>(w.a.size()), nb = static_cast<int>(w.b.size());
     if (!lathe::TOOLAPR(sa, 1, na, pa, h, d, u)) return false;
     if (!lathe::TOOLAPR(sb, 1, nb, pb, h, d, -u)) return false;
-    if (d * pa <= d * pb && !lathe::TOOLHIT(sb, 1, nb, pa, h) && !lathe::TOOLHIT(sa, 1, na, pb, h)) return true;
+    if (d * pa <= d * pb && !lathe::TOOLHIT(sb, 1, nb, pa, h) && !lathe::TOOLHIT(sa, 1, na, pb, h))
+      return true;
     // With less room than the precision of the slides (a shank a few thousandths narrower than
     // the opening) each place just clear of one side may touch the other: the tool fits, if
     // at all, about the two, where it touches neither. Judged by the places found alone,
@@ -607,7 +610,8 @@ struct Job {
         flat.push_back(h);
       }
     }
-    const auto [lo, hi] = std::minmax_element(corners.begin() + static_cast<std::ptrdiff_t>(first), corners.end());
+    const auto [lo, hi] =
+        std::minmax_element(corners.begin() + static_cast<std::ptrdiff_t>(first), corners.end());
     bends.emplace_back(*lo, *hi);
   }
   // Where a level stretch of the tool's outline passes a corner of a wall, or a corner of the
@@ -652,10 +656,12 @@ struct Job {
     constexpr int kAcross = 8;
     for (const auto& [lo, hi] : bends)
       for (const float tc : tool_corners)
-        for (int k = 1; k < kAcross; ++k) jumps.push_back(lo + (hi - lo) * static_cast<float>(k) / kAcross - tc);
+        for (int k = 1; k < kAcross; ++k)
+          jumps.push_back(lo + (hi - lo) * static_cast<float>(k) / kAcross - tc);
     for (const auto& [lo, hi] : tool_bends)
       for (const float c : corners)
-        for (int k = 1; k < kAcross; ++k) jumps.push_back(c - (lo + (hi - lo) * static_cast<float>(k) / kAcross));
+        for (int k = 1; k < kAcross; ++k)
+          jumps.push_back(c - (lo + (hi - lo) * static_cast<float>(k) / kAcross));
     std::sort(jumps.begin(), jumps.end());
     jumps.erase(std::unique(jumps.begin(), jumps.end(), [&](float p, float q) { return q - p < t1; }),
                 jumps.end());

@@ -77,13 +77,15 @@ TEST(LatheCrossings, ALevelAtAShapesFeatureCrossesItOnceOnEitherSide) {
        {line(20, 0, 14, -3), arc(10, -3, 4, 0, -pi), line(6, -3, 0, 0)},
        {-3.0, -6.99}},
       {"slopes meeting slopes and a floor",
-       {line(20, 0, 16, -4), line(16, -4, 12, -6), line(12, -6, 8, -6), line(8, -6, 4, -2), line(4, -2, 0, 0)},
+       {line(20, 0, 16, -4), line(16, -4, 12, -6), line(12, -6, 8, -6), line(8, -6, 4, -2),
+        line(4, -2, 0, 0)},
        {-2.0, -4.0, -6.0}},
   };
-  const std::vector<Piece> tool = {line(0, 0, 2, 0), line(2, 0, 2, 20), line(2, 20, 0, 20), line(0, 20, 0, 0)};
+  const std::vector<Piece> tool = {line(0, 0, 2, 0), line(2, 0, 2, 20), line(2, 20, 0, 20),
+                                   line(0, 20, 0, 0)};
   // Upright the heights are those of the shape's own corners; turned and moved, a rounding apart.
-  const lathegen::Placement placements[] = {{0.0, 0.0, 0.0}, {0.3, 7.0, -3.0}, {2.0, -40.0, 25.0},
-                                            {-2.7, 13.0, 48.0}};
+  const lathegen::Placement placements[] = {
+      {0.0, 0.0, 0.0}, {0.3, 7.0, -3.0}, {2.0, -40.0, 25.0}, {-2.7, 13.0, 48.0}};
   for (const Case& c : cases) {
     lathegen::Profile prof;
     prof.pieces = c.profile;

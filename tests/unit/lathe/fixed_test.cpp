@@ -23,8 +23,8 @@ std::vector<Piece> insert35() {
 std::vector<Piece> insert80() {
   const double ex = 4.34 * std::sin(40.0 * lathegen::kPi / 180.0),
                ey = 4.34 * std::cos(40.0 * lathegen::kPi / 180.0);
-  return {line(0, 0, -ex, ey),           line(-ex, ey, -4.608, ey), line(-4.608, ey, -4.608, 25),
-          line(-4.608, 25, 4.608, 25),   line(4.608, 25, 4.608, ey), line(4.608, ey, ex, ey),
+  return {line(0, 0, -ex, ey),         line(-ex, ey, -4.608, ey),  line(-4.608, ey, -4.608, 25),
+          line(-4.608, 25, 4.608, 25), line(4.608, 25, 4.608, ey), line(4.608, ey, ex, ey),
           line(ex, ey, 0, 0)};
 }
 std::vector<Piece> groover(double w) {
