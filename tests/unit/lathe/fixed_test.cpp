@@ -228,6 +228,12 @@ TEST(LatheFixed, KeptGeneratedCases) {
       // there, in the part beyond the end: the search left the tool where it was put, and
       // the line from there into the next level cut the cove at the end.
       {Tool::insert55, 3004306, "tool slid past the end of the shape, gouged"},
+      // Levels at a shoulder's height, crossing it at both ends: refused, or the levels stopped
+      // at the shoulder.
+      {Tool::insert80, 3000688, "level at a shoulder's height, refused"},
+      {Tool::insert35, 3002414, "levels stopped at a shoulder"},
+      {Tool::groover, 3009461, "levels stopped at a shoulder"},
+      {Tool::round, 3004393, "level at a shoulder's height, refused"},
       // A corner of one outline passing an arc of the other: the tool's place follows the arc
       // and bulges towards the wall, and the chord between two clear sub-levels cut it.
       {Tool::insert80, 3006182, "rounded edge between slopes, gouged"},
