@@ -1,7 +1,8 @@
 // Lathe profiles that once sent the tool into the part or cut nothing where it fits, kept as
 // fixed cases and judged as the generated ones are: a groove whose bottom is one arc, a slot
-// narrower than the tool below a floor it fits, and a short wall at the top of the shape that
-// the tool meets only where it is first placed.
+// narrower than the tool below a floor it fits, a slot barely wider than the tool, a shank's
+// corner passing over a rounded edge, and a short wall at the top of the shape that the tool
+// meets only where it is first placed. Also the judge's own reach of a slot.
 #include <gtest/gtest.h>
 
 #include <cstdint>
