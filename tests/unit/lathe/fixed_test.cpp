@@ -243,6 +243,10 @@ TEST(LatheFixed, KeptGeneratedCases) {
       {Tool::insert80, 3018296, "a fillet into a cove, gouged"},
       {Tool::insert35, 3006682, "a fillet and a cove below shoulders, gouged"},
       {Tool::groover, 3021833, "two fillets below a shoulder, gouged"},
+      // A round insert a few thousandths wider than the opening below a rounded edge: the
+      // judge's chords of the insert, inside its arc, passed the opening, and found the stock
+      // below it left.
+      {Tool::round, 9000377, "round insert wider than the opening, judged to leave stock"},
       // A shank a few ten-thousandths narrower than the opening at the top: whether it fitted
       // turned on where the slides began, and a sub-level at the last level's height refused.
       {Tool::insert80, 3003499, "shank barely narrower than the opening, refused"},

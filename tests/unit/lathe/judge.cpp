@@ -247,8 +247,13 @@ Findings judge(const std::vector<Piece>& profile, const std::vector<Piece>& tool
   // may enter it by tol, the rounding of a path placed just clear, but what the tool reaches
   // is judged without that room: a tool a few hundredths wider than a groove would otherwise
   // be taken to reach down it, and a path that rightly leaves the groove found to leave stock.
+  // The tool's chords lie inside its arcs: for the reach the outline is grown by their sagitta,
+  // so that a round insert a few thousandths wider than an opening is not taken to pass it.
+  const Paths whole = grown({outline}, kToolSagitta);
+  Path minus_whole;
+  for (const IntPoint& q : whole.empty() ? outline : whole.front()) minus_whole.push_back({-q.X, -q.Y});
   Paths solid;
-  ClipperLib::MinkowskiSum(minus, grown(part, 0.0), solid, true);
+  ClipperLib::MinkowskiSum(minus_whole, grown(part, 0.0), solid, true);
   const Path room =
       oriented({ip(xmin - m, ymin - m), ip(xmax + m, ymin - m), ip(xmax + m, 0.5), ip(xmin - m, 0.5)}, true);
   const Paths free = clip({room}, solid, ClipperLib::ctDifference);
