@@ -28,53 +28,93 @@
 
 namespace lathe {
 
-std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y, float dir) {
+std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y, float dir, float vy) {
   const float t1 = static_cast<float>(0.001 * (CONFIG.IMMINCH == 1 ? 0.03937007859 : 1.0));
-  // Each crossing with the first and last list position of the entities through it: a joint
-  // is met by two.
+  // The shape crosses the level where it passes from the side of the start to the far side or
+  // back, a point on the level counting as beyond it: the level is taken a hair short of
+  // whatever runs along it. A shoulder at the level's height is then crossed once, where the
+  // wall before it comes to it, and a floor there at its two ends, not at each end of every
+  // entity that touches the level. On the level is within t1 of it: a shoulder turned into the
+  // frame is level only to a rounding, and taken as it lies would cross the level once more
+  // between its ends. The side of a joint is judged once, by the end of the entity before it,
+  // so that the two entities meeting there agree whatever rounding parts their ends: one of
+  // them crosses there, never both or neither.
+  const double h = Y, band = t1;
+  auto short_of = [h, band, vy](double y) { return vy < 0.0f ? y > h + band : y < h - band; };
+  // Each crossing with the first and last list position of the entities through it: two that
+  // coincide (the two flanks of a vee whose point is on the level) count once.
   struct Found {
     Crossing c;
     int16_t last;
   };
   std::vector<Found> found;
+  auto add = [&](double xd, int16_t pos, int16_t s) {
+    const auto x = static_cast<float>(xd);
+    for (Found& f : found) {
+      if (std::fabs(f.c.x - x) < t1) {
+        if (s == 1) f.c.flag = 1;  // a solid entity wins
+        f.c.idx = std::min(f.c.idx, pos);
+        f.last = std::max(f.last, pos);
+        return;
+      }
+    }
+    found.push_back({{x, pos, s}, pos});
+  };
+  constexpr double turn = 6.283185307179586, half = turn / 2.0, quarter = turn / 4.0;
+  bool joined = false;         // whether the previous entity's end is known
+  float px = 0.0f, py = 0.0f;  // that end
   for (std::size_t k = 0; k < list.size(); ++k) {
     const Eva& e = list[k];
-    // The level spans the entity's own extents with room to spare, wherever the shape lies:
-    // a level of fixed span would miss a profile drawn beyond it.
-    float lo = 0.0f, hi = 0.0f;
-    if (base_kind(e) == ENT_LINE) {
-      lo = std::min(line_x1(e), line_x2(e));
-      hi = std::max(line_x1(e), line_x2(e));
-    } else if (base_kind(e) == ENT_ARC) {
-      lo = arc_cx(e) - arc_radius(e);
-      hi = arc_cx(e) + arc_radius(e);
-    } else {
+    const int16_t kind = base_kind(e);
+    if (kind != ENT_LINE && kind != ENT_ARC) {
+      joined = false;
       continue;
     }
-    const float margin = 1.0f + 0.5f * (hi - lo);
-    const Eva level = make_line(lo - margin, Y, hi + margin, Y);
-    float x1, y1, x2, y2;
-    int16_t count = -1;
-    INTENT(e, level, x1, y1, x2, y2, count);
+    float sx, sy, sz, ex, ey, ez;
+    ENTEND(e, sx, sy, sz, ex, ey, ez);
+    const bool at_joint = joined && std::fabs(px - sx) < t1 && std::fabs(py - sy) < t1;
+    const bool short0 = short_of(at_joint ? py : sy), short1 = short_of(ey);
+    joined = true;
+    px = ex, py = ey;
     int16_t s = fld::trunc16(line_style(e));
     if (s < 1) s = 1;
     const auto pos = static_cast<int16_t>(k + 1);
-    for (int16_t q = 0; q < count && q < 2; ++q) {
-      const float x = q == 0 ? x1 : x2, y = q == 0 ? y1 : y2;
-      int16_t on = -1;
-      ONENT2(x, y, e, on);
-      if (on != 1) continue;
-      bool dup = false;
-      for (Found& f : found) {
-        if (std::fabs(f.c.x - x) < t1) {
-          dup = true;
-          if (s == 1) f.c.flag = 1;  // a solid entity wins
-          f.c.idx = std::min(f.c.idx, pos);
-          f.last = std::max(f.last, pos);
+    if (kind == ENT_LINE) {
+      if (short0 == short1) continue;
+      const double dy = static_cast<double>(ey) - sy;
+      double t = dy != 0.0 ? (h - sy) / dy : 0.5;
+      t = std::clamp(t, 0.0, 1.0);
+      add(sx + t * (static_cast<double>(ex) - sx), pos, s);
+      continue;
+    }
+    // An arc, counter-clockwise from its start angle to its end, in pieces that each rise or
+    // fall throughout: split at its top and bottom. The ends take the sides of their joints.
+    const double cx = arc_cx(e), cy = arc_cy(e), r = arc_radius(e);
+    const double a5 = arc_start(e);
+    double a6 = arc_end(e);
+    while (a6 < a5) a6 += turn;  // an end angle stored below the start's is a turn on
+    const bool back = travels_backwards(e);
+    std::vector<std::pair<double, bool>> cuts;  // angle, short of the level
+    cuts.emplace_back(a5, back ? short1 : short0);
+    for (double a = std::floor((a5 - quarter) / half) * half + quarter; a < a6; a += half)
+      if (a > a5) cuts.emplace_back(a, short_of(cy + r * std::sin(a)));
+    cuts.emplace_back(a6, back ? short0 : short1);
+    const double sn = r > 0.0 ? std::clamp((h - cy) / r, -1.0, 1.0) : 0.0;
+    const double base = std::asin(sn);
+    for (std::size_t j = 1; j < cuts.size(); ++j) {
+      if (cuts[j - 1].second == cuts[j].second) continue;
+      const double lo = cuts[j - 1].first, hi = cuts[j].first;
+      // Where the piece meets the level; a rounding error beyond its ends, the nearer end.
+      double at = std::fabs(cy + r * std::sin(lo) - h) < std::fabs(cy + r * std::sin(hi) - h) ? lo : hi;
+      for (double a : {base, half - base}) {
+        a += std::ceil((lo - a) / turn) * turn;
+        if (a - lo > turn - 1.0e-9) a -= turn;
+        if (a >= lo - 1.0e-9 && a <= hi + 1.0e-9) {
+          at = std::clamp(a, lo, hi);
           break;
         }
       }
-      if (!dup) found.push_back({{x, pos, s}, pos});
+      add(cx + r * std::cos(at), pos, s);
     }
   }
   // Along the level from the start's side: list order is the order of travel only while each
@@ -85,7 +125,7 @@ std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y, float dir) 
   out.reserve(found.size());
   for (const Found& f : found) out.push_back(f.c);
   // The first crossing belongs to the side of the start, which is cleared of the shape up to
-  // it: at a joint that is the later entity. The others count from the earlier one.
+  // it: where two entities give it, that is the later one. The others count from the earlier.
   if (!found.empty()) out[0].idx = found[0].last;
   return out;
 }
@@ -227,11 +267,14 @@ bool TOOLAPR(const Setup& s, int from, int to, float& X, float Y, float DX, floa
   // stands. Sliding on by halves would carry the tool through the wall into the part.
   if (!found) return true;
   // Escape to the side of S, then close in by halving. A tool that hits at every step of the
-  // escape never clears the shape: the steps are bounded so that this ends.
+  // escape never clears the shape: the steps are bounded so that this ends. The place kept is
+  // the last found clear: the halving may end on a place that touches.
   step = S;
   bool bisect = false;
   bool hit = TOOLHIT(s, from, to, X, Y);
+  float clear = X;
   for (int guard = 0; guard < 400; ++guard) {
+    if (!hit) clear = X;
     if (!bisect) {
       if (hit) {
         step *= 1.2f;
@@ -245,7 +288,10 @@ bool TOOLAPR(const Setup& s, int from, int to, float& X, float Y, float DX, floa
       step /= 2.0f;
       X += hit ? DX * step : -DX * step;
     }
-    if (std::fabs(step) <= 0.001f) return std::isfinite(X);
+    if (std::fabs(step) <= 0.001f) {
+      X = clear;
+      return bisect && std::isfinite(X);
+    }
     if (!std::isfinite(X) || std::fabs(step) > 1.0e6f) break;
     hit = TOOLHIT(s, from, to, X, Y);
   }
@@ -385,8 +431,26 @@ struct Job {
     const int na = static_cast<int>(w.a.size()), nb = static_cast<int>(w.b.size());
     if (!lathe::TOOLAPR(sa, 1, na, pa, h, d, u)) return false;
     if (!lathe::TOOLAPR(sb, 1, nb, pb, h, d, -u)) return false;
-    if (d * pa > d * pb) return false;
-    return !lathe::TOOLHIT(sb, 1, nb, pa, h) && !lathe::TOOLHIT(sa, 1, na, pb, h);
+    if (d * pa <= d * pb && !lathe::TOOLHIT(sb, 1, nb, pa, h) && !lathe::TOOLHIT(sa, 1, na, pb, h))
+      return true;
+    // With less room than the precision of the slides (a shank a few thousandths narrower than
+    // the opening) each place just clear of one side may touch the other: the tool fits, if
+    // at all, about the two, where it touches neither. Judged by the places found alone,
+    // whether it fits would turn on where the slides began. Searched by halving: a place that
+    // meets side A lies short of the room, one that meets side B beyond it.
+    float lo = std::min(d * pa, d * pb) - t10, hi = std::max(d * pa, d * pb) + t10;
+    for (int k = 0; k < 24; ++k) {
+      const float m = (lo + hi) / 2.0f, x = d * m;
+      if (lathe::TOOLHIT(sa, 1, na, x, h))
+        lo = m;
+      else if (lathe::TOOLHIT(sb, 1, nb, x, h))
+        hi = m;
+      else {
+        pa = pb = x;
+        return true;
+      }
+    }
+    return false;
   }
   bool placed(const std::vector<Crossing>& c, float h, float& pa, float& pb) const {
     pa = c[0].x;
@@ -395,7 +459,7 @@ struct Job {
   }
   // Can a level at height h be cut?
   bool fits(float h) const {
-    const std::vector<Crossing> c = lathe::LRUFINT(shape, h, d);
+    const std::vector<Crossing> c = lathe::LRUFINT(shape, h, d, vy);
     float pa = 0.0f, pb = 0.0f;
     return c.size() == 2 && placed(c, h, pa, pb);
   }
@@ -409,7 +473,7 @@ struct Job {
   // Start positions at h between levels i-1 and i: the raw crossings with the corrections
   // carried over linearly, or the raw crossing alone on a dashed entity.
   bool start_at(int i, float h, float& pa, float& pb) {
-    const std::vector<Crossing> c = lathe::LRUFINT(shape, h, d);
+    const std::vector<Crossing> c = lathe::LRUFINT(shape, h, d, vy);
     const auto a = static_cast<std::size_t>(i - 2), b = static_cast<std::size_t>(i - 1);
     const float span = y[b] - y[a];
     const float t = span != 0.0f ? (h - y[a]) / span : 0.0f;
@@ -439,7 +503,7 @@ struct Job {
       }
     }
     if (k == 0) return 0;
-    const std::vector<Crossing> c = lathe::LRUFINT(shape, h, d);
+    const std::vector<Crossing> c = lathe::LRUFINT(shape, h, d, vy);
     float pa = (subs[k - 1].xa + subs[k].xa) / 2.0f, pb = (subs[k - 1].xb + subs[k].xb) / 2.0f;
     if (c.size() >= 1 && c[0].flag == 2) pa = c[0].x;
     if (c.size() >= 2 && c[1].flag == 2) pb = c[1].x;
@@ -521,7 +585,9 @@ struct Job {
   // The heights of an entity's corners, and of its top and bottom where it is an arc that
   // passes them; `flat` the heights where it runs level (a horizontal line, an arc's top or
   // bottom), where a corner of the other outline resting on it makes the tool's place jump.
-  void heights(const Eva& e, std::vector<float>& corners, std::vector<float>& flat) const {
+  // `bends` the heights an arc spans, over which the tool's place follows a curve.
+  void heights(const Eva& e, std::vector<float>& corners, std::vector<float>& flat,
+               std::vector<std::pair<float, float>>& bends) const {
     if (base_kind(e) == ENT_LINE) {
       corners.push_back(line_y1(e));
       corners.push_back(line_y2(e));
@@ -531,6 +597,7 @@ struct Job {
     if (base_kind(e) != ENT_ARC) return;
     constexpr double turn = 6.283185307179586, quarter = turn / 4.0;
     const double a5 = arc_start(e), a6 = arc_end(e);
+    const std::size_t first = corners.size();
     corners.push_back(arc_cy(e) + arc_radius(e) * static_cast<float>(std::sin(a5)));
     corners.push_back(arc_cy(e) + arc_radius(e) * static_cast<float>(std::sin(a6)));
     for (const double top : {quarter, 3.0 * quarter}) {
@@ -543,28 +610,39 @@ struct Job {
         flat.push_back(h);
       }
     }
+    const auto [lo, hi] =
+        std::minmax_element(corners.begin() + static_cast<std::ptrdiff_t>(first), corners.end());
+    bends.emplace_back(*lo, *hi);
   }
   // Where a level stretch of the tool's outline passes a corner of a wall, or a corner of the
   // tool passes a level stretch of a wall (a shank's ledge over the edge of a shoulder), the
   // tool's place along the level jumps: the line between two sub-levels either side of such a
-  // height cuts the corner, though it lies clear at every other height. The heights of the
-  // interval's walls where that may happen, for the check of a chord.
+  // height cuts the corner, though it lies clear at every other height. Where a corner of one
+  // outline passes a corner of the other the place bends; between such heights, against
+  // straight pieces, it bulges away from the walls, so that a line between two clear places
+  // stays clear. Where a corner of one passes an arc of the other it follows the arc, which
+  // may bulge towards the walls (a shank's corner over a rounded edge): there the chord is
+  // judged at heights across the arc. The heights of the interval's walls where a chord is
+  // checked.
   std::vector<float> tool_corners, tool_flat, jumps;
+  std::vector<std::pair<float, float>> tool_bends;
   void find_jumps() {
     if (tool_corners.empty()) {
       for (const Eva& t : tool) {
         if (line_style(t) > 1.0f) continue;
-        heights(t, tool_corners, tool_flat);
+        heights(t, tool_corners, tool_flat, tool_bends);
       }
       for (float& h : tool_corners) h -= set.ry;
       for (float& h : tool_flat) h -= set.ry;
+      for (auto& [lo, hi] : tool_bends) lo -= set.ry, hi -= set.ry;
     }
     jumps.clear();
     std::vector<float> corners, flat;
+    std::vector<std::pair<float, float>> bends;
     for (const std::vector<Eva>* side : {&walls.a, &walls.b})
       for (const Eva& e : *side) {
         if (line_style(e) > 1.0f) continue;
-        heights(e, corners, flat);
+        heights(e, corners, flat, bends);
       }
     // The tip's own corner on a level stretch is a shoulder, which has sub-levels of its own.
     for (const float tf : tool_flat)
@@ -573,6 +651,17 @@ struct Job {
     for (const float f : flat)
       for (const float tc : tool_corners)
         if (tc > t1 || tc < -t1) jumps.push_back(f - tc);
+    for (const float c : corners)
+      for (const float tc : tool_corners) jumps.push_back(c - tc);
+    constexpr int kAcross = 8;
+    for (const auto& [lo, hi] : bends)
+      for (const float tc : tool_corners)
+        for (int k = 1; k < kAcross; ++k)
+          jumps.push_back(lo + (hi - lo) * static_cast<float>(k) / kAcross - tc);
+    for (const auto& [lo, hi] : tool_bends)
+      for (const float c : corners)
+        for (int k = 1; k < kAcross; ++k)
+          jumps.push_back(c - (lo + (hi - lo) * static_cast<float>(k) / kAcross));
     std::sort(jumps.begin(), jumps.end());
     jumps.erase(std::unique(jumps.begin(), jumps.end(), [&](float p, float q) { return q - p < t1; }),
                 jumps.end());
@@ -584,7 +673,7 @@ struct Job {
     const float yl1 = i == 2 ? y[0] : y[up] + vy * t10;
     const float ye = i == last ? y[ui] : y[ui] + vy * t10;
     // The walls down to the deepest sub-level, just below level i but for the last.
-    const std::vector<Crossing> deep = lathe::LRUFINT(shape, ye, d);
+    const std::vector<Crossing> deep = lathe::LRUFINT(shape, ye, d, vy);
     walls = deep.size() == 2 ? sides(deep[0].x, deep[0].idx, deep[1].x, deep[1].idx, ye)
                              : sides(xa[ui], ia[ui], xb[ui], ib[ui], y[ui]);
     find_jumps();
@@ -766,9 +855,17 @@ Rough rough(const Roughing& w, float distance) {
     return lo;
   };
   float lo = deepest(y0, y0 + static_cast<float>(n + 1) * job.vy * dist,
-                     [&](float h) { return LRUFINT(job.shape, h, job.d).size() == 2; });
-  if (!job.fits(lo)) lo = deepest(y0, lo, [&](float h) { return job.fits(h); });
-  lo -= job.vy * job.t10;
+                     [&](float h) { return LRUFINT(job.shape, h, job.d, job.vy).size() == 2; });
+  if (!job.fits(lo)) {
+    lo = deepest(y0, lo, [&](float h) { return job.fits(h); });
+    // Where the tool fits with barely room to spare (a shank a few thousandths narrower than
+    // the opening), whether it fits is settled only to the precision of its placing: the
+    // height a hundredth short of the one found may not be found to fit, and a last level
+    // there would refuse the whole job. The deepest height found to fit is kept then.
+    if (job.fits(lo - job.vy * job.t10)) lo -= job.vy * job.t10;
+  } else {
+    lo -= job.vy * job.t10;
+  }
   n = static_cast<int32_t>(std::fabs(y0 - lo) / distance + 1.0f);
   if (n > 199) {
     out.refusal = Refusal::too_many_lines;
@@ -782,8 +879,9 @@ Rough rough(const Roughing& w, float distance) {
   job.dist = dist;
   const float ystart = lo - static_cast<float>(n) * job.vy * dist;
   for (int32_t i = 1; i <= n + 1; ++i) {
-    const float yi = ystart + static_cast<float>(i - 1) * job.vy * dist;
-    const std::vector<Crossing> c = LRUFINT(job.shape, yi, job.d);
+    // The last level exactly at the deepest height, found to fit there.
+    const float yi = i == n + 1 ? lo : ystart + static_cast<float>(i - 1) * job.vy * dist;
+    const std::vector<Crossing> c = LRUFINT(job.shape, yi, job.d, job.vy);
     float pa = 0.0f, pb = 0.0f;
     // A level that does not cross twice, or one the tool cannot enter (a neck above a wider
     // groove), cannot be cut.

@@ -29,10 +29,13 @@ struct Setup {
   float rx = 0.0f, ry = 0.0f;
 };
 
-// The crossings of the level at height Y with the entities, in order along the level in the
-// direction dir (+1 towards larger X, -1 towards smaller); the joint of two entities counts
-// once. The first crossing carries the later entity of a joint, the others the earlier one.
-std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y, float dir = 1.0f);
+// The crossings of the level at height Y with the chain of entities, in order along the level
+// in the direction dir (+1 towards larger X, -1 towards smaller): where the chain passes from
+// one side of the level to the other, a point within a thousandth of it counting as beyond it
+// on the way the levels go, vy (-1 down, +1 up). A shoulder at the level's height is crossed
+// once, where the wall before it reaches it; a joint once, by one of its two entities. Where
+// two crossings coincide the first carries the later entity, the others the earlier one.
+std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y, float dir = 1.0f, float vy = -1.0f);
 // Does the tool with its reference point at (X, Y) touch shape entities from..to?
 bool TOOLHIT(const Setup& s, int from, int to, float X, float Y);
 // Slides X along D until the tool just clears shape entities from..to; S the first step, its

@@ -1,7 +1,8 @@
 // Lathe profiles that once sent the tool into the part or cut nothing where it fits, kept as
 // fixed cases and judged as the generated ones are: a groove whose bottom is one arc, a slot
-// narrower than the tool below a floor it fits, and a short wall at the top of the shape that
-// the tool meets only where it is first placed.
+// narrower than the tool below a floor it fits, a slot barely wider than the tool, a shank's
+// corner passing over a rounded edge, and a short wall at the top of the shape that the tool
+// meets only where it is first placed. Also the judge's own reach of a slot.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,6 +20,13 @@ std::vector<Piece> insert35() {
                ey = 8.0 * std::cos(17.5 * lathegen::kPi / 180.0);
   return {line(0, 0, -ex, ey), line(-ex, ey, -3, ey), line(-3, ey, -3, 25), line(-3, 25, 3, 25),
           line(3, 25, 3, ey),  line(3, ey, ex, ey),   line(ex, ey, 0, 0)};
+}
+std::vector<Piece> insert80() {
+  const double ex = 4.34 * std::sin(40.0 * lathegen::kPi / 180.0),
+               ey = 4.34 * std::cos(40.0 * lathegen::kPi / 180.0);
+  return {line(0, 0, -ex, ey),         line(-ex, ey, -4.608, ey),  line(-4.608, ey, -4.608, 25),
+          line(-4.608, 25, 4.608, 25), line(4.608, 25, 4.608, ey), line(4.608, ey, ex, ey),
+          line(ex, ey, 0, 0)};
 }
 std::vector<Piece> groover(double w) {
   return {line(0, 0, w, 0), line(w, 0, w, 20), line(w, 20, 0, 20), line(0, 20, 0, 0)};
@@ -58,6 +66,23 @@ TEST(LatheFixed, ProfilesAreCutWhereTheToolFitsAndNowhereElse) {
        groover(4.0),
        0.8,
        0.3},
+      // A slot a few ten-thousandths wider than the groover, less than the slides' precision:
+      // each place just clear of one wall touched the other, and the job was refused.
+      {"slot barely wider than the tool",
+       {line(3.0006, 0, 3.0006, -4), line(3.0006, -4, 0, -4), line(0, -4, 0, 0)},
+       groover(3.0),
+       1.0,
+       0.4},
+      // An insert's shank corner passes over a small rounded edge on a slope: the tool's place
+      // follows the arc, bulging towards the wall, and the line between two clear sub-levels
+      // either side of it cut the edge.
+      {"shank corner over a rounded edge on a slope",
+       {line(21.7269, 0, 21.7269, -8.2569), line(21.7269, -8.2569, 4.2491, -8.2569),
+        line(4.2491, -8.2569, 1.0129, -3.3840), arc(0.7337, -3.3840, 0.2791, 0.0, pi / 2),
+        line(0.7337, -3.1049, 0, 0)},
+       insert80(),
+       2.24797,
+       -1.96731},
       // The walls at the ends are short: the tool placed on one meets it, one a step away not.
       {"short walls at the top",
        {line(20, 0, 19.7, -0.3), line(19.7, -0.3, 0.3, -0.3), line(0.3, -0.3, 0, 0)},
@@ -143,6 +168,21 @@ TEST(LatheFixed, AOneArcGrooveKeepsItsSidesWhicheverWayTheLevelsRun) {
   EXPECT_GT(down[0].x, down[1].x);
 }
 
+// The judge's own reach: a tool a hair wider than a slot does not reach into it, though the cuts
+// are allowed a little into the part; one a hair narrower does, and a refusal is then wrong.
+TEST(LatheJudge, ASlotIsReachedOnlyByAToolThatFitsIt) {
+  const std::vector<Piece> slot = {line(3.9, 0, 3.9, -4), line(3.9, -4, 0, -4), line(0, -4, 0, 0)};
+  struct Case {
+    double width;
+    bool reached;
+  };
+  for (const Case c : {Case{3.918, false}, Case{3.91, false}, Case{3.88, true}, Case{3.6, true}}) {
+    SCOPED_TRACE(testing::Message() << "groover " << c.width << " wide");
+    const lathejudge::Findings f = lathejudge::judge(slot, groover(c.width), {});
+    EXPECT_EQ(!f.empty(), c.reached);
+  }
+}
+
 // Generated cases that once failed, kept by seed and tool: each draws its profile, tool,
 // distance and placement from the seed as the generated test does.
 TEST(LatheFixed, KeptGeneratedCases) {
@@ -189,6 +229,27 @@ TEST(LatheFixed, KeptGeneratedCases) {
       // there, in the part beyond the end: the search left the tool where it was put, and
       // the line from there into the next level cut the cove at the end.
       {Tool::insert55, 3004306, "tool slid past the end of the shape, gouged"},
+      // Levels at a shoulder's height, crossing it at both ends: refused, or the levels stopped
+      // at the shoulder.
+      {Tool::insert80, 3000688, "level at a shoulder's height, refused"},
+      {Tool::insert35, 3002414, "levels stopped at a shoulder"},
+      {Tool::groover, 3009461, "levels stopped at a shoulder"},
+      {Tool::round, 3004393, "level at a shoulder's height, refused"},
+      // A corner of one outline passing an arc of the other: the tool's place follows the arc
+      // and bulges towards the wall, and the chord between two clear sub-levels cut it.
+      {Tool::insert80, 3006182, "rounded edge between slopes, gouged"},
+      {Tool::insert80, 3006460, "rounds, coves and fillets on both sides, gouged"},
+      {Tool::insert80, 3013810, "rounded edges on side A, a cove on side B, gouged"},
+      {Tool::insert80, 3018296, "a fillet into a cove, gouged"},
+      {Tool::insert35, 3006682, "a fillet and a cove below shoulders, gouged"},
+      {Tool::groover, 3021833, "two fillets below a shoulder, gouged"},
+      // A round insert a few thousandths wider than the opening below a rounded edge: the
+      // judge's chords of the insert, inside its arc, passed the opening, and found the stock
+      // below it left.
+      {Tool::round, 9000377, "round insert wider than the opening, judged to leave stock"},
+      // A shank a few ten-thousandths narrower than the opening at the top: whether it fitted
+      // turned on where the slides began, and a sub-level at the last level's height refused.
+      {Tool::insert80, 3003499, "shank barely narrower than the opening, refused"},
   };
   for (const Kept& k : kept) {
     const lathegen::Outcome o = lathegen::generated_case(k.seed, k.tool);

@@ -243,10 +243,20 @@ Findings judge(const std::vector<Piece>& profile, const std::vector<Piece>& tool
     if (f.size() >= 3) break;
   }
 
-  // The stock the tool can reach: the tool placed wherever it may go.
+  // The stock the tool can reach: the tool placed wherever it keeps out of the part. The cuts
+  // may enter it by tol, the rounding of a path placed just clear, but what the tool reaches
+  // is judged without that room: a tool a few hundredths wider than a groove would otherwise
+  // be taken to reach down it, and a path that rightly leaves the groove found to leave stock.
+  // The tool's chords lie inside its arcs: for the reach the outline is grown by their sagitta,
+  // so that a round insert a few thousandths wider than an opening is not taken to pass it.
+  const Paths whole = grown({outline}, kToolSagitta);
+  Path minus_whole;
+  for (const IntPoint& q : whole.empty() ? outline : whole.front()) minus_whole.push_back({-q.X, -q.Y});
+  Paths solid;
+  ClipperLib::MinkowskiSum(minus_whole, grown(part, 0.0), solid, true);
   const Path room =
       oriented({ip(xmin - m, ymin - m), ip(xmax + m, ymin - m), ip(xmax + m, 0.5), ip(xmin - m, 0.5)}, true);
-  const Paths free = clip({room}, blocked, ClipperLib::ctDifference);
+  const Paths free = clip({room}, solid, ClipperLib::ctDifference);
   Paths placed;
   ClipperLib::MinkowskiSum(outline, free, placed, true);
   const Paths reachable = clip(placed, {stock}, ClipperLib::ctIntersection);
