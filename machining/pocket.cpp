@@ -519,37 +519,30 @@ std::vector<std::vector<std::size_t>> stray_chains(const std::vector<Eva>& recs,
     }
     if (!stray) continue;
     std::unordered_set<std::size_t> mine{k0};
-    std::vector<std::size_t> chain{k0};
     float sx, sy, ex, ey;
     ends(k0, sx, sy, ex, ey);
-    // Forward from its end and back from its start, each piece turned so the chain runs on.
-    for (float x = ex, y = ey;;) {
-      const std::size_t j = going_on(chain.back(), x, y, mine);
-      if (j == Linker::npos) break;
-      float a, b, c, d;
-      ends(j, a, b, c, d);
-      if (meets(a, b, x, y))
-        x = c, y = d;
-      else
-        x = a, y = b;
-      chain.push_back(j);
-      mine.insert(j);
-    }
-    std::vector<std::size_t> before;
-    for (float x = sx, y = sy;;) {
-      const std::size_t j = going_on(before.empty() ? k0 : before.back(), x, y, mine);
-      if (j == Linker::npos) break;
-      float a, b, c, d;
-      ends(j, a, b, c, d);
-      if (meets(a, b, x, y))
-        x = c, y = d;
-      else
-        x = a, y = b;
-      before.push_back(j);
-      mine.insert(j);
-    }
+    // The pieces that go on from (x, y), away from k0, each after the one it follows.
+    auto walk = [&](float x, float y) {
+      std::vector<std::size_t> v;
+      for (;;) {
+        const std::size_t j = going_on(v.empty() ? k0 : v.back(), x, y, mine);
+        if (j == Linker::npos) return v;
+        float a, b, c, d;
+        ends(j, a, b, c, d);
+        if (meets(a, b, x, y))
+          x = c, y = d;
+        else
+          x = a, y = b;
+        v.push_back(j);
+        mine.insert(j);
+      }
+    };
+    // Forward from its end and back from its start.
+    const std::vector<std::size_t> after = walk(ex, ey);
+    std::vector<std::size_t> before = walk(sx, sy);
     std::reverse(before.begin(), before.end());
-    before.insert(before.end(), chain.begin(), chain.end());
+    before.push_back(k0);
+    before.insert(before.end(), after.begin(), after.end());
     for (const std::size_t j : mine) taken[j] = 1;
     out.push_back(std::move(before));
   }

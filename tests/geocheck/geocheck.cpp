@@ -353,21 +353,29 @@ Findings check_pocket(const std::vector<Seg>& outer, const std::vector<std::vect
   return f;
 }
 
-Findings check_hatch(const std::vector<Seg>& boundary, const std::vector<Seg>& hatch, double dist,
-                     double angle_deg) {
-  Findings f;
+// The region the closed loops of `boundary` bound, each line checked to lie inside it (or on
+// the boundary within a hair); what is not goes to the findings, named by `what`.
+static std::vector<Ring> region_holding(const std::vector<Seg>& boundary, const std::vector<Seg>& lines, const char* what,
+                                 Findings& f) {
   constexpr double tol = 2.0E-3;
   std::vector<std::vector<Seg>> loops;
   if (!join_rings(boundary, 1.0E-3, loops)) f.push_back("the boundary is not closed");
-  const std::vector<Ring> region = rings_of(loops, 0.02);
-  for (const Seg& s : hatch) {
+  std::vector<Ring> region = rings_of(loops, 0.02);
+  for (const Seg& s : lines) {
     const std::vector<Pt> pts = sample(s, 0.25);
     for (std::size_t k = 1; k + 1 < pts.size(); ++k)
       if (!inside(region, pts[k]) && distance(boundary, pts[k]) > tol) {
-        f.push_back("hatch point " + at(pts[k]) + " outside the region");
+        f.push_back(std::string(what) + " point " + at(pts[k]) + " outside the region");
         break;
       }
   }
+  return region;
+}
+
+Findings check_hatch(const std::vector<Seg>& boundary, const std::vector<Seg>& hatch, double dist,
+                     double angle_deg) {
+  Findings f;
+  const std::vector<Ring> region = region_holding(boundary, hatch, "hatch", f);
   // Scan lines as the command lays them: from the lowest corner of the extents along the normal.
   const double th = angle_deg * kPi / 180.0, c = std::cos(th), sn = std::sin(th), nx = -sn, ny = c;
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
@@ -422,18 +430,7 @@ Findings check_hatch(const std::vector<Seg>& boundary, const std::vector<Seg>& h
 Findings check_scan(const std::vector<Seg>& boundary, const std::vector<Seg>& stretches, double dist,
                     double hair) {
   Findings f;
-  constexpr double tol = 2.0E-3;
-  std::vector<std::vector<Seg>> loops;
-  if (!join_rings(boundary, 1.0E-3, loops)) f.push_back("the boundary is not closed");
-  const std::vector<Ring> region = rings_of(loops, 0.02);
-  for (const Seg& s : stretches) {
-    const std::vector<Pt> pts = sample(s, 0.25);
-    for (std::size_t k = 1; k + 1 < pts.size(); ++k)
-      if (!inside(region, pts[k]) && distance(boundary, pts[k]) > tol) {
-        f.push_back("stretch point " + at(pts[k]) + " outside the region");
-        break;
-      }
-  }
+  const std::vector<Ring> region = region_holding(boundary, stretches, "stretch", f);
   // The lowest and highest points of the boundary exactly: line ends, arc ends, and the bottom
   // and top of an arc's circle where its sweep passes them.
   double y0 = 1e300, y1 = -1e300;
