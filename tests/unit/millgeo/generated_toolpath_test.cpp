@@ -65,6 +65,25 @@ class GeneratedToolPath : public GeoTest {
     return v;
   }
 
+  // With DRAFTMILL_DUMP=<folder>, the case's walls, region (AUTO) and path as text, one piece a
+  // line, in <folder>/<seed>.txt.
+  void dump(const shapes::Shape& s, const std::vector<Eva>& region) const {
+    const char* d = std::getenv("DRAFTMILL_DUMP");
+    if (d == nullptr) return;
+    FILE* fp = std::fopen((std::string(d) + "/" + std::to_string(s.seed) + ".txt").c_str(), "w");
+    if (fp == nullptr) return;
+    auto put = [&](const char* tag, const std::vector<Eva>& v) {
+      for (const geocheck::Seg& g : geocheck::from_evas(v))
+        std::fprintf(fp, "%s %d %d %g %g %g %g %g %g %g %g %g\n", tag, g.arc, g.dashed, g.x1, g.y1, g.x2, g.y2, g.cx,
+                     g.cy, g.r, g.a0, g.a1);
+    };
+    put("wall", s.outer);
+    for (const auto& i : s.islands) put("wall", i);
+    put("region", region);
+    put("path", path_records());
+    std::fclose(fp);
+  }
+
   // AUTO pocketing through its routines: the region the tool centre clears, then the lines over
   // it, broken and linked.
   geocheck::Findings auto_pocket(const shapes::Shape& s) {
@@ -72,7 +91,7 @@ class GeneratedToolPath : public GeoTest {
     draw(s.drawn);
     std::vector<std::vector<Eva>> chains = {s.outer};
     chains.insert(chains.end(), s.islands.begin(), s.islands.end());
-    const float td = s.tool, off = s.tool / 2.0f + s.stock;
+    const float off = s.tool / 2.0f + s.stock;
     const float step = s.tool * s.step_pct / 100.0f;
     const std::vector<Eva> region = pocket::clear_region(chains, off);
     geocheck::Findings f;
@@ -94,20 +113,7 @@ class GeneratedToolPath : public GeoTest {
       if (want > 1.0E-2) f.push_back("no path over a region of " + std::to_string(want));
       return f;
     }
-    (void)td;
-    if (const char* d = std::getenv("DRAFTMILL_DUMP")) {
-      FILE* fp = std::fopen((std::string(d) + "/" + std::to_string(s.seed) + ".txt").c_str(), "w");
-      auto put = [&](const char* tag, const std::vector<Eva>& v) {
-        for (const geocheck::Seg& g : geocheck::from_evas(v))
-          std::fprintf(fp, "%s %d %d %g %g %g %g %g %g %g %g %g\n", tag, g.arc, g.dashed, g.x1, g.y1, g.x2, g.y2, g.cx,
-                       g.cy, g.r, g.a0, g.a1);
-      };
-      put("wall", s.outer);
-      for (const auto& i : s.islands) put("wall", i);
-      put("region", region);
-      put("path", path_records());
-      std::fclose(fp);
-    }
+    dump(s, region);
     // Between the lines a point is at most half a step from one; where the region ends between
     // two lines the path runs along its edge.
     return geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s), geocheck::from_evas(path_records()),
@@ -125,18 +131,7 @@ class GeneratedToolPath : public GeoTest {
       f.push_back("no path");
       return f;
     }
-    if (const char* d = std::getenv("DRAFTMILL_DUMP")) {
-      FILE* fp = std::fopen((std::string(d) + "/" + std::to_string(s.seed) + ".txt").c_str(), "w");
-      auto put = [&](const char* tag, const std::vector<Eva>& v) {
-        for (const geocheck::Seg& g : geocheck::from_evas(v))
-          std::fprintf(fp, "%s %d %d %g %g %g %g %g %g %g %g %g\n", tag, g.arc, g.dashed, g.x1, g.y1, g.x2, g.y2, g.cx,
-                       g.cy, g.r, g.a0, g.a1);
-      };
-      put("wall", s.outer);
-      for (const auto& i : s.islands) put("wall", i);
-      put("path", path_records());
-      std::fclose(fp);
-    }
+    dump(s, {});
     return geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s), geocheck::from_evas(path_records()),
                                   0.0, s.dist + 0.05);
   }

@@ -41,12 +41,7 @@ class GeneratedPathJobs : public InterpretedJobTest {
     geocheck::Pt best{0, 0};
     double best_gap = -1;
     for (const geocheck::Seg& s : own) {
-      const std::vector<geocheck::Pt> pts = geocheck::sample(s, 1e9);
-      geocheck::Pt m{(pts.front().x + pts.back().x) / 2, (pts.front().y + pts.back().y) / 2};
-      if (s.arc) {
-        const double a = (s.a0 + s.a1) / 2;
-        m = {s.cx + s.r * std::cos(a), s.cy + s.r * std::sin(a)};
-      }
+      const geocheck::Pt m = along(Run{s}, 0.5);
       double gap = 1e9;
       for (const geocheck::Seg& o : all) {
         const double d = geocheck::distance(o, m);
