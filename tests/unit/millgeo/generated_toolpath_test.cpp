@@ -198,6 +198,21 @@ TEST_F(GeneratedToolPath, AutoPocketsKeepClearAndSweepTheArea) {
   run("AUTO pocket", 1260000, 300, 10, kKnownAuto, [&](const shapes::Shape& s) { return auto_pocket(s); });
 }
 
+// Seeds beyond the CI sample whose faults are known and not yet mended, both combs: a region
+// that keeps a spike of no width, a line up a slot narrower than the tool and back, so that a
+// scan line just below its foot takes a stretch outside the region (64640145); stock left by a
+// fine tool between the teeth (64640665). Judged in a long run (DRAFTMILL_JUDGE_ALL), skipped
+// here.
+TEST_F(GeneratedToolPath, KnownFaultsOfSeedsBeyondTheSample) {
+  if (std::getenv("DRAFTMILL_JUDGE_ALL") == nullptr)
+    GTEST_SKIP() << "known faults, judged with DRAFTMILL_JUDGE_ALL: AUTO pocket seeds 64640145, 64640665";
+  for (const std::uint64_t seed : {std::uint64_t{64640145}, std::uint64_t{64640665}}) {
+    const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+    const geocheck::Findings f = auto_pocket(s);
+    EXPECT_TRUE(f.empty()) << "AUTO pocket: seed " << seed << " (" << s.family << ")" << (f.empty() ? "" : "\n  " + f[0]);
+  }
+}
+
 TEST_F(GeneratedToolPath, ManualPocketsStayInsideAndSweepTheArea) {
   run("MANUAL pocket", 1261000, 300, 10, kKnownManual, [&](const shapes::Shape& s) { return manual_pocket(s); });
 }

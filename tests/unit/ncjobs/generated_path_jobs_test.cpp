@@ -9,6 +9,7 @@
 // DRAFTMILL_SEED and DRAFTMILL_CASES rerun it alone or run many more.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -335,16 +336,34 @@ class GeneratedPathJobs : public InterpretedJobTest {
     return f;
   }
 
+  // The offset case of a seed: a distance from a tenth of the tool to twice it, inward or
+  // outward by turns, in both G-code mill formats.
+  geocheck::Findings offset_case(std::uint64_t seed, const shapes::Shape& s, std::string& what) {
+    const double d = s.tool * (0.1 + 1.9 * static_cast<double>(seed % 7) / 6.0);
+    const bool outward = seed % 2 == 1;
+    const MillFormat& fmt = kMillFormats[(seed / 2) % 2];
+    what = std::string(", ") + fmt.cfg + ", " + (outward ? "outward " : "inward ") + std::to_string(d);
+    return offset_cut(s, d, outward, fmt);
+  }
+  geocheck::Findings pocket_case(std::uint64_t, const shapes::Shape& s, std::string&) { return pocket_cut(s); }
+
   // The generated cases from the seed (DRAFTMILL_SEED, DRAFTMILL_CASES), each in a fresh job,
   // judged; `judge` may add what it chose to the case's description.
   template <class Judge>
   void run(const char* what, int release_cases, std::uint64_t fixed_seed, Judge judge) {
-    cut_ = refused_ = 0;
     const int cases = testsupport::generated_cases(release_cases, 2);
     const std::uint64_t seed0 = testsupport::generated_seed(fixed_seed);
+    std::vector<std::uint64_t> seeds;
+    for (int k = 0; k < cases; ++k) seeds.push_back(seed0 + static_cast<std::uint64_t>(k));
+    run_seeds(what, seeds, judge);
+  }
+  template <class Judge>
+  void run_seeds(const char* what, const std::vector<std::uint64_t>& seeds, Judge judge) {
+    cut_ = refused_ = 0;
+    const int cases = static_cast<int>(seeds.size());
+    const std::uint64_t seed0 = seeds.empty() ? 0 : seeds.front();
     int failed = 0;
-    for (int k = 0; k < cases; ++k) {
-      const std::uint64_t seed = seed0 + static_cast<std::uint64_t>(k);
+    for (const std::uint64_t seed : seeds) {
       const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
       TearDown();
       SetUp();
@@ -365,17 +384,27 @@ class GeneratedPathJobs : public InterpretedJobTest {
 }  // namespace
 
 TEST_F(GeneratedPathJobs, AutoPocketsCutThroughTheMenusKeepClearOnTheMachine) {
-  run("pocket", 12, 1264000, [&](std::uint64_t, const shapes::Shape& s, std::string&) { return pocket_cut(s); });
+  run("pocket", 12, 1264000, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
+    return pocket_case(seed, s, what);
+  });
 }
 
 TEST_F(GeneratedPathJobs, OffsetRingsCutOnTheMachineLieAtTheDistance) {
-  // Each shape's outline offset by a distance from a tenth of the tool to twice it, inward or
-  // outward by turns, in both G-code mill formats.
   run("offset", 16, 1265000, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
-    const double d = s.tool * (0.1 + 1.9 * static_cast<double>(seed % 7) / 6.0);
-    const bool outward = seed % 2 == 1;
-    const MillFormat& fmt = kMillFormats[(seed / 2) % 2];
-    what = std::string(", ") + fmt.cfg + ", " + (outward ? "outward " : "inward ") + std::to_string(d);
-    return offset_cut(s, d, outward, fmt);
+    return offset_case(seed, s, what);
+  });
+}
+
+// Seeds beyond the CI sample whose faults are known and not yet mended: a comb pocket whose
+// path leaves stock on the machine, and an outward ring of a two-piece outline not cut whole.
+// Judged in a long run (DRAFTMILL_JUDGE_ALL), skipped here.
+TEST_F(GeneratedPathJobs, KnownFaults) {
+  if (std::getenv("DRAFTMILL_JUDGE_ALL") == nullptr)
+    GTEST_SKIP() << "known faults, judged with DRAFTMILL_JUDGE_ALL: pocket seed 8880105, offset seed 8880017";
+  run_seeds("pocket", {8880105}, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
+    return pocket_case(seed, s, what);
+  });
+  run_seeds("offset", {8880017}, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
+    return offset_case(seed, s, what);
   });
 }
