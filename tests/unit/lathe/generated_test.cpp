@@ -12,13 +12,12 @@
 #include "tests/support/generated.h"
 
 namespace {
-using lathegen::Tool;
 using lathegen::generated_case;
 using lathegen::Outcome;
+using lathegen::Tool;
 
-// A round insert's outline has many more corners for the judge to sweep: fewer of its cases.
 void run_family(Tool kind, std::uint64_t fixed_seed) {
-  const int cases = testsupport::generated_cases(kind == Tool::round ? 25 : 60, 3);
+  const int cases = testsupport::generated_cases(60, 3);
   const std::uint64_t seed0 = testsupport::generated_seed(fixed_seed);
   // Every case is judged, so that a long run counts its failures; the first few are told whole.
   // The seeds of the others are listed, so that each can be rerun alone.

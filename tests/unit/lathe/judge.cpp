@@ -13,6 +13,7 @@ using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
+constexpr double kPi = 3.14159265358979323846;
 constexpr double kScale = 1.0E4;         // Clipper works in integers: 0.1 micron
 constexpr double kSagitta = 1.0E-3;      // the profile's chords within a micron of its arcs
 constexpr double kToolSagitta = 6.0E-3;  // the tool's, well inside the tolerance of a gouge
@@ -173,6 +174,65 @@ bool enters(const Paths& region, IntPoint a, IntPoint b) {
   return false;
 }
 
+// A region moved by (dx, dy).
+Paths translated(const Paths& a, IntPoint by) {
+  Paths out;
+  for (const Path& p : a) out.push_back(translated(p, by));
+  return out;
+}
+
+// The tool as the judge places it: the outline of its chords, and, for a tool drawn as one
+// whole circle, that circle, whose sum with a region is the region grown by its radius and
+// moved by its centre: summed from its chords a point at a time, a round insert's many points
+// make each case many times dearer to judge than a pointed insert's.
+struct Shape {
+  Path outline;  // counter-clockwise
+  bool disc = false;
+  double cx = 0, cy = 0, r = 0;
+};
+Shape shape_of(const std::vector<Piece>& tool) {
+  Shape s;
+  s.outline = oriented(ring(tool, kToolSagitta), true);
+  if (tool.size() == 1 && tool[0].arc && std::fabs(std::fabs(tool[0].a1 - tool[0].a0) - 2.0 * kPi) < 1.0E-9) {
+    s.disc = true;
+    s.cx = tool[0].cx, s.cy = tool[0].cy, s.r = tool[0].r;
+  }
+  return s;
+}
+// The places of the shape, grown by `grow`, with its reference point in the region (or, turned
+// half a turn, the places of the reference point where the shape meets the region).
+Paths sum(const Shape& s, const Paths& region, bool turned, double grow) {
+  const double sign = turned ? -1.0 : 1.0;
+  if (s.disc) return translated(grown(region, s.r + grow), ip(sign * s.cx, sign * s.cy));
+  Path pattern = s.outline;
+  if (grow > 0.0) {
+    const Paths g = grown({s.outline}, grow);
+    if (!g.empty()) pattern = oriented(g.front(), true);
+  }
+  if (turned)
+    for (IntPoint& q : pattern) q = {-q.X, -q.Y};
+  Paths out;
+  ClipperLib::MinkowskiSum(pattern, region, out, true);
+  return out;
+}
+
+// The part of a region joined to the point p: the outline about it and that outline's holes.
+// Another piece of the region is out of reach from there (a hollow under a neck the tool
+// cannot pass).
+Paths joined(const Paths& region, IntPoint p) {
+  ClipperLib::Clipper c;
+  c.AddPaths(region, ClipperLib::ptSubject, true);
+  ClipperLib::PolyTree tree;
+  c.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  Paths out;
+  for (ClipperLib::PolyNode* n = tree.GetFirst(); n; n = n->GetNext()) {
+    if (n->IsHole() || ClipperLib::PointInPolygon(p, n->Contour) != 1) continue;
+    out.push_back(n->Contour);
+    for (ClipperLib::PolyNode* h : n->Childs) out.push_back(h->Contour);
+  }
+  return out;
+}
+
 // Where the largest piece of a region lies, for the finding.
 std::string where(const Paths& a) {
   const Path* big = nullptr;
@@ -215,7 +275,8 @@ Findings judge(const std::vector<Piece>& profile, const std::vector<Piece>& tool
   Path open = ring(profile, kSagitta);
   if (!profile.empty()) open.push_back(ip(profile.back().x2, profile.back().y2));  // the end, on the axis
   const Path stock = oriented(open, false);
-  const Path outline = oriented(ring(tool, kToolSagitta), true);
+  const Shape tl = shape_of(tool);
+  const Path& outline = tl.outline;
   double xmin = 0, xmax = 0, ymin = 0, reach = 0;
   for (const IntPoint& q : stock) {
     xmin = std::min(xmin, q.X / kScale), xmax = std::max(xmax, q.X / kScale);
@@ -228,10 +289,7 @@ Findings judge(const std::vector<Piece>& profile, const std::vector<Piece>& tool
   const Paths part = {box, stock};
 
   // Where the reference point may go: wherever the tool keeps more than tol out of the part.
-  Path minus;
-  for (const IntPoint& q : outline) minus.push_back({-q.X, -q.Y});
-  Paths blocked;
-  ClipperLib::MinkowskiSum(minus, grown(part, -tol), blocked, true);
+  const Paths blocked = sum(tl, grown(part, -tol), true, 0.0);
 
   // No gouge, cuts and rapids alike.
   for (const Move& mv : path) {
@@ -249,16 +307,13 @@ Findings judge(const std::vector<Piece>& profile, const std::vector<Piece>& tool
   // be taken to reach down it, and a path that rightly leaves the groove found to leave stock.
   // The tool's chords lie inside its arcs: for the reach the outline is grown by their sagitta,
   // so that a round insert a few thousandths wider than an opening is not taken to pass it.
-  const Paths whole = grown({outline}, kToolSagitta);
-  Path minus_whole;
-  for (const IntPoint& q : whole.empty() ? outline : whole.front()) minus_whole.push_back({-q.X, -q.Y});
-  Paths solid;
-  ClipperLib::MinkowskiSum(minus_whole, grown(part, 0.0), solid, true);
+  // Only places joined to those above the stock count: the tool comes in from there, and a
+  // hollow it would fit beneath a neck it cannot pass is out of its reach.
+  const Paths solid = sum(tl, grown(part, 0.0), true, tl.disc ? 0.0 : kToolSagitta);
   const Path room =
       oriented({ip(xmin - m, ymin - m), ip(xmax + m, ymin - m), ip(xmax + m, 0.5), ip(xmin - m, 0.5)}, true);
-  const Paths free = clip({room}, solid, ClipperLib::ctDifference);
-  Paths placed;
-  ClipperLib::MinkowskiSum(outline, free, placed, true);
+  const Paths free = joined(clip({room}, solid, ClipperLib::ctDifference), ip(xmin - m / 2.0, 0.25));
+  const Paths placed = sum(tl, free, false, 0.0);
   const Paths reachable = clip(placed, {stock}, ClipperLib::ctIntersection);
 
   if (path.empty()) {
