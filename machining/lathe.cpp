@@ -131,132 +131,294 @@ std::vector<Crossing> LRUFINT(const std::vector<Eva>& list, float Y, float dir, 
 }
 
 namespace {
-// The box about an entity: a line's ends, an arc's whole circle.
+constexpr double kTurn = 6.283185307179586;
+
+// An axis-aligned box.
 struct Box {
   float x0, y0, x1, y1;
   bool meets(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+  Box moved(float dx, float dy) const { return {x0 + dx, y0 + dy, x1 + dx, y1 + dy}; }
+  Box with(const Box& o) const {
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
 };
-Box box_of(Eva e, float grow) {
-  if (type_whole(e) == ENT_LINE)
-    return {std::min(line_x1(e), line_x2(e)) - grow, std::min(line_y1(e), line_y2(e)) - grow,
-            std::max(line_x1(e), line_x2(e)) + grow, std::max(line_y1(e), line_y2(e)) + grow};
-  const float r = type_whole(e) == ENT_ARC ? arc_radius(e) : 0.0f;
-  return {arc_cx(e) - r - grow, arc_cy(e) - r - grow, arc_cx(e) + r + grow, arc_cy(e) + r + grow};
-}
 
-// Whether (px, py) lies inside the closed outline of the solid entities of `tool` moved by
-// (dx, dy): the crossings of a ray towards larger X, counted half-open at line ends.
-bool inside_outline(const std::vector<Eva>& tool, float dx, float dy, float px, float py) {
-  const double x = static_cast<double>(px) - dx, y = static_cast<double>(py) - dy;
-  constexpr double turn = 6.283185307179586;
-  int n = 0;
-  for (Eva t : tool) {
-    if (line_style(t) > 1.0f) continue;
-    if (type_whole(t) == ENT_LINE) {
-      const double x1 = line_x1(t), y1 = line_y1(t), x2 = line_x2(t), y2 = line_y2(t);
-      if ((y1 > y) == (y2 > y)) continue;
-      if (x1 + (y - y1) / (y2 - y1) * (x2 - x1) > x) ++n;
-    } else if (type_whole(t) == ENT_ARC) {
-      const double cx = arc_cx(t), cy = arc_cy(t), r = arc_radius(t), h = y - cy;
-      if (!(std::fabs(h) < r)) continue;
-      const double w = std::sqrt(r * r - h * h), a5 = arc_start(t), a6 = arc_end(t);
-      for (const double xi : {cx - w, cx + w}) {
-        if (xi <= x) continue;
-        double a = std::atan2(h, xi - cx);
-        while (a < a5) a += turn;
-        while (a >= a5 + turn) a -= turn;
-        if (a <= a6) ++n;
-      }
-    }
+// A solid entity of the tool or the walls, read once from its record for the many placements
+// that test it: a line from (x1, y1) to (x2, y2), or an arc about (x1, y1) of radius r,
+// counter-clockwise from a5 to a6; its middle point; the box about it (a line's ends, an arc's
+// whole circle), grown by the room left for rounding. The roughing's frame holds its arcs in
+// its own plane; an arc that is not is left to the store's routines in space.
+struct Piece {
+  bool arc = false;
+  bool flat = true;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, r = 0, a5 = 0, a6 = 0;
+  double mx = 0, my = 0;
+  Box box{};
+  const Eva* rec = nullptr;
+};
+constexpr float kRoom = 0.01f;
+
+Piece piece_of(const Eva& e) {
+  Piece p;
+  p.rec = &e;
+  if (type_whole(e) == ENT_LINE) {
+    p.x1 = line_x1(e), p.y1 = line_y1(e), p.x2 = line_x2(e), p.y2 = line_y2(e);
+    p.mx = (p.x1 + p.x2) / 2.0, p.my = (p.y1 + p.y2) / 2.0;
+    p.box = {std::min(line_x1(e), line_x2(e)) - kRoom, std::min(line_y1(e), line_y2(e)) - kRoom,
+             std::max(line_x1(e), line_x2(e)) + kRoom, std::max(line_y1(e), line_y2(e)) + kRoom};
+    return p;
   }
-  return n % 2 == 1;
+  const bool arc = type_whole(e) == ENT_ARC;
+  const float r = arc ? arc_radius(e) : 0.0f;
+  p.arc = arc;
+  p.x1 = arc_cx(e), p.y1 = arc_cy(e), p.r = r;
+  p.a5 = arc ? arc_start(e) : 0.0, p.a6 = arc ? arc_end(e) : 0.0;
+  p.flat = !arc || (std::fabs(arc_rotx(e)) < 1.0e-6f && std::fabs(arc_roty(e)) < 1.0e-6f);
+  // The chord's middle, as an entity's middle is found elsewhere, for an arc its own middle.
+  const float am = (arc_start(e) + arc_end(e)) / 2.0f;
+  p.mx = arc ? arc_cx(e) + arc_radius(e) * std::cos(am) : p.x1;
+  p.my = arc ? arc_cy(e) + arc_radius(e) * std::sin(am) : p.y1;
+  p.box = {arc_cx(e) - r - kRoom, arc_cy(e) - r - kRoom, arc_cx(e) + r + kRoom, arc_cy(e) + r + kRoom};
+  return p;
 }
-}  // namespace
 
-bool TOOLHIT(const Setup& s, int from, int to, float X, float Y) {
-  const float dx = X - s.rx, dy = Y - s.ry;
-  const int first = std::max(from, 1), stop = std::min(to, static_cast<int>(s.shape->size()));
-  // Only walls near the tool can meet it: a box about the moved tool, with room for rounding.
-  const float grow = 0.01f;
-  bool any = false;
+// The solid entities of a list, from..to (1-based), ready to be placed: sorted by the left of
+// their boxes, so that a look-up stops at the first that lies wholly right of what it seeks.
+struct Outline {
+  std::vector<Piece> pieces;
   Box all{0.0f, 0.0f, 0.0f, 0.0f};
-  for (Eva t : *s.tool) {
-    if (line_style(t) > 1.0f) continue;
-    const Box b = box_of(t, grow);
-    all = any ? Box{std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)}
-              : b;
-    any = true;
-  }
-  all = {all.x0 + dx, all.y0 + dy, all.x1 + dx, all.y1 + dy};
-  // The walls whose boxes meet the moved tool's, each box taken once.
-  struct Near {
-    int k;
-    Box b;
-  };
-  thread_local std::vector<Near> near;
-  near.clear();
+};
+Outline outline_of(const std::vector<Eva>& list, int from = 1, int to = 1 << 30) {
+  Outline o;
+  const int first = std::max(from, 1), stop = std::min(to, static_cast<int>(list.size()));
   for (int k = first; k <= stop; ++k) {
-    const Eva& e = (*s.shape)[static_cast<std::size_t>(k - 1)];
+    const Eva& e = list[static_cast<std::size_t>(k - 1)];
     if (line_style(e) > 1.0f) continue;
-    const Box b = box_of(e, grow);
-    if (all.meets(b)) near.push_back({k, b});
+    const int16_t kind = type_whole(e);
+    if (kind != ENT_LINE && kind != ENT_ARC) continue;
+    o.pieces.push_back(piece_of(e));
+    o.all = o.pieces.size() == 1 ? o.pieces.back().box : o.all.with(o.pieces.back().box);
   }
-  if (near.empty()) return false;
-  for (const Eva& t : *s.tool) {
-    if (line_style(t) > 1.0f) continue;
-    Eva m = t;
-    if (type_whole(m) == ENT_LINE) {
-      line_x1(m) += dx, line_y1(m) += dy;
-      line_x2(m) += dx, line_y2(m) += dy;
-    } else {
-      arc_cx(m) += dx, arc_cy(m) += dy;  // an arc's centre, a point's place
-    }
-    const Box bm = box_of(m, grow);
-    for (const Near& w : near) {
-      if (!bm.meets(w.b)) continue;
-      Eva e = (*s.shape)[static_cast<std::size_t>(w.k - 1)];
-      float p[2][3];
-      int16_t count = -1;
-      INTENT3(m, e, p[0][0], p[0][1], p[0][2], p[1][0], p[1][1], p[1][2], count);
-      for (int16_t q = 0; q < count && q < 2; ++q) {
-        int16_t r1 = -1, r2 = -1;
-        ONENT(p[q][0], p[q][1], p[q][2], m, r1);
-        ONENT(p[q][0], p[q][1], p[q][2], e, r2);
-        if (r1 == 1 && r2 == 1) return true;
-      }
-    }
+  std::sort(o.pieces.begin(), o.pieces.end(),
+            [](const Piece& a, const Piece& b) { return a.box.x0 < b.box.x0; });
+  return o;
+}
+
+// Whether the point lies on the piece moved by (ox, oy), within the reach the store's own test
+// of a point on an entity allows: a line's length and a little beyond either end, an arc's span
+// and a ten-thousandth of a radian beyond.
+bool on_piece(const Piece& p, double ox, double oy, double x, double y) {
+  if (!p.arc) {
+    const double sx = p.x1 + ox, sy = p.y1 + oy, ex = p.x2 + ox, ey = p.y2 + oy;
+    const double l = std::hypot(ex - sx, ey - sy), limit = l + std::fmin(0.01 * l, 0.0001);
+    return std::hypot(x - sx, y - sy) <= limit && std::hypot(x - ex, y - ey) <= limit;
   }
-  // A wall that crosses no part of the outline may still lie wholly inside the tool (a short
-  // wall at the foot of a narrow groove, under a flank): the tool stands over the part there.
-  for (const Near& w : near) {
-    Eva e = (*s.shape)[static_cast<std::size_t>(w.k - 1)];
-    float a[3], b[3];
-    ENTEND(e, a[0], a[1], a[2], b[0], b[1], b[2]);
-    const float mx = (a[0] + b[0]) / 2.0f, my = (a[1] + b[1]) / 2.0f;
-    // The middle of the entity's chord for a line; an arc's own middle point.
-    float px = mx, py = my;
-    if (type_whole(e) == ENT_ARC) {
-      const float am = (arc_start(e) + arc_end(e)) / 2.0f;
-      px = arc_cx(e) + arc_radius(e) * std::cos(am);
-      py = arc_cy(e) + arc_radius(e) * std::sin(am);
+  double t = std::atan2(y - (p.y1 + oy), x - (p.x1 + ox)) - p.a5;
+  t -= std::floor(t / kTurn) * kTurn;
+  if (t > kTurn - 0.0001) t -= kTurn;
+  return t <= (p.a6 - p.a5) + 0.0001;
+}
+
+// Where the circles and lines that carry two pieces meet, the first moved by (ox, oy), as the
+// store's routine in space finds them in a plane: none for parallel lines, one where they
+// touch within a ten-thousandth.
+int supports_meet(const Piece& p, double ox, double oy, const Piece& q, double out[2][2]) {
+  constexpr double EPS = 0.0001;
+  const double px1 = p.x1 + ox, py1 = p.y1 + oy;
+  if (!p.arc && !q.arc) {
+    const double ux = p.x2 - p.x1, uy = p.y2 - p.y1, vx = q.x2 - q.x1, vy = q.y2 - q.y1;
+    const double c = ux * vy - uy * vx;
+    if (std::fabs(c) < 0.00000001) return 0;
+    const double t = ((q.x1 - px1) * vy - (q.y1 - py1) * vx) / c;
+    out[0][0] = px1 + t * ux, out[0][1] = py1 + t * uy;
+    return 1;
+  }
+  if (p.arc != q.arc) {
+    const bool parc = p.arc;
+    const double cx = parc ? px1 : q.x1, cy = parc ? py1 : q.y1, r = parc ? p.r : q.r;
+    const double sx = parc ? q.x1 : px1, sy = parc ? q.y1 : py1;
+    const double ex = parc ? q.x2 : p.x2 + ox, ey = parc ? q.y2 : p.y2 + oy;
+    const double l = std::hypot(ex - sx, ey - sy);
+    if (!(l > 0.0)) return 0;
+    const double ux = (ex - sx) / l, uy = (ey - sy) / l;
+    const double t = (cx - sx) * ux + (cy - sy) * uy;
+    const double fx = sx + t * ux, fy = sy + t * uy;
+    const double d = std::hypot(fx - cx, fy - cy);
+    if (d > r) return 0;
+    if (std::fabs(d - r) < EPS) {
+      out[0][0] = fx, out[0][1] = fy;
+      return 1;
     }
-    if (inside_outline(*s.tool, dx, dy, px, py)) return true;
+    const double h = std::sqrt(r * r - d * d);
+    out[0][0] = fx + h * ux, out[0][1] = fy + h * uy;
+    out[1][0] = fx - h * ux, out[1][1] = fy - h * uy;
+    return 2;
+  }
+  // Two arcs: from the larger circle's centre.
+  const bool swap = q.r > p.r;
+  const double c1x = swap ? q.x1 : px1, c1y = swap ? q.y1 : py1, r1 = swap ? q.r : p.r;
+  const double c2x = swap ? px1 : q.x1, c2y = swap ? py1 : q.y1, r2 = swap ? p.r : q.r;
+  const double dx = c2x - c1x, dy = c2y - c1y, d = std::hypot(dx, dy);
+  if (d < EPS || r1 + r2 + EPS < d || r2 + EPS + d < r1) return 0;
+  if (std::fabs(d - r1 - r2) < EPS || std::fabs(r1 - r2 - d) < EPS) {
+    out[0][0] = c1x + r1 * dx / d, out[0][1] = c1y + r1 * dy / d;
+    return 1;
+  }
+  if (r1 >= d && r2 + d <= r1) return 0;
+  const double a = (r1 * r1 + d * d - r2 * r2) / (2.0 * d);
+  const double h = std::sqrt(std::fmax(0.0, r1 * r1 - a * a));
+  out[0][0] = c1x + (a * dx - h * dy) / d, out[0][1] = c1y + (a * dy + h * dx) / d;
+  out[1][0] = c1x + (a * dx + h * dy) / d, out[1][1] = c1y + (a * dy - h * dx) / d;
+  return 2;
+}
+
+// Whether the piece p moved by (ox, oy) and the piece q meet.
+bool pieces_meet(const Piece& p, double ox, double oy, const Piece& q) {
+  if (p.flat && q.flat) {
+    double at[2][2];
+    const int n = supports_meet(p, ox, oy, q, at);
+    for (int k = 0; k < n; ++k)
+      if (on_piece(p, ox, oy, at[k][0], at[k][1]) && on_piece(q, 0.0, 0.0, at[k][0], at[k][1])) return true;
+    return false;
+  }
+  Eva m = *p.rec, e = *q.rec;
+  if (type_whole(m) == ENT_LINE) {
+    line_x1(m) += static_cast<float>(ox), line_y1(m) += static_cast<float>(oy);
+    line_x2(m) += static_cast<float>(ox), line_y2(m) += static_cast<float>(oy);
+  } else {
+    arc_cx(m) += static_cast<float>(ox), arc_cy(m) += static_cast<float>(oy);
+  }
+  float pt[2][3];
+  int16_t count = -1;
+  INTENT3(m, e, pt[0][0], pt[0][1], pt[0][2], pt[1][0], pt[1][1], pt[1][2], count);
+  for (int16_t k = 0; k < count && k < 2; ++k) {
+    int16_t r1 = -1, r2 = -1;
+    ONENT(pt[k][0], pt[k][1], pt[k][2], m, r1);
+    ONENT(pt[k][0], pt[k][1], pt[k][2], e, r2);
+    if (r1 == 1 && r2 == 1) return true;
   }
   return false;
 }
 
-bool TOOLAPR(const Setup& s, int from, int to, float& X, float Y, float DX, float S) {
+// Whether (px, py) lies inside the closed outline moved by (dx, dy): the crossings of a ray
+// towards larger X, counted half-open at line ends.
+bool inside_outline(const Outline& tool, double dx, double dy, double px, double py) {
+  const double x = px - dx, y = py - dy;
+  int n = 0;
+  for (const Piece& t : tool.pieces) {
+    if (!t.arc) {
+      if ((t.y1 > y) == (t.y2 > y)) continue;
+      if (t.x1 + (y - t.y1) / (t.y2 - t.y1) * (t.x2 - t.x1) > x) ++n;
+      continue;
+    }
+    const double h = y - t.y1;
+    if (!(std::fabs(h) < t.r)) continue;
+    const double w = std::sqrt(t.r * t.r - h * h);
+    for (const double xi : {t.x1 - w, t.x1 + w}) {
+      if (xi <= x) continue;
+      double a = std::atan2(h, xi - t.x1);
+      while (a < t.a5) a += kTurn;
+      while (a >= t.a5 + kTurn) a -= kTurn;
+      if (a <= t.a6) ++n;
+    }
+  }
+  return n % 2 == 1;
+}
+
+// The walls whose boxes meet the box b, in the order of their left sides.
+template <class Visit>
+bool any_near(const Outline& walls, const Box& b, Visit&& visit) {
+  for (const Piece& w : walls.pieces) {
+    if (w.box.x0 > b.x1) break;
+    if (w.box.meets(b) && visit(w)) return true;
+  }
+  return false;
+}
+
+// Does the tool with its reference point moved by (dx, dy) touch the walls? Their outlines
+// meet, or a wall lies wholly inside the tool (a short wall at the foot of a narrow groove,
+// under a flank): the tool stands over the part there.
+bool touches(const Outline& tool, double dx, double dy, const Outline& walls) {
+  const auto fx = static_cast<float>(dx), fy = static_cast<float>(dy);
+  const Box all = tool.all.moved(fx, fy);
+  bool near = false;
+  if (any_near(walls, all, [&](const Piece& w) {
+        near = true;
+        for (const Piece& t : tool.pieces)
+          if (t.box.moved(fx, fy).meets(w.box) && pieces_meet(t, dx, dy, w)) return true;
+        return false;
+      }))
+    return true;
+  if (!near) return false;
+  return any_near(walls, all, [&](const Piece& w) { return inside_outline(tool, dx, dy, w.mx, w.my); });
+}
+
+// The points of an outline where, moved along (vx, vy), it first meets another: its pieces'
+// ends, and an arc's points whose tangent runs along the move.
+template <class Visit>
+bool any_leading_point(const Piece& p, double vx, double vy, Visit&& visit) {
+  if (!p.arc) return visit(p.x1, p.y1) || visit(p.x2, p.y2);
+  if (visit(p.x1 + p.r * std::cos(p.a5), p.y1 + p.r * std::sin(p.a5)) ||
+      visit(p.x1 + p.r * std::cos(p.a6), p.y1 + p.r * std::sin(p.a6)))
+    return true;
+  const double across = std::atan2(vy, vx) + kTurn / 4.0;
+  for (const double a : {across, across + kTurn / 2.0}) {
+    const double x = p.x1 + p.r * std::cos(a), y = p.y1 + p.r * std::sin(a);
+    if (on_piece(p, 0.0, 0.0, x, y) && visit(x, y)) return true;
+  }
+  return false;
+}
+
+// Does the tool, its reference point led straight from a move (ax, ay) to (bx, by), touch the
+// walls anywhere on the way? Exactly: clear at both ends, the two outlines first meet where a
+// leading point of one runs into the other, so the track of every leading point of the tool is
+// tried against the walls, and of every leading point of the walls against the tool.
+bool sweep_touches(const Outline& tool, double ax, double ay, double bx, double by, const Outline& walls) {
+  if (touches(tool, ax, ay, walls) || touches(tool, bx, by, walls)) return true;
+  const double vx = bx - ax, vy = by - ay;
+  if (vx == 0.0 && vy == 0.0) return false;
+  const Box swept = tool.all.moved(static_cast<float>(ax), static_cast<float>(ay))
+                        .with(tool.all.moved(static_cast<float>(bx), static_cast<float>(by)));
+  auto track = [](double x, double y, double tx, double ty) {
+    Piece l;
+    l.x1 = x, l.y1 = y, l.x2 = x + tx, l.y2 = y + ty;
+    l.box = {
+        static_cast<float>(std::min(l.x1, l.x2)) - kRoom, static_cast<float>(std::min(l.y1, l.y2)) - kRoom,
+        static_cast<float>(std::max(l.x1, l.x2)) + kRoom, static_cast<float>(std::max(l.y1, l.y2)) + kRoom};
+    return l;
+  };
+  for (const Piece& t : tool.pieces)
+    if (any_leading_point(t, vx, vy, [&](double x, double y) {
+          const Piece l = track(x + ax, y + ay, vx, vy);
+          return any_near(walls, l.box,
+                          [&](const Piece& w) { return w.flat ? pieces_meet(l, 0.0, 0.0, w) : false; });
+        }))
+      return true;
+  return any_near(walls, swept, [&](const Piece& w) {
+    if (!w.flat) return false;
+    return any_leading_point(w, -vx, -vy, [&](double x, double y) {
+      const Piece l = track(x - ax, y - ay, -vx, -vy);
+      for (const Piece& t : tool.pieces)
+        if (t.flat && t.box.meets(l.box) && pieces_meet(l, 0.0, 0.0, t)) return true;
+      return false;
+    });
+  });
+}
+
+// Slides X along DX until the tool just clears what `hit` tells it touches.
+template <class Hit>
+bool slide(Hit&& hit, float& X, float Y, float DX, float S) {
   const float x0 = X;
   // Search for a touching position on either side, unless the tool touches where it starts: a
   // short wall near the top of the shape meets the tool placed on it, and none of the trial
   // positions a step or more away.
   float step = S;
-  bool found = TOOLHIT(s, from, to, X, Y);
+  bool found = hit(X, Y);
   for (int k = 0; k < 21 && !found; ++k) {
-    if (TOOLHIT(s, from, to, X - step * DX, Y)) {
+    if (hit(X - step * DX, Y)) {
       X -= step * DX;
       found = true;
-    } else if (TOOLHIT(s, from, to, X + step * DX, Y)) {
+    } else if (hit(X + step * DX, Y)) {
       X += step * DX;
       found = true;
     } else {
@@ -271,12 +433,12 @@ bool TOOLAPR(const Setup& s, int from, int to, float& X, float Y, float DX, floa
   // the last found clear: the halving may end on a place that touches.
   step = S;
   bool bisect = false;
-  bool hit = TOOLHIT(s, from, to, X, Y);
+  bool touching = hit(X, Y);
   float clear = X;
   for (int guard = 0; guard < 400; ++guard) {
-    if (!hit) clear = X;
+    if (!touching) clear = X;
     if (!bisect) {
-      if (hit) {
+      if (touching) {
         step *= 1.2f;
         X += DX * step;
       } else {
@@ -286,17 +448,36 @@ bool TOOLAPR(const Setup& s, int from, int to, float& X, float Y, float DX, floa
       }
     } else {
       step /= 2.0f;
-      X += hit ? DX * step : -DX * step;
+      X += touching ? DX * step : -DX * step;
     }
     if (std::fabs(step) <= 0.001f) {
       X = clear;
       return bisect && std::isfinite(X);
     }
     if (!std::isfinite(X) || std::fabs(step) > 1.0e6f) break;
-    hit = TOOLHIT(s, from, to, X, Y);
+    touching = hit(X, Y);
   }
   X = x0;
   return false;
+}
+
+// A tool ready to be placed against walls ready for it.
+struct Placer {
+  const Outline* tool;
+  const Outline* walls;
+  float rx, ry;
+  bool operator()(float X, float Y) const { return touches(*tool, X - rx, Y - ry, *walls); }
+};
+}  // namespace
+
+bool TOOLHIT(const Setup& s, int from, int to, float X, float Y) {
+  const Outline tool = outline_of(*s.tool), walls = outline_of(*s.shape, from, to);
+  return Placer{&tool, &walls, s.rx, s.ry}(X, Y);
+}
+
+bool TOOLAPR(const Setup& s, int from, int to, float& X, float Y, float DX, float S) {
+  const Outline tool = outline_of(*s.tool), walls = outline_of(*s.shape, from, to);
+  return slide(Placer{&tool, &walls, s.rx, s.ry}, X, Y, DX, S);
 }
 
 }  // namespace lathe
@@ -338,6 +519,7 @@ constexpr std::size_t kBendRoom = 4000;
 struct Job {
   std::vector<Eva> shape, tool;
   Setup set;
+  lathe::Outline tool_o;  // the tool's solid entities, ready to be placed
   int nshape = 0;
   float d = 1.0f, vy = -1.0f;
   float u = 1.0f, t1 = 0.001f, t4 = 0.004f, t10 = 0.01f;
@@ -358,11 +540,11 @@ struct Job {
     ENTEND(shape.front(), sx, sy, sz, q[0], q[1], q[2]);
     ENTEND(shape.back(), q[0], q[1], q[2], ex, ey, ez);
     float reach = 0.0f;
-    for (const Eva& t : tool) {
-      if (line_style(t) > 1.0f) continue;
-      const lathe::Box b = lathe::box_of(t, 0.0f);
-      reach = std::max({reach, std::fabs(b.x0 - set.rx), std::fabs(b.x1 - set.rx), std::fabs(b.y0 - set.ry),
-                        std::fabs(b.y1 - set.ry)});
+    for (const lathe::Piece& t : tool_o.pieces) {
+      const lathe::Box& b = t.box;
+      reach =
+          std::max({reach, std::fabs(b.x0 + lathe::kRoom - set.rx), std::fabs(b.x1 - lathe::kRoom - set.rx),
+                    std::fabs(b.y0 + lathe::kRoom - set.ry), std::fabs(b.y1 - lathe::kRoom - set.ry)});
     }
     const float far = 2.0f * reach + 10.0f * u;
     beyond_a = make_line(sx, sy, sx - d * far, sy);
@@ -379,6 +561,7 @@ struct Job {
   // drawn as one arc) is a wall of each side only up to its own crossing.
   struct Sides {
     std::vector<Eva> a, b;
+    lathe::Outline oa, ob;  // their solid entities, ready for the tool
   };
   Sides sides(float xa0, int ia0, float xb0, int ib0, float h) const {
     Sides out;
@@ -392,6 +575,8 @@ struct Job {
     out.b.insert(out.b.end(), shape.begin() + static_cast<std::ptrdiff_t>(nb), shape.end());
     if (type_whole(beyond_a) == ENT_LINE) out.a.push_back(beyond_a);
     if (type_whole(beyond_b) == ENT_LINE) out.b.push_back(beyond_b);
+    out.oa = lathe::outline_of(out.a);
+    out.ob = lathe::outline_of(out.b);
     return out;
   }
   // The part of the entity's travel before the point (x, y) on it (keep_start), or after it.
@@ -427,12 +612,10 @@ struct Job {
   // there: a side cannot be cleared, or cleared the two cross or the tool still meets the
   // other wall.
   bool placed(const Sides& w, float h, float& pa, float& pb) const {
-    const Setup sa{&w.a, &tool, set.rx, set.ry}, sb{&w.b, &tool, set.rx, set.ry};
-    const int na = static_cast<int>(w.a.size()), nb = static_cast<int>(w.b.size());
-    if (!lathe::TOOLAPR(sa, 1, na, pa, h, d, u)) return false;
-    if (!lathe::TOOLAPR(sb, 1, nb, pb, h, d, -u)) return false;
-    if (d * pa <= d * pb && !lathe::TOOLHIT(sb, 1, nb, pa, h) && !lathe::TOOLHIT(sa, 1, na, pb, h))
-      return true;
+    const lathe::Placer sa{&tool_o, &w.oa, set.rx, set.ry}, sb{&tool_o, &w.ob, set.rx, set.ry};
+    if (!lathe::slide(sa, pa, h, d, u)) return false;
+    if (!lathe::slide(sb, pb, h, d, -u)) return false;
+    if (d * pa <= d * pb && !sb(pa, h) && !sa(pb, h)) return true;
     // With less room than the precision of the slides (a shank a few thousandths narrower than
     // the opening) each place just clear of one side may touch the other: the tool fits, if
     // at all, about the two, where it touches neither. Judged by the places found alone,
@@ -441,9 +624,9 @@ struct Job {
     float lo = std::min(d * pa, d * pb) - t10, hi = std::max(d * pa, d * pb) + t10;
     for (int k = 0; k < 24; ++k) {
       const float m = (lo + hi) / 2.0f, x = d * m;
-      if (lathe::TOOLHIT(sa, 1, na, x, h))
+      if (sa(x, h))
         lo = m;
-      else if (lathe::TOOLHIT(sb, 1, nb, x, h))
+      else if (sb(x, h))
         hi = m;
       else {
         pa = pb = x;
@@ -561,110 +744,16 @@ struct Job {
     return false;
   }
 
-  // Whether the tool led straight from sub-level a to b keeps clear of the walls, judged a
-  // little off them at a quarter and three quarters of the way. A midpoint near the chord
-  // says nothing of a bend elsewhere: where a cove meets a groove at its foot the tool's path
-  // turns sharply near one end, and the chord across it cuts into the cove.
+  // Whether the tool led straight from sub-level a to b keeps clear of the walls, a little off
+  // them, all the way: a midpoint near the chord says nothing of a bend elsewhere (where a cove
+  // meets a groove at its foot the tool's path turns sharply near one end, and a shank's corner
+  // led over a rounded edge follows the edge's curve between the two places).
   bool chord_clear(const Sub& a, const Sub& b) const {
-    const Setup sa{&walls.a, &tool, set.rx, set.ry}, sb{&walls.b, &tool, set.rx, set.ry};
-    const int na = static_cast<int>(walls.a.size()), nb = static_cast<int>(walls.b.size());
-    auto clear_at = [&](float f) {
-      const float h = a.y + f * (b.y - a.y);
-      return !lathe::TOOLHIT(sa, 1, na, a.xa + f * (b.xa - a.xa) + d * t4, h) &&
-             !lathe::TOOLHIT(sb, 1, nb, a.xb + f * (b.xb - a.xb) - d * t4, h);
-    };
-    if (!clear_at(0.25f) || !clear_at(0.75f)) return false;
-    // Either side of every height where the tool's place may jump.
-    const float lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
-    for (auto it = std::upper_bound(jumps.begin(), jumps.end(), lo - t4); it != jumps.end() && *it < hi + t4; ++it)
-      for (const float h : {*it - t4, *it + t4})
-        if (h > lo && h < hi && !clear_at((h - a.y) / (b.y - a.y))) return false;
-    return true;
-  }
-
-  // The heights of an entity's corners, and of its top and bottom where it is an arc that
-  // passes them; `flat` the heights where it runs level (a horizontal line, an arc's top or
-  // bottom), where a corner of the other outline resting on it makes the tool's place jump.
-  // `bends` the heights an arc spans, over which the tool's place follows a curve.
-  void heights(const Eva& e, std::vector<float>& corners, std::vector<float>& flat,
-               std::vector<std::pair<float, float>>& bends) const {
-    if (base_kind(e) == ENT_LINE) {
-      corners.push_back(line_y1(e));
-      corners.push_back(line_y2(e));
-      if (std::fabs(line_y1(e) - line_y2(e)) < t1) flat.push_back((line_y1(e) + line_y2(e)) / 2.0f);
-      return;
-    }
-    if (base_kind(e) != ENT_ARC) return;
-    constexpr double turn = 6.283185307179586, quarter = turn / 4.0;
-    const double a5 = arc_start(e), a6 = arc_end(e);
-    const std::size_t first = corners.size();
-    corners.push_back(arc_cy(e) + arc_radius(e) * static_cast<float>(std::sin(a5)));
-    corners.push_back(arc_cy(e) + arc_radius(e) * static_cast<float>(std::sin(a6)));
-    for (const double top : {quarter, 3.0 * quarter}) {
-      double a = top;
-      while (a < a5) a += turn;
-      while (a >= a5 + turn) a -= turn;
-      if (a <= a6) {
-        const float h = arc_cy(e) + (top == quarter ? arc_radius(e) : -arc_radius(e));
-        corners.push_back(h);
-        flat.push_back(h);
-      }
-    }
-    const auto [lo, hi] =
-        std::minmax_element(corners.begin() + static_cast<std::ptrdiff_t>(first), corners.end());
-    bends.emplace_back(*lo, *hi);
-  }
-  // Where a level stretch of the tool's outline passes a corner of a wall, or a corner of the
-  // tool passes a level stretch of a wall (a shank's ledge over the edge of a shoulder), the
-  // tool's place along the level jumps: the line between two sub-levels either side of such a
-  // height cuts the corner, though it lies clear at every other height. Where a corner of one
-  // outline passes a corner of the other the place bends; between such heights, against
-  // straight pieces, it bulges away from the walls, so that a line between two clear places
-  // stays clear. Where a corner of one passes an arc of the other it follows the arc, which
-  // may bulge towards the walls (a shank's corner over a rounded edge): there the chord is
-  // judged at heights across the arc. The heights of the interval's walls where a chord is
-  // checked.
-  std::vector<float> tool_corners, tool_flat, jumps;
-  std::vector<std::pair<float, float>> tool_bends;
-  void find_jumps() {
-    if (tool_corners.empty()) {
-      for (const Eva& t : tool) {
-        if (line_style(t) > 1.0f) continue;
-        heights(t, tool_corners, tool_flat, tool_bends);
-      }
-      for (float& h : tool_corners) h -= set.ry;
-      for (float& h : tool_flat) h -= set.ry;
-      for (auto& [lo, hi] : tool_bends) lo -= set.ry, hi -= set.ry;
-    }
-    jumps.clear();
-    std::vector<float> corners, flat;
-    std::vector<std::pair<float, float>> bends;
-    for (const std::vector<Eva>* side : {&walls.a, &walls.b})
-      for (const Eva& e : *side) {
-        if (line_style(e) > 1.0f) continue;
-        heights(e, corners, flat, bends);
-      }
-    // The tip's own corner on a level stretch is a shoulder, which has sub-levels of its own.
-    for (const float tf : tool_flat)
-      for (const float c : corners)
-        if (tf > t1 || tf < -t1) jumps.push_back(c - tf);
-    for (const float f : flat)
-      for (const float tc : tool_corners)
-        if (tc > t1 || tc < -t1) jumps.push_back(f - tc);
-    for (const float c : corners)
-      for (const float tc : tool_corners) jumps.push_back(c - tc);
-    constexpr int kAcross = 8;
-    for (const auto& [lo, hi] : bends)
-      for (const float tc : tool_corners)
-        for (int k = 1; k < kAcross; ++k)
-          jumps.push_back(lo + (hi - lo) * static_cast<float>(k) / kAcross - tc);
-    for (const auto& [lo, hi] : tool_bends)
-      for (const float c : corners)
-        for (int k = 1; k < kAcross; ++k)
-          jumps.push_back(c - (lo + (hi - lo) * static_cast<float>(k) / kAcross));
-    std::sort(jumps.begin(), jumps.end());
-    jumps.erase(std::unique(jumps.begin(), jumps.end(), [&](float p, float q) { return q - p < t1; }),
-                jumps.end());
+    const double ox = -set.rx, oy = -set.ry;
+    return !lathe::sweep_touches(tool_o, a.xa + d * t4 + ox, a.y + oy, b.xa + d * t4 + ox, b.y + oy,
+                                 walls.oa) &&
+           !lathe::sweep_touches(tool_o, a.xb - d * t4 + ox, a.y + oy, b.xb - d * t4 + ox, b.y + oy,
+                                 walls.ob);
   }
 
   // Interval i (level i-1 to level i); prev_xa the side-A position where the last one ended.
@@ -676,7 +765,6 @@ struct Job {
     const std::vector<Crossing> deep = lathe::LRUFINT(shape, ye, d, vy);
     walls = deep.size() == 2 ? sides(deep[0].x, deep[0].idx, deep[1].x, deep[1].idx, ye)
                              : sides(xa[ui], ia[ui], xb[ui], ib[ui], y[ui]);
-    find_jumps();
     std::vector<Sub> subs;
     const float hs[3] = {yl1, (yl1 + ye) / 2.0f, ye};
     for (int m = 0; m < 3; ++m) {
@@ -829,6 +917,7 @@ Rough rough(const Roughing& w, float distance) {
   job.tool = w.tool;
   job.nshape = static_cast<int>(w.shape.size());
   job.set = Setup{&job.shape, &job.tool, w.rx, w.ry};
+  job.tool_o = lathe::outline_of(job.tool);
   job.d = w.d;
   job.vy = w.vy;
   job.u = w.unit;
