@@ -209,9 +209,10 @@ Outline outline_of(const std::vector<Eva>& list, int from = 1, int to = 1 << 30)
 // and a ten-thousandth of a radian beyond.
 bool on_piece(const Piece& p, double ox, double oy, double x, double y) {
   if (!p.arc) {
-    const double sx = p.x1 + ox, sy = p.y1 + oy, ex = p.x2 + ox, ey = p.y2 + oy;
-    const double l = std::hypot(ex - sx, ey - sy), limit = l + std::fmin(0.01 * l, 0.0001);
-    return std::hypot(x - sx, y - sy) <= limit && std::hypot(x - ex, y - ey) <= limit;
+    const double sx = p.x1 + ox - x, sy = p.y1 + oy - y, ex = p.x2 + ox - x, ey = p.y2 + oy - y;
+    const double lx = p.x2 - p.x1, ly = p.y2 - p.y1, l = std::sqrt(lx * lx + ly * ly);
+    const double limit = l + std::fmin(0.01 * l, 0.0001), l2 = limit * limit;
+    return sx * sx + sy * sy <= l2 && ex * ex + ey * ey <= l2;
   }
   double t = std::atan2(y - (p.y1 + oy), x - (p.x1 + ox)) - p.a5;
   t -= std::floor(t / kTurn) * kTurn;
@@ -238,12 +239,12 @@ int supports_meet(const Piece& p, double ox, double oy, const Piece& q, double o
     const double cx = parc ? px1 : q.x1, cy = parc ? py1 : q.y1, r = parc ? p.r : q.r;
     const double sx = parc ? q.x1 : px1, sy = parc ? q.y1 : py1;
     const double ex = parc ? q.x2 : p.x2 + ox, ey = parc ? q.y2 : p.y2 + oy;
-    const double l = std::hypot(ex - sx, ey - sy);
+    const double l = std::sqrt((ex - sx) * (ex - sx) + (ey - sy) * (ey - sy));
     if (!(l > 0.0)) return 0;
     const double ux = (ex - sx) / l, uy = (ey - sy) / l;
     const double t = (cx - sx) * ux + (cy - sy) * uy;
     const double fx = sx + t * ux, fy = sy + t * uy;
-    const double d = std::hypot(fx - cx, fy - cy);
+    const double d = std::sqrt((fx - cx) * (fx - cx) + (fy - cy) * (fy - cy));
     if (d > r) return 0;
     if (std::fabs(d - r) < EPS) {
       out[0][0] = fx, out[0][1] = fy;
@@ -258,7 +259,7 @@ int supports_meet(const Piece& p, double ox, double oy, const Piece& q, double o
   const bool swap = q.r > p.r;
   const double c1x = swap ? q.x1 : px1, c1y = swap ? q.y1 : py1, r1 = swap ? q.r : p.r;
   const double c2x = swap ? px1 : q.x1, c2y = swap ? py1 : q.y1, r2 = swap ? p.r : q.r;
-  const double dx = c2x - c1x, dy = c2y - c1y, d = std::hypot(dx, dy);
+  const double dx = c2x - c1x, dy = c2y - c1y, d = std::sqrt(dx * dx + dy * dy);
   if (d < EPS || r1 + r2 + EPS < d || r2 + EPS + d < r1) return 0;
   if (std::fabs(d - r1 - r2) < EPS || std::fabs(r1 - r2 - d) < EPS) {
     out[0][0] = c1x + r1 * dx / d, out[0][1] = c1y + r1 * dy / d;
@@ -529,6 +530,8 @@ struct Job {
   std::vector<Eva> out;
   bool failed = false;
   bool too_many = false;  // an interval needed more sub-levels than its table holds
+  bool misfit = false;    // the tool did not fit between two levels, first at misfit_h
+  float misfit_h = 0.0f;
   // The surface of the part beyond the shape's ends: the line through them, carried on past
   // the start (a wall of side A) and past the end (of side B) for the tool's whole reach. A
   // tool slid wholly past the last wall of a side crosses no entity of the shape, yet stands
@@ -651,7 +654,11 @@ struct Job {
   // Tool positions at height h between levels i-1 and i, starting from pa, pb; a position
   // that does not fit fails the job.
   void place(float h, float& pa, float& pb) {
-    if (!placed(walls, h, pa, pb)) failed = true;
+    if (!placed(walls, h, pa, pb)) {
+      failed = true;
+      if (!misfit) misfit_h = h;
+      misfit = true;
+    }
   }
   // Start positions at h between levels i-1 and i: the raw crossings with the corrections
   // carried over linearly, or the raw crossing alone on a dashed entity.
@@ -905,6 +912,31 @@ void to_drawing(Eva& e, const Mat4& m) {
 
 namespace lathe {
 
+// The heights where the number of a level's crossings may change: the ends of the shape's
+// entities and the tops and bottoms of its arcs, in the order the levels go.
+std::vector<float> turning_heights(const std::vector<Eva>& shape, float vy) {
+  std::vector<float> out;
+  for (const Eva& e : shape) {
+    const int16_t kind = base_kind(e);
+    if (kind != ENT_LINE && kind != ENT_ARC) continue;
+    float sx, sy, sz, ex, ey, ez;
+    ENTEND(e, sx, sy, sz, ex, ey, ez);
+    out.push_back(sy);
+    out.push_back(ey);
+    if (kind != ENT_ARC) continue;
+    const double a5 = arc_start(e);
+    double a6 = arc_end(e);
+    while (a6 < a5) a6 += kTurn;
+    for (const double top : {kTurn / 4.0, 3.0 * kTurn / 4.0}) {
+      double a = top;
+      while (a < a5) a += kTurn;
+      if (a <= a6) out.push_back(arc_cy(e) + (top < kTurn / 2.0 ? arc_radius(e) : -arc_radius(e)));
+    }
+  }
+  std::sort(out.begin(), out.end(), [vy](float a, float b) { return vy * a < vy * b; });
+  return out;
+}
+
 Rough rough(const Roughing& w, float distance) {
   Rough out;
   // A distance that divides nothing gives no levels.
@@ -912,29 +944,25 @@ Rough rough(const Roughing& w, float distance) {
     out.refusal = Refusal::distance;
     return out;
   }
-  Job job;
-  job.shape = w.shape;
-  job.tool = w.tool;
-  job.nshape = static_cast<int>(w.shape.size());
-  job.set = Setup{&job.shape, &job.tool, w.rx, w.ry};
-  job.tool_o = lathe::outline_of(job.tool);
-  job.d = w.d;
-  job.vy = w.vy;
-  job.u = w.unit;
-  job.t1 = 0.001f * job.u;
-  job.t4 = 4.0f * job.t1;
-  job.t10 = 0.01f * job.u;
-  job.set_beyond();
-  int32_t n = static_cast<int32_t>((w.ymax - w.ymin) / distance + 1.0f);
-  float dist = (w.ymax - w.ymin) / static_cast<float>(n);
-
-  // The depth of the last level: the deepest height at which a level still crosses twice and
-  // the tool fits between the walls.
-  // The crossings are searched first; the tool, dearer to place, only when it does not fit at
-  // the depth they give, between the start and there.
-  const float y0 = w.start_y + job.vy * job.t10;
+  auto fresh = [&](Job& job) {
+    job.shape = w.shape;
+    job.tool = w.tool;
+    job.nshape = static_cast<int>(w.shape.size());
+    job.set = Setup{&job.shape, &job.tool, w.rx, w.ry};
+    job.tool_o = lathe::outline_of(job.tool);
+    job.d = w.d;
+    job.vy = w.vy;
+    job.u = w.unit;
+    job.t1 = 0.001f * job.u;
+    job.t4 = 4.0f * job.t1;
+    job.t10 = 0.01f * job.u;
+    job.set_beyond();
+  };
+  Job probe;
+  fresh(probe);
+  const float vy = probe.vy, t1 = probe.t1, t10 = probe.t10;
   auto deepest = [&](float lo, float hi, auto&& holds) {
-    for (int guard = 0; std::fabs(hi - lo) > job.t1 && guard < 200; ++guard) {
+    for (int guard = 0; std::fabs(hi - lo) > t1 && guard < 200; ++guard) {
       const float mid = (lo + hi) / 2.0f;
       if (holds(mid))
         lo = mid;
@@ -943,57 +971,128 @@ Rough rough(const Roughing& w, float distance) {
     }
     return lo;
   };
-  float lo = deepest(y0, y0 + static_cast<float>(n + 1) * job.vy * dist,
-                     [&](float h) { return LRUFINT(job.shape, h, job.d, job.vy).size() == 2; });
-  if (!job.fits(lo)) {
-    lo = deepest(y0, lo, [&](float h) { return job.fits(h); });
-    // Where the tool fits with barely room to spare (a shank a few thousandths narrower than
-    // the opening), whether it fits is settled only to the precision of its placing: the
-    // height a hundredth short of the one found may not be found to fit, and a last level
-    // there would refuse the whole job. The deepest height found to fit is kept then.
-    if (job.fits(lo - job.vy * job.t10)) lo -= job.vy * job.t10;
-  } else {
-    lo -= job.vy * job.t10;
+  auto twice = [&](float h) { return LRUFINT(probe.shape, h, probe.d, vy).size() == 2; };
+
+  // The depth of the last level: the deepest height down to which every level crosses the
+  // shape twice and the tool fits between the walls, sought from the start down. The number of
+  // crossings changes only at the heights where the shape turns, so each stretch between two
+  // of them is tried once, from the top: past an undercut or a ridge the levels may cross
+  // twice again, deeper, but the tool cannot come there through the levels above.
+  const float y0 = w.start_y + vy * t10;
+  const int32_t n0 = static_cast<int32_t>((w.ymax - w.ymin) / distance + 1.0f);
+  const float beyond = y0 + static_cast<float>(n0 + 1) * vy * ((w.ymax - w.ymin) / static_cast<float>(n0));
+  float good = y0, lo = y0;
+  bool split = false;  // the shape goes on below in more than one hollow
+  float split_h = 0.0f;
+  {
+    std::vector<float> turns = turning_heights(probe.shape, vy);
+    turns.push_back(beyond);
+    float top = y0;
+    bool stopped = false;
+    for (const float t : turns) {
+      if (vy * t <= vy * top + t1) continue;  // above the first level, or a stretch too thin to try
+      const float mid = (top + t) / 2.0f;
+      const std::size_t n = LRUFINT(probe.shape, mid, probe.d, vy).size();
+      if (n != 2) {
+        lo = deepest(good, mid, twice);
+        // Whether the tool reaches into the hollows is tried just below where they part.
+        split = n > 2;
+        split_h = top + vy * std::min(t10, std::fabs(t - top) / 2.0f);
+        stopped = true;
+        break;
+      }
+      good = mid;
+      top = t;
+    }
+    if (!stopped) lo = deepest(good, beyond, twice);
   }
-  n = static_cast<int32_t>(std::fabs(y0 - lo) / distance + 1.0f);
-  if (n > 199) {
-    out.refusal = Refusal::too_many_lines;
-    return out;
-  }
-  dist = std::fabs(y0 - lo) / static_cast<float>(n);
-  if (!(dist > 0.0f) || !std::isfinite(dist)) {
-    out.refusal = Refusal::contour;
-    return out;
-  }
-  job.dist = dist;
-  const float ystart = lo - static_cast<float>(n) * job.vy * dist;
-  for (int32_t i = 1; i <= n + 1; ++i) {
-    // The last level exactly at the deepest height, found to fit there.
-    const float yi = i == n + 1 ? lo : ystart + static_cast<float>(i - 1) * job.vy * dist;
-    const std::vector<Crossing> c = LRUFINT(job.shape, yi, job.d, job.vy);
-    float pa = 0.0f, pb = 0.0f;
-    // A level that does not cross twice, or one the tool cannot enter (a neck above a wider
-    // groove), cannot be cut.
-    if (c.size() != 2 || !job.placed(c, yi, pa, pb)) {
+  lo -= vy * t10;
+  // The levels down to there. The tool, dearer to place, is tried at each on the way down: a
+  // level or a height between two where it does not fit (past a neck too narrow for it) ends
+  // the levels higher, at the deepest height it fits between there and the last that fitted.
+  bool lowest = true;  // the levels go down to the deepest that crosses twice
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    Job job;
+    fresh(job);
+    int32_t n = static_cast<int32_t>(std::fabs(y0 - lo) / distance + 1.0f);
+    if (n > 199) {
+      out.refusal = Refusal::too_many_lines;
+      return out;
+    }
+    const float dist = std::fabs(y0 - lo) / static_cast<float>(n);
+    if (!(dist > 0.0f) || !std::isfinite(dist)) {
       out.refusal = Refusal::contour;
       return out;
     }
-    job.y.push_back(yi);
-    job.xa.push_back(c[0].x);
-    job.ia.push_back(c[0].idx);
-    job.xb.push_back(c[1].x);
-    job.ib.push_back(c[1].idx);
-    job.da.push_back(pa - c[0].x);
-    job.db.push_back(pb - c[1].x);
+    job.dist = dist;
+    const float ystart = lo - static_cast<float>(n) * vy * dist;
+    float misfit = 0.0f, fitted = y0;
+    bool misfits = false;
+    for (int32_t i = 1; i <= n + 1; ++i) {
+      // The last level exactly at the deepest height, found to fit there.
+      const float yi = i == n + 1 ? lo : ystart + static_cast<float>(i - 1) * vy * dist;
+      const std::vector<Crossing> c = LRUFINT(job.shape, yi, job.d, vy);
+      float pa = 0.0f, pb = 0.0f;
+      if (c.size() != 2) {
+        out.refusal = Refusal::contour;
+        return out;
+      }
+      if (!job.placed(c, yi, pa, pb)) {
+        misfits = true;
+        misfit = yi;
+        break;
+      }
+      fitted = yi;
+      job.y.push_back(yi);
+      job.xa.push_back(c[0].x);
+      job.ia.push_back(c[0].idx);
+      job.xb.push_back(c[1].x);
+      job.ib.push_back(c[1].idx);
+      job.da.push_back(pa - c[0].x);
+      job.db.push_back(pb - c[1].x);
+    }
+    const int last = static_cast<int>(n + 1);
+    float prev_xa = 0.0f;
+    if (!misfits) {
+      for (int i = 2; i <= last && !job.failed; ++i) {
+        job.interval(i, last, prev_xa);
+        if (job.misfit) {
+          misfits = true;
+          misfit = job.misfit_h;
+          fitted = job.y[static_cast<std::size_t>(i - 2)];
+        }
+      }
+      if (job.failed && !job.misfit) {
+        out.refusal = job.too_many ? Refusal::too_many_lines : Refusal::contour;
+        return out;
+      }
+    }
+    if (!misfits) {
+      // Where the shape parts into several hollows below the last level and the tool fits
+      // into one of them, the levels cannot go on as one cut across, and stopping there would
+      // leave stock the tool reaches: the contour is not one this roughing can cut.
+      if (split && lowest) {
+        const std::vector<Crossing> c = LRUFINT(probe.shape, split_h, probe.d, vy);
+        for (std::size_t k = 0; k + 1 < c.size(); k += 2) {
+          float pa = c[k].x, pb = c[k + 1].x;
+          if (probe.placed(probe.sides(c[k].x, c[k].idx, c[k + 1].x, c[k + 1].idx, split_h), split_h, pa,
+                           pb)) {
+            out.refusal = Refusal::contour;
+            return out;
+          }
+        }
+      }
+      out.path = std::move(job.out);
+      return out;
+    }
+    lowest = false;
+    // Deeper than the last height that fitted on the way down is out of the tool's reach.
+    const float before = lo;
+    lo = deepest(fitted, misfit, [&](float q) { return probe.fits(q); });
+    if (probe.fits(lo - vy * t10) && vy * (lo - vy * t10) > vy * fitted) lo -= vy * t10;
+    if (!(vy * lo < vy * before - t1 * 0.5f) || vy * lo <= vy * y0) break;
   }
-  const int last = static_cast<int>(n + 1);
-  float prev_xa = 0.0f;
-  for (int i = 2; i <= last && !job.failed; ++i) job.interval(i, last, prev_xa);
-  if (job.failed) {
-    out.refusal = job.too_many ? Refusal::too_many_lines : Refusal::contour;
-    return out;
-  }
-  out.path = std::move(job.out);
+  out.refusal = Refusal::contour;
   return out;
 }
 

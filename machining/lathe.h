@@ -59,16 +59,18 @@ enum class Refusal {
   none,
   distance,        // a distance that divides nothing
   too_many_lines,  // more than 199 levels, or shoulders needing more than 50 sub-levels in an interval
-  contour,         // a level that does not cross the shape twice, or a tool that cannot be cleared
+  contour,         // a level that does not cross the shape twice, a tool that cannot be cleared, or a
+                   // shape that parts below the levels into hollows the tool reaches
 };
 struct Rough {
   std::vector<Eva> path;  // in the working frame, in cutting order
   Refusal refusal = Refusal::none;
 };
 // The roughing path for cuts about `distance` apart: the levels from just inside the start down
-// (or up) to just short of the deepest height that still crosses the shape twice, evenly
-// spaced; at each the tool placed just clear of the shape on either side; the walls between
-// levels followed with sub-levels at shoulders and bends. Nothing when refused.
+// (or up), evenly spaced, as far as every level from the start crosses the shape twice and the
+// tool comes down between the walls, the last just short of there; at each the tool placed
+// just clear of the shape on either side; the walls between levels followed with sub-levels at
+// shoulders and bends. Nothing when refused.
 Rough rough(const Roughing& job, float distance);
 
 // Messages of the command.

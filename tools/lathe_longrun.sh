@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A long run of the generated lathe roughing cases: N cases of every tool family from SEED on,
+# A long run of the generated lathe roughing cases: N cases of every tool family (and of the
+# profiles with hollows in the floor, each cut with the tool its seed picks) from SEED on,
 # each judged as in CI, the families run side by side. Prints every failing case (the first few
 # of a family with their findings, the rest by seed) and the counts per family.
 #   tools/lathe_longrun.sh N SEED [BUILD_DIR]
@@ -26,7 +27,7 @@ case "$n$seed" in
 esac
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-families=(Insert80 Insert55 Insert35 Groover RoundInsert)
+families=(Insert80 Insert55 Insert35 Groover RoundInsert Hollows)
 # Each family's cases in LATHE_JOBS pieces (default: two), all run at once.
 pieces=${LATHE_JOBS:-2}
 per=$(((n + pieces - 1) / pieces))

@@ -1,8 +1,9 @@
 // Lathe profiles that once sent the tool into the part or cut nothing where it fits, kept as
 // fixed cases and judged as the generated ones are: a groove whose bottom is one arc, a slot
 // narrower than the tool below a floor it fits, a slot barely wider than the tool, a shank's
-// corner passing over a rounded edge, and a short wall at the top of the shape that the tool
-// meets only where it is first placed. Also the judge's own reach of a slot.
+// corner passing over a rounded edge, a short wall at the top of the shape that the tool meets
+// only where it is first placed, and hollows below the levels. Also the judge's own reach of a
+// slot.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -111,6 +112,60 @@ TEST(LatheFixed, ProfilesAreCutWhereTheToolFitsAndNowhereElse) {
   }
 }
 
+// Hollows below the levels that one cut across each level cannot follow: grooves side by side
+// that the tool fits are refused, not left uncut under a path that stops at the floor as if it
+// were whole; grooves too narrow for it are left; a groove wider below a neck is cut as far as
+// the tool comes down through the neck, though a round insert would fit the hollow below it.
+TEST(LatheFixed, HollowsBelowTheLevelsAreCutWhereTheToolComesOrRefused) {
+  struct Case {
+    const char* name;
+    std::vector<Piece> profile;
+    std::vector<Piece> tool;
+    lathe::Refusal refusal;
+  };
+  auto two_grooves = [](double w, double ridge) {
+    const double a = 17.0, b = a - w, c = b - 1.0, e = c - w;
+    std::vector<Piece> p = {line(20, 0, 20, -3),   line(20, -3, a, -3),   line(a, -3, a, -6),
+                            line(a, -6, b, -6),    line(b, -6, b, ridge), line(b, ridge, c, ridge),
+                            line(c, ridge, c, -6), line(c, -6, e, -6),    line(e, -6, e, -3),
+                            line(e, -3, 0, -3),    line(0, -3, 0, 0)};
+    return p;
+  };
+  // A groove 2.5 wide at its mouth at y -3, 6.5 at its bottom at y -7.
+  const std::vector<Piece> neck = {line(20, 0, 20, -3),        line(20, -3, 11.25, -3),
+                                   line(11.25, -3, 13.25, -7), line(13.25, -7, 6.75, -7),
+                                   line(6.75, -7, 8.75, -3),   line(8.75, -3, 0, -3),
+                                   line(0, -3, 0, 0)};
+  const std::vector<Piece> round = {arc(0, 1.5, 1.5, -lathegen::kPi / 2.0, 1.5 * lathegen::kPi)};
+  const Case cases[] = {
+      {"two grooves the tool fits", two_grooves(5.0, -3.0), groover(3.0), lathe::Refusal::contour},
+      {"two grooves the tool fits, the ridge between them lower", two_grooves(5.0, -4.5), groover(3.0),
+       lathe::Refusal::contour},
+      {"two grooves too narrow for the tool", two_grooves(2.0, -3.0), groover(3.0), lathe::Refusal::none},
+      {"a neck above a wider groove, a round insert", neck, round, lathe::Refusal::none},
+      {"a neck above a wider groove, a pointed insert", neck, insert35(), lathe::Refusal::none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const double angle : {0.0, 2.5}) {
+      lathegen::Profile prof;
+      prof.pieces = c.profile;
+      prof.length = 20.0;
+      prof.depth = 7.0;
+      lathegen::Placement at;
+      at.angle = angle;
+      at.dx = -4.0;
+      at.dy = 9.0;
+      lathegen::Gen g(2);
+      const lathegen::Run run = lathegen::rough(prof, c.tool, 0.8, at, g);
+      EXPECT_EQ(run.rough.refusal, c.refusal) << "turned " << angle;
+      std::string text;
+      for (const std::string& f : lathejudge::judge(prof.pieces, c.tool, run.path)) text += "\n  " + f;
+      EXPECT_TRUE(text.empty()) << "turned " << angle << text;
+    }
+  }
+}
+
 // A profile drawn far from the drawing's origin, beyond any fixed span a level might be given:
 // the crossings are searched along the level wherever the shape lies.
 TEST(LatheFixed, ProfilesFarFromTheOriginAreCut) {
@@ -119,8 +174,8 @@ TEST(LatheFixed, ProfilesFarFromTheOriginAreCut) {
   struct Far {
     double angle, dx, dy;
   };
-  for (const Far& f : {Far{0.0, 150.0, 0.0}, Far{0.0, -400.0, 20.0}, Far{2.1, 180.0, -90.0},
-                       Far{-0.4, -2500.0, 1200.0}}) {
+  for (const Far& f :
+       {Far{0.0, 150.0, 0.0}, Far{0.0, -400.0, 20.0}, Far{2.1, 180.0, -90.0}, Far{-0.4, -2500.0, 1200.0}}) {
     SCOPED_TRACE(testing::Message() << "turned " << f.angle << ", moved " << f.dx << ", " << f.dy);
     lathegen::Profile prof;
     prof.pieces = profile;

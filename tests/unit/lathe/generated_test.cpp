@@ -16,7 +16,8 @@ using lathegen::generated_case;
 using lathegen::Outcome;
 using lathegen::Tool;
 
-void run_family(Tool kind, std::uint64_t fixed_seed) {
+// `hollows`: profiles with hollows in the floor, each case cut with the tool its seed picks.
+void run_family(Tool kind, std::uint64_t fixed_seed, bool hollows = false) {
   const int cases = testsupport::generated_cases(60, 3);
   const std::uint64_t seed0 = testsupport::generated_seed(fixed_seed);
   // Every case is judged, so that a long run counts its failures; the first few are told whole.
@@ -25,7 +26,8 @@ void run_family(Tool kind, std::uint64_t fixed_seed) {
   std::string others;
   for (int k = 0; k < cases; ++k) {
     const std::uint64_t seed = seed0 + static_cast<std::uint64_t>(k);
-    const Outcome o = generated_case(seed, kind);
+    const Tool tool = hollows ? static_cast<Tool>(seed % 5) : kind;
+    const Outcome o = generated_case(seed, tool, 0.015, hollows);
     if (o.findings.empty()) continue;
     if (++failed > 5) {
       others += " " + std::to_string(seed);
@@ -44,5 +46,6 @@ TEST(LatheGenerated, Insert55) { run_family(Tool::insert55, 55000); }
 TEST(LatheGenerated, Insert35) { run_family(Tool::insert35, 35000); }
 TEST(LatheGenerated, Groover) { run_family(Tool::groover, 3000); }
 TEST(LatheGenerated, RoundInsert) { run_family(Tool::round, 4000); }
+TEST(LatheGenerated, Hollows) { run_family(Tool::insert80, 6000, true); }
 
 }  // namespace

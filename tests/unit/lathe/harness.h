@@ -135,9 +135,10 @@ struct Outcome {
   std::string family;
   lathejudge::Findings findings;
 };
-inline Outcome generated_case(std::uint64_t seed, Tool kind, double tol = 0.015) {
+// `hollows` draws the profile with hollows in its floor (hollow_profile).
+inline Outcome generated_case(std::uint64_t seed, Tool kind, double tol = 0.015, bool hollows = false) {
   Gen g(seed);
-  const Profile prof = profile(g);
+  const Profile prof = hollows ? hollow_profile(g) : profile(g);
   const std::vector<Piece> tl = tool(kind, g);
   // A round insert cuts no deeper than its radius; the others take any depth of cut.
   const double distance = g.uniform(0.3, kind == Tool::round ? std::min(2.5, tl[0].r) : 2.5);

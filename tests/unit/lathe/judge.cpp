@@ -233,6 +233,60 @@ Paths joined(const Paths& region, IntPoint p) {
   return out;
 }
 
+// Whether the arc piece passes the angle a.
+bool sweeps(const Piece& p, double a) {
+  const double turn = 2.0 * kPi, span = std::fabs(p.a1 - p.a0);
+  double t = p.a1 > p.a0 ? a - p.a0 : p.a0 - a;
+  t -= std::floor(t / turn) * turn;
+  return t <= span;
+}
+
+// How often the line at height y crosses the profile.
+int crossings(const std::vector<Piece>& profile, double y) {
+  int n = 0;
+  for (const Piece& p : profile) {
+    if (!p.arc) {
+      if ((p.y1 > y) != (p.y2 > y)) ++n;
+      continue;
+    }
+    const double q = (y - p.cy) / p.r;
+    if (!(std::fabs(q) < 1.0)) continue;
+    const double s = std::asin(q);
+    for (const double a : {s, kPi - s})
+      if (sweeps(p, a)) ++n;
+  }
+  return n;
+}
+
+// Whether the profile parts into more than one hollow at a height the tool reaches: some line
+// across the stock, no deeper than the lowest point reached, crosses it more than twice. One
+// cut across each level cannot go on there.
+bool parts_within_reach(const std::vector<Piece>& profile, const Paths& reachable) {
+  double low = 0.0;
+  bool any = false;
+  for (const Path& r : reachable)
+    for (const IntPoint& q : r) {
+      low = any ? std::min(low, q.Y / kScale) : q.Y / kScale;
+      any = true;
+    }
+  if (!any) return false;
+  std::vector<double> turns;
+  for (const Piece& p : profile) {
+    turns.push_back(p.y1);
+    turns.push_back(p.y2);
+    if (!p.arc) continue;
+    if (sweeps(p, kPi / 2.0)) turns.push_back(p.cy + p.r);
+    if (sweeps(p, -kPi / 2.0)) turns.push_back(p.cy - p.r);
+  }
+  std::sort(turns.begin(), turns.end());
+  for (std::size_t k = 1; k < turns.size(); ++k) {
+    const double lo = turns[k - 1], hi = turns[k];
+    if (hi - lo < 1.0E-6 || low > hi - 0.005) continue;
+    if (crossings(profile, (lo + hi) / 2.0) > 2) return true;
+  }
+  return false;
+}
+
 // Where the largest piece of a region lies, for the finding.
 std::string where(const Paths& a) {
   const Path* big = nullptr;
@@ -318,7 +372,13 @@ Findings judge(const std::vector<Piece>& profile, const std::vector<Piece>& tool
 
   if (path.empty()) {
     const Paths missed = grown(reachable, -sliver / 2.0);
-    if (area(missed) > 1.0E-6) f.push_back("refused though the tool reaches stock at " + where(missed));
+    if (area(missed) > 1.0E-6) {
+      // Whether the tool reaches down to where the profile parts is judged with the room a
+      // cut is allowed: a tool a few thousandths narrower than a hollow may be placed in it.
+      const Paths near = joined(clip({room}, blocked, ClipperLib::ctDifference), ip(xmin - m / 2.0, 0.25));
+      if (!parts_within_reach(profile, clip(sum(tl, near, false, 0.0), {stock}, ClipperLib::ctIntersection)))
+        f.push_back("refused though the tool reaches stock at " + where(missed));
+    }
     return f;
   }
   const Paths left = grown(

@@ -38,7 +38,9 @@ using Findings = std::vector<std::string>;
 //   the X axis outside the profile);
 // - every bit of the stock that the tool can reach at all (from above, without entering the
 //   part) is swept by the cuts, but for slivers thinner than `sliver`;
-// - refused (no moves at all) only when the tool reaches none of the stock.
+// - refused (no moves at all) only when the tool reaches none of the stock, or reaches down to
+//   where the profile parts into more than one hollow (a line across crosses it more than
+//   twice), which one cut across each level cannot follow.
 Findings judge(const std::vector<Piece>& profile, const std::vector<Piece>& tool,
                const std::vector<Move>& path, double tol = 0.015, double sliver = 0.06);
 

@@ -172,6 +172,66 @@ inline Profile profile(Gen& g) {
   return p;
 }
 
+// A profile whose floor holds hollows that one cut across each level cannot follow: two
+// grooves side by side, the ridge between them at the floor or lower, or a groove wider at its
+// bottom than at its mouth (a neck above a wider groove), one wall or both leaning out under
+// the floor. Its sides are drawn as the other profiles' are.
+inline Profile hollow_profile(Gen& g) {
+  Profile p;
+  const double h = g.uniform(1.5, 12.0);
+  std::string fa = "side A:", fb = "side B:";
+  const std::vector<Piece> a = side(g, h, fa), b = side(g, h, fb);
+  const double wa = a.empty() ? 0.0 : -lathejudge::finish(a.back()).x;
+  const double wb = b.empty() ? 0.0 : -lathejudge::finish(b.back()).x;
+  // The bottom, travelled from side A's foot (x = width) to side B's (x = 0) at y = -h.
+  std::vector<Piece> bottom;
+  std::string fbot;
+  double width = 0.0, deepest = h;
+  const double l1 = g.uniform(0.3, 4.0), l2 = g.uniform(0.3, 4.0);
+  auto to = [&](double& x, double& y, double nx, double ny) {
+    bottom.push_back(lathejudge::line(x, y, nx, ny));
+    x = nx, y = ny;
+  };
+  if (g.coin()) {
+    const double w1 = g.uniform(0.5, 6.0), d1 = g.uniform(0.5, 4.0), w2 = g.uniform(0.5, 6.0),
+                 d2 = g.uniform(0.5, 4.0), r = g.uniform(0.3, 4.0);
+    const double drop = g.coin() ? g.uniform(0.05, 0.8) * std::min(d1, d2) : 0.0;
+    width = l1 + w1 + r + w2 + l2;
+    double x = width, y = -h;
+    to(x, y, width - l1, -h);
+    to(x, y, x, -h - d1);
+    to(x, y, x - w1, y);
+    to(x, y, x, -h - drop);
+    to(x, y, x - r, y);
+    to(x, y, x, -h - d2);
+    to(x, y, x - w2, y);
+    to(x, y, x, -h);
+    to(x, y, 0.0, -h);
+    deepest = h + std::max(d1, d2);
+    fbot = drop > 0.0 ? "floor with two grooves, the ridge between them lower" : "floor with two grooves";
+  } else {
+    const double wm = g.uniform(0.8, 6.0), gd = g.uniform(0.8, 4.0);
+    double e1 = g.coin() ? g.uniform(0.2, 2.0) : 0.0, e2 = g.coin() ? g.uniform(0.2, 2.0) : 0.0;
+    if (e1 == 0.0 && e2 == 0.0) e1 = g.uniform(0.2, 2.0);
+    width = l1 + wm + l2;
+    double x = width, y = -h;
+    to(x, y, width - l1, -h);
+    to(x, y, x + e1, -h - gd);
+    to(x, y, l2 - e2, y);
+    to(x, y, l2, -h);
+    to(x, y, 0.0, -h);
+    deepest = h + gd;
+    fbot = "floor with a groove wider below its mouth";
+  }
+  p.length = wa + width + wb;
+  for (const Piece& q : a) p.pieces.push_back(shifted(q, p.length));
+  for (const Piece& q : bottom) p.pieces.push_back(shifted(q, wb));
+  for (auto it = b.rbegin(); it != b.rend(); ++it) p.pieces.push_back(reversed(mirrored(*it)));
+  p.depth = deepest;
+  p.family = fa + "; " + fbot + "; " + fb;
+  return p;
+}
+
 // The tool's outline about its reference point; a point of the outline is the reference.
 inline std::vector<Piece> tool(Tool t, Gen& g) {
   std::vector<Piece> out;
