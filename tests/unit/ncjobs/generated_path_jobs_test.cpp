@@ -7,6 +7,7 @@
 // every part of the area the tool can reach within a step of a cut; for an offset every cut at
 // the distance from the outline and every ring piece cut. A failure names its seed and family;
 // DRAFTMILL_SEED and DRAFTMILL_CASES rerun it alone or run many more.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -171,7 +172,9 @@ class GeneratedPathJobs : public InterpretedJobTest {
   // The number of the first parallel line of the pocket made after record `from`: the pocket
   // stores the parallel lines one after the other, row by row from the bottom (the region's
   // pieces before them, the boundary's broken pieces and the jumps after), so they are the
-  // longest stretch of numbers holding only level lines whose heights do not go down.
+  // longest stretch of numbers holding only level lines whose heights do not go down that starts
+  // on the lowest of them. The region's own level edges may stand in a longer such stretch (the
+  // tops of the gaps of a comb), but higher up.
   static int first_parallel(int from) {
     auto level = [](int n, double& y) {
       Eva e = testsupport::rec(n);
@@ -181,6 +184,11 @@ class GeneratedPathJobs : public InterpretedJobTest {
       y = g.y1;
       return true;
     };
+    double lowest = 1e30;
+    for (int k = from; k <= ENTDAT.NUMENT; ++k) {
+      double y = 0;
+      if (level(k, y)) lowest = std::min(lowest, y);
+    }
     int best = from, best_len = 0;
     for (int k = from; k <= ENTDAT.NUMENT;) {
       double y = 0, next = 0;
@@ -188,9 +196,10 @@ class GeneratedPathJobs : public InterpretedJobTest {
         ++k;
         continue;
       }
+      const bool bottom = y <= lowest + 1e-6;
       int j = k;
       while (j + 1 <= ENTDAT.NUMENT && level(j + 1, next) && next >= y - 1e-6) ++j, y = next;
-      if (j - k + 1 > best_len) best = k, best_len = j - k + 1;
+      if (bottom && j - k + 1 > best_len) best = k, best_len = j - k + 1;
       k = j + 1;
     }
     return best;
@@ -232,7 +241,8 @@ class GeneratedPathJobs : public InterpretedJobTest {
   // The pocket of one shape, cut and judged; the findings.
   geocheck::Findings pocket_cut(const shapes::Shape& s) {
     geocheck::Findings f;
-    CONFIG.MAXENT = 8000;  // a fine step makes many lines
+    // A fine step makes many lines: the store as the program has it.
+    if (!shapes::hold_records(8000)) return {"the store cannot hold the records a pocket makes"};
     draw(s.drawn);
     view(0, 0, 54, 38);
     feed("type 1");
@@ -395,15 +405,20 @@ TEST_F(GeneratedPathJobs, OffsetRingsCutOnTheMachineLieAtTheDistance) {
   });
 }
 
-// Seeds beyond the CI sample whose faults are known and not yet mended: a comb pocket whose
-// path leaves stock on the machine, and an outward ring of a two-piece outline not cut whole.
-// Judged in a long run (DRAFTMILL_JUDGE_ALL), skipped here.
-TEST_F(GeneratedPathJobs, KnownFaults) {
-  if (std::getenv("DRAFTMILL_JUDGE_ALL") == nullptr)
-    GTEST_SKIP() << "known faults, judged with DRAFTMILL_JUDGE_ALL: pocket seed 8880105, offset seed 8880017";
+// A comb too fine for the tool but at its base (seed 8880105): the tops of the gaps between its
+// teeth are level edges of the region, more of them one after the other than there are parallel
+// lines, and the cut was started on them, in the middle of the path.
+TEST_F(GeneratedPathJobs, APocketIsCutFromTheStartOfItsPath) {
   run_seeds("pocket", {8880105}, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
     return pocket_case(seed, s, what);
   });
+}
+
+// Seeds beyond the CI sample whose faults are known and not yet mended: an outward ring of a
+// two-piece outline not cut whole. Judged in a long run (DRAFTMILL_JUDGE_ALL), skipped here.
+TEST_F(GeneratedPathJobs, KnownFaults) {
+  if (std::getenv("DRAFTMILL_JUDGE_ALL") == nullptr)
+    GTEST_SKIP() << "known faults, judged with DRAFTMILL_JUDGE_ALL: offset seed 8880017";
   run_seeds("offset", {8880017}, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
     return offset_case(seed, s, what);
   });
