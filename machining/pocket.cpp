@@ -218,6 +218,18 @@ class Linker {
     return s1 < s2 ? isecond : inext;
   }
 
+  // The records with an end joining (x, y, z) within the gap.
+  std::vector<std::size_t> ending_at(float x, float y, float z) const {
+    std::vector<std::size_t> v;
+    for (const int32_t k32 : grid_->query({x, y, x, y})) {
+      const auto k = static_cast<std::size_t>(k32);
+      float sx, sy, sz, ex, ey, ez;
+      ENTEND(recs_[k], sx, sy, sz, ex, ey, ez);
+      if (chain::joins(sx, sy, sz, x, y, z, gap_) || chain::joins(ex, ey, ez, x, y, z, gap_)) v.push_back(k);
+    }
+    return v;
+  }
+
   // Appends a record (a jump) and files its ends.
   std::size_t add(const Eva& e) {
     recs_.push_back(e);
@@ -942,17 +954,47 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
   // first piece (or, for an open chain, from whichever end of it the others do not join), each
   // piece turned to start where the one before it ends.
   bool copies = false;  // the runs' pieces go in as new records after their jumps
+  // An open chain is cut from the end its second piece does not join (a piece alone, from its
+  // start), but from its other end when the jump to that one would lie along a piece of the path
+  // or of the chain (the path standing at the far end of the chain's only piece, or at the other
+  // end of a piece just cut): the chain cut reads such a jump and the piece as identical entities
+  // and stops there.
+  const float join_gap = std::max(gap, 1.0E-4f);
+  auto along_path = [&](const std::vector<std::size_t>& ring, float x, float y, float z) {
+    if (chain::joins(x, y, z, end_x, end_y, z, join_gap)) return false;  // no jump at all
+    for (const std::size_t k : cont.ending_at(end_x, end_y, z)) {
+      if (in_path.count(k) == 0 && std::find(ring.begin(), ring.end(), k) == ring.end()) continue;
+      float sx, sy, sz, ex, ey, ez;
+      ENTEND(recs[k], sx, sy, sz, ex, ey, ez);
+      const bool from_start = chain::joins(sx, sy, sz, end_x, end_y, z, join_gap);
+      if (from_start ? chain::joins(ex, ey, ez, x, y, z, join_gap)
+                     : chain::joins(sx, sy, sz, x, y, z, join_gap))
+        return true;
+    }
+    return false;
+  };
+  // The end of piece k that the piece `other` does not join (its end of travel when neither does).
+  auto free_end = [&](std::size_t k, std::size_t other, float& x, float& y, float& z) {
+    float sx, sy, sz, ex, ey, ez, ax, ay, az, bx, by, bz;
+    ENTEND(recs[k], sx, sy, sz, ex, ey, ez);
+    ENTEND(recs[other], ax, ay, az, bx, by, bz);
+    const bool start_joins =
+        chain::joins(sx, sy, sz, ax, ay, az, join_gap) || chain::joins(sx, sy, sz, bx, by, bz, join_gap);
+    const bool end_joins =
+        chain::joins(ex, ey, ez, ax, ay, az, join_gap) || chain::joins(ex, ey, ez, bx, by, bz, join_gap);
+    const bool at_start = !start_joins || end_joins;
+    x = at_start ? sx : ex, y = at_start ? sy : ey, z = at_start ? sz : ez;
+  };
   auto cut_along = [&](const std::vector<std::size_t>& ring) {
     float sx, sy, sz, ex, ey, ez;
     ENTEND(recs[ring[0]], sx, sy, sz, ex, ey, ez);
     if (ring.size() > 1) {
-      float ax, ay, az, bx, by, bz;
-      ENTEND(recs[ring[1]], ax, ay, az, bx, by, bz);
-      const float g = std::max(gap, 1.0E-4f);
-      if (chain::joins(sx, sy, sz, ax, ay, az, g) || chain::joins(sx, sy, sz, bx, by, bz, g))
-        if (!chain::joins(ex, ey, ez, ax, ay, az, g) && !chain::joins(ex, ey, ez, bx, by, bz, g))
-          std::swap(sx, ex), std::swap(sy, ey), std::swap(sz, ez);
+      free_end(ring[0], ring[1], sx, sy, sz);
+      free_end(ring.back(), ring[ring.size() - 2], ex, ey, ez);
     }
+    const bool open = !chain::joins(sx, sy, sz, ex, ey, ez, join_gap);
+    if (open && any_run && along_path(ring, sx, sy, sz) && !along_path(ring, ex, ey, ez))
+      std::swap(sx, ex), std::swap(sy, ey), std::swap(sz, ez);
     if (any_run) jump_to(sx, sy, sz);
     float x = sx, y = sy, z = sz;
     std::vector<bool> done(ring.size(), false);
@@ -960,7 +1002,7 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
       for (std::size_t q = 0; q < ring.size(); ++q) {
         if (done[q]) continue;
         Eva e = recs[ring[q]];
-        if (!turn_to_start_at(e, x, y, z, std::max(gap, 1.0E-4f))) continue;
+        if (!turn_to_start_at(e, x, y, z, join_gap)) continue;
         recs[ring[q]] = e;
         // The piece goes into the path as a new record after the jump to its run, and the
         // boundary's own record goes: where the run meets the zigzag, the chain cut takes the

@@ -5,6 +5,7 @@
 // family; DRAFTMILL_SEED and DRAFTMILL_CASES rerun it alone or run many more, DRAFTMILL_DUMP=<folder>
 // writes each pocket case's walls, region and path there as text (one piece a line) to look at.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -115,8 +116,31 @@ class GeneratedToolPath : public GeoTest {
     dump(s, region);
     // Between the lines a point is at most half a step from one; where the region ends between
     // two lines the path runs along its edge.
-    return geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s),
-                                  geocheck::from_evas(path_records()), off, step + 0.05);
+    return with_cuttable_path(geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s),
+                                                     geocheck::from_evas(path_records()), off, step + 0.05));
+  }
+
+  // The findings, and whether the chain cut can follow the path: two of its entities lying one
+  // over the other (a jump along a piece of the path, say) are, the same way round, identical
+  // entities to it, where it stops with its warning, and either way round two ways on from
+  // their ends.
+  geocheck::Findings with_cuttable_path(geocheck::Findings f) const {
+    std::vector<std::array<long long, 7>> keys;
+    for (const geocheck::Seg& g : geocheck::from_evas(path_records())) {
+      auto q = [](double v) { return std::llround(v * 1.0E4); };
+      const geocheck::Pt a = geocheck::start(g), b = geocheck::finish(g);
+      std::array<long long, 7> k{g.arc, q(a.x), q(a.y), q(b.x), q(b.y), q(g.cx), q(g.r)};
+      if (std::make_pair(k[1], k[2]) > std::make_pair(k[3], k[4]))
+        std::swap(k[1], k[3]), std::swap(k[2], k[4]);
+      if (!g.arc) k[5] = k[6] = 0;
+      keys.push_back(k);
+    }
+    std::sort(keys.begin(), keys.end());
+    const auto twin = std::adjacent_find(keys.begin(), keys.end());
+    if (twin != keys.end())
+      f.push_back("two entities of the path lie one over the other, from (" +
+                  std::to_string((*twin)[1] / 1.0E4) + ", " + std::to_string((*twin)[2] / 1.0E4) + ")");
+    return f;
   }
 
   // MANUAL pocketing: the drawn pieces, in the order the drawing holds them, are the boundary.
@@ -131,8 +155,9 @@ class GeneratedToolPath : public GeoTest {
       return f;
     }
     dump(s, {});
-    return geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s),
-                                  geocheck::from_evas(path_records()), 0.0, s.dist + 0.05);
+    return with_cuttable_path(geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s),
+                                                     geocheck::from_evas(path_records()), 0.0,
+                                                     s.dist + 0.05));
   }
 
   geocheck::Findings hatched(const shapes::Shape& s) {
@@ -254,6 +279,16 @@ TEST_F(GeneratedToolPath, CombsOfTeethNearTheToolsWidth) {
     for (const std::string& m : auto_pocket(s))
       ADD_FAILURE() << "AUTO pocket, seed " << seed << " (" << s.family << "): " << m;
   }
+  script::queue().clear();
+}
+
+// A generated pocket whose path once held a jump lying along a piece of it (seed 4040052): a side
+// out of the lines' reach, cut as a run of its own from its far end, the path standing at its near
+// one. The chain cut read the jump and the piece as identical entities and stopped there.
+TEST_F(GeneratedToolPath, ARunOfItsOwnIsNotJumpedToAlongThePath) {
+  const shapes::Shape s = shapes::make(shapes::family_of(4040052), 4040052);
+  for (const std::string& m : auto_pocket(s))
+    ADD_FAILURE() << "AUTO pocket, seed 4040052 (" << s.family << "): " << m;
   script::queue().clear();
 }
 
