@@ -64,7 +64,9 @@ int leaves_to(const Eva& e, float x, float y) {
   constexpr double near = kAtEnd;
   float sx, sy, sz, fx, fy, fz;
   ENTEND(e, sx, sy, sz, fx, fy, fz);
-  auto at = [&](double ex, double ey) { return std::fabs(ey - y) <= near && std::fabs(ex - x) <= 10.0 * near; };
+  auto at = [&](double ex, double ey) {
+    return std::fabs(ey - y) <= near && std::fabs(ex - x) <= 10.0 * near;
+  };
   const bool at_start = at(sx, sy);
   const bool at_end = at(fx, fy);
   if (at_start == at_end) return 0;
@@ -107,6 +109,26 @@ bool crossed_at_end(const Eva& e, float px, float py, float y) {
     if (from_end <= probe) return true;
   }
   return false;
+}
+
+// ONENT2 for a crossing of a boundary piece, the plane of an arc not built where its angle along
+// the arc leaves no doubt: anywhere within the sweep it is on the arc, and well past the ends off
+// it (ONENT2 takes an arc's points up to a ten-thousandth of a radian past its ends). Where the
+// coordinates' rounding could move the angle by that much, ONENT2 says.
+int16_t on_piece(const Eva& e, float px, float py) {
+  int16_t on = -1;
+  if (type_whole(e) == ENT_ARC) {
+    const double r = std::fabs(arc_radius(e));
+    if (r >= 0.01 * (std::fabs(arc_cx(e)) + std::fabs(arc_cy(e)) + r)) {
+      float a1 = arc_start(e), a2 = arc_end(e);
+      PCRTANG(2, a1, a2);
+      const double span = static_cast<double>(a2) - a1, t = hatch::angle_along(e, px, py);
+      if (t <= span) return 1;
+      if (t > span + 1.0E-3 && 2.0 * PI_D() - t > 1.0E-3) return -1;
+    }
+  }
+  ONENT2(px, py, e, on);
+  return on;
 }
 
 // When an end of the line or arc joins (x, y, z) within the gap, turns it to start there (as the
@@ -196,6 +218,18 @@ class Linker {
     return s1 < s2 ? isecond : inext;
   }
 
+  // The records with an end joining (x, y, z) within the gap.
+  std::vector<std::size_t> ending_at(float x, float y, float z) const {
+    std::vector<std::size_t> v;
+    for (const int32_t k32 : grid_->query({x, y, x, y})) {
+      const auto k = static_cast<std::size_t>(k32);
+      float sx, sy, sz, ex, ey, ez;
+      ENTEND(recs_[k], sx, sy, sz, ex, ey, ez);
+      if (chain::joins(sx, sy, sz, x, y, z, gap_) || chain::joins(ex, ey, ez, x, y, z, gap_)) v.push_back(k);
+    }
+    return v;
+  }
+
   // Appends a record (a jump) and files its ends.
   std::size_t add(const Eva& e) {
     recs_.push_back(e);
@@ -277,7 +311,9 @@ std::vector<std::vector<std::size_t>> missed_rings(const std::vector<Eva>& recs,
     if (t == ENT_LINE || t == ENT_ARC) cand.push_back(k);
   }
   const float tol = std::max(gap, 1.0E-4f);
-  auto meets = [&](float ax, float ay, float bx, float by) { return chain::joins(ax, ay, 0.0f, bx, by, 0.0f, tol); };
+  auto meets = [&](float ax, float ay, float bx, float by) {
+    return chain::joins(ax, ay, 0.0f, bx, by, 0.0f, tol);
+  };
   auto end_points = [&](std::size_t k, float& sx, float& sy, float& ex, float& ey) {
     float sz, ez;
     ENTEND(recs[k], sx, sy, sz, ex, ey, ez);
@@ -396,30 +432,28 @@ std::vector<std::vector<std::size_t>> missed_rings(const std::vector<Eva>& recs,
   return out;
 }
 
-// Points along a line or arc no further apart than `spacing`, both ends included.
-std::vector<std::array<float, 2>> points_along(const Eva& e, double spacing) {
-  std::vector<std::array<float, 2>> v;
+// The length of a line or arc in the plane.
+double piece_length(const Eva& e) {
+  if (type_whole(e) == ENT_LINE)
+    return std::hypot(static_cast<double>(line_x2(e)) - line_x1(e),
+                      static_cast<double>(line_y2(e)) - line_y1(e));
+  float a1 = arc_start(e), a2 = arc_end(e);
+  PCRTANG(2, a1, a2);
+  return (static_cast<double>(a2) - a1) * std::fabs(arc_radius(e));
+}
+
+// The point at the share u (0 to 1) along a line or arc, from its stored start.
+void point_on(const Eva& e, double u, double& x, double& y) {
   if (type_whole(e) == ENT_LINE) {
-    const double l = std::hypot(static_cast<double>(line_x2(e)) - line_x1(e),
-                                static_cast<double>(line_y2(e)) - line_y1(e));
-    const int n = std::clamp(static_cast<int>(std::ceil(l / spacing)), 1, 1000);
-    for (int q = 0; q <= n; ++q) {
-      const double u = static_cast<double>(q) / n;
-      v.push_back({static_cast<float>(line_x1(e) + u * (static_cast<double>(line_x2(e)) - line_x1(e))),
-                   static_cast<float>(line_y1(e) + u * (static_cast<double>(line_y2(e)) - line_y1(e)))});
-    }
-    return v;
+    x = line_x1(e) + u * (static_cast<double>(line_x2(e)) - line_x1(e));
+    y = line_y1(e) + u * (static_cast<double>(line_y2(e)) - line_y1(e));
+    return;
   }
   float a1 = arc_start(e), a2 = arc_end(e);
   PCRTANG(2, a1, a2);
-  const double sweep = static_cast<double>(a2) - a1;
-  const int n = std::clamp(static_cast<int>(std::ceil(sweep * std::fabs(arc_radius(e)) / spacing)), 1, 1000);
-  for (int q = 0; q <= n; ++q) {
-    float x, y, z;
-    arc_point(e, static_cast<float>(a1 + sweep * q / n), x, y, z);
-    v.push_back({x, y});
-  }
-  return v;
+  float px, py, pz;
+  arc_point(e, static_cast<float>(a1 + u * (static_cast<double>(a2) - a1)), px, py, pz);
+  x = px, y = py;
 }
 
 // The sides of the area the zigzag leaves to the boundary: between two lines it runs along one
@@ -453,11 +487,6 @@ std::vector<std::vector<std::size_t>> stray_chains(const std::vector<Eva>& recs,
   for (const std::size_t k : cuts) boxes.push_back(offset::box_of(recs[k]));
   boxindex::Index grid(boxes, limit);
   for (std::size_t q = 0; q < cuts.size(); ++q) grid.insert(static_cast<int32_t>(q), boxes[q]);
-  auto reached = [&](float x, float y) {
-    for (const int32_t q : grid.query({x - limit, y - limit, x + limit, y + limit}))
-      if (offset::distance_to(x, y, recs[cuts[static_cast<std::size_t>(q)]]) <= limit) return true;
-    return false;
-  };
   const float tol = std::max(gap, 1.0E-4f);
   auto meets = [&](float ax, float ay, float bx, float by) {
     return chain::joins(ax, ay, 0.0f, bx, by, 0.0f, tol);
@@ -471,6 +500,33 @@ std::vector<std::vector<std::size_t>> stray_chains(const std::vector<Eva>& recs,
   }
   auto ends = [&](std::size_t k, float& sx, float& sy, float& ex, float& ey) {
     sx = end_xy[k][0], sy = end_xy[k][1], ex = end_xy[k][2], ey = end_xy[k][3];
+  };
+  // How far (x, y) lies from the cuts: the distance to one of them near enough that no point
+  // within the limit of the cuts needs a better one, or more than the limit when none is that
+  // near. A cut's end is no nearer than the cut and takes no working out: the ends are tried first.
+  auto reach_of = [&](double x, double y) {
+    const std::vector<int32_t> near = grid.query({x - limit, y - limit, x + limit, y + limit});
+    double best = 2.0 * limit;
+    for (const int32_t q : near) {
+      const auto& p = end_xy[cuts[static_cast<std::size_t>(q)]];
+      best = std::min({best, std::hypot(p[0] - x, p[1] - y), std::hypot(p[2] - x, p[3] - y)});
+    }
+    if (best <= 0.25 * limit) return best;
+    // Then the cuts themselves, nearest box first, while one may still be nearer than the best.
+    std::vector<std::pair<double, int32_t>> by_box;
+    for (const int32_t q : near) {
+      const boxindex::Box& b = boxes[static_cast<std::size_t>(q)];
+      const double bx = std::max({b.x0 - x, 0.0, x - b.x1}), by = std::max({b.y0 - y, 0.0, y - b.y1});
+      const double lb = std::hypot(bx, by);
+      if (lb <= limit && lb < best) by_box.emplace_back(lb, q);  // a cut at the limit is in reach
+    }
+    std::sort(by_box.begin(), by_box.end());
+    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+    for (const auto& [lb, q] : by_box) {
+      if (lb >= best || best <= 0.05 * limit) break;
+      best = std::min(best, offset::distance_to(fx, fy, recs[cuts[static_cast<std::size_t>(q)]]));
+    }
+    return best;
   };
   // The candidates by their ends, so that those meeting a point are found without trying each.
   std::vector<boxindex::Box> cand_ends;
@@ -488,6 +544,40 @@ std::vector<std::vector<std::size_t>> stray_chains(const std::vector<Eva>& recs,
       float sx, sy, ex, ey;
       ends(cuts[static_cast<std::size_t>(q)], sx, sy, ex, ey);
       if (meets(sx, sy, x, y) || meets(ex, ey, x, y)) return true;
+    }
+    return false;
+  };
+  // Whether a piece goes farther out than the limit from every cut, judged at points no farther
+  // apart than a quarter of the distance between the lines. Every point of a stretch of it lies
+  // within half the stretch's length of one of its ends, so a stretch whose ends lie near enough
+  // the cuts for that is within reach without a look between them.
+  const double spacing = dist / 4.0;
+  auto strays = [&](const Eva& e) {
+    const double len = piece_length(e);
+    struct Stretch {
+      double u0, u1, d0, d1;
+    };
+    // An end where a cut ends lies on it but for the gap.
+    auto end_reach = [&](double u) {
+      double x, y;
+      point_on(e, u, x, y);
+      return cut_ends_at(static_cast<float>(x), static_cast<float>(y)) ? 1.5 * tol : reach_of(x, y);
+    };
+    const double d0 = end_reach(0.0), d1 = end_reach(1.0);
+    if (d0 > limit || d1 > limit) return true;
+    std::vector<Stretch> open{{0.0, 1.0, d0, d1}};
+    while (!open.empty()) {
+      const Stretch s = open.back();
+      open.pop_back();
+      const double l = (s.u1 - s.u0) * len;
+      if ((l + s.d0 + s.d1) / 2.0 <= limit || l <= spacing) continue;
+      const double um = (s.u0 + s.u1) / 2.0;
+      double x, y;
+      point_on(e, um, x, y);
+      const double dm = reach_of(x, y);
+      if (dm > limit) return true;
+      open.push_back({s.u0, um, s.d0, dm});
+      open.push_back({um, s.u1, dm, s.d1});
     }
     return false;
   };
@@ -509,15 +599,7 @@ std::vector<std::vector<std::size_t>> stray_chains(const std::vector<Eva>& recs,
     return found;
   };
   for (const std::size_t k0 : cand) {
-    if (taken[k0] != 0) continue;
-    bool stray = false;
-    for (const auto& p : points_along(recs[k0], dist / 4.0)) {
-      if (!reached(p[0], p[1])) {
-        stray = true;
-        break;
-      }
-    }
-    if (!stray) continue;
+    if (taken[k0] != 0 || !strays(recs[k0])) continue;
     std::unordered_set<std::size_t> mine{k0};
     float sx, sy, ex, ey;
     ends(k0, sx, sy, ex, ey);
@@ -621,8 +703,7 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
       for (int16_t q = 0; q < c && q < 2; ++q) {
         const float px = q == 0 ? x1 : x2, py = q == 0 ? y1 : y2;
         if (type_whole(e) == ENT_ARC && crossed_at_end(e, px, py, y)) continue;
-        int16_t on = -1;
-        ONENT2(px, py, e, on);
+        const int16_t on = on_piece(e, px, py);
         if (on != 1 || (type_whole(e) == ENT_ARC && hatch::past_arc_end(e, px, py))) continue;
         float key = 0.0f;
         DIST3(px, py, 0.0f, xmin, y, 0.0f, key);
@@ -873,17 +954,47 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
   // first piece (or, for an open chain, from whichever end of it the others do not join), each
   // piece turned to start where the one before it ends.
   bool copies = false;  // the runs' pieces go in as new records after their jumps
+  // An open chain is cut from the end its second piece does not join (a piece alone, from its
+  // start), but from its other end when the jump to that one would lie along a piece of the path
+  // or of the chain (the path standing at the far end of the chain's only piece, or at the other
+  // end of a piece just cut): the chain cut reads such a jump and the piece as identical entities
+  // and stops there.
+  const float join_gap = std::max(gap, 1.0E-4f);
+  auto along_path = [&](const std::vector<std::size_t>& ring, float x, float y, float z) {
+    if (chain::joins(x, y, z, end_x, end_y, z, join_gap)) return false;  // no jump at all
+    for (const std::size_t k : cont.ending_at(end_x, end_y, z)) {
+      if (in_path.count(k) == 0 && std::find(ring.begin(), ring.end(), k) == ring.end()) continue;
+      float sx, sy, sz, ex, ey, ez;
+      ENTEND(recs[k], sx, sy, sz, ex, ey, ez);
+      const bool from_start = chain::joins(sx, sy, sz, end_x, end_y, z, join_gap);
+      if (from_start ? chain::joins(ex, ey, ez, x, y, z, join_gap)
+                     : chain::joins(sx, sy, sz, x, y, z, join_gap))
+        return true;
+    }
+    return false;
+  };
+  // The end of piece k that the piece `other` does not join (its end of travel when neither does).
+  auto free_end = [&](std::size_t k, std::size_t other, float& x, float& y, float& z) {
+    float sx, sy, sz, ex, ey, ez, ax, ay, az, bx, by, bz;
+    ENTEND(recs[k], sx, sy, sz, ex, ey, ez);
+    ENTEND(recs[other], ax, ay, az, bx, by, bz);
+    const bool start_joins =
+        chain::joins(sx, sy, sz, ax, ay, az, join_gap) || chain::joins(sx, sy, sz, bx, by, bz, join_gap);
+    const bool end_joins =
+        chain::joins(ex, ey, ez, ax, ay, az, join_gap) || chain::joins(ex, ey, ez, bx, by, bz, join_gap);
+    const bool at_start = !start_joins || end_joins;
+    x = at_start ? sx : ex, y = at_start ? sy : ey, z = at_start ? sz : ez;
+  };
   auto cut_along = [&](const std::vector<std::size_t>& ring) {
     float sx, sy, sz, ex, ey, ez;
     ENTEND(recs[ring[0]], sx, sy, sz, ex, ey, ez);
     if (ring.size() > 1) {
-      float ax, ay, az, bx, by, bz;
-      ENTEND(recs[ring[1]], ax, ay, az, bx, by, bz);
-      const float g = std::max(gap, 1.0E-4f);
-      if (chain::joins(sx, sy, sz, ax, ay, az, g) || chain::joins(sx, sy, sz, bx, by, bz, g))
-        if (!chain::joins(ex, ey, ez, ax, ay, az, g) && !chain::joins(ex, ey, ez, bx, by, bz, g))
-          std::swap(sx, ex), std::swap(sy, ey), std::swap(sz, ez);
+      free_end(ring[0], ring[1], sx, sy, sz);
+      free_end(ring.back(), ring[ring.size() - 2], ex, ey, ez);
     }
+    const bool open = !chain::joins(sx, sy, sz, ex, ey, ez, join_gap);
+    if (open && any_run && along_path(ring, sx, sy, sz) && !along_path(ring, ex, ey, ez))
+      std::swap(sx, ex), std::swap(sy, ey), std::swap(sz, ez);
     if (any_run) jump_to(sx, sy, sz);
     float x = sx, y = sy, z = sz;
     std::vector<bool> done(ring.size(), false);
@@ -891,7 +1002,7 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
       for (std::size_t q = 0; q < ring.size(); ++q) {
         if (done[q]) continue;
         Eva e = recs[ring[q]];
-        if (!turn_to_start_at(e, x, y, z, std::max(gap, 1.0E-4f))) continue;
+        if (!turn_to_start_at(e, x, y, z, join_gap)) continue;
         recs[ring[q]] = e;
         // The piece goes into the path as a new record after the jump to its run, and the
         // boundary's own record goes: where the run meets the zigzag, the chain cut takes the
@@ -1010,9 +1121,8 @@ bool cut_path(float dist) {
       static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), n0) - ids.begin());
   const Path path = link(std::move(recs), first_line, no_lines ? 0 : static_cast<std::size_t>(nlast - n0 + 1),
                          room(), CURMODE.CHAINGAP, dist);
-  if (no_lines && std::none_of(path.records.begin(), path.records.end(), [](const Eva& e) {
-        return fld::trunc16(layer_no(e)) == LAYER_PATH;
-      })) {
+  if (no_lines && std::none_of(path.records.begin(), path.records.end(),
+                               [](const Eva& e) { return fld::trunc16(layer_no(e)) == LAYER_PATH; })) {
     // Nothing to cut: the boundary stays as it is.
     QBEEP();
     return give_up();

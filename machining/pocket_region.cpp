@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/boxindex.h"
 #include "core/ends.h"
 #include "core/entfields.h"
 #include "core/matrix.h"
@@ -27,6 +28,8 @@ struct Piece {
   bool arc = false;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   double cx = 0, cy = 0, r = 0, a0 = 0, sw = 0;
+  // For an offset piece, the side of its travel the region lies on: +1 left, -1 right.
+  double side = 0;
 };
 
 Piece line_piece(double x1, double y1, double x2, double y2) {
@@ -162,17 +165,26 @@ bool share_of(const Piece& p, double x, double y, double& u) {
   return u >= -slack && u <= 1.0 + slack;
 }
 
-double distance(const Piece& p, double x, double y) {
+// The distance from (x, y) to the piece, and the share u along it of the piece's point nearest.
+double nearest(const Piece& p, double x, double y, double& u) {
   if (!p.arc) {
     const double dx = p.x2 - p.x1, dy = p.y2 - p.y1, l2 = dx * dx + dy * dy;
-    double u = l2 > 0.0 ? ((x - p.x1) * dx + (y - p.y1) * dy) / l2 : 0.0;
+    u = l2 > 0.0 ? ((x - p.x1) * dx + (y - p.y1) * dy) / l2 : 0.0;
     u = std::clamp(u, 0.0, 1.0);
     return std::hypot(x - (p.x1 + u * dx), y - (p.y1 + u * dy));
   }
-  double u = 0.0;
-  if (share_of_angle(p, std::atan2(y - p.cy, x - p.cx), u))
+  if (share_of_angle(p, std::atan2(y - p.cy, x - p.cx), u)) {
+    u = std::clamp(u, 0.0, 1.0);
     return std::fabs(std::hypot(x - p.cx, y - p.cy) - p.r);
-  return std::min(std::hypot(x - p.x1, y - p.y1), std::hypot(x - p.x2, y - p.y2));
+  }
+  const double d1 = std::hypot(x - p.x1, y - p.y1), d2 = std::hypot(x - p.x2, y - p.y2);
+  u = d1 <= d2 ? 0.0 : 1.0;
+  return std::min(d1, d2);
+}
+
+double distance(const Piece& p, double x, double y) {
+  double u = 0.0;
+  return nearest(p, x, y, u);
 }
 
 // The points where the lines or circles of two pieces meet.
@@ -209,9 +221,7 @@ int meet(const Piece& a, const Piece& b, double xs[2], double ys[2]) {
   return h > 0.0 ? 2 : 1;
 }
 
-struct Box {
-  double x0, y0, x1, y1;
-};
+using Box = boxindex::Box;
 Box box_of(const Piece& p) {
   if (!p.arc) return {std::min(p.x1, p.x2), std::min(p.y1, p.y2), std::max(p.x1, p.x2), std::max(p.y1, p.y2)};
   return {p.cx - p.r, p.cy - p.r, p.cx + p.r, p.cy + p.r};
@@ -278,6 +288,7 @@ void raw_offset(const std::vector<Piece>& chain, double dist, double s, std::vec
         made[k] = true;
       }
     }
+    moved[k].side = s;
     if (made[k]) out.push_back(moved[k]);
   }
   for (std::size_t k = 0; k < n; ++k) {
@@ -296,7 +307,48 @@ void raw_offset(const std::vector<Piece>& chain, double dist, double s, std::vec
     // within the tolerance of the distance and be left lying across the corner, joined to nothing.
     if (sweep * s > 0.0) continue;
     out.push_back(arc_piece(a.x2, a.y2, dist, na, sweep));
+    out.back().side = s;
   }
+}
+
+// The pieces that bound no area: where the offsets of two walls pass each other by less than the
+// tolerance of the distance (a slot or tooth a hair narrower than the tool), both keep the
+// distance within it and run back along each other with the region on neither side, a spike of
+// no width, and the two arcs at its foot, crossing a hair below their ends, make a sliver of the
+// same kind there. A scan line passing by such a foot would meet four crossings where the
+// region has two. Every piece of the region's boundary has the region on its offset side, and
+// behind it lies what is nearer than the distance to its wall, which no other piece of the
+// boundary can enter by more than the tolerance: a piece with another running the other way
+// just behind it is one of these.
+std::vector<bool> backed_pieces(const std::vector<Piece>& kept, double reach) {
+  std::vector<bool> out(kept.size(), false);
+  std::vector<Box> boxes;
+  boxes.reserve(kept.size());
+  for (const Piece& p : kept) boxes.push_back(box_of(p));
+  boxindex::Index grid(boxes, reach);
+  for (std::size_t i = 0; i < kept.size(); ++i) grid.insert(static_cast<int32_t>(i), boxes[i]);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const Piece& p = kept[i];
+    double mx, my, tx, ty;
+    point_at(p, 0.5, mx, my);
+    direction_at(p, 0.5, tx, ty);
+    // Toward the region.
+    const double nx = -ty * p.side, ny = tx * p.side;
+    for (const int32_t id : grid.query({mx, my, mx, my})) {
+      const auto j = static_cast<std::size_t>(id);
+      if (j == i) continue;
+      const Piece& q = kept[j];
+      double u = 0.0;
+      if (nearest(q, mx, my, u) > reach) continue;
+      double qx, qy, dx, dy;
+      point_at(q, u, qx, qy);
+      direction_at(q, u, dx, dy);
+      if (dx * tx + dy * ty > -0.9 || (qx - mx) * nx + (qy - my) * ny > 0.0) continue;
+      out[i] = true;
+      break;
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -379,15 +431,16 @@ std::vector<Eva> clear_region(const std::vector<std::vector<Eva>>& chains, float
       } else {
         q = arc_piece(p.cx, p.cy, p.r, p.a0 + u0 * p.sw, (u1 - u0) * p.sw);
       }
+      q.side = p.side;
       kept.push_back(q);
     }
   }
+  std::vector<bool> gone = backed_pieces(kept, 2.0 * tol);
   // The boundary is closed rings: a piece with an end no other piece meets is none of it. Such
   // spurs are the overhangs where two moved pieces cross at a slight turn, each past the crossing
   // by so little that it keeps the distance within the tolerance; the ring goes on through the
   // crossing without them. Taking one away can leave another loose, so it goes on until none is.
   const double join = 5.0E-4;
-  std::vector<bool> gone(kept.size(), false);
   for (bool again = true; again;) {
     again = false;
     for (std::size_t i = 0; i < kept.size(); ++i) {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # A long run of the generated tool path cases: N shapes per command (AUTO pocket, MANUAL pocket,
-# the parallel lines of each alone, hatch) from SEED, every case judged (the seeds CI skips as
-# known faults too), every failure told with its seed and family, then the count per command.
+# the parallel lines of each alone, hatch) from SEED, every case judged, every failure told with
+# its seed and family, then the count per command.
 #   tools/toolpath_longrun.sh N SEED     (BUILD names the build tree, build/release by default)
 # A failing seed reruns alone: DRAFTMILL_SEED=<seed> DRAFTMILL_CASES=1 unit_millgeo
 #   --gtest_filter='GeneratedToolPath.*'
@@ -21,7 +21,7 @@ if [ ! -x "$prog" ]; then
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-DRAFTMILL_CASES=$n DRAFTMILL_SEED=$seed DRAFTMILL_JUDGE_ALL=1 DRAFTMILL_TELL_ALL=1 \
+DRAFTMILL_CASES=$n DRAFTMILL_SEED=$seed DRAFTMILL_TELL_ALL=1 \
   "$prog" --gtest_filter='GeneratedToolPath.*' >"$log" 2>&1
 status=$?
 # Each failure: its heading line (command, seed, family, parameters) and its first finding.

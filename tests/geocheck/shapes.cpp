@@ -1,6 +1,7 @@
 #include "tests/geocheck/shapes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <utility>
 
@@ -100,7 +101,8 @@ Contour filleted(const Pts& v, const std::vector<double>& rad) {
   for (std::size_t k = 0; k < n; ++k) {
     const std::size_t pv = (k + n - 1) % n, nx = (k + 1) % n;
     const auto u1 = dir(pv, k), u2 = dir(k, nx);
-    turn[k] = std::atan2(u1.first * u2.second - u1.second * u2.first, u1.first * u2.first + u1.second * u2.second);
+    turn[k] =
+        std::atan2(u1.first * u2.second - u1.second * u2.first, u1.first * u2.first + u1.second * u2.second);
     double r = rad[k];
     if (r <= 0.0 || std::fabs(turn[k]) < 1.0E-3 || std::fabs(turn[k]) > kPi - 0.05) continue;
     const double tn = std::tan(std::fabs(turn[k]) / 2.0);
@@ -248,7 +250,8 @@ Pts concave_points(Rng& g, double cx, double cy, int lo, int hi, double rmin, do
 
 Contour circle(double cx, double cy, double r, int pieces, double a0) {
   Contour c;
-  for (int k = 0; k < pieces; ++k) c.push_back(ar(cx, cy, r, a0 + k * 2.0 * kPi / pieces, 2.0 * kPi / pieces));
+  for (int k = 0; k < pieces; ++k)
+    c.push_back(ar(cx, cy, r, a0 + k * 2.0 * kPi / pieces, 2.0 * kPi / pieces));
   return c;
 }
 
@@ -355,14 +358,17 @@ Made comb(Rng& g) {
   // Drop the doubled corners at the two outer ends (the base's corners are the teeth's).
   Pts u;
   for (const auto& p : w)
-    if (u.empty() || std::hypot(p.first - u.back().first, p.second - u.back().second) > 1.0E-9) u.push_back(p);
-  while (u.size() > 1 && std::hypot(u.front().first - u.back().first, u.front().second - u.back().second) < 1.0E-9)
+    if (u.empty() || std::hypot(p.first - u.back().first, p.second - u.back().second) > 1.0E-9)
+      u.push_back(p);
+  while (u.size() > 1 &&
+         std::hypot(u.front().first - u.back().first, u.front().second - u.back().second) < 1.0E-9)
     u.pop_back();
   // Collinear corners at the base's ends are kept: an edge split in two is as a drawing holds it.
   m.outer = polygon(u);
   const int way = g.pick(0, 2);  // upright, sideways, tilted
-  const double ang = way == 0 ? (g.chance(0.5) ? 0.0 : kPi) : way == 1 ? (g.chance(0.5) ? kPi / 2 : -kPi / 2)
-                                                                       : g.in(0.0, 2.0 * kPi);
+  const double ang = way == 0   ? (g.chance(0.5) ? 0.0 : kPi)
+                     : way == 1 ? (g.chance(0.5) ? kPi / 2 : -kPi / 2)
+                                : g.in(0.0, 2.0 * kPi);
   rotate(m.outer, ang, 0, 0);
   m.tool = g.in(0.5, std::min(tw, gap) * 1.3);
   m.dist = g.in(0.4, 2.0);
@@ -394,8 +400,7 @@ Made split(Rng& g) {
     // A notch from the top down near the bottom.
     const double w = g.in(20.0, 46.0), h = g.in(14.0, 32.0), nw = g.in(1.0, 6.0), nb = g.in(1.0, 6.0);
     const double xn = g.in(5.0, w - 5.0 - nw);
-    m.outer =
-        polygon({{0, 0}, {w, 0}, {w, h}, {xn + nw, h}, {xn + nw, nb}, {xn, nb}, {xn, h}, {0, h}});
+    m.outer = polygon({{0, 0}, {w, 0}, {w, h}, {xn + nw, h}, {xn + nw, nb}, {xn, nb}, {xn, h}, {0, h}});
     m.tool = g.in(1.0, std::min(nb * 2.5, 6.0));
   } else {
     // An H: two posts joined by a bar, the bar sometimes thinner than the tool.
@@ -431,8 +436,8 @@ Made few(Rng& g) {
                                          27 + r * std::cos(a), 19 + r * std::sin(a))};
   } else if (kind == 2) {
     const double a = g.in(0.0, 2.0 * kPi), sw = g.in(0.6, 5.6);  // a circular segment
-    m.outer = {ar(27, 19, r, a, sw),
-               ln(27 + r * std::cos(a + sw), 19 + r * std::sin(a + sw), 27 + r * std::cos(a), 19 + r * std::sin(a))};
+    m.outer = {ar(27, 19, r, a, sw), ln(27 + r * std::cos(a + sw), 19 + r * std::sin(a + sw),
+                                        27 + r * std::cos(a), 19 + r * std::sin(a))};
   } else {
     // A lens: two arcs of the same chord bowing apart.
     const double half = g.in(0.3, 1.4), a = g.in(0.0, 2.0 * kPi), c = r * std::sin(half);
@@ -491,7 +496,8 @@ Made on_lines(Rng& g) {
       const int k0 = g.pick(1, rows - 4), k1 = k0 + 2 * g.pick(1, std::max(1, (rows - 2 - k0) / 2));
       const double yl = y0 + k0 * d, yh = y0 + k1 * d, ym = (yl + yh) / 2.0, hw = (yh - yl) / 2.0;
       const double xc = g.in(2.0 + hw + 6.0, 50.0 - hw - 6.0);
-      if (2.0 + hw + 6.0 < 50.0 - hw - 6.0 && k1 <= rows - 2) m.islands.push_back(polygon({{xc, yl}, {xc + hw, ym}, {xc, yh}, {xc - hw, ym}}));
+      if (2.0 + hw + 6.0 < 50.0 - hw - 6.0 && k1 <= rows - 2)
+        m.islands.push_back(polygon({{xc, yl}, {xc + hw, ym}, {xc, yh}, {xc - hw, ym}}));
     }
   }
   return m;
@@ -572,7 +578,10 @@ Made with_islands(Rng& g) {
     const int shape = g.pick(0, 2);
     Contour isl;
     if (shape == 0) {
-      isl = polygon({{cx - iw / 2, cy - ih / 2}, {cx + iw / 2, cy - ih / 2}, {cx + iw / 2, cy + ih / 2}, {cx - iw / 2, cy + ih / 2}});
+      isl = polygon({{cx - iw / 2, cy - ih / 2},
+                     {cx + iw / 2, cy - ih / 2},
+                     {cx + iw / 2, cy + ih / 2},
+                     {cx - iw / 2, cy + ih / 2}});
     } else if (shape == 1) {
       const double r = std::min(iw, ih) / 2.0;
       isl = circle(cx, cy, r, g.pick(1, 2), g.in(0.0, kPi));
@@ -581,9 +590,9 @@ Made with_islands(Rng& g) {
     }
     // Keep the island inside the outline, at least a little clear of it, and of the islands
     // before it.
-    const bool fits = clear_inside(isl, m.outer, 0.3) && std::all_of(m.islands.begin(), m.islands.end(), [&](const Contour& o) {
-      return clear_outside(isl, o, 0.3);
-    });
+    const bool fits = clear_inside(isl, m.outer, 0.3) &&
+                      std::all_of(m.islands.begin(), m.islands.end(),
+                                  [&](const Contour& o) { return clear_outside(isl, o, 0.3); });
     if (fits) m.islands.push_back(isl);
   }
   return m;
@@ -592,8 +601,8 @@ Made with_islands(Rng& g) {
 }  // namespace
 
 const std::vector<std::string>& families() {
-  static const std::vector<std::string> f = {"star",  "concave",  "arcs",     "rounded rectangle",
-                                             "slot",  "comb",     "split",    "one or two pieces",
+  static const std::vector<std::string> f = {"star",         "concave", "arcs",  "rounded rectangle",
+                                             "slot",         "comb",    "split", "one or two pieces",
                                              "on the lines", "islands"};
   return f;
 }
@@ -603,16 +612,26 @@ const std::string& family_of(std::uint64_t seed) { return families()[seed % fami
 Shape make(const std::string& family, std::uint64_t seed) {
   Rng g(seed);
   Made m;
-  if (family == "star") m = star(g);
-  else if (family == "concave") m = concave(g);
-  else if (family == "arcs") m = arcs(g);
-  else if (family == "rounded rectangle") m = rounded(g);
-  else if (family == "slot") m = slot(g);
-  else if (family == "comb") m = comb(g);
-  else if (family == "split") m = split(g);
-  else if (family == "one or two pieces") m = few(g);
-  else if (family == "on the lines") m = on_lines(g);
-  else m = with_islands(g);
+  if (family == "star")
+    m = star(g);
+  else if (family == "concave")
+    m = concave(g);
+  else if (family == "arcs")
+    m = arcs(g);
+  else if (family == "rounded rectangle")
+    m = rounded(g);
+  else if (family == "slot")
+    m = slot(g);
+  else if (family == "comb")
+    m = comb(g);
+  else if (family == "split")
+    m = split(g);
+  else if (family == "one or two pieces")
+    m = few(g);
+  else if (family == "on the lines")
+    m = on_lines(g);
+  else
+    m = with_islands(g);
   m.step_pct = g.chance(0.5) ? 50.0 : g.in(25.0, 75.0);
   if (family == "on the lines") m.step_pct = 50.0;
   if (family != "islands" && family != "on the lines") m.stock = g.chance(0.25) ? g.in(0.0, 0.8) : 0.0;
@@ -663,6 +682,21 @@ Shape make(const std::string& family, std::uint64_t seed) {
   for (Eva& e : drawn) direction(e) = 1.0f;
   out.drawn = std::move(drawn);
   return out;
+}
+
+bool hold_records(int16_t maxent) {
+  const char* was = std::getenv("DRAFTMILL_XMS_KB");
+  const std::string before = was != nullptr ? was : "";
+  setenv("DRAFTMILL_XMS_KB", "704", 1);  // what the program asks for
+  NCEND();
+  NCINIT();
+  if (was != nullptr)
+    setenv("DRAFTMILL_XMS_KB", before.c_str(), 1);
+  else
+    unsetenv("DRAFTMILL_XMS_KB");
+  if (CONFIG.MAXENT < maxent) return false;
+  CONFIG.MAXENT = maxent;
+  return true;
 }
 
 }  // namespace shapes

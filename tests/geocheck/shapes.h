@@ -35,4 +35,10 @@ Shape make(const std::string& family, std::uint64_t seed);
 // The family a generated test takes for a seed: they come round in turn.
 const std::string& family_of(std::uint64_t seed);
 
+// The entity store a generated case runs in: the table and the extended memory behind it, as
+// the program starts with them, limited to `maxent` records. False when it cannot hold that
+// many: a limit set above what the store holds lets every record past the table vanish as it is
+// written, and a case would be judged on a path that lost its lines.
+bool hold_records(int16_t maxent);
+
 }  // namespace shapes

@@ -5,6 +5,7 @@
 // family; DRAFTMILL_SEED and DRAFTMILL_CASES rerun it alone or run many more, DRAFTMILL_DUMP=<folder>
 // writes each pocket case's walls, region and path there as text (one piece a line) to look at.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -26,11 +27,6 @@ using namespace geotest;
 
 namespace {
 
-// Seeds of the CI sample whose faults are known and not yet mended, skipped here (and said so)
-// but judged in a long run (DRAFTMILL_JUDGE_ALL). None at present.
-const std::vector<std::uint64_t> kKnownAuto = {};
-const std::vector<std::uint64_t> kKnownManual = {};
-
 // The failures told whole (all are counted): a few in CI, every one in a long run that asks.
 const int kTold = std::getenv("DRAFTMILL_TELL_ALL") ? 1000000 : 5;
 
@@ -51,9 +47,13 @@ double reachable_area(const shapes::Shape& s, double dist) {
 
 class GeneratedToolPath : public GeoTest {
  protected:
+  // A fine step makes many lines: the store as the program has it.
+  void SetUp() override {
+    GeoTest::SetUp();
+    ASSERT_TRUE(shapes::hold_records(8000));
+  }
   void fresh() {
     ENTDAT.NUMENT = 0;
-    CONFIG.MAXENT = 8000;
     SLCTPTR.NUMPTR = 0;
     int16_t none = 0;
     PICKLIST(PL_CLEAR, none, 0.0f, 0.0f);
@@ -74,8 +74,8 @@ class GeneratedToolPath : public GeoTest {
     if (fp == nullptr) return;
     auto put = [&](const char* tag, const std::vector<Eva>& v) {
       for (const geocheck::Seg& g : geocheck::from_evas(v))
-        std::fprintf(fp, "%s %d %d %g %g %g %g %g %g %g %g %g\n", tag, g.arc, g.dashed, g.x1, g.y1, g.x2, g.y2, g.cx,
-                     g.cy, g.r, g.a0, g.a1);
+        std::fprintf(fp, "%s %d %d %g %g %g %g %g %g %g %g %g\n", tag, g.arc, g.dashed, g.x1, g.y1, g.x2,
+                     g.y2, g.cx, g.cy, g.r, g.a0, g.a1);
     };
     put("wall", s.outer);
     for (const auto& i : s.islands) put("wall", i);
@@ -116,8 +116,31 @@ class GeneratedToolPath : public GeoTest {
     dump(s, region);
     // Between the lines a point is at most half a step from one; where the region ends between
     // two lines the path runs along its edge.
-    return geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s), geocheck::from_evas(path_records()),
-                                  off, step + 0.05);
+    return with_cuttable_path(geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s),
+                                                     geocheck::from_evas(path_records()), off, step + 0.05));
+  }
+
+  // The findings, and whether the chain cut can follow the path: two of its entities lying one
+  // over the other (a jump along a piece of the path, say) are, the same way round, identical
+  // entities to it, where it stops with its warning, and either way round two ways on from
+  // their ends.
+  geocheck::Findings with_cuttable_path(geocheck::Findings f) const {
+    std::vector<std::array<long long, 7>> keys;
+    for (const geocheck::Seg& g : geocheck::from_evas(path_records())) {
+      auto q = [](double v) { return std::llround(v * 1.0E4); };
+      const geocheck::Pt a = geocheck::start(g), b = geocheck::finish(g);
+      std::array<long long, 7> k{g.arc, q(a.x), q(a.y), q(b.x), q(b.y), q(g.cx), q(g.r)};
+      if (std::make_pair(k[1], k[2]) > std::make_pair(k[3], k[4]))
+        std::swap(k[1], k[3]), std::swap(k[2], k[4]);
+      if (!g.arc) k[5] = k[6] = 0;
+      keys.push_back(k);
+    }
+    std::sort(keys.begin(), keys.end());
+    const auto twin = std::adjacent_find(keys.begin(), keys.end());
+    if (twin != keys.end())
+      f.push_back("two entities of the path lie one over the other, from (" +
+                  std::to_string((*twin)[1] / 1.0E4) + ", " + std::to_string((*twin)[2] / 1.0E4) + ")");
+    return f;
   }
 
   // MANUAL pocketing: the drawn pieces, in the order the drawing holds them, are the boundary.
@@ -132,8 +155,9 @@ class GeneratedToolPath : public GeoTest {
       return f;
     }
     dump(s, {});
-    return geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s), geocheck::from_evas(path_records()),
-                                  0.0, s.dist + 0.05);
+    return with_cuttable_path(geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s),
+                                                     geocheck::from_evas(path_records()), 0.0,
+                                                     s.dist + 0.05));
   }
 
   geocheck::Findings hatched(const shapes::Shape& s) {
@@ -164,19 +188,12 @@ class GeneratedToolPath : public GeoTest {
   }
 
   template <class Judge>
-  void run(const char* what, std::uint64_t fixed_seed, int release, int sanitized, const std::vector<std::uint64_t>& known,
-           Judge judge) {
+  void run(const char* what, std::uint64_t fixed_seed, int release, int sanitized, Judge judge) {
     const int cases = testsupport::generated_cases(release, sanitized);
     const std::uint64_t seed0 = testsupport::generated_seed(fixed_seed);
-    const bool judge_all = std::getenv("DRAFTMILL_JUDGE_ALL") != nullptr;
     int failed = 0;
-    std::string skipped;
     for (int k = 0; k < cases; ++k) {
       const std::uint64_t seed = seed0 + static_cast<std::uint64_t>(k);
-      if (!judge_all && std::find(known.begin(), known.end(), seed) != known.end()) {
-        skipped += " " + std::to_string(seed);
-        continue;
-      }
       const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
       const geocheck::Findings f = judge(s);
       if (f.empty()) continue;
@@ -189,42 +206,26 @@ class GeneratedToolPath : public GeoTest {
       ADD_FAILURE() << o.str();
     }
     EXPECT_EQ(failed, 0) << "of " << cases << " cases from seed " << seed0;
-    if (!skipped.empty()) std::printf("%s: known faults, skipped seeds:%s\n", what, skipped.c_str());
     script::queue().clear();
   }
 };
 
 TEST_F(GeneratedToolPath, AutoPocketsKeepClearAndSweepTheArea) {
-  run("AUTO pocket", 1260000, 300, 10, kKnownAuto, [&](const shapes::Shape& s) { return auto_pocket(s); });
-}
-
-// Seeds beyond the CI sample whose faults are known and not yet mended, both combs: a region
-// that keeps a spike of no width, a line up a slot narrower than the tool and back, so that a
-// scan line just below its foot takes a stretch outside the region (64640145); stock left by a
-// fine tool between the teeth (64640665). Judged in a long run (DRAFTMILL_JUDGE_ALL), skipped
-// here.
-TEST_F(GeneratedToolPath, KnownFaultsOfSeedsBeyondTheSample) {
-  if (std::getenv("DRAFTMILL_JUDGE_ALL") == nullptr)
-    GTEST_SKIP() << "known faults, judged with DRAFTMILL_JUDGE_ALL: AUTO pocket seeds 64640145, 64640665";
-  for (const std::uint64_t seed : {std::uint64_t{64640145}, std::uint64_t{64640665}}) {
-    const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
-    const geocheck::Findings f = auto_pocket(s);
-    EXPECT_TRUE(f.empty()) << "AUTO pocket: seed " << seed << " (" << s.family << ")" << (f.empty() ? "" : "\n  " + f[0]);
-  }
+  run("AUTO pocket", 1260000, 300, 10, [&](const shapes::Shape& s) { return auto_pocket(s); });
 }
 
 TEST_F(GeneratedToolPath, ManualPocketsStayInsideAndSweepTheArea) {
-  run("MANUAL pocket", 1261000, 300, 10, kKnownManual, [&](const shapes::Shape& s) { return manual_pocket(s); });
+  run("MANUAL pocket", 1261000, 300, 10, [&](const shapes::Shape& s) { return manual_pocket(s); });
 }
 
 TEST_F(GeneratedToolPath, PocketScanLinesCoverTheRegionLineByLine) {
-  run("AUTO pocket lines", 1262000, 300, 10, {}, [&](const shapes::Shape& s) { return auto_scanned(s); });
-  run("MANUAL pocket lines", 1263000, 300, 10, {},
+  run("AUTO pocket lines", 1262000, 300, 10, [&](const shapes::Shape& s) { return auto_scanned(s); });
+  run("MANUAL pocket lines", 1263000, 300, 10,
       [&](const shapes::Shape& s) { return scanned(s.drawn, s.dist); });
 }
 
 TEST_F(GeneratedToolPath, HatchLinesFillTheRegion) {
-  run("hatch", 1470000, 300, 10, {}, [&](const shapes::Shape& s) { return hatched(s); });
+  run("hatch", 1470000, 300, 10, [&](const shapes::Shape& s) { return hatched(s); });
 }
 
 // Generated cases that once cut into the part, kept. Stars whose point lies just below a scan
@@ -267,14 +268,40 @@ TEST_F(GeneratedToolPath, ShortRegionArcsAndCirclesPastAnArcsEndAreNoBoundary) {
   script::queue().clear();
 }
 
+// Generated combs that once failed, kept. A tooth a hair narrower than the tool (seed 64640145):
+// the offsets of its sides passed each other by less than the tolerance of the distance, the
+// region kept them as a spike of no width up the tooth, and a scan line just below its foot took
+// a stretch outside the region. Fine teeth cut by a fine tool (seed 64640665) make some 2 000
+// records: the path must be judged in a store that holds them all.
+TEST_F(GeneratedToolPath, CombsOfTeethNearTheToolsWidth) {
+  for (const std::uint64_t seed : {std::uint64_t{64640145}, std::uint64_t{64640665}}) {
+    const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+    for (const std::string& m : auto_pocket(s))
+      ADD_FAILURE() << "AUTO pocket, seed " << seed << " (" << s.family << "): " << m;
+  }
+  script::queue().clear();
+}
+
+// A generated pocket whose path once held a jump lying along a piece of it (seed 4040052): a side
+// out of the lines' reach, cut as a run of its own from its far end, the path standing at its near
+// one. The chain cut read the jump and the piece as identical entities and stopped there.
+TEST_F(GeneratedToolPath, ARunOfItsOwnIsNotJumpedToAlongThePath) {
+  const shapes::Shape s = shapes::make(shapes::family_of(4040052), 4040052);
+  for (const std::string& m : auto_pocket(s))
+    ADD_FAILURE() << "AUTO pocket, seed 4040052 (" << s.family << "): " << m;
+  script::queue().clear();
+}
+
 // Generated hatches that once left whole scan lines bare (slots and shapes of one or two pieces
 // whose arcs a scan line nearly touches): the crossings with those arcs came off the line. And a
 // slot whose cap meets its outer arc 0.0017 off a line (seed 77774704): the outer arc's circle,
 // crossed just past that arc's end, was taken as a second crossing there.
 TEST_F(GeneratedToolPath, HatchLinesNearlyTouchingArcsAreDrawn) {
-  for (const std::uint64_t seed : {20261594u, 20262134u, 20262277u, 20262554u, 20263393u, 20264952u, 77774704u}) {
+  for (const std::uint64_t seed :
+       {20261594u, 20262134u, 20262277u, 20262554u, 20263393u, 20264952u, 77774704u}) {
     const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
-    for (const std::string& m : hatched(s)) ADD_FAILURE() << "hatch, seed " << seed << " (" << s.family << "): " << m;
+    for (const std::string& m : hatched(s))
+      ADD_FAILURE() << "hatch, seed " << seed << " (" << s.family << "): " << m;
   }
 }
 

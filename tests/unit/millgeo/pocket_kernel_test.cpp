@@ -3,6 +3,7 @@
 // limits), and the linking of the stretches along a broken boundary into runs and jumps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -273,6 +274,44 @@ TEST(PocketRegion, ASlightTurnOfAConvexOutlineIsASharpCorner) {
       }
       EXPECT_EQ(met, 2) << "piece " << i + 1 << " from (" << sx << ", " << sy << ")";
     }
+  }
+}
+
+// A band with a tooth standing up from it, the tooth a hair narrower or wider than the tool.
+// Narrower, the offsets of its two sides pass each other by less than the tolerance of the
+// distance: both keep the distance within it, and were left as a spike of no width up the tooth,
+// with a sliver where the arcs about its feet cross a hair below their ends; a scan line by that
+// foot took a stretch outside the region. The region ends at the crossing of the two arcs.
+// Wider, the tooth holds a channel of the tool centre, both its sides boundary.
+TEST(PocketRegion, ASpikeOfNoWidthIsNoBoundary) {
+  constexpr float d = 1.25f;
+  for (const double gap : {-8.0E-5, -2.0E-5, 1.0E-4}) {
+    SCOPED_TRACE("tooth wider than the tool by " + std::to_string(gap));
+    const float w = static_cast<float>(2.0 * d + gap);
+    const std::vector<Eva> outline =
+        polygon({{0, 0}, {20, 0}, {20, 6}, {8 + w, 6}, {8 + w, 16}, {8, 16}, {8, 6}, {0, 6}});
+    const std::vector<Eva> region = pocket::clear_region({outline}, d);
+    ASSERT_FALSE(region.empty());
+    float top = -1.0e9f;
+    for (std::size_t i = 0; i < region.size(); ++i) {
+      float sx, sy, sz, ex, ey, ez;
+      ENTEND(region[i], sx, sy, sz, ex, ey, ez);
+      top = std::max({top, sy, ey});
+      int met = 0;
+      for (std::size_t j = 0; j < region.size(); ++j) {
+        if (j == i) continue;
+        float a, b, c, e, f, g;
+        ENTEND(region[j], a, b, c, e, f, g);
+        for (const auto& [x, y] : {std::pair{sx, sy}, std::pair{ex, ey}})
+          met += (std::hypot(a - x, b - y) < 1e-4f ? 1 : 0) + (std::hypot(e - x, f - y) < 1e-4f ? 1 : 0);
+      }
+      EXPECT_EQ(met, 2) << "piece " << i + 1 << " from (" << sx << ", " << sy << ") to (" << ex << ", " << ey
+                        << ")";
+    }
+    if (gap < 0.0)
+      EXPECT_LT(top, 6.0f);  // the arcs about the tooth's feet cross below its foot
+    else
+      EXPECT_NEAR(top, 16.0f - d, 1e-4);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "drafting/offset.h"
 #include "machining/pocket.h"
 #include "tests/geocheck/geocheck.h"
+#include "tests/geocheck/shapes.h"
 
 using namespace geotest;
 using testsupport::polygon;
@@ -112,7 +113,7 @@ TEST_F(ToolPathCheck, ChainOffsetsLieAtTheDistanceAndEncloseTheTrueOffset) {
   for (const OffsetCase& c : offset_cases()) {
     SCOPED_TRACE(c.name);
     ENTDAT.NUMENT = 0;
-    CONFIG.MAXENT = 2000;
+    ASSERT_TRUE(shapes::hold_records(2000));
     draw(c.contour);
     const int n = static_cast<int>(c.contour.size());
     std::vector<int16_t> order;
@@ -217,7 +218,7 @@ TEST_F(ToolPathCheck, AutoPocketsKeepClearAndCoverTheArea) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ENTDAT.NUMENT = 0;
-    CONFIG.MAXENT = 4000;
+    ASSERT_TRUE(shapes::hold_records(4000));
     px_ = CURSDAT.CURPX, py_ = CURSDAT.CURPY;
     std::vector<Eva> all = c.outer;
     for (const auto& i : c.islands) all.insert(all.end(), i.begin(), i.end());

@@ -10,6 +10,7 @@
 #include "machining/lathe.h"
 #include "drafting/offset.h"
 #include "machining/pocket.h"
+#include "tests/geocheck/shapes.h"
 
 using namespace geotest;
 
@@ -78,7 +79,7 @@ TEST_F(ToolPathFaults, PocketWithMoreCrossingsThanAScanLineHoldsLeavesNothing) {
     v.push_back(line(r - 1, 4, r - 2, 4));
   }
   v.push_back(line(0, 4, 0, 0));
-  CONFIG.MAXENT = 2000;
+  ASSERT_TRUE(shapes::hold_records(2000));
   draw(v);
   const std::vector<Eva> before = live_after(0);
   feed("type 2");
@@ -194,7 +195,7 @@ TEST_F(LatheFaults, RefusedShapesDrawNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ENTDAT.NUMENT = 0;
-    CONFIG.MAXENT = 2000;
+    ASSERT_TRUE(shapes::hold_records(2000));
     px_ = CURSDAT.CURPX, py_ = CURSDAT.CURPY;
     CURMODE.CHAINGAP = c.gap;
     const int n0 = drawing(c.shape);

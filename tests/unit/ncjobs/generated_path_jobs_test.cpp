@@ -7,10 +7,12 @@
 // every part of the area the tool can reach within a step of a cut; for an offset every cut at
 // the distance from the outline and every ring piece cut. A failure names its seed and family;
 // DRAFTMILL_SEED and DRAFTMILL_CASES rerun it alone or run many more.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
+#include <iomanip>
 #include <sstream>
 #include <string>
 
@@ -51,6 +53,16 @@ class GeneratedPathJobs : public InterpretedJobTest {
       if (gap > best_gap) best_gap = gap, best = m;
     }
     return best;
+  }
+
+  // A value as the operator types it: a value field ends by itself on its ninth character, so a
+  // value ended with Enter is typed in eight at most (else the Enter is the next prompt's).
+  static std::string typed(float v) {
+    for (int digits = 6;; --digits) {
+      std::ostringstream o;
+      o << std::setprecision(digits) << v;
+      if (o.str().size() <= 8 || digits == 1) return o.str();
+    }
   }
 
   // The view centred on p, a distance d spanning 80 pixels.
@@ -171,7 +183,9 @@ class GeneratedPathJobs : public InterpretedJobTest {
   // The number of the first parallel line of the pocket made after record `from`: the pocket
   // stores the parallel lines one after the other, row by row from the bottom (the region's
   // pieces before them, the boundary's broken pieces and the jumps after), so they are the
-  // longest stretch of numbers holding only level lines whose heights do not go down.
+  // stretch of numbers holding only level lines whose heights do not go down, over the most
+  // heights (then the longest). The region's own level edges may stand in a longer such stretch,
+  // as the tops of the gaps of a comb do, but all at one height.
   static int first_parallel(int from) {
     auto level = [](int n, double& y) {
       Eva e = testsupport::rec(n);
@@ -181,16 +195,21 @@ class GeneratedPathJobs : public InterpretedJobTest {
       y = g.y1;
       return true;
     };
-    int best = from, best_len = 0;
+    int best = from, best_len = 0, best_rows = 0;
     for (int k = from; k <= ENTDAT.NUMENT;) {
       double y = 0, next = 0;
       if (!level(k, y)) {
         ++k;
         continue;
       }
-      int j = k;
-      while (j + 1 <= ENTDAT.NUMENT && level(j + 1, next) && next >= y - 1e-6) ++j, y = next;
-      if (j - k + 1 > best_len) best = k, best_len = j - k + 1;
+      int j = k, rows = 1;
+      while (j + 1 <= ENTDAT.NUMENT && level(j + 1, next) && next >= y - 1e-6) {
+        if (next > y + 1e-6) ++rows;
+        ++j, y = next;
+      }
+      if (rows > best_rows || (rows == best_rows && j - k + 1 > best_len)) {
+        best = k, best_len = j - k + 1, best_rows = rows;
+      }
       k = j + 1;
     }
     return best;
@@ -232,17 +251,16 @@ class GeneratedPathJobs : public InterpretedJobTest {
   // The pocket of one shape, cut and judged; the findings.
   geocheck::Findings pocket_cut(const shapes::Shape& s) {
     geocheck::Findings f;
-    CONFIG.MAXENT = 8000;  // a fine step makes many lines
+    // A fine step makes many lines: the store as the program has it.
+    if (!shapes::hold_records(8000)) return {"the store cannot hold the records a pocket makes"};
     draw(s.drawn);
     view(0, 0, 54, 38);
     feed("type 1");
     const geocheck::Pt o = pick_point(s.outer, s.drawn);
     pick(static_cast<float>(o.x), static_cast<float>(o.y));
     feed("type 1");
-    std::ostringstream v;
-    v << "type " << s.tool << "\nkey enter\ntype " << s.step_pct << "\nkey enter\ntype " << s.stock
-      << "\nkey enter";
-    feed(v.str());
+    const std::string tool = typed(s.tool), step_pct = typed(s.step_pct), stock = typed(s.stock);
+    feed("type " + tool + "\nkey enter\ntype " + step_pct + "\nkey enter\ntype " + stock + "\nkey enter");
     for (const auto& isl : s.islands) {
       const geocheck::Pt p = pick_point(isl, s.drawn);
       pick(static_cast<float>(p.x), static_cast<float>(p.y));
@@ -251,10 +269,11 @@ class GeneratedPathJobs : public InterpretedJobTest {
     feed("key esc\nkey enter");  // the islands ended; a key for a refusal's message
     int16_t st = -5;
     POCKET(st);
-    // A refusal says its message and waits for a key.
+    // A refusal says its message and waits for a key; nothing else may be left unread.
     const bool refused = st != 0;
+    if (script::queue().size() > 1) f.push_back(std::to_string(script::queue().size()) + " keys left unread");
     script::queue().clear();
-    const double off = s.tool / 2.0 + s.stock;
+    const double off = std::stod(tool) / 2.0 + std::stod(stock);
     const geocheck::Ring outer = geocheck::ring_of(geocheck::from_evas(s.outer), 0.01);
     std::vector<geocheck::Ring> isl;
     std::vector<std::vector<geocheck::Seg>> walls;
@@ -279,7 +298,7 @@ class GeneratedPathJobs : public InterpretedJobTest {
     }
     const rs274::Result r = cut_runs(path, kMillFormats[0], f, first);
     if (!f.empty()) return f;
-    const double step = s.tool * s.step_pct / 100.0;
+    const double step = std::stod(tool) * std::stod(step_pct) / 100.0;
     for (const std::string& b :
          geocheck::check_pocket(geocheck::from_evas(s.outer), walls, cut_lines(r.moves), off - 0.001, step + 0.05))
       f.push_back(b);
@@ -395,15 +414,27 @@ TEST_F(GeneratedPathJobs, OffsetRingsCutOnTheMachineLieAtTheDistance) {
   });
 }
 
-// Seeds beyond the CI sample whose faults are known and not yet mended: a comb pocket whose
-// path leaves stock on the machine, and an outward ring of a two-piece outline not cut whole.
-// Judged in a long run (DRAFTMILL_JUDGE_ALL), skipped here.
+// Generated pockets once cut other than an operator cuts them, kept. A comb too fine for the tool
+// but at its base (seed 8880105): the tops of the gaps between its teeth are level edges of the
+// region, more of them one after the other than there are parallel lines, and the cut was started
+// on them, in the middle of the path. An outline with an island whose side out of the lines' reach
+// is cut as a run of its own (seed 7070079): that run's piece is a level line below them all. A
+// stock of nine characters (seed 7070279): its field ended by itself on the ninth, and the Enter
+// typed after it ended the picking of islands before the island was picked. A run of its own
+// whose jump from the path's end lay along a piece of the path (seed 4040052): the two lay one
+// over the other, and the cut stopped on them, waiting.
+TEST_F(GeneratedPathJobs, PocketsAreCutAsAnOperatorCutsThem) {
+  run_seeds("pocket", {8880105, 7070079, 7070279, 4040052},
+            [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
+              return pocket_case(seed, s, what);
+            });
+}
+
+// Seeds beyond the CI sample whose faults are known and not yet mended: an outward ring of a
+// two-piece outline not cut whole. Judged in a long run (DRAFTMILL_JUDGE_ALL), skipped here.
 TEST_F(GeneratedPathJobs, KnownFaults) {
   if (std::getenv("DRAFTMILL_JUDGE_ALL") == nullptr)
-    GTEST_SKIP() << "known faults, judged with DRAFTMILL_JUDGE_ALL: pocket seed 8880105, offset seed 8880017";
-  run_seeds("pocket", {8880105}, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
-    return pocket_case(seed, s, what);
-  });
+    GTEST_SKIP() << "known faults, judged with DRAFTMILL_JUDGE_ALL: offset seed 8880017";
   run_seeds("offset", {8880017}, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
     return offset_case(seed, s, what);
   });
