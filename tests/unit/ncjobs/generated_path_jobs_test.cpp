@@ -395,16 +395,21 @@ TEST_F(GeneratedPathJobs, OffsetRingsCutOnTheMachineLieAtTheDistance) {
   });
 }
 
-// Seeds beyond the CI sample whose faults are known and not yet mended: a comb pocket whose
-// path leaves stock on the machine, and an outward ring of a two-piece outline not cut whole.
-// Judged in a long run (DRAFTMILL_JUDGE_ALL), skipped here.
-TEST_F(GeneratedPathJobs, KnownFaults) {
-  if (std::getenv("DRAFTMILL_JUDGE_ALL") == nullptr)
-    GTEST_SKIP() << "known faults, judged with DRAFTMILL_JUDGE_ALL: pocket seed 8880105, offset seed 8880017";
-  run_seeds("pocket", {8880105}, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
-    return pocket_case(seed, s, what);
-  });
+// Offset seeds beyond the CI sample that once failed: 8880017, a whole circle offset outward,
+// whose angles come back from the chain's plane a hair short of a turn (its ends meet as a
+// short arc's do, and the ring was cut as a line of no length).
+TEST_F(GeneratedPathJobs, KeptOffsetCases) {
   run_seeds("offset", {8880017}, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
     return offset_case(seed, s, what);
+  });
+}
+
+// Seeds beyond the CI sample whose faults are known and not yet mended: a comb pocket whose
+// path leaves stock on the machine. Judged in a long run (DRAFTMILL_JUDGE_ALL), skipped here.
+TEST_F(GeneratedPathJobs, KnownFaults) {
+  if (std::getenv("DRAFTMILL_JUDGE_ALL") == nullptr)
+    GTEST_SKIP() << "known faults, judged with DRAFTMILL_JUDGE_ALL: pocket seed 8880105";
+  run_seeds("pocket", {8880105}, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
+    return pocket_case(seed, s, what);
   });
 }
