@@ -24,7 +24,6 @@
 
 namespace {
 
-
 bool live_line_or_arc(const Eva& e) {
   const int16_t t = type_whole(e);
   return t == ENT_LINE || t == ENT_ARC;
@@ -113,7 +112,8 @@ void meet(const Eva& a, const Eva& b, float& x1, float& y1, float& x2, float& y2
   double px, py, ux, uy, h2;
   if (arc_a && arc_b) {
     const double r1 = arc_radius(a), r2 = arc_radius(b);
-    const double dx = static_cast<double>(arc_cx(b)) - arc_cx(a), dy = static_cast<double>(arc_cy(b)) - arc_cy(a);
+    const double dx = static_cast<double>(arc_cx(b)) - arc_cx(a),
+                 dy = static_cast<double>(arc_cy(b)) - arc_cy(a);
     const double d = std::hypot(dx, dy);
     if (!(d > 0.0)) return;
     const double along = (d * d - r2 * r2 + r1 * r1) / (2.0 * d);
@@ -125,12 +125,14 @@ void meet(const Eva& a, const Eva& b, float& x1, float& y1, float& x2, float& y2
   } else {
     const Eva& c = arc_a ? a : b;
     const Eva& l = arc_a ? b : a;
-    const double lx = static_cast<double>(line_x2(l)) - line_x1(l), ly = static_cast<double>(line_y2(l)) - line_y1(l);
+    const double lx = static_cast<double>(line_x2(l)) - line_x1(l),
+                 ly = static_cast<double>(line_y2(l)) - line_y1(l);
     const double len = std::hypot(lx, ly);
     if (!(len > 0.0)) return;
     ux = lx / len;
     uy = ly / len;
-    const double t = (arc_cx(c) - static_cast<double>(line_x1(l))) * ux + (arc_cy(c) - static_cast<double>(line_y1(l))) * uy;
+    const double t = (arc_cx(c) - static_cast<double>(line_x1(l))) * ux +
+                     (arc_cy(c) - static_cast<double>(line_y1(l))) * uy;
     px = line_x1(l) + t * ux;
     py = line_y1(l) + t * uy;
     const double r = arc_radius(c);
@@ -168,7 +170,8 @@ double travel_to(const Eva& e, float x, float y) {
 // The whole travel of a piece in the measure of travel_to.
 double travel_length(const Eva& e) {
   if (type_whole(e) == ENT_LINE)
-    return std::hypot(static_cast<double>(line_x2(e)) - line_x1(e), static_cast<double>(line_y2(e)) - line_y1(e));
+    return std::hypot(static_cast<double>(line_x2(e)) - line_x1(e),
+                      static_cast<double>(line_y2(e)) - line_y1(e));
   return static_cast<double>(arc_end(e)) - arc_start(e);
 }
 
@@ -218,14 +221,16 @@ class Made {
   explicit Made(int32_t room) : room_(std::max<int32_t>(room, 0)) {}
 
   // Appends; false when the store would refuse the record, or when the table would have no
-  // room for it (the first such record is kept as the overflow).
-  bool add(Eva e) {
+  // room for it (the first such record is kept as the overflow). A stretch of a piece kept
+  // beside the one in the piece's own record names that record as its origin.
+  bool add(Eva e, int32_t origin = -1) {
     set_type(e, type_whole(e));
     if (!store::storable(e)) return false;
     if (full()) {
       if (!overflow_) overflow_ = e;
       return false;
     }
+    origin_.push_back(origin < 0 ? size() : origin);
     recs_.push_back(e);
     return true;
   }
@@ -245,6 +250,19 @@ class Made {
   }
 
   const Eva& operator[](int32_t n) const { return recs_[static_cast<std::size_t>(n)]; }
+  // The record a piece was made in first: its own for the pieces and corner arcs of the chain.
+  int32_t origin(int32_t n) const { return origin_[static_cast<std::size_t>(n)]; }
+  // Puts the live pieces PIECES into the slots SLOTS, one for one; the other records stay.
+  void place(const std::vector<int32_t>& slots, const std::vector<int32_t>& pieces) {
+    std::vector<Eva> recs = recs_;
+    std::vector<int32_t> origin = origin_;
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      recs[static_cast<std::size_t>(slots[k])] = recs_[static_cast<std::size_t>(pieces[k])];
+      origin[static_cast<std::size_t>(slots[k])] = origin_[static_cast<std::size_t>(pieces[k])];
+    }
+    recs_ = std::move(recs);
+    origin_ = std::move(origin);
+  }
   int32_t size() const { return static_cast<int32_t>(recs_.size()); }
   int32_t last() const { return size() - 1; }
   bool full() const { return size() >= room_; }
@@ -254,8 +272,16 @@ class Made {
  private:
   int32_t room_;
   std::vector<Eva> recs_;
+  std::vector<int32_t> origin_;
   std::optional<Eva> overflow_;
 };
+
+// Where two ends of ring pieces are one point: the pieces are cut at points they share, and a
+// piece and its corner arc meet to the rounding of single precision.
+bool ends_meet(float ax, float ay, float bx, float by) {
+  const double tol = 1.0E-4 + 2.0E-6 * (std::fabs(ax) + std::fabs(ay));
+  return std::fabs(static_cast<double>(ax) - bx) <= tol && std::fabs(static_cast<double>(ay) - by) <= tol;
+}
 
 // The offset pieces of the chain and the corner arcs. False when the table filled up on the way.
 bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float dist, int16_t iside,
@@ -284,9 +310,25 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
     pick_mark(o) = 0.0f;
     return code;
   };
+  // The piece each one joins at its end. A closed chain may be several rings one after the
+  // other (a split offset offset again): a ring ends where a piece closes it on its first and
+  // the next does not go on from there, and its last piece joins its first.
+  std::vector<std::size_t> next(n);
+  for (std::size_t k = 0, first = 0; k < n; ++k) {
+    next[k] = k + 1 == n ? first : k + 1;
+    if (!closed || k + 1 == n) continue;
+    float s0x, s0y, sz, ex, ey, ez, nx, ny, nz, fx, fy, fz;
+    ENTEND(chain[first], s0x, s0y, sz, fx, fy, fz);
+    ENTEND(chain[k], fx, fy, fz, ex, ey, ez);
+    ENTEND(chain[k + 1], nx, ny, nz, fx, fy, fz);
+    if (ends_meet(ex, ey, s0x, s0y) && !ends_meet(ex, ey, nx, ny)) {
+      next[k] = first;
+      first = k + 1;
+    }
+  }
   for (std::size_t k = 0; k < n; ++k) {
     const Eva& a = chain[k];
-    const Eva& b = chain[(k + 1) % n];
+    const Eva& b = chain[next[k]];
     float xs, ys, zs, ex, ey, ez, dx, dy, dz;
     ENTEND(a, xs, ys, zs, ex, ey, ez);
     ENTDIR(a, dx, dy, dz);
@@ -338,7 +380,8 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
 // arc by its bulge over a sixteenth of a turn, which for a short arc of a large circle is far
 // more than the arc: every query would meet the boxes of many pieces.
 boxindex::Box reach_of(const Eva& e) {
-  if (!(type_whole(e) == ENT_ARC || (type_whole(e) < 0 && -type_whole(e) % 10 == ENT_ARC))) return offset::box_of(e);
+  if (!(type_whole(e) == ENT_ARC || (type_whole(e) < 0 && -type_whole(e) % 10 == ENT_ARC)))
+    return offset::box_of(e);
   const double r = std::fabs(arc_radius(e)), cx = arc_cx(e), cy = arc_cy(e);
   const double s = arc_start(e), f = arc_end(e);
   constexpr double margin = 1.0E-3;
@@ -349,7 +392,7 @@ boxindex::Box reach_of(const Eva& e) {
   if (arc_rotx(e) == 0.0f && arc_roty(e) == 0.0f && arc_radius(e) > 0.0f) {
     // In the plane itself: the ends of the sweep and the quadrant points it passes.
     boxindex::Box b{cx + r * std::cos(a0), cy + r * std::sin(a0), cx + r * std::cos(a0),
-                   cy + r * std::sin(a0)};
+                    cy + r * std::sin(a0)};
     auto take = [&b](double x, double y) {
       b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
     };
@@ -588,13 +631,96 @@ bool trim(Made& made, const ChainNear& near, int16_t side) {
       if (first) {
         made.store(i, r);
         first = false;
-      } else if (!made.add(r) && made.full()) {
+      } else if (!made.add(r, i) && made.full()) {
         return false;
       }
     }
     if (first) made.remove(i);
   }
   return true;
+}
+
+// Puts the live pieces into the order of travel, ring after ring, so that the records, read in
+// their numbers' order, are each ring whole from its start (an open offset's stretches from
+// their free ends): what goes on offsetting and the chain cut take them as. A ring starts at
+// its piece that comes first along the chain; where pieces of other rings start at the same
+// point, the ring goes on with the one that comes next along the chain. The deleted records
+// keep their slots, and a ring that never splits keeps the order it was made in.
+void in_travel_order(Made& made) {
+  std::vector<int32_t> slots;
+  for (int32_t n = 0; n < made.size(); ++n)
+    if (live_line_or_arc(made[n])) slots.push_back(n);
+  const auto m = static_cast<int32_t>(slots.size());
+  if (m < 2) return;
+  // The pieces by where along the chain they were made; rank[k] their place in that order.
+  std::vector<int32_t> along(slots);
+  std::stable_sort(along.begin(), along.end(),
+                   [&](int32_t a, int32_t b) { return made.origin(a) < made.origin(b); });
+  std::vector<int32_t> rank(static_cast<std::size_t>(made.size()), 0);
+  for (int32_t k = 0; k < m; ++k) rank[static_cast<std::size_t>(along[static_cast<std::size_t>(k)])] = k;
+  struct Ends {
+    float sx, sy, ex, ey;
+  };
+  std::vector<Ends> ends(static_cast<std::size_t>(made.size()));
+  std::vector<boxindex::Box> starts, finishes;
+  for (const int32_t n : slots) {
+    Ends& e = ends[static_cast<std::size_t>(n)];
+    float zs, ze;
+    ENTEND(made[n], e.sx, e.sy, zs, e.ex, e.ey, ze);
+    starts.push_back({e.sx, e.sy, e.sx, e.sy});
+    finishes.push_back({e.ex, e.ey, e.ex, e.ey});
+  }
+  boxindex::Index by_start(starts, 1.0E-3), by_end(finishes, 1.0E-3);
+  for (int32_t k = 0; k < m; ++k) {
+    by_start.insert(slots[static_cast<std::size_t>(k)], starts[static_cast<std::size_t>(k)]);
+    by_end.insert(slots[static_cast<std::size_t>(k)], finishes[static_cast<std::size_t>(k)]);
+  }
+  std::vector<char> placed(static_cast<std::size_t>(made.size()), 0);
+  // The piece not yet placed whose start (forward) or end (back) is the point, nearest along
+  // the chain after (forward) or before (back) piece `from`; -1 when there is none.
+  auto neighbour = [&](int32_t from, float x, float y, bool forward) {
+    int32_t best = -1, best_gap = m;
+    for (const int32_t q : (forward ? by_start : by_end).query({x, y, x, y})) {
+      if (placed[static_cast<std::size_t>(q)] != 0) continue;
+      const Ends& e = ends[static_cast<std::size_t>(q)];
+      if (!(forward ? ends_meet(e.sx, e.sy, x, y) : ends_meet(e.ex, e.ey, x, y))) continue;
+      const int32_t d = forward ? rank[static_cast<std::size_t>(q)] - rank[static_cast<std::size_t>(from)]
+                                : rank[static_cast<std::size_t>(from)] - rank[static_cast<std::size_t>(q)];
+      const int32_t gap = (d % m + m) % m;
+      if (best < 0 || gap < best_gap) best = q, best_gap = gap;
+    }
+    return best;
+  };
+  std::vector<int32_t> order;
+  order.reserve(slots.size());
+  std::vector<uint32_t> seen(static_cast<std::size_t>(made.size()), 0);
+  uint32_t walk = 0;
+  for (const int32_t p : along) {
+    if (placed[static_cast<std::size_t>(p)] != 0) continue;
+    // Back to the free end of an open stretch; a ring that closes starts at p.
+    int32_t first = p;
+    seen[static_cast<std::size_t>(p)] = ++walk;
+    for (;;) {
+      const Ends& e = ends[static_cast<std::size_t>(first)];
+      const int32_t q = neighbour(first, e.sx, e.sy, false);
+      if (q < 0) break;
+      if (q == p || seen[static_cast<std::size_t>(q)] == walk) {
+        first = p;
+        break;
+      }
+      seen[static_cast<std::size_t>(q)] = walk;
+      first = q;
+    }
+    const Ends& f = ends[static_cast<std::size_t>(first)];
+    for (int32_t cur = first; cur >= 0;) {
+      placed[static_cast<std::size_t>(cur)] = 1;
+      order.push_back(cur);
+      const Ends& e = ends[static_cast<std::size_t>(cur)];
+      if (ends_meet(e.ex, e.ey, f.sx, f.sy)) break;  // the ring is closed
+      cur = neighbour(cur, e.ex, e.ey, true);
+    }
+  }
+  made.place(slots, order);
 }
 
 }  // namespace
@@ -691,6 +817,7 @@ Ring ring_of(const std::vector<Eva>& chain, bool closed, float dist, int16_t sid
   Made made(room);
   bool fits = pieces.empty() || first_pass(made, pieces, closed, dist, side, z);
   if (fits) fits = trim(made, ChainNear(chain, dist), side);
+  if (fits) in_travel_order(made);
   out.records = made.records();
   out.overflow = made.overflow();
   if (!fits)
