@@ -283,9 +283,28 @@ bool ends_meet(float ax, float ay, float bx, float by) {
   return std::fabs(static_cast<double>(ax) - bx) <= tol && std::fabs(static_cast<double>(ay) - by) <= tol;
 }
 
+// Moves the end of travel (or the start) of piece e to (x, y), a point on or by its line or
+// circle a little way from where it is: a line's end goes there, an arc's end angle turns by
+// the least angle that takes it there. False when the piece would be nothing.
+bool move_end(Eva& e, bool end_of_travel, float x, float y) {
+  const bool stored_end = end_of_travel != travels_backwards(e);
+  if (type_whole(e) == ENT_LINE) {
+    (stored_end ? line_x2(e) : line_x1(e)) = x;
+    (stored_end ? line_y2(e) : line_y1(e)) = y;
+    return std::hypot(static_cast<double>(line_x2(e)) - line_x1(e),
+                      static_cast<double>(line_y2(e)) - line_y1(e)) >= 1.0E-5;
+  }
+  float& at = stored_end ? arc_end(e) : arc_start(e);
+  at = static_cast<float>(at + std::remainder(arc_angle(e, x, y) - at, two_pi()));
+  if (!(static_cast<double>(arc_end(e)) - arc_start(e) > 1.0E-4)) return false;
+  PCRTANG(2, arc_start(e), arc_end(e));
+  return arc_end(e) - arc_start(e) < two_pi();
+}
+
 // The offset pieces of the chain and the corner arcs. False when the table filled up on the way.
-bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float dist, int16_t iside,
-                float zoff) {
+// SUCC gets, for each record made, the record that follows it in its ring (-1 at an open end).
+bool first_pass(Made& made, std::vector<int32_t>& succ, const std::vector<Eva>& chain, bool closed,
+                float dist, int16_t iside, float zoff) {
   const std::size_t n = chain.size();
   const double pi = PI_D();
   // The offset of piece k, as the ring holds it; OFFENT's code.
@@ -326,6 +345,18 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
       first = k + 1;
     }
   }
+  // Each record made is followed by the next one made in its ring; the last of a closed ring by
+  // the first.
+  int32_t ring_first = 0;
+  auto link = [&](std::size_t k) {
+    for (auto r = static_cast<int32_t>(succ.size()); r < made.size(); ++r) {
+      if (r > ring_first) succ[static_cast<std::size_t>(r - 1)] = r;
+      succ.push_back(-1);
+    }
+    if (next[k] == k + 1) return;
+    if (closed && made.size() > ring_first) succ.back() = ring_first;
+    ring_first = made.size();
+  };
   for (std::size_t k = 0; k < n; ++k) {
     const Eva& a = chain[k];
     const Eva& b = chain[next[k]];
@@ -369,6 +400,7 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
         if (!made.add(c) && made.full()) return false;
       }
     }
+    link(k);
   }
   return true;
 }
@@ -499,6 +531,8 @@ struct Cut {
   double t;
   float x, y;
   bool before_in = false, after_in = false;
+  // Made by the piece that comes just before this one in the ring (head) or just after it (tail).
+  bool head = false, tail = false;
 };
 
 // The direction of travel of piece e a travel t along it, as points of the plane give it (so
@@ -551,7 +585,7 @@ bool at_end(const Eva& e, float x, float y) {
 
 // Cuts every piece where another crosses it and keeps the stretches lying at the distance.
 // False when the table has no room for a stretch.
-bool trim(Made& made, const ChainNear& near, int16_t side) {
+bool trim(Made& made, const std::vector<int32_t>& succ, const ChainNear& near, int16_t side) {
   const int32_t n = made.size();
   std::vector<boxindex::Box> boxes;
   boxes.reserve(static_cast<std::size_t>(n));
@@ -575,8 +609,11 @@ bool trim(Made& made, const ChainNear& near, int16_t side) {
         // arc) there is nothing to cut, and the kink a join carries from rounding says nothing
         // of which side runs into which band.
         if (at_end(ei, x[k], y[k]) && at_end(ej, x[k], y[k])) continue;
-        cuts[static_cast<std::size_t>(i)].push_back(cut_of(ei, ej, x[k], y[k], side));
-        cuts[static_cast<std::size_t>(j)].push_back(cut_of(ej, ei, x[k], y[k], side));
+        Cut ci = cut_of(ei, ej, x[k], y[k], side), cj = cut_of(ej, ei, x[k], y[k], side);
+        ci.tail = cj.head = succ[static_cast<std::size_t>(i)] == j;
+        ci.head = cj.tail = succ[static_cast<std::size_t>(j)] == i;
+        cuts[static_cast<std::size_t>(i)].push_back(ci);
+        cuts[static_cast<std::size_t>(j)].push_back(cj);
       }
     }
   }
@@ -607,10 +644,26 @@ bool trim(Made& made, const ChainNear& near, int16_t side) {
     }
     ends.emplace_back(std::nullopt);
     at.push_back(len);
+    // Where the pieces before and after this one in the ring first cross it, coming from the
+    // corner they share: the corner's own crossing. Into the other's band there, the piece is
+    // in it all the way from the corner: the stretches between are cut away however near the
+    // distance they lie (another crossing between, a hair off the corner, only cuts them up).
+    double head = -1.0, tail = len + 1.0;
+    for (const Cut& k : c)
+      if (k.head) {
+        if (k.before_in) head = k.t;
+        break;
+      }
+    for (auto k = c.rbegin(); k != c.rend(); ++k)
+      if (k->tail) {
+        if (k->after_in) tail = k->t;
+        break;
+      }
     // The runs of stretches whose middles lie at the distance, as [first end, last end).
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     for (std::size_t s = 0; s + 1 < at.size(); ++s) {
       if ((ends[s] && ends[s]->after_in) || (ends[s + 1] && ends[s + 1]->before_in)) continue;
+      if (at[s + 1] <= head + same || at[s] >= tail - same) continue;
       float mx = 0.0f, my = 0.0f;
       point_at(e, (at[s] + at[s + 1]) / 2.0, mx, my);
       if (near.near(mx, my)) continue;
@@ -638,6 +691,77 @@ bool trim(Made& made, const ChainNear& near, int16_t side) {
     if (first) made.remove(i);
   }
   return true;
+}
+
+// Closes the steps left between pieces that should meet. Where the chain turns by a hair (a
+// tangent join, or a short piece whose direction, taken from its ends rounded as floats, is a
+// little off its neighbours'), the offsets of the two pieces should meet at one point, but each
+// was made on its own and the distance turns the rounding into a step between them: turned
+// away from the offset side it is too short for a corner arc the store could keep, turned
+// towards it the offsets cross too flat for their crossing to be found (or found a little way
+// off). An end that no piece goes on from and a start that no piece comes to, nearer than a
+// thousandth of the distance, are taken to the middle between them: both lie at the distance
+// from the corner, and so does their middle but for the square of the turn.
+void weld(Made& made, float dist) {
+  struct End {
+    int32_t n;
+    float x, y;
+  };
+  std::vector<End> starts, finishes;
+  std::vector<boxindex::Box> sb, fb;
+  for (int32_t n = 0; n < made.size(); ++n) {
+    if (!live_line_or_arc(made[n])) continue;
+    float xs, ys, zs, xe, ye, ze;
+    ENTEND(made[n], xs, ys, zs, xe, ye, ze);
+    starts.push_back({n, xs, ys});
+    finishes.push_back({n, xe, ye});
+    sb.push_back({xs, ys, xs, ys});
+    fb.push_back({xe, ye, xe, ye});
+  }
+  const double reach = 1.0E-3 * dist;
+  if (starts.size() < 2 || !(reach > 1.0E-5)) return;
+  boxindex::Index by_start(sb, reach), by_end(fb, reach);
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    by_start.insert(static_cast<int32_t>(k), sb[k]);
+    by_end.insert(static_cast<int32_t>(k), fb[k]);
+  }
+  // Ends as far apart as the chain cut can tell (its least gap) are one point already.
+  constexpr double joined = 1.0E-5;
+  auto gap = [](const End& a, const End& b) {
+    return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
+  };
+  auto loose = [&](const End& e, const boxindex::Index& others, const std::vector<End>& at) {
+    for (const int32_t q : others.query({e.x, e.y, e.x, e.y}))
+      if (gap(e, at[static_cast<std::size_t>(q)]) < joined) return false;
+    return true;
+  };
+  std::vector<char> taken(starts.size(), 0);
+  for (const End& f : finishes) {
+    if (!loose(f, by_start, starts)) continue;
+    // The nearest start within reach that nothing comes to.
+    int32_t best = -1;
+    double best_gap = reach;
+    for (const int32_t q : by_start.query({f.x, f.y, f.x, f.y})) {
+      const End& s = starts[static_cast<std::size_t>(q)];
+      const double g = gap(f, s);
+      if (s.n == f.n || taken[static_cast<std::size_t>(q)] != 0 || !(g < best_gap) ||
+          !loose(s, by_end, finishes))
+        continue;
+      best = q;
+      best_gap = g;
+    }
+    if (best < 0) continue;
+    const End& s = starts[static_cast<std::size_t>(best)];
+    const float mx = static_cast<float>((static_cast<double>(f.x) + s.x) / 2.0);
+    const float my = static_cast<float>((static_cast<double>(f.y) + s.y) / 2.0);
+    Eva a = made[f.n], b = made[s.n];
+    if (!move_end(a, true, mx, my) || !move_end(b, false, mx, my)) continue;
+    Eva ta = a, tb = b;
+    if (!store::storable(ta) || !store::storable(tb)) continue;
+    taken[static_cast<std::size_t>(best)] = 1;
+    made.replace(f.n, a);
+    made.replace(s.n, b);
+  }
 }
 
 // Puts the live pieces into the order of travel, ring after ring, so that the records, read in
@@ -815,9 +939,13 @@ Ring ring_of(const std::vector<Eva>& chain, bool closed, float dist, int16_t sid
     if (dx != 0.0f || dy != 0.0f) pieces.push_back(e);
   }
   Made made(room);
-  bool fits = pieces.empty() || first_pass(made, pieces, closed, dist, side, z);
-  if (fits) fits = trim(made, ChainNear(chain, dist), side);
-  if (fits) in_travel_order(made);
+  std::vector<int32_t> succ;
+  bool fits = pieces.empty() || first_pass(made, succ, pieces, closed, dist, side, z);
+  if (fits) fits = trim(made, succ, ChainNear(chain, dist), side);
+  if (fits) {
+    weld(made, dist);
+    in_travel_order(made);
+  }
   out.records = made.records();
   out.overflow = made.overflow();
   if (!fits)

@@ -279,7 +279,10 @@ TEST_F(GeneratedOffset, RefusedOnlyWhereNothingIsLeft) { run(true, 1000); }
 
 // Seeds that once failed. 1042, 1175 and 23452: inward offsets that split, offset again; the
 // closing piece of one ring was taken to join the first piece of the next, and the corner arc
-// made there ran across the shape.
-TEST_F(GeneratedOffset, KeptCases) { run_seeds(true, {1042, 1175, 23452}); }
+// made there ran across the shape. 7311528 and 7311897: rings left open by a step of a
+// thousandth where pieces meet at a turn of a hair. 7312343: a stub of a piece kept between its
+// corner with the piece before and a crossing a hair off that corner, lying in the band of the
+// piece before by less than the rounding allows for.
+TEST_F(GeneratedOffset, KeptCases) { run_seeds(true, {1042, 1175, 23452, 7311528, 7311897, 7312343}); }
 
 }  // namespace

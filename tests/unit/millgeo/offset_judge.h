@@ -9,9 +9,11 @@
 
 namespace offjudge {
 // The rings that pieces in the order given make, each piece starting where the one before ends
-// or, where that one closed its ring, a ring of its own; `finding` says where they do not.
-inline std::size_t rings_in_order(const std::vector<geocheck::Seg>& v, std::string& finding) {
-  auto meet = [](geocheck::Pt a, geocheck::Pt b) { return std::hypot(a.x - b.x, a.y - b.y) < 1.0E-3; };
+// or, where that one closed its ring, a ring of its own, ends meeting within `tol`; `finding`
+// says where they do not.
+inline std::size_t rings_in_order(const std::vector<geocheck::Seg>& v, std::string& finding,
+                                  double tol = 1.0E-3) {
+  auto meet = [tol](geocheck::Pt a, geocheck::Pt b) { return std::hypot(a.x - b.x, a.y - b.y) < tol; };
   std::size_t rings = 0, first = 0;
   for (std::size_t k = 0; k < v.size(); ++k) {
     if (k > 0 && meet(geocheck::finish(v[k - 1]), geocheck::start(v[k]))) continue;

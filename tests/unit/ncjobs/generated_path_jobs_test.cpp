@@ -397,9 +397,10 @@ TEST_F(GeneratedPathJobs, OffsetRingsCutOnTheMachineLieAtTheDistance) {
 
 // Offset seeds beyond the CI sample that once failed: 8880017, a whole circle offset outward,
 // whose angles come back from the chain's plane a hair short of a turn (its ends meet as a
-// short arc's do, and the ring was cut as a line of no length).
+// short arc's do, and the ring was cut as a line of no length); 4471213, a rounded rectangle
+// with sides a fiftieth long offset outward, its ring left with steps the chain cut stopped at.
 TEST_F(GeneratedPathJobs, KeptOffsetCases) {
-  run_seeds("offset", {8880017}, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
+  run_seeds("offset", {8880017, 4471213}, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
     return offset_case(seed, s, what);
   });
 }
