@@ -313,8 +313,13 @@ bool first_pass(Made& made, std::vector<int32_t>& succ, const std::vector<Eva>& 
     float xs, ys, zs, ex, ey, ez, dx, dy, dz;
     ENTEND(a, xs, ys, zs, ex, ey, ez);
     ENTDIR(a, dx, dy, dz);
-    const float sx = ex + (static_cast<float>(iside) / 1000.0f) * -dy;
-    const float sy = ey + (static_cast<float>(iside) / 1000.0f) * dx;
+    // The side point a thousandth aside; for an arc smaller than that (the offset of an arc by
+    // about its radius, offset again) half its radius aside, so that it lies on the side of the
+    // circle the offset goes to.
+    float aside = 1.0f / 1000.0f;
+    if (type_whole(a) == ENT_ARC && arc_radius(a) > 0.0f) aside = std::min(aside, arc_radius(a) / 2.0f);
+    const float sx = ex + static_cast<float>(iside) * aside * -dy;
+    const float sy = ey + static_cast<float>(iside) * aside * dx;
     o = a;
     int16_t code = 0;
     OFFENT(a, o, sx, sy, dist, code);
@@ -725,8 +730,9 @@ void weld(Made& made, float dist) {
     by_start.insert(static_cast<int32_t>(k), sb[k]);
     by_end.insert(static_cast<int32_t>(k), fb[k]);
   }
-  // Ends as far apart as the chain cut can tell (its least gap) are one point already.
-  constexpr double joined = 1.0E-5;
+  // Ends within the on-entity test's reach are one point already (a piece and its corner arc
+  // meet so): moving them would only change what was made right.
+  constexpr double joined = 1.0E-4;
   auto gap = [](const End& a, const End& b) {
     return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
   };

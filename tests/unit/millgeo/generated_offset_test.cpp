@@ -282,7 +282,12 @@ TEST_F(GeneratedOffset, RefusedOnlyWhereNothingIsLeft) { run(true, 1000); }
 // made there ran across the shape. 7311528 and 7311897: rings left open by a step of a
 // thousandth where pieces meet at a turn of a hair. 7312343: a stub of a piece kept between its
 // corner with the piece before and a crossing a hair off that corner, lying in the band of the
-// piece before by less than the rounding allows for.
-TEST_F(GeneratedOffset, KeptCases) { run_seeds(true, {1042, 1175, 23452, 7311528, 7311897, 7312343}); }
+// piece before by less than the rounding allows for. 5904: an arc of a ten-thousandth (an
+// arc's offset by about its radius) offset again to the wrong side, its side point a thousandth
+// aside lying past its centre. 7314654: joins of pieces and their corner arcs moved when they
+// met already, and a crossing at a tangent join offset again took a whole arc away.
+TEST_F(GeneratedOffset, KeptCases) {
+  run_seeds(true, {1042, 1175, 23452, 7311528, 7311897, 7312343, 5904, 7314654});
+}
 
 }  // namespace

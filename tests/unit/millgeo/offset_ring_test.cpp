@@ -231,6 +231,14 @@ std::vector<Eva> hair_sides() {
           arc(29.250494f, 12.774107f, 9.07041264f, 3.2076273f, 4.77842331f)};
 }
 
+// A 10 by 10 square, counter-clockwise, its top right corner rounded to radius 0.0005: inward,
+// the corner arc's offset would pass its centre.
+std::vector<Eva> speck_corner() {
+  constexpr float r = 0.0005f;
+  return {line(0, 0, 10, 0), line(10, 0, 10, 10 - r), arc(10 - r, 10 - r, r, 0, PI / 2),
+          line(10 - r, 10, 0, 10), line(0, 10, 0, 0)};
+}
+
 int count_kind(const std::vector<Eva>& v, int16_t kind) {
   return static_cast<int>(
       std::count_if(v.begin(), v.end(), [&](const Eva& e) { return base_kind(e) == kind; }));
@@ -279,6 +287,7 @@ TEST(OffsetRing, ClosedContoursMatchTheTrueOffset) {
       {"dumbbell inward, the neck closing", wide_dumbbell(), 5.01679f, 1, 2, -1, -1},
       {"spike of no width inward", cusp(), 1.77846f, 1, 1, -1, -1},
       {"corner arc crossed just past its start", stub_corner(), 16.7409f, -1, 1, -1, -1},
+      {"corner arc smaller than a thousandth, inward", speck_corner(), 1.0f, 1, 1, 4, 0},
       // Pieces that meet at a turn of a hair meet in the ring too.
       {"sides a fiftieth long between arcs, outward", hair_sides(), 17.545703f, -1, 1, 4, 4},
   };
