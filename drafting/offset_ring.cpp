@@ -540,9 +540,23 @@ struct Cut {
   bool head = false, tail = false;
 };
 
-// The direction of travel of piece e a travel t along it, as points of the plane give it (so
-// that an arc of a turned plane goes the way it is drawn).
+// The direction of travel of piece e a travel t along it. Worked out exactly for a line and an
+// arc of the plane: taken from points, rounded as floats, a thousandth of the piece apart, it
+// was off by up to some ten-thousandths of a radian, as much as the crossings it tells apart.
+// An arc of a turned plane goes the way its points are drawn.
 std::pair<double, double> heading(const Eva& e, double t) {
+  const bool back = travels_backwards(e);
+  if (type_whole(e) == ENT_LINE) {
+    const double dx = static_cast<double>(line_x2(e)) - line_x1(e),
+                 dy = static_cast<double>(line_y2(e)) - line_y1(e);
+    const double l = std::hypot(dx, dy);
+    if (!(l > 0.0)) return {0.0, 0.0};
+    return back ? std::pair{-dx / l, -dy / l} : std::pair{dx / l, dy / l};
+  }
+  if (arc_rotx(e) == 0.0f && arc_roty(e) == 0.0f && arc_radius(e) > 0.0f) {
+    const double a = back ? static_cast<double>(arc_end(e)) - t : arc_start(e) + t;
+    return back ? std::pair{std::sin(a), -std::cos(a)} : std::pair{-std::sin(a), std::cos(a)};
+  }
   const double len = travel_length(e), h = 1.0E-3 * len;
   float x0, y0, x1, y1;
   // Taken about the point on either side even at an end: a chord from an end leans by half its

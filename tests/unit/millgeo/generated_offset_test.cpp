@@ -285,9 +285,11 @@ TEST_F(GeneratedOffset, RefusedOnlyWhereNothingIsLeft) { run(true, 1000); }
 // piece before by less than the rounding allows for. 5904: an arc of a ten-thousandth (an
 // arc's offset by about its radius) offset again to the wrong side, its side point a thousandth
 // aside lying past its centre. 7314654: joins of pieces and their corner arcs moved when they
-// met already, and a crossing at a tangent join offset again took a whole arc away.
+// met already, and a crossing at a tangent join offset again took a whole arc away. 5550564: a
+// corner arc offset again, crossed a hair from its tangent join with the next piece, taken for
+// running into that piece's band, its direction there read from points rounded as floats.
 TEST_F(GeneratedOffset, KeptCases) {
-  run_seeds(true, {1042, 1175, 23452, 7311528, 7311897, 7312343, 5904, 7314654});
+  run_seeds(true, {1042, 1175, 23452, 7311528, 7311897, 7312343, 5904, 7314654, 5550564});
 }
 
 }  // namespace
