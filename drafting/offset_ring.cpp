@@ -301,6 +301,66 @@ bool move_end(Eva& e, bool end_of_travel, float x, float y) {
   return arc_end(e) - arc_start(e) < two_pi();
 }
 
+// The piece each one of a chain joins at its end. A closed chain may be several rings one after
+// the other (a split offset offset again): a ring ends where a piece closes it on its first and
+// the next does not go on from there, and its last piece joins its first. The last piece of an
+// open chain joins nothing; it is given its ring's first all the same.
+std::vector<std::size_t> joins_of(const std::vector<Eva>& chain, bool closed) {
+  const std::size_t n = chain.size();
+  std::vector<std::size_t> next(n);
+  for (std::size_t k = 0, first = 0; k < n; ++k) {
+    next[k] = k + 1 == n ? first : k + 1;
+    if (!closed || k + 1 == n) continue;
+    float s0x, s0y, sz, ex, ey, ez, nx, ny, nz, fx, fy, fz;
+    ENTEND(chain[first], s0x, s0y, sz, fx, fy, fz);
+    ENTEND(chain[k], fx, fy, fz, ex, ey, ez);
+    ENTEND(chain[k + 1], nx, ny, nz, fx, fy, fz);
+    if (ends_meet(ex, ey, s0x, s0y) && !ends_meet(ex, ey, nx, ny)) {
+      next[k] = first;
+      first = k + 1;
+    }
+  }
+  return next;
+}
+
+// The chain made one line: where a piece and the next, which the chain's walk joined within
+// its gap, end apart, both are taken to one point between (a line to where the arc beside it
+// ends). Apart, the corner arc made about one piece's end came nearer the other's than the
+// distance and was cut away, and the ring was left open there. Joins further apart than a
+// hundredth are left as they are.
+void join_ends(std::vector<Eva>& chain, bool closed) {
+  const std::size_t n = chain.size();
+  const std::vector<std::size_t> next = joins_of(chain, closed);
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t j = next[k];
+    if (j == k || (k + 1 == n && !closed)) continue;
+    Eva a = chain[k], b = chain[j];
+    float xs, ys, zs, ax, ay, az, bx, by, bz, xe, ye, ze;
+    ENTEND(a, xs, ys, zs, ax, ay, az);
+    ENTEND(b, bx, by, bz, xe, ye, ze);
+    const double gap = std::hypot(static_cast<double>(bx) - ax, static_cast<double>(by) - ay);
+    if (!(gap > 0.0) || !(gap <= 1.0E-2)) continue;
+    float mx = static_cast<float>((static_cast<double>(ax) + bx) / 2.0);
+    float my = static_cast<float>((static_cast<double>(ay) + by) / 2.0);
+    // An arc's end goes round its circle to the point's angle; the piece beside it, when a line,
+    // then goes to where the arc ends.
+    const bool a_first = type_whole(a) == ENT_ARC || type_whole(b) == ENT_LINE;
+    Eva& lead = a_first ? a : b;
+    Eva& other = a_first ? b : a;
+    if (!move_end(lead, a_first, mx, my)) continue;
+    ENTEND(lead, xs, ys, zs, xe, ye, ze);
+    if (a_first)
+      mx = xe, my = ye;
+    else
+      mx = xs, my = ys;
+    if (!move_end(other, !a_first, mx, my)) continue;
+    Eva ta = a, tb = b;
+    if (!store::storable(ta) || !store::storable(tb)) continue;
+    chain[k] = a;
+    chain[j] = b;
+  }
+}
+
 // The offset pieces of the chain and the corner arcs. False when the table filled up on the way.
 // SUCC gets, for each record made, the record that follows it in its ring (-1 at an open end).
 bool first_pass(Made& made, std::vector<int32_t>& succ, const std::vector<Eva>& chain, bool closed,
@@ -334,22 +394,7 @@ bool first_pass(Made& made, std::vector<int32_t>& succ, const std::vector<Eva>& 
     pick_mark(o) = 0.0f;
     return code;
   };
-  // The piece each one joins at its end. A closed chain may be several rings one after the
-  // other (a split offset offset again): a ring ends where a piece closes it on its first and
-  // the next does not go on from there, and its last piece joins its first.
-  std::vector<std::size_t> next(n);
-  for (std::size_t k = 0, first = 0; k < n; ++k) {
-    next[k] = k + 1 == n ? first : k + 1;
-    if (!closed || k + 1 == n) continue;
-    float s0x, s0y, sz, ex, ey, ez, nx, ny, nz, fx, fy, fz;
-    ENTEND(chain[first], s0x, s0y, sz, fx, fy, fz);
-    ENTEND(chain[k], fx, fy, fz, ex, ey, ez);
-    ENTEND(chain[k + 1], nx, ny, nz, fx, fy, fz);
-    if (ends_meet(ex, ey, s0x, s0y) && !ends_meet(ex, ey, nx, ny)) {
-      next[k] = first;
-      first = k + 1;
-    }
-  }
+  const std::vector<std::size_t> next = joins_of(chain, closed);
   // Each record made is followed by the next one made in its ring; the last of a closed ring by
   // the first.
   int32_t ring_first = 0;
@@ -958,10 +1003,11 @@ Ring ring_of(const std::vector<Eva>& chain, bool closed, float dist, int16_t sid
     ENTDIR(e, dx, dy, dz);
     if (dx != 0.0f || dy != 0.0f) pieces.push_back(e);
   }
+  join_ends(pieces, closed);
   Made made(room);
   std::vector<int32_t> succ;
   bool fits = pieces.empty() || first_pass(made, succ, pieces, closed, dist, side, z);
-  if (fits) fits = trim(made, succ, ChainNear(chain, dist), side);
+  if (fits) fits = trim(made, succ, ChainNear(pieces, dist), side);
   if (fits) {
     weld(made, dist);
     in_travel_order(made);

@@ -292,4 +292,15 @@ TEST_F(GeneratedOffset, KeptCases) {
   run_seeds(true, {1042, 1175, 23452, 7311528, 7311897, 7312343, 5904, 7314654, 5550564});
 }
 
+// Seeds whose faults are known and not yet mended, judged in a long run (DRAFTMILL_JUDGE_ALL),
+// skipped here: going on offsetting 8124067, a spike whose ring, offset again, loses a corner to
+// a crossing of its big arc's offset a few thousandths past a corner arc a hair long; 8124931,
+// a ring a thousandth wide, offset again, taken for a chain out of one plane (the plane is told
+// from points a thousandth apart) instead of one too small for the distance.
+TEST_F(GeneratedOffset, KnownFaults) {
+  if (std::getenv("DRAFTMILL_JUDGE_ALL") == nullptr)
+    GTEST_SKIP() << "known faults, judged with DRAFTMILL_JUDGE_ALL: seeds 8124067 (going on), 8124931";
+  run_seeds(true, {8124067, 8124931});
+}
+
 }  // namespace

@@ -288,6 +288,14 @@ TEST(OffsetRing, ClosedContoursMatchTheTrueOffset) {
       {"spike of no width inward", cusp(), 1.77846f, 1, 1, -1, -1},
       {"corner arc crossed just past its start", stub_corner(), 16.7409f, -1, 1, -1, -1},
       {"corner arc smaller than a thousandth, inward", speck_corner(), 1.0f, 1, 1, 4, 0},
+      // A chain joined within its gap, not at one point: the corner arc there stays.
+      {"square whose last side ends 0.0006 short, outward",
+       {line(0, 0, 10, 0), line(10, 0, 10, 10), line(10, 10, 0, 10), line(0, 10, 0, 0.0006f)},
+       1.0f,
+       -1,
+       1,
+       4,
+       4},
       // Pieces that meet at a turn of a hair meet in the ring too.
       {"sides a fiftieth long between arcs, outward", hair_sides(), 17.545703f, -1, 1, 4, 4},
   };
