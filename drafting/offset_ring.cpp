@@ -283,6 +283,11 @@ bool ends_meet(float ax, float ay, float bx, float by) {
   return std::fabs(static_cast<double>(ax) - bx) <= tol && std::fabs(static_cast<double>(ay) - by) <= tol;
 }
 
+// Ends nearer than the on-entity test's reach are one point already (a piece and its corner arc
+// meet so): moving them would only change what was made right, and a join moved by a hair can
+// give a crossing where it was a tangent one.
+constexpr double kJoined = 1.0E-4;
+
 // Moves the end of travel (or the start) of piece e to (x, y), a point on or by its line or
 // circle a little way from where it is: a line's end goes there, an arc's end angle turns by
 // the least angle that takes it there. False when the piece would be nothing.
@@ -327,7 +332,7 @@ std::vector<std::size_t> joins_of(const std::vector<Eva>& chain, bool closed) {
 // its gap, end apart, both are taken to one point between (a line to where the arc beside it
 // ends). Apart, the corner arc made about one piece's end came nearer the other's than the
 // distance and was cut away, and the ring was left open there. Joins further apart than a
-// hundredth are left as they are.
+// hundredth, or that meet already, are left as they are.
 void join_ends(std::vector<Eva>& chain, bool closed) {
   const std::size_t n = chain.size();
   const std::vector<std::size_t> next = joins_of(chain, closed);
@@ -339,7 +344,7 @@ void join_ends(std::vector<Eva>& chain, bool closed) {
     ENTEND(a, xs, ys, zs, ax, ay, az);
     ENTEND(b, bx, by, bz, xe, ye, ze);
     const double gap = std::hypot(static_cast<double>(bx) - ax, static_cast<double>(by) - ay);
-    if (!(gap > 0.0) || !(gap <= 1.0E-2)) continue;
+    if (!(gap > kJoined) || !(gap <= 1.0E-2)) continue;
     float mx = static_cast<float>((static_cast<double>(ax) + bx) / 2.0);
     float my = static_cast<float>((static_cast<double>(ay) + by) / 2.0);
     // An arc's end goes round its circle to the point's angle; the piece beside it, when a line,
@@ -789,15 +794,13 @@ void weld(Made& made, float dist) {
     by_start.insert(static_cast<int32_t>(k), sb[k]);
     by_end.insert(static_cast<int32_t>(k), fb[k]);
   }
-  // Ends within the on-entity test's reach are one point already (a piece and its corner arc
-  // meet so): moving them would only change what was made right.
-  constexpr double joined = 1.0E-4;
+
   auto gap = [](const End& a, const End& b) {
     return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
   };
   auto loose = [&](const End& e, const boxindex::Index& others, const std::vector<End>& at) {
     for (const int32_t q : others.query({e.x, e.y, e.x, e.y}))
-      if (gap(e, at[static_cast<std::size_t>(q)]) < joined) return false;
+      if (gap(e, at[static_cast<std::size_t>(q)]) < kJoined) return false;
     return true;
   };
   std::vector<char> taken(starts.size(), 0);

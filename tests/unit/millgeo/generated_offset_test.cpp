@@ -288,8 +288,9 @@ TEST_F(GeneratedOffset, RefusedOnlyWhereNothingIsLeft) { run(true, 1000); }
 // met already, and a crossing at a tangent join offset again took a whole arc away. 5550564: a
 // corner arc offset again, crossed a hair from its tangent join with the next piece, taken for
 // running into that piece's band, its direction there read from points rounded as floats.
+// 9126299: the joins of a ring, offset again, moved though they met already.
 TEST_F(GeneratedOffset, KeptCases) {
-  run_seeds(true, {1042, 1175, 23452, 7311528, 7311897, 7312343, 5904, 7314654, 5550564});
+  run_seeds(true, {1042, 1175, 23452, 7311528, 7311897, 7312343, 5904, 7314654, 5550564, 9126299});
 }
 
 // Seeds whose faults are known and not yet mended, judged in a long run (DRAFTMILL_JUDGE_ALL),
