@@ -283,10 +283,13 @@ bool ends_meet(float ax, float ay, float bx, float by) {
   return std::fabs(static_cast<double>(ax) - bx) <= tol && std::fabs(static_cast<double>(ay) - by) <= tol;
 }
 
-// Ends nearer than the on-entity test's reach are one point already (a piece and its corner arc
-// meet so): moving them would only change what was made right, and a join moved by a hair can
-// give a crossing where it was a tangent one.
-constexpr double kJoined = 1.0E-4;
+// Whether two ends are one point already: nearer than the on-entity test's reach, with room
+// for the rounding of single precision far from the origin (a piece and its corner arc meet
+// so). Moving them would only change what was made right, and a join moved by a hair can give
+// a crossing where it was a tangent one, or a corner arc where there was none.
+bool joined(double ax, double ay, double bx, double by) {
+  return std::hypot(ax - bx, ay - by) < 1.0E-4 + 1.0E-6 * (std::fabs(ax) + std::fabs(ay));
+}
 
 // Moves the end of travel (or the start) of piece e to (x, y), a point on or by its line or
 // circle a little way from where it is: a line's end goes there, an arc's end angle turns by
@@ -344,7 +347,7 @@ void join_ends(std::vector<Eva>& chain, bool closed) {
     ENTEND(a, xs, ys, zs, ax, ay, az);
     ENTEND(b, bx, by, bz, xe, ye, ze);
     const double gap = std::hypot(static_cast<double>(bx) - ax, static_cast<double>(by) - ay);
-    if (!(gap > kJoined) || !(gap <= 1.0E-2)) continue;
+    if (joined(ax, ay, bx, by) || !(gap <= 1.0E-2)) continue;
     float mx = static_cast<float>((static_cast<double>(ax) + bx) / 2.0);
     float my = static_cast<float>((static_cast<double>(ay) + by) / 2.0);
     // An arc's end goes round its circle to the point's angle; the piece beside it, when a line,
@@ -800,7 +803,8 @@ void weld(Made& made, float dist) {
   };
   auto loose = [&](const End& e, const boxindex::Index& others, const std::vector<End>& at) {
     for (const int32_t q : others.query({e.x, e.y, e.x, e.y}))
-      if (gap(e, at[static_cast<std::size_t>(q)]) < kJoined) return false;
+      if (joined(e.x, e.y, at[static_cast<std::size_t>(q)].x, at[static_cast<std::size_t>(q)].y))
+        return false;
     return true;
   };
   std::vector<char> taken(starts.size(), 0);
