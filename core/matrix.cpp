@@ -60,9 +60,13 @@ void MATMUL(Mat4& a, const Mat4& b, const Mat4& c) {
 }
 
 void MATROT(Mat4& a, const Vec3& angs) {
-  MATMUL(a, rotation(1, angs[0]), a);
-  MATMUL(a, rotation(2, angs[1]), a);
-  MATMUL(a, rotation(3, angs[2]), a);
+  // A turn through no angle leaves the matrix as it is (but for the sign of a zero element):
+  // an arc of the drawing plane, the most common kind, pays for no product at each of its
+  // points and directions.
+  for (int axis = 1; axis <= 3; ++axis) {
+    const float t = angs[static_cast<std::size_t>(axis - 1)];
+    if (t != 0.0f) MATMUL(a, rotation(axis, t), a);
+  }
 }
 
 void MATSCL(Mat4& a, float s) {

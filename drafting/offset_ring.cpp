@@ -24,7 +24,6 @@
 
 namespace {
 
-
 bool live_line_or_arc(const Eva& e) {
   const int16_t t = type_whole(e);
   return t == ENT_LINE || t == ENT_ARC;
@@ -113,7 +112,8 @@ void meet(const Eva& a, const Eva& b, float& x1, float& y1, float& x2, float& y2
   double px, py, ux, uy, h2;
   if (arc_a && arc_b) {
     const double r1 = arc_radius(a), r2 = arc_radius(b);
-    const double dx = static_cast<double>(arc_cx(b)) - arc_cx(a), dy = static_cast<double>(arc_cy(b)) - arc_cy(a);
+    const double dx = static_cast<double>(arc_cx(b)) - arc_cx(a),
+                 dy = static_cast<double>(arc_cy(b)) - arc_cy(a);
     const double d = std::hypot(dx, dy);
     if (!(d > 0.0)) return;
     const double along = (d * d - r2 * r2 + r1 * r1) / (2.0 * d);
@@ -125,12 +125,14 @@ void meet(const Eva& a, const Eva& b, float& x1, float& y1, float& x2, float& y2
   } else {
     const Eva& c = arc_a ? a : b;
     const Eva& l = arc_a ? b : a;
-    const double lx = static_cast<double>(line_x2(l)) - line_x1(l), ly = static_cast<double>(line_y2(l)) - line_y1(l);
+    const double lx = static_cast<double>(line_x2(l)) - line_x1(l),
+                 ly = static_cast<double>(line_y2(l)) - line_y1(l);
     const double len = std::hypot(lx, ly);
     if (!(len > 0.0)) return;
     ux = lx / len;
     uy = ly / len;
-    const double t = (arc_cx(c) - static_cast<double>(line_x1(l))) * ux + (arc_cy(c) - static_cast<double>(line_y1(l))) * uy;
+    const double t = (arc_cx(c) - static_cast<double>(line_x1(l))) * ux +
+                     (arc_cy(c) - static_cast<double>(line_y1(l))) * uy;
     px = line_x1(l) + t * ux;
     py = line_y1(l) + t * uy;
     const double r = arc_radius(c);
@@ -168,7 +170,8 @@ double travel_to(const Eva& e, float x, float y) {
 // The whole travel of a piece in the measure of travel_to.
 double travel_length(const Eva& e) {
   if (type_whole(e) == ENT_LINE)
-    return std::hypot(static_cast<double>(line_x2(e)) - line_x1(e), static_cast<double>(line_y2(e)) - line_y1(e));
+    return std::hypot(static_cast<double>(line_x2(e)) - line_x1(e),
+                      static_cast<double>(line_y2(e)) - line_y1(e));
   return static_cast<double>(arc_end(e)) - arc_start(e);
 }
 
@@ -218,14 +221,16 @@ class Made {
   explicit Made(int32_t room) : room_(std::max<int32_t>(room, 0)) {}
 
   // Appends; false when the store would refuse the record, or when the table would have no
-  // room for it (the first such record is kept as the overflow).
-  bool add(Eva e) {
+  // room for it (the first such record is kept as the overflow). A stretch of a piece kept
+  // beside the one in the piece's own record names that record as its origin.
+  bool add(Eva e, int32_t origin = -1) {
     set_type(e, type_whole(e));
     if (!store::storable(e)) return false;
     if (full()) {
       if (!overflow_) overflow_ = e;
       return false;
     }
+    origin_.push_back(origin < 0 ? size() : origin);
     recs_.push_back(e);
     return true;
   }
@@ -245,6 +250,19 @@ class Made {
   }
 
   const Eva& operator[](int32_t n) const { return recs_[static_cast<std::size_t>(n)]; }
+  // The record a piece was made in first: its own for the pieces and corner arcs of the chain.
+  int32_t origin(int32_t n) const { return origin_[static_cast<std::size_t>(n)]; }
+  // Puts the live pieces PIECES into the slots SLOTS, one for one; the other records stay.
+  void place(const std::vector<int32_t>& slots, const std::vector<int32_t>& pieces) {
+    std::vector<Eva> recs = recs_;
+    std::vector<int32_t> origin = origin_;
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      recs[static_cast<std::size_t>(slots[k])] = recs_[static_cast<std::size_t>(pieces[k])];
+      origin[static_cast<std::size_t>(slots[k])] = origin_[static_cast<std::size_t>(pieces[k])];
+    }
+    recs_ = std::move(recs);
+    origin_ = std::move(origin);
+  }
   int32_t size() const { return static_cast<int32_t>(recs_.size()); }
   int32_t last() const { return size() - 1; }
   bool full() const { return size() >= room_; }
@@ -254,12 +272,107 @@ class Made {
  private:
   int32_t room_;
   std::vector<Eva> recs_;
+  std::vector<int32_t> origin_;
   std::optional<Eva> overflow_;
 };
 
+// Where two ends of ring pieces are one point: the pieces are cut at points they share, and a
+// piece and its corner arc meet to the rounding of single precision.
+bool ends_meet(float ax, float ay, float bx, float by) {
+  const double tol = 1.0E-4 + 2.0E-6 * (std::fabs(ax) + std::fabs(ay));
+  return std::fabs(static_cast<double>(ax) - bx) <= tol && std::fabs(static_cast<double>(ay) - by) <= tol;
+}
+
+// Whether two ends are one point already: nearer than the on-entity test's reach, with room
+// for the rounding of single precision far from the origin (a piece and its corner arc meet
+// so). Moving them would only change what was made right, and a join moved by a hair can give
+// a crossing where it was a tangent one, or a corner arc where there was none.
+bool joined(double ax, double ay, double bx, double by) {
+  return std::hypot(ax - bx, ay - by) < 1.0E-4 + 1.0E-6 * (std::fabs(ax) + std::fabs(ay));
+}
+
+// Moves the end of travel (or the start) of piece e to (x, y), a point on or by its line or
+// circle a little way from where it is: a line's end goes there, an arc's end angle turns by
+// the least angle that takes it there. False when the piece would be nothing.
+bool move_end(Eva& e, bool end_of_travel, float x, float y) {
+  const bool stored_end = end_of_travel != travels_backwards(e);
+  if (type_whole(e) == ENT_LINE) {
+    (stored_end ? line_x2(e) : line_x1(e)) = x;
+    (stored_end ? line_y2(e) : line_y1(e)) = y;
+    return std::hypot(static_cast<double>(line_x2(e)) - line_x1(e),
+                      static_cast<double>(line_y2(e)) - line_y1(e)) >= 1.0E-5;
+  }
+  float& at = stored_end ? arc_end(e) : arc_start(e);
+  at = static_cast<float>(at + std::remainder(arc_angle(e, x, y) - at, two_pi()));
+  if (!(static_cast<double>(arc_end(e)) - arc_start(e) > 1.0E-4)) return false;
+  PCRTANG(2, arc_start(e), arc_end(e));
+  return arc_end(e) - arc_start(e) < two_pi();
+}
+
+// The piece each one of a chain joins at its end. A closed chain may be several rings one after
+// the other (a split offset offset again): a ring ends where a piece closes it on its first and
+// the next does not go on from there, and its last piece joins its first. The last piece of an
+// open chain joins nothing; it is given its ring's first all the same.
+std::vector<std::size_t> joins_of(const std::vector<Eva>& chain, bool closed) {
+  const std::size_t n = chain.size();
+  std::vector<std::size_t> next(n);
+  for (std::size_t k = 0, first = 0; k < n; ++k) {
+    next[k] = k + 1 == n ? first : k + 1;
+    if (!closed || k + 1 == n) continue;
+    float s0x, s0y, sz, ex, ey, ez, nx, ny, nz, fx, fy, fz;
+    ENTEND(chain[first], s0x, s0y, sz, fx, fy, fz);
+    ENTEND(chain[k], fx, fy, fz, ex, ey, ez);
+    ENTEND(chain[k + 1], nx, ny, nz, fx, fy, fz);
+    if (ends_meet(ex, ey, s0x, s0y) && !ends_meet(ex, ey, nx, ny)) {
+      next[k] = first;
+      first = k + 1;
+    }
+  }
+  return next;
+}
+
+// The chain made one line: where a piece and the next, which the chain's walk joined within
+// its gap, end apart, both are taken to one point between (a line to where the arc beside it
+// ends). Apart, the corner arc made about one piece's end came nearer the other's than the
+// distance and was cut away, and the ring was left open there. Joins further apart than a
+// hundredth, or that meet already, are left as they are.
+void join_ends(std::vector<Eva>& chain, bool closed) {
+  const std::size_t n = chain.size();
+  const std::vector<std::size_t> next = joins_of(chain, closed);
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t j = next[k];
+    if (j == k || (k + 1 == n && !closed)) continue;
+    Eva a = chain[k], b = chain[j];
+    float xs, ys, zs, ax, ay, az, bx, by, bz, xe, ye, ze;
+    ENTEND(a, xs, ys, zs, ax, ay, az);
+    ENTEND(b, bx, by, bz, xe, ye, ze);
+    const double gap = std::hypot(static_cast<double>(bx) - ax, static_cast<double>(by) - ay);
+    if (joined(ax, ay, bx, by) || !(gap <= 1.0E-2)) continue;
+    float mx = static_cast<float>((static_cast<double>(ax) + bx) / 2.0);
+    float my = static_cast<float>((static_cast<double>(ay) + by) / 2.0);
+    // An arc's end goes round its circle to the point's angle; the piece beside it, when a line,
+    // then goes to where the arc ends.
+    const bool a_first = type_whole(a) == ENT_ARC || type_whole(b) == ENT_LINE;
+    Eva& lead = a_first ? a : b;
+    Eva& other = a_first ? b : a;
+    if (!move_end(lead, a_first, mx, my)) continue;
+    ENTEND(lead, xs, ys, zs, xe, ye, ze);
+    if (a_first)
+      mx = xe, my = ye;
+    else
+      mx = xs, my = ys;
+    if (!move_end(other, !a_first, mx, my)) continue;
+    Eva ta = a, tb = b;
+    if (!store::storable(ta) || !store::storable(tb)) continue;
+    chain[k] = a;
+    chain[j] = b;
+  }
+}
+
 // The offset pieces of the chain and the corner arcs. False when the table filled up on the way.
-bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float dist, int16_t iside,
-                float zoff) {
+// SUCC gets, for each record made, the record that follows it in its ring (-1 at an open end).
+bool first_pass(Made& made, std::vector<int32_t>& succ, const std::vector<Eva>& chain, bool closed,
+                float dist, int16_t iside, float zoff) {
   const std::size_t n = chain.size();
   const double pi = PI_D();
   // The offset of piece k, as the ring holds it; OFFENT's code.
@@ -268,8 +381,13 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
     float xs, ys, zs, ex, ey, ez, dx, dy, dz;
     ENTEND(a, xs, ys, zs, ex, ey, ez);
     ENTDIR(a, dx, dy, dz);
-    const float sx = ex + (static_cast<float>(iside) / 1000.0f) * -dy;
-    const float sy = ey + (static_cast<float>(iside) / 1000.0f) * dx;
+    // The side point a thousandth aside; for an arc smaller than that (the offset of an arc by
+    // about its radius, offset again) half its radius aside, so that it lies on the side of the
+    // circle the offset goes to.
+    float aside = 1.0f / 1000.0f;
+    if (type_whole(a) == ENT_ARC && arc_radius(a) > 0.0f) aside = std::min(aside, arc_radius(a) / 2.0f);
+    const float sx = ex + static_cast<float>(iside) * aside * -dy;
+    const float sy = ey + static_cast<float>(iside) * aside * dx;
     o = a;
     int16_t code = 0;
     OFFENT(a, o, sx, sy, dist, code);
@@ -284,9 +402,22 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
     pick_mark(o) = 0.0f;
     return code;
   };
+  const std::vector<std::size_t> next = joins_of(chain, closed);
+  // Each record made is followed by the next one made in its ring; the last of a closed ring by
+  // the first.
+  int32_t ring_first = 0;
+  auto link = [&](std::size_t k) {
+    for (auto r = static_cast<int32_t>(succ.size()); r < made.size(); ++r) {
+      if (r > ring_first) succ[static_cast<std::size_t>(r - 1)] = r;
+      succ.push_back(-1);
+    }
+    if (next[k] == k + 1) return;
+    if (closed && made.size() > ring_first) succ.back() = ring_first;
+    ring_first = made.size();
+  };
   for (std::size_t k = 0; k < n; ++k) {
     const Eva& a = chain[k];
-    const Eva& b = chain[(k + 1) % n];
+    const Eva& b = chain[next[k]];
     float xs, ys, zs, ex, ey, ez, dx, dy, dz;
     ENTEND(a, xs, ys, zs, ex, ey, ez);
     ENTDIR(a, dx, dy, dz);
@@ -327,6 +458,7 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
         if (!made.add(c) && made.full()) return false;
       }
     }
+    link(k);
   }
   return true;
 }
@@ -338,7 +470,8 @@ bool first_pass(Made& made, const std::vector<Eva>& chain, bool closed, float di
 // arc by its bulge over a sixteenth of a turn, which for a short arc of a large circle is far
 // more than the arc: every query would meet the boxes of many pieces.
 boxindex::Box reach_of(const Eva& e) {
-  if (!(type_whole(e) == ENT_ARC || (type_whole(e) < 0 && -type_whole(e) % 10 == ENT_ARC))) return offset::box_of(e);
+  if (!(type_whole(e) == ENT_ARC || (type_whole(e) < 0 && -type_whole(e) % 10 == ENT_ARC)))
+    return offset::box_of(e);
   const double r = std::fabs(arc_radius(e)), cx = arc_cx(e), cy = arc_cy(e);
   const double s = arc_start(e), f = arc_end(e);
   constexpr double margin = 1.0E-3;
@@ -349,7 +482,7 @@ boxindex::Box reach_of(const Eva& e) {
   if (arc_rotx(e) == 0.0f && arc_roty(e) == 0.0f && arc_radius(e) > 0.0f) {
     // In the plane itself: the ends of the sweep and the quadrant points it passes.
     boxindex::Box b{cx + r * std::cos(a0), cy + r * std::sin(a0), cx + r * std::cos(a0),
-                   cy + r * std::sin(a0)};
+                    cy + r * std::sin(a0)};
     auto take = [&b](double x, double y) {
       b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
     };
@@ -456,11 +589,27 @@ struct Cut {
   double t;
   float x, y;
   bool before_in = false, after_in = false;
+  // Made by the piece that comes just before this one in the ring (head) or just after it (tail).
+  bool head = false, tail = false;
 };
 
-// The direction of travel of piece e a travel t along it, as points of the plane give it (so
-// that an arc of a turned plane goes the way it is drawn).
+// The direction of travel of piece e a travel t along it. Worked out exactly for a line and an
+// arc of the plane: taken from points, rounded as floats, a thousandth of the piece apart, it
+// was off by up to some ten-thousandths of a radian, as much as the crossings it tells apart.
+// An arc of a turned plane goes the way its points are drawn.
 std::pair<double, double> heading(const Eva& e, double t) {
+  const bool back = travels_backwards(e);
+  if (type_whole(e) == ENT_LINE) {
+    const double dx = static_cast<double>(line_x2(e)) - line_x1(e),
+                 dy = static_cast<double>(line_y2(e)) - line_y1(e);
+    const double l = std::hypot(dx, dy);
+    if (!(l > 0.0)) return {0.0, 0.0};
+    return back ? std::pair{-dx / l, -dy / l} : std::pair{dx / l, dy / l};
+  }
+  if (arc_rotx(e) == 0.0f && arc_roty(e) == 0.0f && arc_radius(e) > 0.0f) {
+    const double a = back ? static_cast<double>(arc_end(e)) - t : arc_start(e) + t;
+    return back ? std::pair{std::sin(a), -std::cos(a)} : std::pair{-std::sin(a), std::cos(a)};
+  }
   const double len = travel_length(e), h = 1.0E-3 * len;
   float x0, y0, x1, y1;
   // Taken about the point on either side even at an end: a chord from an end leans by half its
@@ -508,7 +657,7 @@ bool at_end(const Eva& e, float x, float y) {
 
 // Cuts every piece where another crosses it and keeps the stretches lying at the distance.
 // False when the table has no room for a stretch.
-bool trim(Made& made, const ChainNear& near, int16_t side) {
+bool trim(Made& made, const std::vector<int32_t>& succ, const ChainNear& near, int16_t side) {
   const int32_t n = made.size();
   std::vector<boxindex::Box> boxes;
   boxes.reserve(static_cast<std::size_t>(n));
@@ -532,8 +681,11 @@ bool trim(Made& made, const ChainNear& near, int16_t side) {
         // arc) there is nothing to cut, and the kink a join carries from rounding says nothing
         // of which side runs into which band.
         if (at_end(ei, x[k], y[k]) && at_end(ej, x[k], y[k])) continue;
-        cuts[static_cast<std::size_t>(i)].push_back(cut_of(ei, ej, x[k], y[k], side));
-        cuts[static_cast<std::size_t>(j)].push_back(cut_of(ej, ei, x[k], y[k], side));
+        Cut ci = cut_of(ei, ej, x[k], y[k], side), cj = cut_of(ej, ei, x[k], y[k], side);
+        ci.tail = cj.head = succ[static_cast<std::size_t>(i)] == j;
+        ci.head = cj.tail = succ[static_cast<std::size_t>(j)] == i;
+        cuts[static_cast<std::size_t>(i)].push_back(ci);
+        cuts[static_cast<std::size_t>(j)].push_back(cj);
       }
     }
   }
@@ -564,10 +716,26 @@ bool trim(Made& made, const ChainNear& near, int16_t side) {
     }
     ends.emplace_back(std::nullopt);
     at.push_back(len);
+    // Where the pieces before and after this one in the ring first cross it, coming from the
+    // corner they share: the corner's own crossing. Into the other's band there, the piece is
+    // in it all the way from the corner: the stretches between are cut away however near the
+    // distance they lie (another crossing between, a hair off the corner, only cuts them up).
+    double head = -1.0, tail = len + 1.0;
+    for (const Cut& k : c)
+      if (k.head) {
+        if (k.before_in) head = k.t;
+        break;
+      }
+    for (auto k = c.rbegin(); k != c.rend(); ++k)
+      if (k->tail) {
+        if (k->after_in) tail = k->t;
+        break;
+      }
     // The runs of stretches whose middles lie at the distance, as [first end, last end).
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     for (std::size_t s = 0; s + 1 < at.size(); ++s) {
       if ((ends[s] && ends[s]->after_in) || (ends[s + 1] && ends[s + 1]->before_in)) continue;
+      if (at[s + 1] <= head + same || at[s] >= tail - same) continue;
       float mx = 0.0f, my = 0.0f;
       point_at(e, (at[s] + at[s + 1]) / 2.0, mx, my);
       if (near.near(mx, my)) continue;
@@ -588,13 +756,167 @@ bool trim(Made& made, const ChainNear& near, int16_t side) {
       if (first) {
         made.store(i, r);
         first = false;
-      } else if (!made.add(r) && made.full()) {
+      } else if (!made.add(r, i) && made.full()) {
         return false;
       }
     }
     if (first) made.remove(i);
   }
   return true;
+}
+
+// Closes the steps left between pieces that should meet. Where the chain turns by a hair (a
+// tangent join, or a short piece whose direction, taken from its ends rounded as floats, is a
+// little off its neighbours'), the offsets of the two pieces should meet at one point, but each
+// was made on its own and the distance turns the rounding into a step between them: turned
+// away from the offset side it is too short for a corner arc the store could keep, turned
+// towards it the offsets cross too flat for their crossing to be found (or found a little way
+// off). An end that no piece goes on from and a start that no piece comes to, nearer than a
+// thousandth of the distance, are taken to the middle between them: both lie at the distance
+// from the corner, and so does their middle but for the square of the turn.
+void weld(Made& made, float dist) {
+  struct End {
+    int32_t n;
+    float x, y;
+  };
+  std::vector<End> starts, finishes;
+  std::vector<boxindex::Box> sb, fb;
+  for (int32_t n = 0; n < made.size(); ++n) {
+    if (!live_line_or_arc(made[n])) continue;
+    float xs, ys, zs, xe, ye, ze;
+    ENTEND(made[n], xs, ys, zs, xe, ye, ze);
+    starts.push_back({n, xs, ys});
+    finishes.push_back({n, xe, ye});
+    sb.push_back({xs, ys, xs, ys});
+    fb.push_back({xe, ye, xe, ye});
+  }
+  const double reach = 1.0E-3 * dist;
+  if (starts.size() < 2 || !(reach > 1.0E-5)) return;
+  boxindex::Index by_start(sb, reach), by_end(fb, reach);
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    by_start.insert(static_cast<int32_t>(k), sb[k]);
+    by_end.insert(static_cast<int32_t>(k), fb[k]);
+  }
+
+  auto gap = [](const End& a, const End& b) {
+    return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
+  };
+  auto loose = [&](const End& e, const boxindex::Index& others, const std::vector<End>& at) {
+    for (const int32_t q : others.query({e.x, e.y, e.x, e.y}))
+      if (joined(e.x, e.y, at[static_cast<std::size_t>(q)].x, at[static_cast<std::size_t>(q)].y))
+        return false;
+    return true;
+  };
+  std::vector<char> taken(starts.size(), 0);
+  for (const End& f : finishes) {
+    if (!loose(f, by_start, starts)) continue;
+    // The nearest start within reach that nothing comes to.
+    int32_t best = -1;
+    double best_gap = reach;
+    for (const int32_t q : by_start.query({f.x, f.y, f.x, f.y})) {
+      const End& s = starts[static_cast<std::size_t>(q)];
+      const double g = gap(f, s);
+      if (s.n == f.n || taken[static_cast<std::size_t>(q)] != 0 || !(g < best_gap) ||
+          !loose(s, by_end, finishes))
+        continue;
+      best = q;
+      best_gap = g;
+    }
+    if (best < 0) continue;
+    const End& s = starts[static_cast<std::size_t>(best)];
+    const float mx = static_cast<float>((static_cast<double>(f.x) + s.x) / 2.0);
+    const float my = static_cast<float>((static_cast<double>(f.y) + s.y) / 2.0);
+    Eva a = made[f.n], b = made[s.n];
+    if (!move_end(a, true, mx, my) || !move_end(b, false, mx, my)) continue;
+    Eva ta = a, tb = b;
+    if (!store::storable(ta) || !store::storable(tb)) continue;
+    taken[static_cast<std::size_t>(best)] = 1;
+    made.replace(f.n, a);
+    made.replace(s.n, b);
+  }
+}
+
+// Puts the live pieces into the order of travel, ring after ring, so that the records, read in
+// their numbers' order, are each ring whole from its start (an open offset's stretches from
+// their free ends): what goes on offsetting and the chain cut take them as. A ring starts at
+// its piece that comes first along the chain; where pieces of other rings start at the same
+// point, the ring goes on with the one that comes next along the chain. The deleted records
+// keep their slots, and a ring that never splits keeps the order it was made in.
+void in_travel_order(Made& made) {
+  std::vector<int32_t> slots;
+  for (int32_t n = 0; n < made.size(); ++n)
+    if (live_line_or_arc(made[n])) slots.push_back(n);
+  const auto m = static_cast<int32_t>(slots.size());
+  if (m < 2) return;
+  // The pieces by where along the chain they were made; rank[k] their place in that order.
+  std::vector<int32_t> along(slots);
+  std::stable_sort(along.begin(), along.end(),
+                   [&](int32_t a, int32_t b) { return made.origin(a) < made.origin(b); });
+  std::vector<int32_t> rank(static_cast<std::size_t>(made.size()), 0);
+  for (int32_t k = 0; k < m; ++k) rank[static_cast<std::size_t>(along[static_cast<std::size_t>(k)])] = k;
+  struct Ends {
+    float sx, sy, ex, ey;
+  };
+  std::vector<Ends> ends(static_cast<std::size_t>(made.size()));
+  std::vector<boxindex::Box> starts, finishes;
+  for (const int32_t n : slots) {
+    Ends& e = ends[static_cast<std::size_t>(n)];
+    float zs, ze;
+    ENTEND(made[n], e.sx, e.sy, zs, e.ex, e.ey, ze);
+    starts.push_back({e.sx, e.sy, e.sx, e.sy});
+    finishes.push_back({e.ex, e.ey, e.ex, e.ey});
+  }
+  boxindex::Index by_start(starts, 1.0E-3), by_end(finishes, 1.0E-3);
+  for (int32_t k = 0; k < m; ++k) {
+    by_start.insert(slots[static_cast<std::size_t>(k)], starts[static_cast<std::size_t>(k)]);
+    by_end.insert(slots[static_cast<std::size_t>(k)], finishes[static_cast<std::size_t>(k)]);
+  }
+  std::vector<char> placed(static_cast<std::size_t>(made.size()), 0);
+  // The piece not yet placed whose start (forward) or end (back) is the point, nearest along
+  // the chain after (forward) or before (back) piece `from`; -1 when there is none.
+  auto neighbour = [&](int32_t from, float x, float y, bool forward) {
+    int32_t best = -1, best_gap = m;
+    for (const int32_t q : (forward ? by_start : by_end).query({x, y, x, y})) {
+      if (placed[static_cast<std::size_t>(q)] != 0) continue;
+      const Ends& e = ends[static_cast<std::size_t>(q)];
+      if (!(forward ? ends_meet(e.sx, e.sy, x, y) : ends_meet(e.ex, e.ey, x, y))) continue;
+      const int32_t d = forward ? rank[static_cast<std::size_t>(q)] - rank[static_cast<std::size_t>(from)]
+                                : rank[static_cast<std::size_t>(from)] - rank[static_cast<std::size_t>(q)];
+      const int32_t gap = (d % m + m) % m;
+      if (best < 0 || gap < best_gap) best = q, best_gap = gap;
+    }
+    return best;
+  };
+  std::vector<int32_t> order;
+  order.reserve(slots.size());
+  std::vector<uint32_t> seen(static_cast<std::size_t>(made.size()), 0);
+  uint32_t walk = 0;
+  for (const int32_t p : along) {
+    if (placed[static_cast<std::size_t>(p)] != 0) continue;
+    // Back to the free end of an open stretch; a ring that closes starts at p.
+    int32_t first = p;
+    seen[static_cast<std::size_t>(p)] = ++walk;
+    for (;;) {
+      const Ends& e = ends[static_cast<std::size_t>(first)];
+      const int32_t q = neighbour(first, e.sx, e.sy, false);
+      if (q < 0) break;
+      if (q == p || seen[static_cast<std::size_t>(q)] == walk) {
+        first = p;
+        break;
+      }
+      seen[static_cast<std::size_t>(q)] = walk;
+      first = q;
+    }
+    const Ends& f = ends[static_cast<std::size_t>(first)];
+    for (int32_t cur = first; cur >= 0;) {
+      placed[static_cast<std::size_t>(cur)] = 1;
+      order.push_back(cur);
+      const Ends& e = ends[static_cast<std::size_t>(cur)];
+      if (ends_meet(e.ex, e.ey, f.sx, f.sy)) break;  // the ring is closed
+      cur = neighbour(cur, e.ex, e.ey, true);
+    }
+  }
+  made.place(slots, order);
 }
 
 }  // namespace
@@ -688,9 +1010,15 @@ Ring ring_of(const std::vector<Eva>& chain, bool closed, float dist, int16_t sid
     ENTDIR(e, dx, dy, dz);
     if (dx != 0.0f || dy != 0.0f) pieces.push_back(e);
   }
+  join_ends(pieces, closed);
   Made made(room);
-  bool fits = pieces.empty() || first_pass(made, pieces, closed, dist, side, z);
-  if (fits) fits = trim(made, ChainNear(chain, dist), side);
+  std::vector<int32_t> succ;
+  bool fits = pieces.empty() || first_pass(made, succ, pieces, closed, dist, side, z);
+  if (fits) fits = trim(made, succ, ChainNear(pieces, dist), side);
+  if (fits) {
+    weld(made, dist);
+    in_travel_order(made);
+  }
   out.records = made.records();
   out.overflow = made.overflow();
   if (!fits)

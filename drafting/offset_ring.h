@@ -25,10 +25,12 @@ struct Ring {
   // The new pieces, in the chain's plane, as ADDENT would store them (type without the no-draw
   // 20; layer, colour and style are the store's to set). Pieces the trimming cut away are among
   // them as deleted records (type negated), which keep their slots as the table has always
-  // kept them. A piece whose offset is cut into stretches apart (each in a ring of its own
-  // where the offset splits) keeps the first in its record; the others follow every record the
-  // pieces and corner arcs made. Records are there whatever the status: appending them tells
-  // the operator what the store tells of a table filling up.
+  // kept them. The live pieces, read in the records' order, are the rings one after the other,
+  // each whole in its order of travel (an open chain's stretches from their free ends), as
+  // going on offsetting and the chain cut take them; a piece whose offset is cut into stretches
+  // apart has records for them after those the pieces and corner arcs made. Records are there
+  // whatever the status: appending them tells the operator what the store tells of a table
+  // filling up.
   std::vector<Eva> records;
   // The first record there was no room for: appending it again makes the store say the table
   // is full.
@@ -40,7 +42,8 @@ struct Ring {
 // Whether a distance, side and height can be offset with: finite numbers, side +1 or -1.
 bool usable(float dist, int16_t side, float z);
 // The offset ring of a chain given in the XY system of its plane: its pieces in travel order,
-// CLOSED when the last joins the first, offset DIST to side SIDE (+1 left of travel, -1 right;
+// CLOSED when the last joins the first (or several closed rings one after the other, as a split
+// offset's records give them), offset DIST to side SIDE (+1 left of travel, -1 right;
 // a negative distance is the other side, 0 a copy) at height Z. ROOM is the number of records
 // the table can still take (by default as many as it can hold at all). Reads and writes no
 // table.

@@ -134,8 +134,12 @@ void NCMOVE(int16_t& IRETCOD) {
   while (a1 - a0 > kTwoPi + 1e-4) a1 -= kTwoPi;
   double xs, ys, xe, ye;
   arc_ends(whole, xs, ys, xe, ye);
-  const bool full = a1 - a0 > kTwoPi - 1e-6;
-  if (!full && std::hypot(xe - xs, ye - ys) < 2 * unit) {
+  // Ends that meet make a short arc only when the arc is short: a whole circle moved or offset
+  // keeps its angles rounded as floats, a few millionths of a radian short of a turn, and its
+  // blocks (ends written as one point) give the whole circle. Past half a turn an arc goes out
+  // as its chord only when all of it lies within the resolution.
+  const double sweep = a1 - a0, r = std::fabs(static_cast<double>(arc_radius(whole)));
+  if (std::hypot(xe - xs, ye - ys) < 2 * unit && (sweep < kTwoPi / 2 || r * sweep < 2 * unit)) {
     Eva ln = make_line(static_cast<float>(xs), static_cast<float>(ys), arc_cz(whole), static_cast<float>(xe),
                        static_cast<float>(ye), arc_cz(whole));
     type_code(ln) = t == 23 ? 22.0f : 2.0f;

@@ -25,6 +25,7 @@
 #include "core/picklist.h"
 #include "drafting/offset.h"
 #include "geo_fixture.h"
+#include "offset_judge.h"
 #include "offset_shapes.h"
 #include "tests/geocheck/geocheck.h"
 #include "tests/support/generated.h"
@@ -36,6 +37,8 @@ namespace {
 class GeneratedOffset : public GeoTest {
  protected:
   void run(bool refusals, std::uint64_t seed);
+  // The cases of the seeds given, judged as run() judges them.
+  void run_seeds(bool refusals, const std::vector<std::uint64_t>& seeds);
   // The chain from record 1, travelled its stored way, as the selection's walk follows it.
   // False when it does not close over every record.
   static bool walk(std::size_t pieces) {
@@ -85,8 +88,7 @@ std::string describe(std::uint64_t seed, const offshapes::Shape& s, double d, bo
 double length_of(const std::vector<geocheck::Seg>& v) {
   double l = 0.0;
   for (const geocheck::Seg& s : v)
-    l += s.arc ? std::fabs(s.a1 - s.a0) * s.r
-               : std::hypot(s.x2 - s.x1, s.y2 - s.y1);
+    l += s.arc ? std::fabs(s.a1 - s.a0) * s.r : std::hypot(s.x2 - s.x1, s.y2 - s.y1);
   return l;
 }
 
@@ -141,7 +143,8 @@ geocheck::Findings judge(const std::vector<geocheck::Seg>& contour, int16_t stat
   const double want = geocheck::clipper_area(geocheck::clipper_offset({poly}, outward ? d : -d));
   if (status == 2) {
     // Refused: right only when nothing, or no more than a speck, of the true offset is left.
-    if (want > 1.0E-2) f.push_back("refused as too large, but the true offset encloses " + std::to_string(want));
+    if (want > 1.0E-2)
+      f.push_back("refused as too large, but the true offset encloses " + std::to_string(want));
     return f;
   }
   if (status != 0) {
@@ -157,8 +160,8 @@ geocheck::Findings judge(const std::vector<geocheck::Seg>& contour, int16_t stat
     for (const geocheck::Pt& p : geocheck::sample(s, std::max(0.05, len / 200.0))) {
       const double e = geocheck::distance(contour, p) - d;
       if (std::fabs(e) > 1.0E-3) {
-        f.push_back("a point (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") off the distance by " +
-                    std::to_string(e));
+        f.push_back("a point (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                    ") off the distance by " + std::to_string(e));
         break;
       }
       if (geocheck::inside(outline, p) == outward) {
@@ -179,8 +182,8 @@ geocheck::Findings judge(const std::vector<geocheck::Seg>& contour, int16_t stat
   // rings' length besides the share of the area; for a sliver of an offset that is the larger.
   const double slack = (2.0 * sag + 1.0E-4) * length_of(pieces);
   if (std::fabs(got - want) > 3.0E-3 * std::max(want, 1.0) + slack)
-    f.push_back("the rings enclose " + std::to_string(got) + ", the true offset " + std::to_string(want) + " (" +
-                std::to_string(rings.size()) + " rings)");
+    f.push_back("the rings enclose " + std::to_string(got) + ", the true offset " + std::to_string(want) +
+                " (" + std::to_string(rings.size()) + " rings)");
   return f;
 }
 
@@ -189,11 +192,18 @@ geocheck::Findings judge(const std::vector<geocheck::Seg>& contour, int16_t stat
 void GeneratedOffset::run(bool refusals, std::uint64_t seed) {
   const int cases = testsupport::generated_cases(400, 24);
   const std::uint64_t first = testsupport::generated_seed(seed);
-  int failed = 0, refused = 0;
+  std::vector<std::uint64_t> seeds;
+  for (int k = 0; k < cases; ++k) seeds.push_back(first + static_cast<std::uint64_t>(k));
+  run_seeds(refusals, seeds);
+}
+
+void GeneratedOffset::run_seeds(bool refusals, const std::vector<std::uint64_t>& seeds) {
+  const int cases = static_cast<int>(seeds.size());
+  const std::uint64_t first = seeds.empty() ? 0 : seeds.front();
+  int failed = 0, refused = 0, refused_again = 0;
   // DRAFTMILL_TRACE names each case before it runs, to find one that does not end.
   const bool trace = std::getenv("DRAFTMILL_TRACE") != nullptr;
-  for (int k = 0; k < cases; ++k) {
-    const std::uint64_t seed = first + static_cast<std::uint64_t>(k);
+  for (const std::uint64_t seed : seeds) {
     if (trace) std::fprintf(stderr, "case seed %llu\n", static_cast<unsigned long long>(seed));
     offshapes::Maker maker(seed);
     const offshapes::Shape shape = maker.make();
@@ -211,7 +221,7 @@ void GeneratedOffset::run(bool refusals, std::uint64_t seed) {
     const int16_t side = (ccw != outward) ? int16_t{1} : int16_t{-1};  // +1: left of travel
     const int n0 = ENTDAT.NUMENT;
     feed("key enter");  // for the message of a refusal
-    int16_t st = 1;      // do not ask to go on
+    int16_t st = 1;     // do not ask to go on
     const auto t0 = std::chrono::steady_clock::now();
     OFFCHAIN(static_cast<float>(d), side, st, 0.0f);
     if (trace)
@@ -230,7 +240,26 @@ void GeneratedOffset::run(bool refusals, std::uint64_t seed) {
       }
       for (const geocheck::Seg& g : geocheck::from_evas(live_after(n0))) dump("  stored", g);
     }
-    const geocheck::Findings f = judge(contour, st, live_after(n0), static_cast<float>(d), outward);
+    geocheck::Findings f = judge(contour, st, live_after(n0), static_cast<float>(d), outward);
+    std::string bad;
+    if (st == 0) offjudge::rings_in_order(geocheck::from_evas(live_after(n0)), bad);
+    if (!bad.empty()) f.push_back("in the records' order, " + bad);
+    // Going on offsetting, as the command does, takes the new records in their numbers' order
+    // and offsets every ring again: what it makes lies at twice the distance from the outline.
+    if (f.empty() && st == 0) {
+      SLCTPTR.NUMPTR = 0;
+      for (int n = n0 + 1; n <= ENTDAT.NUMENT; ++n)
+        if (EV(rec(n), 7) > 0.0f) pick::append_ptr(static_cast<int16_t>(n));
+      SLCTPTR.CLOSYN = 'Y';
+      const int n1 = ENTDAT.NUMENT;
+      int16_t again = 1;
+      OFFCHAIN(static_cast<float>(d), side, again, 0.0f);
+      if (again == 2) ++refused_again;
+      for (const std::string& s : judge(contour, again, live_after(n1), 2.0 * static_cast<float>(d), outward))
+        if (refusals || again != 2) f.push_back("going on: " + s);
+      if (again == 0) offjudge::rings_in_order(geocheck::from_evas(live_after(n1)), bad);
+      if (!bad.empty()) f.push_back("going on, in the records' order, " + bad);
+    }
     if (!f.empty() && (refusals || st != 2)) {
       ++failed;
       std::string all;
@@ -239,14 +268,40 @@ void GeneratedOffset::run(bool refusals, std::uint64_t seed) {
     }
     script::queue().clear();
   }
-  std::printf("generated offsets: %d cases from seed %llu, %d refused, %d failed\n", cases,
-              static_cast<unsigned long long>(first), refused, failed);
+  std::printf("generated offsets: %d cases from seed %llu, %d refused, %d refused going on, %d failed\n",
+              cases, static_cast<unsigned long long>(first), refused, refused_again, failed);
 }
-
 
 TEST_F(GeneratedOffset, RingsLieAtTheDistanceAndEncloseTheTrueOffset) { run(false, 23125); }
 
 // The long run (tools/offset_longrun.sh) runs this too, over many more cases.
 TEST_F(GeneratedOffset, RefusedOnlyWhereNothingIsLeft) { run(true, 1000); }
+
+// Seeds that once failed. 1042, 1175 and 23452: inward offsets that split, offset again; the
+// closing piece of one ring was taken to join the first piece of the next, and the corner arc
+// made there ran across the shape. 7311528 and 7311897: rings left open by a step of a
+// thousandth where pieces meet at a turn of a hair. 7312343: a stub of a piece kept between its
+// corner with the piece before and a crossing a hair off that corner, lying in the band of the
+// piece before by less than the rounding allows for. 5904: an arc of a ten-thousandth (an
+// arc's offset by about its radius) offset again to the wrong side, its side point a thousandth
+// aside lying past its centre. 7314654: joins of pieces and their corner arcs moved when they
+// met already, and a crossing at a tangent join offset again took a whole arc away. 5550564: a
+// corner arc offset again, crossed a hair from its tangent join with the next piece, taken for
+// running into that piece's band, its direction there read from points rounded as floats.
+// 9126299: the joins of a ring, offset again, moved though they met already.
+TEST_F(GeneratedOffset, KeptCases) {
+  run_seeds(true, {1042, 1175, 23452, 7311528, 7311897, 7312343, 5904, 7314654, 5550564, 9126299});
+}
+
+// Seeds whose faults are known and not yet mended, judged in a long run (DRAFTMILL_JUDGE_ALL),
+// skipped here: going on offsetting 8124067, a spike whose ring, offset again, loses a corner to
+// a crossing of its big arc's offset a few thousandths past a corner arc a hair long; 8124931,
+// a ring a thousandth wide, offset again, taken for a chain out of one plane (the plane is told
+// from points a thousandth apart) instead of one too small for the distance.
+TEST_F(GeneratedOffset, KnownFaults) {
+  if (std::getenv("DRAFTMILL_JUDGE_ALL") == nullptr)
+    GTEST_SKIP() << "known faults, judged with DRAFTMILL_JUDGE_ALL: seeds 8124067 (going on), 8124931";
+  run_seeds(true, {8124067, 8124931});
+}
 
 }  // namespace

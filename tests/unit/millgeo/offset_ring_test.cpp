@@ -12,6 +12,7 @@
 #include "core/entfields.h"
 #include "core/records.h"
 #include "drafting/offset_ring.h"
+#include "offset_judge.h"
 #include "tests/geocheck/geocheck.h"
 #include "tests/support/records.h"
 
@@ -64,7 +65,8 @@ std::vector<Eva> half_disc() { return {arc(0, 0, 10, 0, PI), line(-10, 0, 10, 0)
 // A circular segment: two radians of a circle of radius 10 and their chord.
 std::vector<Eva> segment() {
   const float a0 = PI / 2 - 1.0f, a1 = PI / 2 + 1.0f;
-  return {arc(0, 0, 10, a0, a1), line(10 * std::cos(a1), 10 * std::sin(a1), 10 * std::cos(a0), 10 * std::sin(a0))};
+  return {arc(0, 0, 10, a0, a1),
+          line(10 * std::cos(a1), 10 * std::sin(a1), 10 * std::cos(a0), 10 * std::sin(a0))};
 }
 
 // A lens 16 long and 8 high: two arcs of radius 10 on the chord from (-8, 0) to (8, 0).
@@ -79,8 +81,18 @@ std::vector<Eva> whole_circle() { return {arc(3, 4, 6, 0, 2 * PI)}; }
 // An H: posts 12 wide and 30 high, a bar 10 high between them. Inward by 5.5 the bar closes
 // and the posts leave a strip each.
 std::vector<Eva> letter_h() {
-  return polygon({{0, 0}, {12, 0}, {12, 10}, {22, 10}, {22, 0}, {34, 0}, {34, 30}, {22, 30}, {22, 20}, {12, 20},
-                  {12, 30}, {0, 30}});
+  return polygon({{0, 0},
+                  {12, 0},
+                  {12, 10},
+                  {22, 10},
+                  {22, 0},
+                  {34, 0},
+                  {34, 30},
+                  {22, 30},
+                  {22, 20},
+                  {12, 20},
+                  {12, 30},
+                  {0, 30}});
 }
 
 // Two discs of radius 7 and 9, 17 apart, joined by a neck 4.8 wide.
@@ -94,14 +106,15 @@ std::vector<Eva> dumbbell() {
 // offset passes its centre.
 std::vector<Eva> bumped() {
   return {line(0, 0, 10, 0),   arc(11, 0, 1, PI, 2 * PI), line(12, 0, 20, 0),
-          line(20, 0, 20, 10), line(20, 10, 0, 10),      line(0, 10, 0, 0)};
+          line(20, 0, 20, 10), line(20, 10, 0, 10),       line(0, 10, 0, 0)};
 }
 
 // A rectangle whose right side leaves its lower corner's arc with a kink of a few thousandths of
 // a radian towards the inside: inward, the arc's and the side's offsets cross at a grazing angle.
 std::vector<Eva> grazing_kink() {
   const float t = 0.0023f;
-  return {line(0, 0, 20, 0), arc(20, 5, 5, -PI / 2, 0), line(25, 5, 25 - 20 * std::sin(t), 5 + 20 * std::cos(t)),
+  return {line(0, 0, 20, 0), arc(20, 5, 5, -PI / 2, 0),
+          line(25, 5, 25 - 20 * std::sin(t), 5 + 20 * std::cos(t)),
           line(25 - 20 * std::sin(t), 5 + 20 * std::cos(t), 0, 25), line(0, 25, 0, 0)};
 }
 
@@ -112,40 +125,58 @@ std::vector<Eva> shallow_peak() { return polygon({{0, 0}, {20, 0}, {20, 10}, {10
 // A straight slot 10 long and 6.5 wide, counter-clockwise.
 std::vector<Eva> slot() {
   constexpr float r = 3.25f;
-  return {line(0, -r, 10, -r), arc(10, 0, r, -PI / 2, PI / 2), line(10, r, 0, r), arc(0, 0, r, PI / 2, 1.5f * PI)};
+  return {line(0, -r, 10, -r), arc(10, 0, r, -PI / 2, PI / 2), line(10, r, 0, r),
+          arc(0, 0, r, PI / 2, 1.5f * PI)};
 }
 
 // A seven-pointed star, counter-clockwise: inward by 13.54 only a small heptagon about its middle
 // is left, every piece's offset crossing many others on the way there.
 std::vector<Eva> deep_star() {
-  return polygon({{-20.956715f, 22.146358f}, {-8.476162f, 27.208965f}, {1.719400f, 18.408699f},
-                  {5.542792f, 31.322872f}, {18.779945f, 33.807209f}, {11.067085f, 44.848312f},
-                  {17.377985f, 56.746494f}, {3.936812f, 57.600349f}, {-1.430780f, 69.952805f},
-                  {-10.478786f, 59.976444f}, {-23.482964f, 63.481522f}, {-21.324471f, 50.187347f},
-                  {-32.172821f, 42.205650f}, {-20.433218f, 35.604446f}});
+  return polygon({{-20.956715f, 22.146358f},
+                  {-8.476162f, 27.208965f},
+                  {1.719400f, 18.408699f},
+                  {5.542792f, 31.322872f},
+                  {18.779945f, 33.807209f},
+                  {11.067085f, 44.848312f},
+                  {17.377985f, 56.746494f},
+                  {3.936812f, 57.600349f},
+                  {-1.430780f, 69.952805f},
+                  {-10.478786f, 59.976444f},
+                  {-23.482964f, 63.481522f},
+                  {-21.324471f, 50.187347f},
+                  {-32.172821f, 42.205650f},
+                  {-20.433218f, 35.604446f}});
 }
 
 // A concave thirteen-gon, counter-clockwise: inward by 8.67 a small region is left in its widest part.
 std::vector<Eva> concave_13() {
-  return polygon({{9.958110f, -16.132305f}, {5.556442f, -19.863644f}, {6.167278f, -22.525789f},
-                  {9.570487f, -32.079075f}, {8.408174f, -34.444775f}, {24.528873f, -35.473251f},
-                  {26.103117f, -42.061440f}, {28.419376f, -40.342346f}, {36.685932f, -21.658453f},
-                  {29.110886f, -16.189156f}, {28.767939f, -12.518085f}, {25.475124f, -16.609957f},
+  return polygon({{9.958110f, -16.132305f},
+                  {5.556442f, -19.863644f},
+                  {6.167278f, -22.525789f},
+                  {9.570487f, -32.079075f},
+                  {8.408174f, -34.444775f},
+                  {24.528873f, -35.473251f},
+                  {26.103117f, -42.061440f},
+                  {28.419376f, -40.342346f},
+                  {36.685932f, -21.658453f},
+                  {29.110886f, -16.189156f},
+                  {28.767939f, -12.518085f},
+                  {25.475124f, -16.609957f},
                   {13.062301f, -16.612120f}});
 }
 
 // A comb of seven teeth 2.5 wide on a back 5 wide, counter-clockwise: inward by 4.62 the teeth
 // are gone and five small regions are left.
 std::vector<Eva> comb() {
-  return polygon({{-57.144730f, 7.683880f},   {-56.446312f, 10.125358f}, {-37.355072f, 4.664036f},
-                  {-35.959114f, 9.543902f},   {-55.050354f, 15.005224f}, {-54.351936f, 17.446701f},
-                  {-35.260696f, 11.985380f},  {-33.864742f, 16.865246f}, {-52.955982f, 22.326569f},
-                  {-52.257561f, 24.768045f},  {-33.166321f, 19.306725f}, {-31.770365f, 24.186590f},
-                  {-50.861607f, 29.647913f},  {-50.163185f, 32.089390f}, {-31.071945f, 26.628069f},
-                  {-29.675991f, 31.507935f},  {-48.767231f, 36.969257f}, {-48.068810f, 39.410736f},
-                  {-28.977571f, 33.949413f},  {-27.581615f, 38.829281f}, {-46.672855f, 44.290600f},
-                  {-45.974438f, 46.732079f},  {-26.883196f, 41.270756f}, {-25.487242f, 46.150623f},
-                  {-53.109985f, 54.052505f},  {-67.072189f, 5.244572f},  {-39.449448f, -2.657308f},
+  return polygon({{-57.144730f, 7.683880f},  {-56.446312f, 10.125358f}, {-37.355072f, 4.664036f},
+                  {-35.959114f, 9.543902f},  {-55.050354f, 15.005224f}, {-54.351936f, 17.446701f},
+                  {-35.260696f, 11.985380f}, {-33.864742f, 16.865246f}, {-52.955982f, 22.326569f},
+                  {-52.257561f, 24.768045f}, {-33.166321f, 19.306725f}, {-31.770365f, 24.186590f},
+                  {-50.861607f, 29.647913f}, {-50.163185f, 32.089390f}, {-31.071945f, 26.628069f},
+                  {-29.675991f, 31.507935f}, {-48.767231f, 36.969257f}, {-48.068810f, 39.410736f},
+                  {-28.977571f, 33.949413f}, {-27.581615f, 38.829281f}, {-46.672855f, 44.290600f},
+                  {-45.974438f, 46.732079f}, {-26.883196f, 41.270756f}, {-25.487242f, 46.150623f},
+                  {-53.109985f, 54.052505f}, {-67.072189f, 5.244572f},  {-39.449448f, -2.657308f},
                   {-38.053490f, 2.222558f}});
 }
 
@@ -173,10 +204,39 @@ std::vector<Eva> cusp() {
 // crossed by the next side's offset a couple of thousandths from the arc's start, too short a
 // stub to keep as a piece but too near the outline to leave.
 std::vector<Eva> stub_corner() {
-  return polygon({{-41.100124f, 15.549040f}, {-39.840553f, 19.652790f}, {-26.344913f, 23.235722f},
-                  {-34.709999f, 34.798744f}, {-35.139797f, 45.949402f}, {-41.456810f, 36.460270f},
-                  {-49.306202f, 42.186306f}, {-49.289299f, 40.053604f}, {-45.392365f, 34.943947f},
-                  {-56.505043f, 27.247509f}, {-42.734512f, 19.156548f}});
+  return polygon({{-41.100124f, 15.549040f},
+                  {-39.840553f, 19.652790f},
+                  {-26.344913f, 23.235722f},
+                  {-34.709999f, 34.798744f},
+                  {-35.139797f, 45.949402f},
+                  {-41.456810f, 36.460270f},
+                  {-49.306202f, 42.186306f},
+                  {-49.289299f, 40.053604f},
+                  {-45.392365f, 34.943947f},
+                  {-56.505043f, 27.247509f},
+                  {-42.734512f, 19.156548f}});
+}
+
+// A rounded rectangle whose right and left sides are a fiftieth long, outward by 17.5: each side's
+// direction, from its ends rounded as floats, is some hundred-thousandths of a radian off its
+// arcs', and the distance makes that a step of a thousandth between their offsets.
+std::vector<Eva> hair_sides() {
+  return {line(29.84902f, 3.72346258f, 42.7553177f, 4.57696486f),
+          arc(42.1567917f, 13.6276093f, 9.07041264f, 4.77842331f, 6.3492198f),
+          line(51.2074356f, 14.2261343f, 51.2060509f, 14.247057f),
+          arc(42.155407f, 13.6485319f, 9.07041264f, 0.0660345405f, 1.63683081f),
+          line(41.5568848f, 22.6991768f, 28.6505852f, 21.8456745f),
+          arc(29.2491112f, 12.7950296f, 9.07041264f, 1.63683081f, 3.2076273f),
+          line(20.1984673f, 12.1965046f, 20.1998501f, 12.1755819f),
+          arc(29.250494f, 12.774107f, 9.07041264f, 3.2076273f, 4.77842331f)};
+}
+
+// A 10 by 10 square, counter-clockwise, its top right corner rounded to radius 0.0005: inward,
+// the corner arc's offset would pass its centre.
+std::vector<Eva> speck_corner() {
+  constexpr float r = 0.0005f;
+  return {line(0, 0, 10, 0), line(10, 0, 10, 10 - r), arc(10 - r, 10 - r, r, 0, PI / 2),
+          line(10 - r, 10, 0, 10), line(0, 10, 0, 0)};
 }
 
 int count_kind(const std::vector<Eva>& v, int16_t kind) {
@@ -227,6 +287,17 @@ TEST(OffsetRing, ClosedContoursMatchTheTrueOffset) {
       {"dumbbell inward, the neck closing", wide_dumbbell(), 5.01679f, 1, 2, -1, -1},
       {"spike of no width inward", cusp(), 1.77846f, 1, 1, -1, -1},
       {"corner arc crossed just past its start", stub_corner(), 16.7409f, -1, 1, -1, -1},
+      {"corner arc smaller than a thousandth, inward", speck_corner(), 1.0f, 1, 1, 4, 0},
+      // A chain joined within its gap, not at one point: the corner arc there stays.
+      {"square whose last side ends 0.0006 short, outward",
+       {line(0, 0, 10, 0), line(10, 0, 10, 10), line(10, 10, 0, 10), line(0, 10, 0, 0.0006f)},
+       1.0f,
+       -1,
+       1,
+       4,
+       4},
+      // Pieces that meet at a turn of a hair meet in the ring too.
+      {"sides a fiftieth long between arcs, outward", hair_sides(), 17.545703f, -1, 1, 4, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -243,6 +314,11 @@ TEST(OffsetRing, ClosedContoursMatchTheTrueOffset) {
     std::vector<std::vector<geocheck::Seg>> rings;
     EXPECT_TRUE(geocheck::join_rings(geocheck::from_evas(pieces), 1.0E-3, rings));
     EXPECT_EQ(rings.size(), c.rings);
+    // In the records' order, each piece starts where the one before ends, as close as the
+    // chain cut joins pieces.
+    std::string bad;
+    EXPECT_EQ(offjudge::rings_in_order(geocheck::from_evas(pieces), bad, 1.0E-4), c.rings);
+    EXPECT_EQ(bad, "");
   }
 }
 

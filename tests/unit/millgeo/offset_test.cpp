@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "geo_fixture.h"
+#include "offset_judge.h"
+#include "tests/geocheck/geocheck.h"
 
 using namespace geotest;
 
@@ -177,6 +179,67 @@ TEST_F(Offset, ContinuingOffsetsTheNewRingAgain) {
     EXPECT_NEAR(d, 2.0, 1e-3);
   }
   expect_joined(v, true);
+}
+
+TEST_F(Offset, SplitRingsFollowEachOtherInTravelOrderAndContinueRingByRing) {
+  // Inward, each outline's offset splits into two rings; each is stored whole, in travel order,
+  // before the next, so that continuing offsets every ring again: the new rings lie at twice the
+  // distance from the outline.
+  struct Case {
+    const char* name;
+    std::vector<Eva> outline;  // counter-clockwise
+    float dist;
+  } cases[] = {
+      {"block notched to 3 above its bottom",
+       testsupport::polygon({{0, 0}, {40, 0}, {40, 20}, {21, 20}, {21, 3}, {19, 3}, {19, 20}, {0, 20}}),
+       2.0f},
+      {"two squares joined by a neck 2 wide",
+       testsupport::polygon({{0, 0},
+                             {20, 0},
+                             {20, 9},
+                             {30, 9},
+                             {30, 0},
+                             {50, 0},
+                             {50, 20},
+                             {30, 20},
+                             {30, 11},
+                             {20, 11},
+                             {20, 20},
+                             {0, 20}}),
+       1.5f},
+      {"a rounded slot pinched in its middle",
+       {line(0, 0, 9, 0), line(9, 0, 10, 3.2f), line(10, 3.2f, 11, 0), line(11, 0, 20, 0),
+        arc(20, 5, 5, -PI / 2, PI / 2), line(20, 10, 11, 10), line(11, 10, 10, 6.8f), line(10, 6.8f, 9, 10),
+        line(9, 10, 0, 10), arc(0, 5, 5, PI / 2, 1.5f * PI)},
+       2.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const int n0 = static_cast<int>(c.outline.size());
+    draw(c.outline);
+    std::vector<int16_t> list;
+    for (int k = 1; k <= n0; ++k) list.push_back(static_cast<int16_t>(k));
+    chain(list, 'Y');
+    feed("type 1\ntype 2");  // go on once
+    int16_t st = 0;
+    OFFCHAIN(c.dist, 1, st, 0.0f);
+    EXPECT_EQ(st, 0);
+    const std::vector<geocheck::Seg> outline = geocheck::from_evas(c.outline);
+    std::vector<geocheck::Seg> first, second;
+    for (const geocheck::Seg& g : geocheck::from_evas(live_after(n0))) {
+      const geocheck::Pt m = geocheck::sample(g, 1.0E9)[0];
+      (geocheck::distance(outline, m) < 1.5 * c.dist ? first : second).push_back(g);
+    }
+    for (auto [ring, d] : {std::pair{&first, c.dist}, std::pair{&second, 2.0f * c.dist}}) {
+      std::string bad;
+      EXPECT_EQ(offjudge::rings_in_order(*ring, bad), 2u) << "at " << d;
+      EXPECT_EQ(bad, "") << "at " << d;
+      for (const std::string& f : geocheck::check_offset(outline, *ring, d, false))
+        ADD_FAILURE() << "at " << d << ": " << f;
+    }
+  }
 }
 
 TEST_F(Offset, SingleEntitiesFromTheMenu) {

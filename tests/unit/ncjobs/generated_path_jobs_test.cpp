@@ -430,12 +430,12 @@ TEST_F(GeneratedPathJobs, PocketsAreCutAsAnOperatorCutsThem) {
             });
 }
 
-// Seeds beyond the CI sample whose faults are known and not yet mended: an outward ring of a
-// two-piece outline not cut whole. Judged in a long run (DRAFTMILL_JUDGE_ALL), skipped here.
-TEST_F(GeneratedPathJobs, KnownFaults) {
-  if (std::getenv("DRAFTMILL_JUDGE_ALL") == nullptr)
-    GTEST_SKIP() << "known faults, judged with DRAFTMILL_JUDGE_ALL: offset seed 8880017";
-  run_seeds("offset", {8880017}, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
+// Offset seeds beyond the CI sample that once failed: 8880017, a whole circle offset outward,
+// whose angles come back from the chain's plane a hair short of a turn (its ends meet as a
+// short arc's do, and the ring was cut as a line of no length); 4471213, a rounded rectangle
+// with sides a fiftieth long offset outward, its ring left with steps the chain cut stopped at.
+TEST_F(GeneratedPathJobs, KeptOffsetCases) {
+  run_seeds("offset", {8880017, 4471213}, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
     return offset_case(seed, s, what);
   });
 }

@@ -263,6 +263,10 @@ TEST_F(Arcs, EveryArcIsWrittenAsTheFormatHoldsIt) {
       {"ending just past a quarter", 0.3, PI / 2 + 0.00004, 10},
       {"270 degrees", 0.25, 0.25 + 1.5 * PI, 10},
       {"a whole turn", 0, 2 * PI, 8},
+      // A whole circle moved or offset: its angles, rounded as floats about 2 pi apart, fall short
+      // of a turn by a few millionths of a radian.
+      {"a whole turn as a moved circle keeps it", 6.13052559, 12.4137096, 35.2},
+      {"all but a hair of a turn", 0.7, 0.7 + 2 * PI - 0.0002, 5},
       {"a half circle and a hair", 0, PI + 0.0001, 8},
       {"shorter than the resolution", 1.0, 1.0 + 0.00004, 10},
       {"short with a large radius", 0.5, 0.5 + 0.0001 / 900, 900},
