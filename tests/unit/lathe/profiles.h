@@ -116,8 +116,24 @@ inline Piece shifted(const Piece& p, double dx) {
   return lathejudge::arc(p.cx + dx, p.cy, p.r, p.a0, p.a1);
 }
 
-inline Profile profile(Gen& g) {
+// The profile of side A, the bottom (travelled from x = width to 0 at side A's foot) and side B,
+// laid end to end; its family named after the three.
+inline Profile joined(const std::vector<Piece>& a, const std::string& fa, const std::vector<Piece>& bottom,
+                      double width, const std::string& fbot, const std::vector<Piece>& b,
+                      const std::string& fb, double deepest) {
   Profile p;
+  const double wa = a.empty() ? 0.0 : -lathejudge::finish(a.back()).x;
+  const double wb = b.empty() ? 0.0 : -lathejudge::finish(b.back()).x;
+  p.length = wa + width + wb;
+  for (const Piece& q : a) p.pieces.push_back(shifted(q, p.length));
+  for (const Piece& q : bottom) p.pieces.push_back(shifted(q, wb));
+  for (auto it = b.rbegin(); it != b.rend(); ++it) p.pieces.push_back(reversed(mirrored(*it)));
+  p.depth = deepest;
+  p.family = fa + "; " + fbot + "; " + fb;
+  return p;
+}
+
+inline Profile profile(Gen& g) {
   const double h = g.uniform(1.5, 12.0);
   std::string fa = "side A:", fb = "side B:";
   const std::vector<Piece> a = side(g, h, fa), b = side(g, h, fb);
@@ -163,13 +179,7 @@ inline Profile profile(Gen& g) {
     bottom.assign(1, lathejudge::line(width, -h, 0.0, -h));
     fbot = "floor";
   }
-  p.length = wa + width + wb;
-  for (const Piece& q : a) p.pieces.push_back(shifted(q, p.length));
-  for (const Piece& q : bottom) p.pieces.push_back(shifted(q, wb));
-  for (auto it = b.rbegin(); it != b.rend(); ++it) p.pieces.push_back(reversed(mirrored(*it)));
-  p.depth = deepest;
-  p.family = fa + "; " + fbot + "; " + fb;
-  return p;
+  return joined(a, fa, bottom, width, fbot, b, fb, deepest);
 }
 
 // A profile whose floor holds hollows that one cut across each level cannot follow: two
@@ -177,12 +187,9 @@ inline Profile profile(Gen& g) {
 // bottom than at its mouth (a neck above a wider groove), one wall or both leaning out under
 // the floor. Its sides are drawn as the other profiles' are.
 inline Profile hollow_profile(Gen& g) {
-  Profile p;
   const double h = g.uniform(1.5, 12.0);
   std::string fa = "side A:", fb = "side B:";
   const std::vector<Piece> a = side(g, h, fa), b = side(g, h, fb);
-  const double wa = a.empty() ? 0.0 : -lathejudge::finish(a.back()).x;
-  const double wb = b.empty() ? 0.0 : -lathejudge::finish(b.back()).x;
   // The bottom, travelled from side A's foot (x = width) to side B's (x = 0) at y = -h.
   std::vector<Piece> bottom;
   std::string fbot;
@@ -223,13 +230,7 @@ inline Profile hollow_profile(Gen& g) {
     deepest = h + gd;
     fbot = "floor with a groove wider below its mouth";
   }
-  p.length = wa + width + wb;
-  for (const Piece& q : a) p.pieces.push_back(shifted(q, p.length));
-  for (const Piece& q : bottom) p.pieces.push_back(shifted(q, wb));
-  for (auto it = b.rbegin(); it != b.rend(); ++it) p.pieces.push_back(reversed(mirrored(*it)));
-  p.depth = deepest;
-  p.family = fa + "; " + fbot + "; " + fb;
-  return p;
+  return joined(a, fa, bottom, width, fbot, b, fb, deepest);
 }
 
 // The tool's outline about its reference point; a point of the outline is the reference.
