@@ -290,18 +290,12 @@ TEST_F(GeneratedOffset, RefusedOnlyWhereNothingIsLeft) { run(true, 1000); }
 // running into that piece's band, its direction there read from points rounded as floats.
 // 9126299: the joins of a ring, offset again, moved though they met already. 8124931: a ring a
 // thousandth wide, offset again, taken for a chain out of one plane (no three of its corners lie
-// a thousandth apart) instead of being refused as too small for the distance.
+// a thousandth apart) instead of being refused as too small for the distance. 8124067: a spike's
+// ring offset again, its tip's corner arc cut away at a crossing with the next arc's circle a
+// few thousandths before that arc begins, taken for a crossing of the arc itself.
 TEST_F(GeneratedOffset, KeptCases) {
-  run_seeds(true, {1042, 1175, 23452, 7311528, 7311897, 7312343, 5904, 7314654, 5550564, 9126299, 8124931});
-}
-
-// Seeds whose faults are known and not yet mended, judged in a long run (DRAFTMILL_JUDGE_ALL),
-// skipped here: going on offsetting 8124067, a spike whose ring, offset again, loses a corner to
-// a crossing of its big arc's offset a few thousandths past a corner arc a hair long.
-TEST_F(GeneratedOffset, KnownFaults) {
-  if (std::getenv("DRAFTMILL_JUDGE_ALL") == nullptr)
-    GTEST_SKIP() << "known fault, judged with DRAFTMILL_JUDGE_ALL: seed 8124067 (going on)";
-  run_seeds(true, {8124067});
+  run_seeds(true, {1042, 1175, 23452, 7311528, 7311897, 7312343, 5904, 7314654, 5550564, 9126299, 8124931,
+                   8124067});
 }
 
 }  // namespace
