@@ -318,6 +318,10 @@ void ENTPLN(const int16_t* list, int16_t count, Mat4& mat, int16_t& flag) {
   }
   if (!found) return;
   mat = plane;
+  if (lies_in_plane(list, count, plane)) flag = 1;
+}
+
+bool lies_in_plane(const int16_t* list, int16_t count, const Mat4& plane) {
   for (int16_t k = 0; k < count; ++k) {
     Eva e;
     GETENT(list[k], e);
@@ -339,9 +343,9 @@ void ENTPLN(const int16_t* list, int16_t count, Mat4& mat, int16_t& flag) {
       MATTVEC(v, plane, Vec3{arc_cx(e), arc_cy(e), arc_cz(e)});
       ok = std::fabs(std::fabs(MEL(l, 3, 3)) - 1.0f) <= 0.0001f && std::fabs(v[2]) <= 0.001f;
     }
-    if (!ok) return;
+    if (!ok) return false;
   }
-  flag = 1;
+  return true;
 }
 
 void PLNENT(const int16_t* list, int16_t count, Mat4& mat, int16_t& flag) {

@@ -17,4 +17,7 @@ void OFFENT(const Eva& eva, Eva& result, float xs, float ys, float d, int16_t& c
 void ARCPLN(Eva& eva, const Mat4& mat);
 void PLNLIST(const int16_t* list, int16_t count, const Mat4& mat);
 void ENTPLN(const int16_t* list, int16_t count, Mat4& mat, int16_t& flag);
+// True when every listed entity lies in the plane of `plane` as ENTPLN judges it: points and
+// line ends within 0.001 of it, arcs parallel to it with their centres within 0.001.
+bool lies_in_plane(const int16_t* list, int16_t count, const Mat4& plane);
 void PLNENT(const int16_t* list, int16_t count, Mat4& mat, int16_t& flag);

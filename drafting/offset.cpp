@@ -43,6 +43,31 @@ void append_made(Eva e) {
   type_code(e) = -type_code(e);
   SETENT(ENTDAT.NUMENT, e);
 }
+
+// The common plane of the chain in the list. The plane finder tells a plane by three points
+// that lie a thousandth or more apart and span it; a ring narrower than that (what an offset
+// leaves of a shape almost used up) has no such three points, yet lying flat in the drawing
+// plane it is in one plane, and the offset then judges whether anything of it is left. The
+// drawing plane is taken through the first entity, its normal facing the viewer as the finder's
+// planes do, and judged by the finder's own check.
+void chain_plane(const int16_t* list, int16_t count, Mat4& m, int16_t& flag) {
+  ENTPLN(list, count, m, flag);
+  if (flag == 1 || count <= 0) return;
+  Eva first{};
+  GETENT(list[0], first);
+  Mat4 drawing;
+  MATINI(drawing);
+  if (CURSTAT.I3DSW == 1) {
+    Mat4 view;
+    MATMUL(view, CURSTAT.MAT3D, drawing);
+    if (MEL(view, 3, 3) < 0.0f) MAT2VEC(Vec3{1.0f, 0.0f, 0.0f}, Vec3{0.0f, -1.0f, 0.0f}, drawing);
+  }
+  // A point's position, a line's start and an arc's centre are the same fields.
+  drawing[14] = line_z1(first);
+  if (!lies_in_plane(list, count, drawing)) return;
+  m = drawing;
+  flag = 1;
+}
 }  // namespace
 
 void OFFCHAIN(float DIST, int16_t ISIDE, int16_t& IRETCOD, float ZOFF) {
@@ -61,11 +86,12 @@ void OFFCHAIN(float DIST, int16_t ISIDE, int16_t& IRETCOD, float ZOFF) {
     std::vector<int16_t> chain(SLCTPTR.IPTRS.begin(), SLCTPTR.IPTRS.begin() + std::max<int16_t>(count, 0));
     Mat4 m;
     int16_t flag = 0;
-    PLNENT(chain.data(), static_cast<int16_t>(chain.size()), m, flag);
+    chain_plane(chain.data(), static_cast<int16_t>(chain.size()), m, flag);
     if (flag != 1 || chain.empty()) {
       IRETCOD = 1;
       return;
     }
+    PLNLIST(chain.data(), static_cast<int16_t>(chain.size()), m);
     std::vector<Eva> pieces(chain.size());
     for (std::size_t k = 0; k < chain.size(); ++k) GETENT(chain[k], pieces[k]);
     const offset::Ring ring = offset::ring_of(pieces, SLCTPTR.CLOSYN != 'N', DIST, ISIDE, ZOFF,
@@ -257,7 +283,7 @@ void OFFSET(int16_t& IRETCOD) {
       Mat4 m;
       int16_t flag = 0;
       const int16_t count = std::min(SLCTPTR.NUMPTR, MAXPTRS);
-      ENTPLN(SLCTPTR.IPTRS.data(), count, m, flag);
+      chain_plane(SLCTPTR.IPTRS.data(), count, m, flag);
       if (flag == 1) {
         int16_t oc = 0;
         OFFCHAIN(last, iside, oc, 0.0f);
@@ -272,5 +298,3 @@ void OFFSET(int16_t& IRETCOD) {
     clear_picks();
   }
 }
-
-

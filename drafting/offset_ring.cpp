@@ -83,12 +83,30 @@ bool cut_at(Eva& e, float px, float py, bool keep_start, bool reversed) {
   return arc_end(e) - arc_start(e) < two_pi();
 }
 
-bool on_both(float x, float y, const Eva& a, const Eva& b) {
-  int16_t r1 = -1, r2 = -1;
-  ONENT2(x, y, a, r1);
-  ONENT2(x, y, b, r2);
-  return r1 == 1 && r2 == 1;
+// Whether (x, y) lies on piece e as the trimming takes it: as the on-entity test takes it, and
+// for an arc no further past an end than a ten-thousandth along it. The test takes a point up to
+// a ten-thousandth of a radian past an arc's end, which on a large circle is a long way past
+// the piece: where a small arc meets a large one at a tangent join that rounding has kinked, the
+// small arc's circle crosses the large one's a few thousandths before the join, and that
+// crossing, taken for one of the pieces, cut the small arc away.
+bool on_piece(float x, float y, const Eva& e) {
+  int16_t r = -1;
+  ONENT2(x, y, e, r);
+  if (r != 1) return false;
+  if (type_whole(e) != ENT_ARC) return true;
+  const double sweep = static_cast<double>(arc_end(e)) - arc_start(e);
+  // Worked out in double for an arc of the plane: a float angle, times a large radius, is
+  // itself as far as the reach.
+  const bool flat = arc_rotx(e) == 0.0f && arc_roty(e) == 0.0f;
+  const double a = flat ? std::atan2(static_cast<double>(y) - arc_cy(e), static_cast<double>(x) - arc_cx(e))
+                        : arc_angle(e, x, y);
+  const double u = from_angle(a, arc_start(e)) - arc_start(e);
+  if (u <= sweep) return true;
+  const double past = std::min(u - sweep, two_pi() - u);
+  return past * std::fabs(static_cast<double>(arc_radius(e))) <= 1.0E-4;
 }
+
+bool on_both(float x, float y, const Eva& a, const Eva& b) { return on_piece(x, y, a) && on_piece(x, y, b); }
 
 // Where two pieces' circles or lines meet. INTENT takes a line and a circle, or two circles,
 // that come within a ten-thousandth of touching for a touching at one point; two offsets that

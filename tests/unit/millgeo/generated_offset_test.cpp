@@ -288,20 +288,14 @@ TEST_F(GeneratedOffset, RefusedOnlyWhereNothingIsLeft) { run(true, 1000); }
 // met already, and a crossing at a tangent join offset again took a whole arc away. 5550564: a
 // corner arc offset again, crossed a hair from its tangent join with the next piece, taken for
 // running into that piece's band, its direction there read from points rounded as floats.
-// 9126299: the joins of a ring, offset again, moved though they met already.
+// 9126299: the joins of a ring, offset again, moved though they met already. 8124931: a ring a
+// thousandth wide, offset again, taken for a chain out of one plane (no three of its corners lie
+// a thousandth apart) instead of being refused as too small for the distance. 8124067: a spike's
+// ring offset again, its tip's corner arc cut away at a crossing with the next arc's circle a
+// few thousandths before that arc begins, taken for a crossing of the arc itself.
 TEST_F(GeneratedOffset, KeptCases) {
-  run_seeds(true, {1042, 1175, 23452, 7311528, 7311897, 7312343, 5904, 7314654, 5550564, 9126299});
-}
-
-// Seeds whose faults are known and not yet mended, judged in a long run (DRAFTMILL_JUDGE_ALL),
-// skipped here: going on offsetting 8124067, a spike whose ring, offset again, loses a corner to
-// a crossing of its big arc's offset a few thousandths past a corner arc a hair long; 8124931,
-// a ring a thousandth wide, offset again, taken for a chain out of one plane (the plane is told
-// from points a thousandth apart) instead of one too small for the distance.
-TEST_F(GeneratedOffset, KnownFaults) {
-  if (std::getenv("DRAFTMILL_JUDGE_ALL") == nullptr)
-    GTEST_SKIP() << "known faults, judged with DRAFTMILL_JUDGE_ALL: seeds 8124067 (going on), 8124931";
-  run_seeds(true, {8124067, 8124931});
+  run_seeds(true, {1042, 1175, 23452, 7311528, 7311897, 7312343, 5904, 7314654, 5550564, 9126299, 8124931,
+                   8124067});
 }
 
 }  // namespace

@@ -163,6 +163,46 @@ TEST_F(Offset, ChainOutOfPlaneIsNotOffset) {
   EXPECT_EQ(ENTDAT.NUMENT, 4);
 }
 
+// A ring narrower than a thousandth, as an offset leaves of a shape nearly used up, lying flat
+// in the drawing plane (at Z 0 and raised): in one plane though no three of its corners lie a
+// thousandth apart. Outward it gets a ring about it; inward nothing is left, which is a refusal
+// as too large, not a chain out of one plane.
+TEST_F(Offset, SliverRingLiesInTheDrawingPlane) {
+  struct Case {
+    float z;
+    int16_t side;  // the sliver runs counter-clockwise: +1 inward, -1 outward
+    int16_t status;
+  } cases[] = {{0.0f, -1, 0}, {0.0f, 1, 2}, {3.5f, -1, 0}, {3.5f, 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "z " << c.z << ", side " << c.side);
+    ENTDAT.NUMENT = 0;
+    std::vector<Eva> sliver{line(0, 0, 20, 0), line(20, 0, 20, 0.0008f), line(20, 0.0008f, 0, 0.0008f),
+                            line(0, 0.0008f, 0, 0)};
+    for (Eva& e : sliver) EV(e, 3) = EV(e, 6) = c.z;
+    draw(sliver);
+    chain({1, 2, 3, 4}, 'Y');
+    if (c.status == 2) feed("key enter");  // for the message
+    const int beeped = beeps();
+    int16_t st = 1;
+    OFFCHAIN(1.0f, c.side, st, 0.0f);
+    EXPECT_EQ(st, c.status);
+    const std::vector<Eva> v = live_after(4);
+    if (c.status == 2) {
+      EXPECT_TRUE(v.empty());
+      EXPECT_EQ(beeps() - beeped, 1);
+      continue;
+    }
+    ASSERT_FALSE(v.empty());
+    expect_joined(v, true);
+    expect_clear(v, 4, 1.0f);
+    for (const Eva& e : v) {
+      EXPECT_NEAR(EV(e, 3), c.z, 1e-4);
+      const End p = ends(e);
+      for (double y : {p.sy, p.ey}) EXPECT_LE(std::fabs(y - 0.0004), 1.0005);
+    }
+  }
+}
+
 TEST_F(Offset, ContinuingOffsetsTheNewRingAgain) {
   square();
   feed("type 1\ntype 2");
