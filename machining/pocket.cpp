@@ -794,6 +794,14 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
         else
           ends.push_back(order[q]);
       }
+      // An arc that only touches the line where the line is outside the pocket gives it no
+      // point: the touch carries a stretch on only where there is one to carry.
+      if (!inside && std::all_of(order.begin() + static_cast<std::ptrdiff_t>(g),
+                                 order.begin() + static_cast<std::ptrdiff_t>(h),
+                                 [&](std::size_t q) { return pts[q].tangent; })) {
+        g = h;
+        continue;
+      }
       int times = 1;
       if (tangent || mids == 0) {
         if (h - g == 2) {

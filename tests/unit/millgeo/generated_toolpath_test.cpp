@@ -233,13 +233,16 @@ TEST_F(GeneratedToolPath, HatchLinesFillTheRegion) {
 // count as its end and the other not: the line lost a crossing and ran across the star's notch.
 // Two arcs of a region meeting a hair off a scan line (seed 20266002), the crossing of one just
 // inside its span and of the other just outside: the line lost a crossing and ran along the
-// inside of a bump of the wall.
+// inside of a bump of the wall. The lowest line touching an arc's foot and, a hair below it, a
+// corner, the wall rising between them (seed 31314612): the touch of the arc was taken as a
+// crossing and the line ran outside the wall from it to the corner.
 TEST_F(GeneratedToolPath, ScanLineNearAVertexKeepsBothCrossings) {
   struct Case {
     bool manual;
     std::uint64_t seed;
   };
-  for (const Case c : {Case{false, 20262740}, Case{true, 20266000}, Case{false, 20266002}}) {
+  for (const Case c :
+       {Case{false, 20262740}, Case{true, 20266000}, Case{false, 20266002}, Case{true, 31314612}}) {
     const shapes::Shape s = shapes::make(shapes::family_of(c.seed), c.seed);
     const geocheck::Findings f = c.manual ? manual_pocket(s) : auto_pocket(s);
     for (const std::string& m : f)
