@@ -893,6 +893,23 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
       out.no_room.push_back(jump);
     }
   };
+  // Whether a jump from where the path stands to (x, y, z) would lie along a piece that joins both
+  // ends: one in the path already, or one that `counted` says the path will take. The chain cut
+  // reads such a jump and the piece as identical entities and stops there.
+  const float join_gap = std::max(gap, 1.0E-4f);
+  auto along_path = [&](float x, float y, float z, const auto& counted) {
+    if (chain::joins(x, y, z, end_x, end_y, z, join_gap)) return false;  // no jump at all
+    for (const std::size_t k : cont.ending_at(end_x, end_y, z)) {
+      if (in_path.count(k) == 0 && !counted(k)) continue;
+      float sx, sy, sz, ex, ey, ez;
+      ENTEND(recs[k], sx, sy, sz, ex, ey, ez);
+      const bool from_start = chain::joins(sx, sy, sz, end_x, end_y, z, join_gap);
+      if (from_start ? chain::joins(ex, ey, ez, x, y, z, join_gap)
+                     : chain::joins(sx, sy, sz, x, y, z, join_gap))
+        return true;
+    }
+    return false;
+  };
   std::size_t start = first_line;
   std::size_t first_free = first_line;  // no parallel line before it is free
   while (start < end_line) {            // each pass is one run of the path
@@ -947,8 +964,37 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     first_free = found;
     float qx, qy, qz, fx, fy, fz;
     ENTEND(recs[found], qx, qy, qz, fx, fy, fz);
+    // The next run starts from the found line's start of travel, but from its other end where the
+    // jump to its start would lie along a piece of the path or along the line itself (the path
+    // standing at the line's far end): there the line is turned round, and where it then starts
+    // at the path's end it needs no jump at all.
+    const auto is_found = [found](std::size_t k) { return k == found; };
+    if (along_path(qx, qy, qz, is_found) && !along_path(fx, fy, fz, is_found)) {
+      Eva turned = recs[found];
+      if (turn_to_start_at(turned, fx, fy, fz, join_gap)) {
+        recs[found] = turned;
+        ENTEND(turned, qx, qy, qz, fx, fy, fz);
+      }
+    }
+    // Where a piece of the boundary joins the path's end to the line's start, the path cuts along
+    // it in place of the jump: a jump lying along it would be the same entity to the chain cut
+    // once the piece is cut as a run of its own.
+    std::size_t along = npos;
+    if (!chain::joins(px, py, qz, qx, qy, qz, join_gap))
+      for (const std::size_t k : cont.ending_at(px, py, qz)) {
+        if (k >= out.first_jump || cont.parallel(k) || in_path.count(k) != 0) continue;
+        Eva e = recs[k];
+        if (!turn_to_start_at(e, px, py, qz, join_gap)) continue;
+        float sx, sy, sz, ex, ey, ez;
+        ENTEND(e, sx, sy, sz, ex, ey, ez);
+        if (!chain::joins(ex, ey, ez, qx, qy, qz, join_gap)) continue;
+        recs[k] = e;
+        along = k;
+        break;
+      }
+    if (along != npos) to_path(along);
     const Eva jump = line_record(px, py, qz, qx, qy, qz, 2.0f);
-    if (storable(jump)) {
+    if (along == npos && !chain::joins(px, py, qz, qx, qy, qz, join_gap) && storable(jump)) {
       if (jumps < room) {
         ++jumps;
         to_path(cont.add(jump));
@@ -962,25 +1008,9 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
   // first piece (or, for an open chain, from whichever end of it the others do not join), each
   // piece turned to start where the one before it ends.
   bool copies = false;  // the runs' pieces go in as new records after their jumps
-  // An open chain is cut from the end its second piece does not join (a piece alone, from its
-  // start), but from its other end when the jump to that one would lie along a piece of the path
-  // or of the chain (the path standing at the far end of the chain's only piece, or at the other
-  // end of a piece just cut): the chain cut reads such a jump and the piece as identical entities
-  // and stops there.
-  const float join_gap = std::max(gap, 1.0E-4f);
-  auto along_path = [&](const std::vector<std::size_t>& ring, float x, float y, float z) {
-    if (chain::joins(x, y, z, end_x, end_y, z, join_gap)) return false;  // no jump at all
-    for (const std::size_t k : cont.ending_at(end_x, end_y, z)) {
-      if (in_path.count(k) == 0 && std::find(ring.begin(), ring.end(), k) == ring.end()) continue;
-      float sx, sy, sz, ex, ey, ez;
-      ENTEND(recs[k], sx, sy, sz, ex, ey, ez);
-      const bool from_start = chain::joins(sx, sy, sz, end_x, end_y, z, join_gap);
-      if (from_start ? chain::joins(ex, ey, ez, x, y, z, join_gap)
-                     : chain::joins(sx, sy, sz, x, y, z, join_gap))
-        return true;
-    }
-    return false;
-  };
+  // The pieces of the runs still to cut: the path takes them, so no jump may lie along one.
+  std::unordered_set<std::size_t> pending;
+  const auto is_pending = [&](std::size_t k) { return pending.count(k) != 0; };
   // The end of piece k that the piece `other` does not join (its end of travel when neither does).
   auto free_end = [&](std::size_t k, std::size_t other, float& x, float& y, float& z) {
     float sx, sy, sz, ex, ey, ez, ax, ay, az, bx, by, bz;
@@ -993,15 +1023,39 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     const bool at_start = !start_joins || end_joins;
     x = at_start ? sx : ex, y = at_start ? sy : ey, z = at_start ? sz : ez;
   };
-  auto cut_along = [&](const std::vector<std::size_t>& ring) {
-    float sx, sy, sz, ex, ey, ez;
-    ENTEND(recs[ring[0]], sx, sy, sz, ex, ey, ez);
+  // Where a chain's run may start: the start of its first piece, or for an open chain whichever
+  // end of it the others do not join.
+  auto run_ends = [&](const std::vector<std::size_t>& ring, float(&s)[3], float(&e)[3]) {
+    ENTEND(recs[ring[0]], s[0], s[1], s[2], e[0], e[1], e[2]);
     if (ring.size() > 1) {
-      free_end(ring[0], ring[1], sx, sy, sz);
-      free_end(ring.back(), ring[ring.size() - 2], ex, ey, ez);
+      free_end(ring[0], ring[1], s[0], s[1], s[2]);
+      free_end(ring.back(), ring[ring.size() - 2], e[0], e[1], e[2]);
     }
-    const bool open = !chain::joins(sx, sy, sz, ex, ey, ez, join_gap);
-    if (open && any_run && along_path(ring, sx, sy, sz) && !along_path(ring, ex, ey, ez))
+    return !chain::joins(s[0], s[1], s[2], e[0], e[1], e[2], join_gap);  // open
+  };
+  // Whether the run of a chain starts where the path stands, and whether it can be reached from
+  // there without a jump along a piece of the path or of the runs to come.
+  auto starts_here = [&](const std::vector<std::size_t>& ring) {
+    float s[3], e[3];
+    const bool open = run_ends(ring, s, e);
+    return !any_run || chain::joins(s[0], s[1], s[2], end_x, end_y, s[2], join_gap) ||
+           (open && chain::joins(e[0], e[1], e[2], end_x, end_y, e[2], join_gap));
+  };
+  auto reachable = [&](const std::vector<std::size_t>& ring) {
+    float s[3], e[3];
+    const bool open = run_ends(ring, s, e);
+    return !any_run || !along_path(s[0], s[1], s[2], is_pending) ||
+           (open && !along_path(e[0], e[1], e[2], is_pending));
+  };
+  // An open chain is cut from the end its second piece does not join (a piece alone, from its
+  // start), but from its other end when the jump to that one would lie along a piece of the path
+  // or of the runs to come (the path standing at the far end of the chain's only piece, or at the
+  // other end of a piece just cut).
+  auto cut_along = [&](const std::vector<std::size_t>& ring) {
+    float s[3], e[3];
+    const bool open = run_ends(ring, s, e);
+    float sx = s[0], sy = s[1], sz = s[2], ex = e[0], ey = e[1], ez = e[2];
+    if (open && any_run && along_path(sx, sy, sz, is_pending) && !along_path(ex, ey, ez, is_pending))
       std::swap(sx, ex), std::swap(sy, ey), std::swap(sz, ez);
     if (any_run) jump_to(sx, sy, sz);
     float x = sx, y = sy, z = sz;
@@ -1041,14 +1095,31 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     for (const auto& r : runs) need += r.size();
     return jumps + need <= room;
   };
+  // The runs in their order, but one that starts where the path stands goes first, and one that
+  // cannot be reached from there without a jump along a piece waits for the first that can (the
+  // path then stands elsewhere); where none can, the next is cut as it is.
+  auto cut_runs = [&](const std::vector<std::vector<std::size_t>>& runs) {
+    copies = fits(runs);
+    for (const auto& r : runs) pending.insert(r.begin(), r.end());
+    std::vector<bool> cut(runs.size(), false);
+    std::size_t first_left = 0;
+    for (std::size_t n = 0; n < runs.size(); ++n) {
+      while (cut[first_left]) ++first_left;
+      std::size_t pick = runs.size();
+      for (std::size_t i = first_left; i < runs.size() && pick == runs.size(); ++i)
+        if (!cut[i] && starts_here(runs[i])) pick = i;
+      for (std::size_t i = first_left; i < runs.size() && pick == runs.size(); ++i)
+        if (!cut[i] && reachable(runs[i])) pick = i;
+      if (pick == runs.size()) pick = first_left;
+      cut_along(runs[pick]);
+      cut[pick] = true;
+      for (const std::size_t k : runs[pick]) pending.erase(k);
+    }
+  };
   // Parts of the area no line reaches are each cut round as a run of their own.
-  const auto missed = missed_rings(recs, first_line, end_line, out.first_jump, ever, gap);
-  copies = fits(missed);
-  for (const auto& ring : missed) cut_along(ring);
+  cut_runs(missed_rings(recs, first_line, end_line, out.first_jump, ever, gap));
   // So are the sides the zigzag leaves that go out of the lines' reach.
-  const auto strays = stray_chains(recs, first_line, end_line, out.first_jump, in_path, dist, gap);
-  copies = fits(strays);
-  for (const auto& chain : strays) cut_along(chain);
+  cut_runs(stray_chains(recs, first_line, end_line, out.first_jump, in_path, dist, gap));
   out.records = std::move(recs);
   return out;
 }

@@ -187,6 +187,14 @@ class GeneratedToolPath : public GeoTest {
     return scanned(pocket::clear_region(chains, s.tool / 2.0f + s.stock), s.tool * s.step_pct / 100.0f);
   }
 
+  // A kept generated case, AUTO or MANUAL, judged as in the generated runs.
+  void expect_clean(bool manual, std::uint64_t seed) {
+    const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+    for (const std::string& m : manual ? manual_pocket(s) : auto_pocket(s))
+      ADD_FAILURE() << (manual ? "MANUAL" : "AUTO") << " pocket, seed " << seed << " (" << s.family
+                    << "): " << m;
+  }
+
   template <class Judge>
   void run(const char* what, std::uint64_t fixed_seed, int release, int sanitized, Judge judge) {
     const int cases = testsupport::generated_cases(release, sanitized);
@@ -285,13 +293,38 @@ TEST_F(GeneratedToolPath, CombsOfTeethNearTheToolsWidth) {
   script::queue().clear();
 }
 
-// A generated pocket whose path once held a jump lying along a piece of it (seed 4040052): a side
-// out of the lines' reach, cut as a run of its own from its far end, the path standing at its near
-// one. The chain cut read the jump and the piece as identical entities and stopped there.
-TEST_F(GeneratedToolPath, ARunOfItsOwnIsNotJumpedToAlongThePath) {
-  const shapes::Shape s = shapes::make(shapes::family_of(4040052), 4040052);
-  for (const std::string& m : auto_pocket(s))
-    ADD_FAILURE() << "AUTO pocket, seed 4040052 (" << s.family << "): " << m;
+// Generated pockets whose path once held a jump lying along a piece of it, kept: the chain cut
+// reads the two as identical entities and stops there, the pocket half cut. A side out of the
+// lines' reach cut as a run of its own from its far end, the path standing at its near one (seed
+// 4040052). A jump from the path's end to a run's start along a side that a later run of its own
+// cuts (seeds 1260350, 31313131). A run both of whose ends lie along a piece from where the path
+// stood, though another run started there and would have taken the path elsewhere (seeds 1260074,
+// 1262704).
+TEST_F(GeneratedToolPath, ARunOfItsOwnStartsFromItsOtherEndWhereItsJumpWouldLieAlongThePath) {
+  struct Case {
+    bool manual;
+    std::uint64_t seed;
+  };
+  for (const Case c : {Case{false, 4040052}, Case{false, 1260350}, Case{true, 31313131}, Case{true, 1260074},
+                       Case{true, 1262704}})
+    expect_clean(c.manual, c.seed);
+  script::queue().clear();
+}
+
+// Generated pockets whose linking once jumped to the next line along a piece, kept. The path stood
+// at the far end of the line found next (the linking's limit of entities reached on it, so each
+// line is a run of its own), and the jump ran back along the line before it was cut (seeds
+// 1264535, 31314365, 61624915). A side of the boundary joined the path's end to the next line's
+// start, and the jump lay along it; that side was then cut as a run of its own (seeds 1264805,
+// 61620325).
+TEST_F(GeneratedToolPath, TheNextLineIsReachedWithoutAJumpAlongAPiece) {
+  struct Case {
+    bool manual;
+    std::uint64_t seed;
+  };
+  for (const Case c : {Case{true, 1264535}, Case{false, 31314365}, Case{false, 61624915}, Case{true, 1264805},
+                       Case{false, 61620325}})
+    expect_clean(c.manual, c.seed);
   script::queue().clear();
 }
 
