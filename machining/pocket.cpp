@@ -897,9 +897,21 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
   // ends: one in the path already, or one that `counted` says the path will take. The chain cut
   // reads such a jump and the piece as identical entities and stops there.
   const float join_gap = std::max(gap, 1.0E-4f);
+  // The records with an end where the path stands, asked once for each place and height: the
+  // runs to come ask for them over and over. Anything added there comes with a new place.
+  struct Here {
+    bool valid = false;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    std::vector<std::size_t> pieces;
+  } here;
+  auto pieces_here = [&](float z) -> const std::vector<std::size_t>& {
+    if (!here.valid || here.x != end_x || here.y != end_y || here.z != z)
+      here = {true, end_x, end_y, z, cont.ending_at(end_x, end_y, z)};
+    return here.pieces;
+  };
   auto along_path = [&](float x, float y, float z, const auto& counted) {
     if (chain::joins(x, y, z, end_x, end_y, z, join_gap)) return false;  // no jump at all
-    for (const std::size_t k : cont.ending_at(end_x, end_y, z)) {
+    for (const std::size_t k : pieces_here(z)) {
       if (in_path.count(k) == 0 && !counted(k)) continue;
       float sx, sy, sz, ex, ey, ez;
       ENTEND(recs[k], sx, sy, sz, ex, ey, ez);
@@ -953,7 +965,7 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     float sx, sy, sz, ex, ey, ez;
     ENTEND(recs[dropped != npos ? dropped : cur], sx, sy, sz, ex, ey, ez);
     const float px = dropped != npos ? sx : ex, py = dropped != npos ? sy : ey;
-    end_x = px, end_y = py, any_run = true;
+    end_x = px, end_y = py, any_run = true, here.valid = false;
     std::size_t found = npos;
     for (std::size_t k = first_free; k < end_line; ++k)
       if (in_path.count(k) == 0) {
@@ -981,7 +993,7 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     // once the piece is cut as a run of its own.
     std::size_t along = npos;
     if (!chain::joins(px, py, qz, qx, qy, qz, join_gap))
-      for (const std::size_t k : cont.ending_at(px, py, qz)) {
+      for (const std::size_t k : pieces_here(qz)) {
         if (k >= out.first_jump || cont.parallel(k) || in_path.count(k) != 0) continue;
         Eva e = recs[k];
         if (!turn_to_start_at(e, px, py, qz, join_gap)) continue;
@@ -1033,14 +1045,8 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     }
     return !chain::joins(s[0], s[1], s[2], e[0], e[1], e[2], join_gap);  // open
   };
-  // Whether the run of a chain starts where the path stands, and whether it can be reached from
-  // there without a jump along a piece of the path or of the runs to come.
-  auto starts_here = [&](const std::vector<std::size_t>& ring) {
-    float s[3], e[3];
-    const bool open = run_ends(ring, s, e);
-    return !any_run || chain::joins(s[0], s[1], s[2], end_x, end_y, s[2], join_gap) ||
-           (open && chain::joins(e[0], e[1], e[2], end_x, end_y, e[2], join_gap));
-  };
+  // Whether the run of a chain can be reached from where the path stands without a jump along a
+  // piece of the path or of the runs to come.
   auto reachable = [&](const std::vector<std::size_t>& ring) {
     float s[3], e[3];
     const bool open = run_ends(ring, s, e);
@@ -1086,7 +1092,7 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
         break;
       }
     }
-    end_x = x, end_y = y, any_run = true;
+    end_x = x, end_y = y, any_run = true, here.valid = false;
   };
   // The runs go in as new records only where the store has room for every piece and every jump
   // to them: the jumps come first.
@@ -1101,15 +1107,45 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
   auto cut_runs = [&](const std::vector<std::vector<std::size_t>>& runs) {
     copies = fits(runs);
     for (const auto& r : runs) pending.insert(r.begin(), r.end());
+    // The runs by the ends they may start from, to find one starting where the path stands.
+    std::vector<boxindex::Box> starts;
+    for (const auto& r : runs) {
+      float s[3], e[3];
+      const bool open = run_ends(r, s, e);
+      starts.push_back({s[0], s[1], s[0], s[1]});
+      starts.push_back(open ? boxindex::Box{e[0], e[1], e[0], e[1]} : starts.back());
+    }
+    boxindex::Index at(starts, 2.0 * join_gap);
+    for (std::size_t i = 0; i < starts.size(); ++i) at.insert(static_cast<int32_t>(i / 2), starts[i]);
+    // The runs left, each pointing on to one at or before the next left (shortened as it is
+    // followed), so that runs taken out of order are not passed over again and again.
     std::vector<bool> cut(runs.size(), false);
-    std::size_t first_left = 0;
+    std::vector<std::size_t> on(runs.size());
+    for (std::size_t i = 0; i < on.size(); ++i) on[i] = i + 1;
+    auto left_from = [&](std::size_t i) {
+      std::size_t r = i;
+      while (r < runs.size() && cut[r]) r = on[r];
+      while (i < runs.size() && cut[i] && on[i] != r) i = std::exchange(on[i], r);
+      return r;
+    };
     for (std::size_t n = 0; n < runs.size(); ++n) {
-      while (cut[first_left]) ++first_left;
+      const std::size_t first_left = left_from(0);
       std::size_t pick = runs.size();
-      for (std::size_t i = first_left; i < runs.size() && pick == runs.size(); ++i)
-        if (!cut[i] && starts_here(runs[i])) pick = i;
-      for (std::size_t i = first_left; i < runs.size() && pick == runs.size(); ++i)
-        if (!cut[i] && reachable(runs[i])) pick = i;
+      for (const int32_t i32 : at.query({end_x, end_y, end_x, end_y})) {
+        const auto i = static_cast<std::size_t>(i32);
+        const boxindex::Box& a = starts[2 * i];
+        const boxindex::Box& b = starts[2 * i + 1];
+        if (!cut[i] && any_run &&
+            (chain::joins(static_cast<float>(a.x0), static_cast<float>(a.y0), 0.0f, end_x, end_y, 0.0f,
+                          join_gap) ||
+             chain::joins(static_cast<float>(b.x0), static_cast<float>(b.y0), 0.0f, end_x, end_y, 0.0f,
+                          join_gap))) {
+          pick = i;
+          break;
+        }
+      }
+      for (std::size_t i = first_left; i < runs.size() && pick == runs.size(); i = left_from(i + 1))
+        if (reachable(runs[i])) pick = i;
       if (pick == runs.size()) pick = first_left;
       cut_along(runs[pick]);
       cut[pick] = true;
