@@ -362,6 +362,8 @@ std::vector<std::vector<std::size_t>> missed_rings(const std::vector<Eva>& recs,
     end_points(k0, sx, sy, ex, ey);
     const float ox = sx, oy = sy;
     bool closed = meets(ex, ey, ox, oy);
+    // A line whose ends meet is a speck of the boundary, no ring: it bounds nothing to cut round.
+    if (closed && type_whole(recs[k0]) == ENT_LINE) continue;
     bool reached = ever.count(k0) != 0 || line_ends_at(sx, sy) || line_ends_at(ex, ey);
     while (!closed) {
       bool found = false;
@@ -1063,6 +1065,30 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     float sx = s[0], sy = s[1], sz = s[2], ex = e[0], ey = e[1], ez = e[2];
     if (open && any_run && along_path(sx, sy, sz, is_pending) && !along_path(ex, ey, ez, is_pending))
       std::swap(sx, ex), std::swap(sy, ey), std::swap(sz, ez);
+    // A ring may be cut from any of its joints: from the one where the path stands, or else from
+    // its first piece's start unless the jump there would lie along a piece, then from the first
+    // joint the jump reaches without that.
+    if (!open && any_run && !chain::joins(sx, sy, sz, end_x, end_y, sz, join_gap)) {
+      std::vector<std::array<float, 3>> joints;
+      for (const std::size_t k : ring) {
+        float a[3], b[3];
+        ENTEND(recs[k], a[0], a[1], a[2], b[0], b[1], b[2]);
+        joints.push_back({a[0], a[1], a[2]});
+        joints.push_back({b[0], b[1], b[2]});
+      }
+      const auto here_joint = std::find_if(joints.begin(), joints.end(), [&](const auto& j) {
+        return chain::joins(j[0], j[1], j[2], end_x, end_y, j[2], join_gap);
+      });
+      auto start_at = [&](const std::array<float, 3>& j) { sx = j[0], sy = j[1], sz = j[2]; };
+      if (here_joint != joints.end()) {
+        start_at(*here_joint);
+      } else if (along_path(sx, sy, sz, is_pending)) {
+        const auto clear = std::find_if(joints.begin(), joints.end(), [&](const auto& j) {
+          return !along_path(j[0], j[1], j[2], is_pending);
+        });
+        if (clear != joints.end()) start_at(*clear);
+      }
+    }
     if (any_run) jump_to(sx, sy, sz);
     float x = sx, y = sy, z = sz;
     std::vector<bool> done(ring.size(), false);

@@ -299,14 +299,17 @@ TEST_F(GeneratedToolPath, CombsOfTeethNearTheToolsWidth) {
 // 4040052). A jump from the path's end to a run's start along a side that a later run of its own
 // cuts (seeds 1260350, 31313131). A run both of whose ends lie along a piece from where the path
 // stood, though another run started there and would have taken the path elsewhere (seeds 1260074,
-// 1262704).
+// 1262704). A ring round a star of arcs cut from its first piece's start, the far end of the one
+// line, where the path stood at the line's other end, a joint of the same ring (seed 90914880). A
+// region piece 0.0002 long, its ends meeting, cut round as a ring no line reaches, by a jump along
+// the line beside it (seed 90911241).
 TEST_F(GeneratedToolPath, ARunOfItsOwnStartsFromItsOtherEndWhereItsJumpWouldLieAlongThePath) {
   struct Case {
     bool manual;
     std::uint64_t seed;
   };
   for (const Case c : {Case{false, 4040052}, Case{false, 1260350}, Case{true, 31313131}, Case{true, 1260074},
-                       Case{true, 1262704}})
+                       Case{true, 1262704}, Case{false, 90914880}, Case{false, 90911241}})
     expect_clean(c.manual, c.seed);
   script::queue().clear();
 }
