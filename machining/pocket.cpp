@@ -223,12 +223,17 @@ class Linker {
     std::vector<std::size_t> v;
     for (const int32_t k32 : grid_->query({x, y, x, y})) {
       const auto k = static_cast<std::size_t>(k32);
-      float sx, sy, sz, ex, ey, ez;
-      ENTEND(recs_[k], sx, sy, sz, ex, ey, ez);
-      if (chain::joins(sx, sy, sz, x, y, z, gap_) || chain::joins(ex, ey, ez, x, y, z, gap_)) v.push_back(k);
+      const Ends& n = ends_[k];
+      if (chain::joins(n[0], n[1], n[2], x, y, z, gap_) || chain::joins(n[3], n[4], n[5], x, y, z, gap_))
+        v.push_back(k);
     }
     return v;
   }
+
+  // The ends of record k, as filed: turning a record round changes which is its start, not where
+  // they are.
+  using Ends = std::array<float, 6>;
+  const Ends& ends(std::size_t k) const { return ends_[k]; }
 
   // Appends a record (a jump) and files its ends.
   std::size_t add(const Eva& e) {
@@ -246,6 +251,8 @@ class Linker {
   void file(std::size_t k) {
     float sx, sy, sz, fx, fy, fz;
     ENTEND(recs_[k], sx, sy, sz, fx, fy, fz);
+    if (ends_.size() <= k) ends_.resize(k + 1);
+    ends_[k] = {sx, sy, sz, fx, fy, fz};
     grid_->insert(static_cast<int32_t>(k), {sx, sy, sx, sy});
     grid_->insert(static_cast<int32_t>(k), {fx, fy, fx, fy});
   }
@@ -254,6 +261,7 @@ class Linker {
   std::size_t first_line_, end_line_;
   float gap_;
   std::unique_ptr<boxindex::Index> grid_;
+  std::vector<Ends> ends_;
 };
 
 std::vector<Eva> selection_records();
@@ -915,11 +923,10 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     if (chain::joins(x, y, z, end_x, end_y, z, join_gap)) return false;  // no jump at all
     for (const std::size_t k : pieces_here(z)) {
       if (in_path.count(k) == 0 && !counted(k)) continue;
-      float sx, sy, sz, ex, ey, ez;
-      ENTEND(recs[k], sx, sy, sz, ex, ey, ez);
-      const bool from_start = chain::joins(sx, sy, sz, end_x, end_y, z, join_gap);
-      if (from_start ? chain::joins(ex, ey, ez, x, y, z, join_gap)
-                     : chain::joins(sx, sy, sz, x, y, z, join_gap))
+      const Linker::Ends& n = cont.ends(k);
+      const bool from_first = chain::joins(n[0], n[1], n[2], end_x, end_y, z, join_gap);
+      if (from_first ? chain::joins(n[3], n[4], n[5], x, y, z, join_gap)
+                     : chain::joins(n[0], n[1], n[2], x, y, z, join_gap))
         return true;
     }
     return false;
@@ -997,11 +1004,11 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     if (!chain::joins(px, py, qz, qx, qy, qz, join_gap))
       for (const std::size_t k : pieces_here(qz)) {
         if (k >= out.first_jump || cont.parallel(k) || in_path.count(k) != 0) continue;
+        const Linker::Ends& n = cont.ends(k);
+        const float* far = chain::joins(n[0], n[1], n[2], px, py, qz, join_gap) ? &n[3] : &n[0];
+        if (!chain::joins(far[0], far[1], far[2], qx, qy, qz, join_gap)) continue;
         Eva e = recs[k];
         if (!turn_to_start_at(e, px, py, qz, join_gap)) continue;
-        float sx, sy, sz, ex, ey, ez;
-        ENTEND(e, sx, sy, sz, ex, ey, ez);
-        if (!chain::joins(ex, ey, ez, qx, qy, qz, join_gap)) continue;
         recs[k] = e;
         along = k;
         break;
