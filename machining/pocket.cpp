@@ -223,12 +223,17 @@ class Linker {
     std::vector<std::size_t> v;
     for (const int32_t k32 : grid_->query({x, y, x, y})) {
       const auto k = static_cast<std::size_t>(k32);
-      float sx, sy, sz, ex, ey, ez;
-      ENTEND(recs_[k], sx, sy, sz, ex, ey, ez);
-      if (chain::joins(sx, sy, sz, x, y, z, gap_) || chain::joins(ex, ey, ez, x, y, z, gap_)) v.push_back(k);
+      const Ends& n = ends_[k];
+      if (chain::joins(n[0], n[1], n[2], x, y, z, gap_) || chain::joins(n[3], n[4], n[5], x, y, z, gap_))
+        v.push_back(k);
     }
     return v;
   }
+
+  // The ends of record k, as filed: turning a record round changes which is its start, not where
+  // they are.
+  using Ends = std::array<float, 6>;
+  const Ends& ends(std::size_t k) const { return ends_[k]; }
 
   // Appends a record (a jump) and files its ends.
   std::size_t add(const Eva& e) {
@@ -246,6 +251,8 @@ class Linker {
   void file(std::size_t k) {
     float sx, sy, sz, fx, fy, fz;
     ENTEND(recs_[k], sx, sy, sz, fx, fy, fz);
+    if (ends_.size() <= k) ends_.resize(k + 1);
+    ends_[k] = {sx, sy, sz, fx, fy, fz};
     grid_->insert(static_cast<int32_t>(k), {sx, sy, sx, sy});
     grid_->insert(static_cast<int32_t>(k), {fx, fy, fx, fy});
   }
@@ -254,6 +261,7 @@ class Linker {
   std::size_t first_line_, end_line_;
   float gap_;
   std::unique_ptr<boxindex::Index> grid_;
+  std::vector<Ends> ends_;
 };
 
 std::vector<Eva> selection_records();
@@ -362,6 +370,8 @@ std::vector<std::vector<std::size_t>> missed_rings(const std::vector<Eva>& recs,
     end_points(k0, sx, sy, ex, ey);
     const float ox = sx, oy = sy;
     bool closed = meets(ex, ey, ox, oy);
+    // A line whose ends meet is a speck of the boundary, no ring: it bounds nothing to cut round.
+    if (closed && type_whole(recs[k0]) == ENT_LINE) continue;
     bool reached = ever.count(k0) != 0 || line_ends_at(sx, sy) || line_ends_at(ex, ey);
     while (!closed) {
       bool found = false;
@@ -794,6 +804,14 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
         else
           ends.push_back(order[q]);
       }
+      // An arc that only touches the line where the line is outside the pocket gives it no
+      // point: the touch carries a stretch on only where there is one to carry.
+      if (!inside && std::all_of(order.begin() + static_cast<std::ptrdiff_t>(g),
+                                 order.begin() + static_cast<std::ptrdiff_t>(h),
+                                 [&](std::size_t q) { return pts[q].tangent; })) {
+        g = h;
+        continue;
+      }
       int times = 1;
       if (tangent || mids == 0) {
         if (h - g == 2) {
@@ -885,6 +903,34 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
       out.no_room.push_back(jump);
     }
   };
+  // Whether a jump from where the path stands to (x, y, z) would lie along a piece that joins both
+  // ends: one in the path already, or one that `counted` says the path will take. The chain cut
+  // reads such a jump and the piece as identical entities and stops there.
+  const float join_gap = std::max(gap, 1.0E-4f);
+  // The records with an end where the path stands, asked once for each place and height: the
+  // runs to come ask for them over and over. Anything added there comes with a new place.
+  struct Here {
+    bool valid = false;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    std::vector<std::size_t> pieces;
+  } here;
+  auto pieces_here = [&](float z) -> const std::vector<std::size_t>& {
+    if (!here.valid || here.x != end_x || here.y != end_y || here.z != z)
+      here = {true, end_x, end_y, z, cont.ending_at(end_x, end_y, z)};
+    return here.pieces;
+  };
+  auto along_path = [&](float x, float y, float z, const auto& counted) {
+    if (chain::joins(x, y, z, end_x, end_y, z, join_gap)) return false;  // no jump at all
+    for (const std::size_t k : pieces_here(z)) {
+      if (in_path.count(k) == 0 && !counted(k)) continue;
+      const Linker::Ends& n = cont.ends(k);
+      const bool from_first = chain::joins(n[0], n[1], n[2], end_x, end_y, z, join_gap);
+      if (from_first ? chain::joins(n[3], n[4], n[5], x, y, z, join_gap)
+                     : chain::joins(n[0], n[1], n[2], x, y, z, join_gap))
+        return true;
+    }
+    return false;
+  };
   std::size_t start = first_line;
   std::size_t first_free = first_line;  // no parallel line before it is free
   while (start < end_line) {            // each pass is one run of the path
@@ -928,7 +974,7 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     float sx, sy, sz, ex, ey, ez;
     ENTEND(recs[dropped != npos ? dropped : cur], sx, sy, sz, ex, ey, ez);
     const float px = dropped != npos ? sx : ex, py = dropped != npos ? sy : ey;
-    end_x = px, end_y = py, any_run = true;
+    end_x = px, end_y = py, any_run = true, here.valid = false;
     std::size_t found = npos;
     for (std::size_t k = first_free; k < end_line; ++k)
       if (in_path.count(k) == 0) {
@@ -939,8 +985,37 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     first_free = found;
     float qx, qy, qz, fx, fy, fz;
     ENTEND(recs[found], qx, qy, qz, fx, fy, fz);
+    // The next run starts from the found line's start of travel, but from its other end where the
+    // jump to its start would lie along a piece of the path or along the line itself (the path
+    // standing at the line's far end): there the line is turned round, and where it then starts
+    // at the path's end it needs no jump at all.
+    const auto is_found = [found](std::size_t k) { return k == found; };
+    if (along_path(qx, qy, qz, is_found) && !along_path(fx, fy, fz, is_found)) {
+      Eva turned = recs[found];
+      if (turn_to_start_at(turned, fx, fy, fz, join_gap)) {
+        recs[found] = turned;
+        ENTEND(turned, qx, qy, qz, fx, fy, fz);
+      }
+    }
+    // Where a piece of the boundary joins the path's end to the line's start, the path cuts along
+    // it in place of the jump: a jump lying along it would be the same entity to the chain cut
+    // once the piece is cut as a run of its own.
+    std::size_t along = npos;
+    if (!chain::joins(px, py, qz, qx, qy, qz, join_gap))
+      for (const std::size_t k : pieces_here(qz)) {
+        if (k >= out.first_jump || cont.parallel(k) || in_path.count(k) != 0) continue;
+        const Linker::Ends& n = cont.ends(k);
+        const float* far = chain::joins(n[0], n[1], n[2], px, py, qz, join_gap) ? &n[3] : &n[0];
+        if (!chain::joins(far[0], far[1], far[2], qx, qy, qz, join_gap)) continue;
+        Eva e = recs[k];
+        if (!turn_to_start_at(e, px, py, qz, join_gap)) continue;
+        recs[k] = e;
+        along = k;
+        break;
+      }
+    if (along != npos) to_path(along);
     const Eva jump = line_record(px, py, qz, qx, qy, qz, 2.0f);
-    if (storable(jump)) {
+    if (along == npos && !chain::joins(px, py, qz, qx, qy, qz, join_gap) && storable(jump)) {
       if (jumps < room) {
         ++jumps;
         to_path(cont.add(jump));
@@ -954,25 +1029,9 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
   // first piece (or, for an open chain, from whichever end of it the others do not join), each
   // piece turned to start where the one before it ends.
   bool copies = false;  // the runs' pieces go in as new records after their jumps
-  // An open chain is cut from the end its second piece does not join (a piece alone, from its
-  // start), but from its other end when the jump to that one would lie along a piece of the path
-  // or of the chain (the path standing at the far end of the chain's only piece, or at the other
-  // end of a piece just cut): the chain cut reads such a jump and the piece as identical entities
-  // and stops there.
-  const float join_gap = std::max(gap, 1.0E-4f);
-  auto along_path = [&](const std::vector<std::size_t>& ring, float x, float y, float z) {
-    if (chain::joins(x, y, z, end_x, end_y, z, join_gap)) return false;  // no jump at all
-    for (const std::size_t k : cont.ending_at(end_x, end_y, z)) {
-      if (in_path.count(k) == 0 && std::find(ring.begin(), ring.end(), k) == ring.end()) continue;
-      float sx, sy, sz, ex, ey, ez;
-      ENTEND(recs[k], sx, sy, sz, ex, ey, ez);
-      const bool from_start = chain::joins(sx, sy, sz, end_x, end_y, z, join_gap);
-      if (from_start ? chain::joins(ex, ey, ez, x, y, z, join_gap)
-                     : chain::joins(sx, sy, sz, x, y, z, join_gap))
-        return true;
-    }
-    return false;
-  };
+  // The pieces of the runs still to cut: the path takes them, so no jump may lie along one.
+  std::unordered_set<std::size_t> pending;
+  const auto is_pending = [&](std::size_t k) { return pending.count(k) != 0; };
   // The end of piece k that the piece `other` does not join (its end of travel when neither does).
   auto free_end = [&](std::size_t k, std::size_t other, float& x, float& y, float& z) {
     float sx, sy, sz, ex, ey, ez, ax, ay, az, bx, by, bz;
@@ -985,16 +1044,58 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     const bool at_start = !start_joins || end_joins;
     x = at_start ? sx : ex, y = at_start ? sy : ey, z = at_start ? sz : ez;
   };
-  auto cut_along = [&](const std::vector<std::size_t>& ring) {
-    float sx, sy, sz, ex, ey, ez;
-    ENTEND(recs[ring[0]], sx, sy, sz, ex, ey, ez);
+  // Where a chain's run may start: the start of its first piece, or for an open chain whichever
+  // end of it the others do not join.
+  auto run_ends = [&](const std::vector<std::size_t>& ring, float(&s)[3], float(&e)[3]) {
+    ENTEND(recs[ring[0]], s[0], s[1], s[2], e[0], e[1], e[2]);
     if (ring.size() > 1) {
-      free_end(ring[0], ring[1], sx, sy, sz);
-      free_end(ring.back(), ring[ring.size() - 2], ex, ey, ez);
+      free_end(ring[0], ring[1], s[0], s[1], s[2]);
+      free_end(ring.back(), ring[ring.size() - 2], e[0], e[1], e[2]);
     }
-    const bool open = !chain::joins(sx, sy, sz, ex, ey, ez, join_gap);
-    if (open && any_run && along_path(ring, sx, sy, sz) && !along_path(ring, ex, ey, ez))
+    return !chain::joins(s[0], s[1], s[2], e[0], e[1], e[2], join_gap);  // open
+  };
+  // Whether the run of a chain can be reached from where the path stands without a jump along a
+  // piece of the path or of the runs to come.
+  auto reachable = [&](const std::vector<std::size_t>& ring) {
+    float s[3], e[3];
+    const bool open = run_ends(ring, s, e);
+    return !any_run || !along_path(s[0], s[1], s[2], is_pending) ||
+           (open && !along_path(e[0], e[1], e[2], is_pending));
+  };
+  // An open chain is cut from the end its second piece does not join (a piece alone, from its
+  // start), but from its other end when the jump to that one would lie along a piece of the path
+  // or of the runs to come (the path standing at the far end of the chain's only piece, or at the
+  // other end of a piece just cut).
+  auto cut_along = [&](const std::vector<std::size_t>& ring) {
+    float s[3], e[3];
+    const bool open = run_ends(ring, s, e);
+    float sx = s[0], sy = s[1], sz = s[2], ex = e[0], ey = e[1], ez = e[2];
+    if (open && any_run && along_path(sx, sy, sz, is_pending) && !along_path(ex, ey, ez, is_pending))
       std::swap(sx, ex), std::swap(sy, ey), std::swap(sz, ez);
+    // A ring may be cut from any of its joints: from the one where the path stands, or else from
+    // its first piece's start unless the jump there would lie along a piece, then from the first
+    // joint the jump reaches without that.
+    if (!open && any_run && !chain::joins(sx, sy, sz, end_x, end_y, sz, join_gap)) {
+      std::vector<std::array<float, 3>> joints;
+      for (const std::size_t k : ring) {
+        float a[3], b[3];
+        ENTEND(recs[k], a[0], a[1], a[2], b[0], b[1], b[2]);
+        joints.push_back({a[0], a[1], a[2]});
+        joints.push_back({b[0], b[1], b[2]});
+      }
+      const auto here_joint = std::find_if(joints.begin(), joints.end(), [&](const auto& j) {
+        return chain::joins(j[0], j[1], j[2], end_x, end_y, j[2], join_gap);
+      });
+      auto start_at = [&](const std::array<float, 3>& j) { sx = j[0], sy = j[1], sz = j[2]; };
+      if (here_joint != joints.end()) {
+        start_at(*here_joint);
+      } else if (along_path(sx, sy, sz, is_pending)) {
+        const auto clear = std::find_if(joints.begin(), joints.end(), [&](const auto& j) {
+          return !along_path(j[0], j[1], j[2], is_pending);
+        });
+        if (clear != joints.end()) start_at(*clear);
+      }
+    }
     if (any_run) jump_to(sx, sy, sz);
     float x = sx, y = sy, z = sz;
     std::vector<bool> done(ring.size(), false);
@@ -1024,7 +1125,7 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
         break;
       }
     }
-    end_x = x, end_y = y, any_run = true;
+    end_x = x, end_y = y, any_run = true, here.valid = false;
   };
   // The runs go in as new records only where the store has room for every piece and every jump
   // to them: the jumps come first.
@@ -1033,14 +1134,61 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     for (const auto& r : runs) need += r.size();
     return jumps + need <= room;
   };
+  // The runs in their order, but one that starts where the path stands goes first, and one that
+  // cannot be reached from there without a jump along a piece waits for the first that can (the
+  // path then stands elsewhere); where none can, the next is cut as it is.
+  auto cut_runs = [&](const std::vector<std::vector<std::size_t>>& runs) {
+    copies = fits(runs);
+    for (const auto& r : runs) pending.insert(r.begin(), r.end());
+    // The runs by the ends they may start from, to find one starting where the path stands.
+    std::vector<boxindex::Box> starts;
+    for (const auto& r : runs) {
+      float s[3], e[3];
+      const bool open = run_ends(r, s, e);
+      starts.push_back({s[0], s[1], s[0], s[1]});
+      starts.push_back(open ? boxindex::Box{e[0], e[1], e[0], e[1]} : starts.back());
+    }
+    boxindex::Index at(starts, 2.0 * join_gap);
+    for (std::size_t i = 0; i < starts.size(); ++i) at.insert(static_cast<int32_t>(i / 2), starts[i]);
+    // The runs left, each pointing on to one at or before the next left (shortened as it is
+    // followed), so that runs taken out of order are not passed over again and again.
+    std::vector<bool> cut(runs.size(), false);
+    std::vector<std::size_t> on(runs.size());
+    for (std::size_t i = 0; i < on.size(); ++i) on[i] = i + 1;
+    auto left_from = [&](std::size_t i) {
+      std::size_t r = i;
+      while (r < runs.size() && cut[r]) r = on[r];
+      while (i < runs.size() && cut[i] && on[i] != r) i = std::exchange(on[i], r);
+      return r;
+    };
+    for (std::size_t n = 0; n < runs.size(); ++n) {
+      const std::size_t first_left = left_from(0);
+      std::size_t pick = runs.size();
+      for (const int32_t i32 : at.query({end_x, end_y, end_x, end_y})) {
+        const auto i = static_cast<std::size_t>(i32);
+        const boxindex::Box& a = starts[2 * i];
+        const boxindex::Box& b = starts[2 * i + 1];
+        if (!cut[i] && any_run &&
+            (chain::joins(static_cast<float>(a.x0), static_cast<float>(a.y0), 0.0f, end_x, end_y, 0.0f,
+                          join_gap) ||
+             chain::joins(static_cast<float>(b.x0), static_cast<float>(b.y0), 0.0f, end_x, end_y, 0.0f,
+                          join_gap))) {
+          pick = i;
+          break;
+        }
+      }
+      for (std::size_t i = first_left; i < runs.size() && pick == runs.size(); i = left_from(i + 1))
+        if (reachable(runs[i])) pick = i;
+      if (pick == runs.size()) pick = first_left;
+      cut_along(runs[pick]);
+      cut[pick] = true;
+      for (const std::size_t k : runs[pick]) pending.erase(k);
+    }
+  };
   // Parts of the area no line reaches are each cut round as a run of their own.
-  const auto missed = missed_rings(recs, first_line, end_line, out.first_jump, ever, gap);
-  copies = fits(missed);
-  for (const auto& ring : missed) cut_along(ring);
+  cut_runs(missed_rings(recs, first_line, end_line, out.first_jump, ever, gap));
   // So are the sides the zigzag leaves that go out of the lines' reach.
-  const auto strays = stray_chains(recs, first_line, end_line, out.first_jump, in_path, dist, gap);
-  copies = fits(strays);
-  for (const auto& chain : strays) cut_along(chain);
+  cut_runs(stray_chains(recs, first_line, end_line, out.first_jump, in_path, dist, gap));
   out.records = std::move(recs);
   return out;
 }

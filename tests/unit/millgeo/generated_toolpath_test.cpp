@@ -187,6 +187,14 @@ class GeneratedToolPath : public GeoTest {
     return scanned(pocket::clear_region(chains, s.tool / 2.0f + s.stock), s.tool * s.step_pct / 100.0f);
   }
 
+  // A kept generated case, AUTO or MANUAL, judged as in the generated runs.
+  void expect_clean(bool manual, std::uint64_t seed) {
+    const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+    for (const std::string& m : manual ? manual_pocket(s) : auto_pocket(s))
+      ADD_FAILURE() << (manual ? "MANUAL" : "AUTO") << " pocket, seed " << seed << " (" << s.family
+                    << "): " << m;
+  }
+
   template <class Judge>
   void run(const char* what, std::uint64_t fixed_seed, int release, int sanitized, Judge judge) {
     const int cases = testsupport::generated_cases(release, sanitized);
@@ -233,13 +241,16 @@ TEST_F(GeneratedToolPath, HatchLinesFillTheRegion) {
 // count as its end and the other not: the line lost a crossing and ran across the star's notch.
 // Two arcs of a region meeting a hair off a scan line (seed 20266002), the crossing of one just
 // inside its span and of the other just outside: the line lost a crossing and ran along the
-// inside of a bump of the wall.
+// inside of a bump of the wall. The lowest line touching an arc's foot and, a hair below it, a
+// corner, the wall rising between them (seed 31314612): the touch of the arc was taken as a
+// crossing and the line ran outside the wall from it to the corner.
 TEST_F(GeneratedToolPath, ScanLineNearAVertexKeepsBothCrossings) {
   struct Case {
     bool manual;
     std::uint64_t seed;
   };
-  for (const Case c : {Case{false, 20262740}, Case{true, 20266000}, Case{false, 20266002}}) {
+  for (const Case c :
+       {Case{false, 20262740}, Case{true, 20266000}, Case{false, 20266002}, Case{true, 31314612}}) {
     const shapes::Shape s = shapes::make(shapes::family_of(c.seed), c.seed);
     const geocheck::Findings f = c.manual ? manual_pocket(s) : auto_pocket(s);
     for (const std::string& m : f)
@@ -282,13 +293,41 @@ TEST_F(GeneratedToolPath, CombsOfTeethNearTheToolsWidth) {
   script::queue().clear();
 }
 
-// A generated pocket whose path once held a jump lying along a piece of it (seed 4040052): a side
-// out of the lines' reach, cut as a run of its own from its far end, the path standing at its near
-// one. The chain cut read the jump and the piece as identical entities and stopped there.
-TEST_F(GeneratedToolPath, ARunOfItsOwnIsNotJumpedToAlongThePath) {
-  const shapes::Shape s = shapes::make(shapes::family_of(4040052), 4040052);
-  for (const std::string& m : auto_pocket(s))
-    ADD_FAILURE() << "AUTO pocket, seed 4040052 (" << s.family << "): " << m;
+// Generated pockets whose path once held a jump lying along a piece of it, kept: the chain cut
+// reads the two as identical entities and stops there, the pocket half cut. A side out of the
+// lines' reach cut as a run of its own from its far end, the path standing at its near one (seed
+// 4040052). A jump from the path's end to a run's start along a side that a later run of its own
+// cuts (seeds 1260350, 31313131). A run both of whose ends lie along a piece from where the path
+// stood, though another run started there and would have taken the path elsewhere (seeds 1260074,
+// 1262704). A ring round a star of arcs cut from its first piece's start, the far end of the one
+// line, where the path stood at the line's other end, a joint of the same ring (seed 90914880). A
+// region piece 0.0002 long, its ends meeting, cut round as a ring no line reaches, by a jump along
+// the line beside it (seed 90911241).
+TEST_F(GeneratedToolPath, ARunOfItsOwnStartsFromItsOtherEndWhereItsJumpWouldLieAlongThePath) {
+  struct Case {
+    bool manual;
+    std::uint64_t seed;
+  };
+  for (const Case c : {Case{false, 4040052}, Case{false, 1260350}, Case{true, 31313131}, Case{true, 1260074},
+                       Case{true, 1262704}, Case{false, 90914880}, Case{false, 90911241}})
+    expect_clean(c.manual, c.seed);
+  script::queue().clear();
+}
+
+// Generated pockets whose linking once jumped to the next line along a piece, kept. The path stood
+// at the far end of the line found next (the linking's limit of entities reached on it, so each
+// line is a run of its own), and the jump ran back along the line before it was cut (seeds
+// 1264535, 31314365, 61624915). A side of the boundary joined the path's end to the next line's
+// start, and the jump lay along it; that side was then cut as a run of its own (seeds 1264805,
+// 61620325).
+TEST_F(GeneratedToolPath, TheNextLineIsReachedWithoutAJumpAlongAPiece) {
+  struct Case {
+    bool manual;
+    std::uint64_t seed;
+  };
+  for (const Case c : {Case{true, 1264535}, Case{false, 31314365}, Case{false, 61624915}, Case{true, 1264805},
+                       Case{false, 61620325}})
+    expect_clean(c.manual, c.seed);
   script::queue().clear();
 }
 

@@ -154,6 +154,14 @@ TEST(PocketScanLines, StretchesInsideTheBoundary) {
         {5, 0, 40, 15, 40},
         {5, 25, 40, 100, 40},
         {6, 0, 50, 100, 50}}},
+      // The lowest line only touches the pocket, at the arc's foot and at the corner: no stretch
+      // between them, where the boundary rises above the line.
+      {"an arc touching the lowest line beside a corner on it, the wall rising between them",
+       std::vector<Eva>{arc(10, 5, 5, PI, 2 * PI), line(15, 5, 30, 0), line(30, 0, 40, 10),
+                        line(40, 10, 5, 10), line(5, 10, 5, 5)},
+       {5, 0, 40, 10},
+       4,
+       {{2, 5.1010203f, 4, 14.89898f, 4}, {2, 18, 4, 34, 4}, {3, 5, 8, 38, 8}}},
       // Crossings are told apart by where they lie along their line: far above the area's
       // corner two walls 0.09 apart are still two places, not one.
       {"a sliver 0.09 wide and 40 high",

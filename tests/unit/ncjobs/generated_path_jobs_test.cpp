@@ -185,17 +185,19 @@ class GeneratedPathJobs : public InterpretedJobTest {
   // pieces before them, the boundary's broken pieces and the jumps after), so they are the
   // stretch of numbers holding only level lines whose heights do not go down, over the most
   // heights (then the longest). The region's own level edges may stand in a longer such stretch,
-  // as the tops of the gaps of a comb do, but all at one height.
+  // as the tops of the gaps of a comb do, but all at one height. A jump is dashed, never one of
+  // them. With no level line at all (a pocket cut only round parts no line reaches) there is none:
+  // past the last record.
   static int first_parallel(int from) {
     auto level = [](int n, double& y) {
       Eva e = testsupport::rec(n);
       type_code(e) = std::fabs(type_code(e));  // the lines the path left are gone, but still there
       geocheck::Seg g;
-      if (!geocheck::from_eva(e, g) || g.arc || std::fabs(g.y1 - g.y2) > 1e-6) return false;
+      if (!geocheck::from_eva(e, g) || g.arc || g.dashed || std::fabs(g.y1 - g.y2) > 1e-6) return false;
       y = g.y1;
       return true;
     };
-    int best = from, best_len = 0, best_rows = 0;
+    int best = ENTDAT.NUMENT + 1, best_len = 0, best_rows = 0;
     for (int k = from; k <= ENTDAT.NUMENT;) {
       double y = 0, next = 0;
       if (!level(k, y)) {
@@ -422,9 +424,12 @@ TEST_F(GeneratedPathJobs, OffsetRingsCutOnTheMachineLieAtTheDistance) {
 // stock of nine characters (seed 7070279): its field ended by itself on the ninth, and the Enter
 // typed after it ended the picking of islands before the island was picked. A run of its own
 // whose jump from the path's end lay along a piece of the path (seed 4040052): the two lay one
-// over the other, and the cut stopped on them, waiting.
+// over the other, and the cut stopped on them, waiting. A comb whose tool reaches only the corners
+// at the tops of its gaps (seed 4040235): no line reaches them, each is cut round as a run of its
+// own, and the path starts with the first; a level jump between two was once taken for a
+// parallel line, the cut started there and the first corner was left.
 TEST_F(GeneratedPathJobs, PocketsAreCutAsAnOperatorCutsThem) {
-  run_seeds("pocket", {8880105, 7070079, 7070279, 4040052},
+  run_seeds("pocket", {8880105, 7070079, 7070279, 4040052, 4040235},
             [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
               return pocket_case(seed, s, what);
             });
