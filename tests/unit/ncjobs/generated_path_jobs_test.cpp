@@ -422,9 +422,13 @@ TEST_F(GeneratedPathJobs, OffsetRingsCutOnTheMachineLieAtTheDistance) {
 // stock of nine characters (seed 7070279): its field ended by itself on the ninth, and the Enter
 // typed after it ended the picking of islands before the island was picked. A run of its own
 // whose jump from the path's end lay along a piece of the path (seed 4040052): the two lay one
-// over the other, and the cut stopped on them, waiting.
+// over the other, and the cut stopped on them, waiting. A fine comb with more entities than a
+// run may link (seed 5150175): a run cut short stopped where a line not yet cut begins, the path
+// jumped from there to the lines left on the right and came back to that point by a jump to cut
+// the line; the chain cut, meeting the jump away and the line at that point, took the line and
+// left the lines between uncut.
 TEST_F(GeneratedPathJobs, PocketsAreCutAsAnOperatorCutsThem) {
-  run_seeds("pocket", {8880105, 7070079, 7070279, 4040052},
+  run_seeds("pocket", {8880105, 7070079, 7070279, 4040052, 5150175},
             [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
               return pocket_case(seed, s, what);
             });
