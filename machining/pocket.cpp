@@ -975,14 +975,26 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     ENTEND(recs[dropped != npos ? dropped : cur], sx, sy, sz, ex, ey, ez);
     const float px = dropped != npos ? sx : ex, py = dropped != npos ? sy : ey;
     end_x = px, end_y = py, any_run = true, here.valid = false;
+    // A free line with an end where the path stands is the next run, turned to start there and
+    // reached without a jump (a run cut short by the count of linked entities stops where the
+    // next line begins). Left for later, the path would come back to this point by a jump and go
+    // on along the line; the chain cut, meeting here the jump that leaves first and the line, takes
+    // the solid line and never cuts what lies between.
+    const float pz = dropped != npos ? sz : ez;
     std::size_t found = npos;
-    for (std::size_t k = first_free; k < end_line; ++k)
-      if (in_path.count(k) == 0) {
-        found = k;
-        break;
-      }
-    if (found == npos) break;
-    first_free = found;
+    for (const std::size_t k : cont.ending_at(px, py, pz))
+      if (cont.parallel(k) && in_path.count(k) == 0 && k < found) found = k;
+    const bool line_here = found != npos && turn_to_start_at(recs[found], px, py, pz, std::max(gap, 1.0E-4f));
+    if (!line_here) {
+      found = npos;
+      for (std::size_t k = first_free; k < end_line; ++k)
+        if (in_path.count(k) == 0) {
+          found = k;
+          break;
+        }
+      if (found == npos) break;
+      first_free = found;
+    }
     float qx, qy, qz, fx, fy, fz;
     ENTEND(recs[found], qx, qy, qz, fx, fy, fz);
     // The next run starts from the found line's start of travel, but from its other end where the
@@ -1015,7 +1027,7 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
       }
     if (along != npos) to_path(along);
     const Eva jump = line_record(px, py, qz, qx, qy, qz, 2.0f);
-    if (along == npos && !chain::joins(px, py, qz, qx, qy, qz, join_gap) && storable(jump)) {
+    if (!line_here && along == npos && !chain::joins(px, py, qz, qx, qy, qz, join_gap) && storable(jump)) {
       if (jumps < room) {
         ++jumps;
         to_path(cont.add(jump));

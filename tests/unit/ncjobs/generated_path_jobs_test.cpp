@@ -427,9 +427,13 @@ TEST_F(GeneratedPathJobs, OffsetRingsCutOnTheMachineLieAtTheDistance) {
 // over the other, and the cut stopped on them, waiting. A comb whose tool reaches only the corners
 // at the tops of its gaps (seed 4040235): no line reaches them, each is cut round as a run of its
 // own, and the path starts with the first; a level jump between two was once taken for a
-// parallel line, the cut started there and the first corner was left.
+// parallel line, the cut started there and the first corner was left. A fine comb with more
+// entities than a run may link (seed 5150175): a run cut short stopped where a line not yet cut
+// begins, the path jumped from there to the lines left on the right and came back to that point
+// by a jump to cut the line; the chain cut, meeting the jump away and the line at that point, took
+// the line and left the lines between uncut.
 TEST_F(GeneratedPathJobs, PocketsAreCutAsAnOperatorCutsThem) {
-  run_seeds("pocket", {8880105, 7070079, 7070279, 4040052, 4040235},
+  run_seeds("pocket", {8880105, 7070079, 7070279, 4040052, 4040235, 5150175},
             [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
               return pocket_case(seed, s, what);
             });
