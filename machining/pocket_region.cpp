@@ -262,6 +262,45 @@ bool inside(const std::vector<std::pair<double, double>>& poly, double x, double
   return in;
 }
 
+// Whether the two pieces cross within both of them.
+bool cross(const Piece& a, const Piece& b) {
+  double xs[2], ys[2], ua, ub;
+  const int m = meet(a, b, xs, ys);
+  for (int q = 0; q < m; ++q)
+    if (share_of(a, xs[q], ys[q], ua) && share_of(b, xs[q], ys[q], ub)) return true;
+  return false;
+}
+
+// The moved pieces either side of a junction where the chain turns by a hair toward the offset
+// side: they should cross a hair from their ends, and the boundary goes on through that crossing
+// while what lies past it falls away. But the stored ends meet only to the store's precision, so
+// two pieces nearly tangent there may pass a millionth by each other instead, each running on
+// past the other's end; nothing then cuts them and their ends, the distance times the turn
+// apart, join nothing. Where they do not cross, the first is ended where the second starts
+// beside it (or the second started where the first ends beside it), as the crossing would.
+void join_slight_turn(Piece& a, Piece& b, double dist) {
+  if (cross(a, b)) return;
+  const double beside = 1.0E-4 * std::max(1.0, dist);
+  double u = 0.0;
+  if (nearest(a, b.x1, b.y1, u) <= beside && u > 0.0 && u < 1.0) {
+    if (!a.arc) {
+      point_at(a, u, a.x2, a.y2);
+    } else {
+      a = arc_piece(a.cx, a.cy, a.r, a.a0, u * a.sw);
+      a.side = b.side;
+    }
+    return;
+  }
+  if (nearest(b, a.x2, a.y2, u) <= beside && u > 0.0 && u < 1.0) {
+    if (!b.arc) {
+      point_at(b, u, b.x1, b.y1);
+    } else {
+      b = arc_piece(b.cx, b.cy, b.r, b.a0 + u * b.sw, (1.0 - u) * b.sw);
+      b.side = a.side;
+    }
+  }
+}
+
 // The raw offset of a closed chain by dist to side s (+1 left of travel): each piece moved, an
 // arc turned over to the far side of its centre where the distance passes it, and an arc of the
 // distance about every junction where the chain turns away from that side, from one piece's
@@ -289,11 +328,12 @@ void raw_offset(const std::vector<Piece>& chain, double dist, double s, std::vec
       }
     }
     moved[k].side = s;
-    if (made[k]) out.push_back(moved[k]);
   }
+  std::vector<Piece> corners;
   for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t m = (k + 1) % n;
     const Piece& a = chain[k];
-    const Piece& b = chain[(k + 1) % n];
+    const Piece& b = chain[m];
     // The offset directions at the junction: where the moved pieces end and start.
     double ax, ay, bx, by;
     direction_at(a, 1.0, ax, ay);
@@ -305,10 +345,16 @@ void raw_offset(const std::vector<Piece>& chain, double dist, double s, std::vec
     // point of an arc about the corner lies nearer than the distance to one of them: it is never
     // boundary. Only a few ten-thousandths nearer on a slight turn, it would pass as boundary
     // within the tolerance of the distance and be left lying across the corner, joined to nothing.
-    if (sweep * s > 0.0) continue;
-    out.push_back(arc_piece(a.x2, a.y2, dist, na, sweep));
-    out.back().side = s;
+    if (sweep * s > 0.0) {
+      if (m != k && made[k] && made[m]) join_slight_turn(moved[k], moved[m], dist);
+      continue;
+    }
+    corners.push_back(arc_piece(a.x2, a.y2, dist, na, sweep));
+    corners.back().side = s;
   }
+  for (std::size_t k = 0; k < n; ++k)
+    if (made[k]) out.push_back(moved[k]);
+  out.insert(out.end(), corners.begin(), corners.end());
 }
 
 // The pieces that bound no area: where the offsets of two walls pass each other by less than the

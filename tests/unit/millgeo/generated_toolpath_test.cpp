@@ -264,13 +264,18 @@ TEST_F(GeneratedToolPath, ScanLineNearAVertexKeepsBothCrossings) {
 // whole circle, and the lines ran across it out to the walls (seeds 77770312, 77773112). MANUAL:
 // a scan line passing 0.0024 above the vertex of two large arcs also took the lower arc's
 // circle, which it crosses just past that arc's end: the line lost its parity, cut a hair
-// outside the wall and left the stretch beyond bare (seed 77770032).
+// outside the wall and left the stretch beyond bare (seed 77770032). AUTO: a side running into an
+// arc (or an arc into a short side) with a turn of some ten-thousandths of a radian inward, their
+// stored ends a millionth apart; moved in, the two passed a hair by each other instead of
+// crossing, their ends joined nothing and the ring was taken away piece by piece: no region,
+// though the tool reaches (seeds 90912492, 47474199).
 TEST_F(GeneratedToolPath, ShortRegionArcsAndCirclesPastAnArcsEndAreNoBoundary) {
   struct Case {
     bool manual;
     std::uint64_t seed;
   };
-  for (const Case c : {Case{false, 77770312}, Case{false, 77773112}, Case{true, 77770032}}) {
+  for (const Case c : {Case{false, 77770312}, Case{false, 77773112}, Case{true, 77770032},
+                       Case{false, 90912492}, Case{false, 47474199}}) {
     const shapes::Shape s = shapes::make(shapes::family_of(c.seed), c.seed);
     for (const std::string& m : c.manual ? manual_pocket(s) : auto_pocket(s))
       ADD_FAILURE() << (c.manual ? "MANUAL" : "AUTO") << " pocket, seed " << c.seed << " (" << s.family

@@ -323,6 +323,47 @@ TEST(PocketRegion, ASpikeOfNoWidthIsNoBoundary) {
   }
 }
 
+// A side running into a half circle with a turn of a few ten-thousandths of a radian toward the
+// inside, its end a couple of millionths below the arc's foot, as stored ends come to lie: the
+// side and the arc moved in pass a hair by each other instead of crossing, each running on past
+// the other's end. Their ends, the distance times the turn apart, joined nothing, and the taking
+// away of loose pieces went on round the whole ring: the pocket came out empty.
+TEST(PocketRegion, ASideRunningIntoAnArcByAHairIsJoinedToIt) {
+  constexpr float d = 3.0f, r = 5.0f;
+  struct Case {
+    double turn;
+    float below;  // how far the side's end lies below the arc's foot
+  };
+  for (const Case c : {Case{3.0E-4, 2.0E-6f}, Case{2.0E-4, 1.0E-6f}, Case{2.0E-3, 2.0E-6f}}) {
+    SCOPED_TRACE("turn " + std::to_string(c.turn) + ", below " + std::to_string(c.below));
+    const float rise = static_cast<float>(10.0 * std::tan(c.turn));
+    const std::vector<Eva> outline = {line(-10, -r - c.below + rise, 0, -r - c.below),
+                                      arc(0, 0, r, -PI / 2, PI / 2), line(0, r, -10, r),
+                                      line(-10, r, -10, -r - c.below + rise)};
+    const std::vector<Eva> region = pocket::clear_region({outline}, d);
+    ASSERT_FALSE(region.empty());
+    bool round = false;  // the half circle moved in
+    for (std::size_t i = 0; i < region.size(); ++i) {
+      float sx, sy, sz, ex, ey, ez;
+      ENTEND(region[i], sx, sy, sz, ex, ey, ez);
+      round =
+          round || (type_whole(region[i]) == ENT_ARC && std::fabs(arc_radius(region[i]) - (r - d)) < 1e-4f &&
+                    std::hypot(arc_cx(region[i]), arc_cy(region[i])) < 1e-4f);
+      int met = 0;
+      for (std::size_t j = 0; j < region.size(); ++j) {
+        if (j == i) continue;
+        float a, b, cz, e, f, g;
+        ENTEND(region[j], a, b, cz, e, f, g);
+        for (const auto& [x, y] : {std::pair{sx, sy}, std::pair{ex, ey}})
+          met += (std::hypot(a - x, b - y) < 1e-4f ? 1 : 0) + (std::hypot(e - x, f - y) < 1e-4f ? 1 : 0);
+      }
+      EXPECT_EQ(met, 2) << "piece " << i + 1 << " from (" << sx << ", " << sy << ") to (" << ex << ", " << ey
+                        << ")";
+    }
+    EXPECT_TRUE(round);
+  }
+}
+
 TEST(PocketLink, ZigzagsAlongTheSidesAndLeavesTheRestOnTheBoundary) {
   // The 100 by 50 rectangle, drawn counter-clockwise, broken by the stretches at y 5 to 45: the
   // right side's pieces go up, the left side's down, each piece numbered as the break leaves it.
