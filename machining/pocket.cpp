@@ -41,9 +41,29 @@ namespace {
 
 constexpr std::size_t SAVED_MAX = 500;
 constexpr int32_t LINK_MAX = 500;
+constexpr std::size_t kSearchRuns = 6;  // the runs of their own left when their order is searched
+constexpr int32_t kSearchTries = 2000;  // the starts that search tries before the pick stands
 
 // Whether the store keeps the line as given.
 bool storable(Eva l) { return store::storable(l); }
+
+// Whether the segment (px, py)-(qx, qy) lies on the line through (ax, ay)-(bx, by), within tol,
+// and shares more than tol of its length with the segment between them.
+bool overlaps_along(float ax, float ay, float bx, float by, float px, float py, float qx, float qy,
+                    float tol) {
+  const double dx = static_cast<double>(bx) - ax, dy = static_cast<double>(by) - ay;
+  const double len = std::hypot(dx, dy);
+  if (!(len > tol)) return false;
+  const double ux = dx / len, uy = dy / len;
+  auto off = [&](float x, float y) {  // across the line, along it
+    const double rx = static_cast<double>(x) - ax, ry = static_cast<double>(y) - ay;
+    return std::pair{rx * uy - ry * ux, rx * ux + ry * uy};
+  };
+  const auto [hp, tp] = off(px, py);
+  const auto [hq, tq] = off(qx, qy);
+  if (std::fabs(hp) > tol || std::fabs(hq) > tol) return false;
+  return std::min(len, std::max(tp, tq)) - std::max(0.0, std::min(tp, tq)) > tol;
+}
 
 Eva line_record(float x1, float y1, float z1, float x2, float y2, float z2, float style) {
   Eva l = make_line(x1, y1, z1, x2, y2, z2);
@@ -919,16 +939,27 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
       here = {true, end_x, end_y, z, cont.ending_at(end_x, end_y, z)};
     return here.pieces;
   };
-  auto along_path = [&](float x, float y, float z, const auto& counted) {
+  // So does a line of the path with an end at either end of the jump that runs along the jump for
+  // any length: drawn over it, the jump is what a pick on the line finds, and the chain cut then
+  // starts from the jump.
+  auto along_path = [&](float x, float y, float z, const auto& counted, bool overlapping = true) {
     if (chain::joins(x, y, z, end_x, end_y, z, join_gap)) return false;  // no jump at all
-    for (const std::size_t k : pieces_here(z)) {
-      if (in_path.count(k) == 0 && !counted(k)) continue;
+    auto lies_along = [&](std::size_t k) {
+      if (in_path.count(k) == 0 && !counted(k)) return false;
       const Linker::Ends& n = cont.ends(k);
       const bool from_first = chain::joins(n[0], n[1], n[2], end_x, end_y, z, join_gap);
-      if (from_first ? chain::joins(n[3], n[4], n[5], x, y, z, join_gap)
-                     : chain::joins(n[0], n[1], n[2], x, y, z, join_gap))
+      const bool from_last = chain::joins(n[3], n[4], n[5], end_x, end_y, z, join_gap);
+      if ((from_first && chain::joins(n[3], n[4], n[5], x, y, z, join_gap)) ||
+          (from_last && chain::joins(n[0], n[1], n[2], x, y, z, join_gap)))
         return true;
-    }
+      return overlapping && base_kind(recs[k]) == ENT_LINE &&
+             overlaps_along(end_x, end_y, x, y, n[0], n[1], n[3], n[4], join_gap);
+    };
+    for (const std::size_t k : pieces_here(z))
+      if (lies_along(k)) return true;
+    if (overlapping)
+      for (const std::size_t k : cont.ending_at(x, y, z))
+        if (lies_along(k)) return true;
     return false;
   };
   std::size_t start = first_line;
@@ -1002,7 +1033,7 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     // standing at the line's far end): there the line is turned round, and where it then starts
     // at the path's end it needs no jump at all.
     const auto is_found = [found](std::size_t k) { return k == found; };
-    if (along_path(qx, qy, qz, is_found) && !along_path(fx, fy, fz, is_found)) {
+    if (along_path(qx, qy, qz, is_found, false) && !along_path(fx, fy, fz, is_found, false)) {
       Eva turned = recs[found];
       if (turn_to_start_at(turned, fx, fy, fz, join_gap)) {
         recs[found] = turned;
@@ -1074,40 +1105,53 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     return !any_run || !along_path(s[0], s[1], s[2], is_pending) ||
            (open && !along_path(e[0], e[1], e[2], is_pending));
   };
+  // How wrong a jump from where the path stands would be: 2 where it joins the ends of a piece of
+  // the path or of the runs to come (the chain cut stops on the two), 1 where it only runs along
+  // part of a line of them, 0 where it lies along nothing.
+  auto jump_fault = [&](float x, float y, float z) {
+    if (along_path(x, y, z, is_pending, false)) return 2;
+    return along_path(x, y, z, is_pending) ? 1 : 0;
+  };
+  // A ring may be cut from any of its joints: from the one where the path stands, or else from
+  // its first piece's start unless the jump there would lie along a piece, then from the first
+  // joint the jump reaches without that.
+  auto ring_start = [&](const std::vector<std::size_t>& ring, float& sx, float& sy, float& sz) {
+    if (!any_run || chain::joins(sx, sy, sz, end_x, end_y, sz, join_gap)) return;
+    std::vector<std::array<float, 3>> joints;
+    for (const std::size_t k : ring) {
+      float a[3], b[3];
+      ENTEND(recs[k], a[0], a[1], a[2], b[0], b[1], b[2]);
+      joints.push_back({a[0], a[1], a[2]});
+      joints.push_back({b[0], b[1], b[2]});
+    }
+    const auto here_joint = std::find_if(joints.begin(), joints.end(), [&](const auto& j) {
+      return chain::joins(j[0], j[1], j[2], end_x, end_y, j[2], join_gap);
+    });
+    auto start_at = [&](const std::array<float, 3>& j) { sx = j[0], sy = j[1], sz = j[2]; };
+    if (here_joint != joints.end()) {
+      start_at(*here_joint);
+    } else if (along_path(sx, sy, sz, is_pending)) {
+      for (const int fault : {0, 1}) {
+        const auto clear = std::find_if(joints.begin(), joints.end(),
+                                        [&](const auto& j) { return jump_fault(j[0], j[1], j[2]) <= fault; });
+        if (clear != joints.end()) {
+          start_at(*clear);
+          break;
+        }
+      }
+    }
+  };
   // An open chain is cut from the end its second piece does not join (a piece alone, from its
   // start), but from its other end when the jump to that one would lie along a piece of the path
   // or of the runs to come (the path standing at the far end of the chain's only piece, or at the
-  // other end of a piece just cut).
-  auto cut_along = [&](const std::vector<std::size_t>& ring) {
+  // other end of a piece just cut), or when `from_far` asks for it.
+  auto cut_along = [&](const std::vector<std::size_t>& ring, bool from_far) {
     float s[3], e[3];
     const bool open = run_ends(ring, s, e);
     float sx = s[0], sy = s[1], sz = s[2], ex = e[0], ey = e[1], ez = e[2];
-    if (open && any_run && along_path(sx, sy, sz, is_pending) && !along_path(ex, ey, ez, is_pending))
+    if (open && (from_far || (any_run && jump_fault(sx, sy, sz) > jump_fault(ex, ey, ez))))
       std::swap(sx, ex), std::swap(sy, ey), std::swap(sz, ez);
-    // A ring may be cut from any of its joints: from the one where the path stands, or else from
-    // its first piece's start unless the jump there would lie along a piece, then from the first
-    // joint the jump reaches without that.
-    if (!open && any_run && !chain::joins(sx, sy, sz, end_x, end_y, sz, join_gap)) {
-      std::vector<std::array<float, 3>> joints;
-      for (const std::size_t k : ring) {
-        float a[3], b[3];
-        ENTEND(recs[k], a[0], a[1], a[2], b[0], b[1], b[2]);
-        joints.push_back({a[0], a[1], a[2]});
-        joints.push_back({b[0], b[1], b[2]});
-      }
-      const auto here_joint = std::find_if(joints.begin(), joints.end(), [&](const auto& j) {
-        return chain::joins(j[0], j[1], j[2], end_x, end_y, j[2], join_gap);
-      });
-      auto start_at = [&](const std::array<float, 3>& j) { sx = j[0], sy = j[1], sz = j[2]; };
-      if (here_joint != joints.end()) {
-        start_at(*here_joint);
-      } else if (along_path(sx, sy, sz, is_pending)) {
-        const auto clear = std::find_if(joints.begin(), joints.end(), [&](const auto& j) {
-          return !along_path(j[0], j[1], j[2], is_pending);
-        });
-        if (clear != joints.end()) start_at(*clear);
-      }
-    }
+    if (!open) ring_start(ring, sx, sy, sz);
     if (any_run) jump_to(sx, sy, sz);
     float x = sx, y = sy, z = sz;
     std::vector<bool> done(ring.size(), false);
@@ -1149,6 +1193,63 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
   // The runs in their order, but one that starts where the path stands goes first, and one that
   // cannot be reached from there without a jump along a piece waits for the first that can (the
   // path then stands elsewhere); where none can, the next is cut as it is.
+  // The last few runs are ordered by a small search: the run to cut next, and the end to start it
+  // from, is the first of an order that reaches every run left without a jump along a piece,
+  // trying the one picked first. One run's end can leave every jump to another along a piece
+  // (both its ends on a line of the path) where another order has none; where no order has none,
+  // the pick stands.
+  auto order_rest = [&](const std::vector<std::vector<std::size_t>>& runs, std::vector<bool> done,
+                        std::size_t& pick, bool& from_far) {
+    const float at_x = end_x, at_y = end_y;
+    const bool at_run = any_run;
+    struct Way {
+      bool open;
+      std::array<float, 3> s, e;
+    };
+    std::vector<Way> ways(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i)
+      if (!done[i]) {
+        float s[3], e[3];
+        ways[i].open = run_ends(runs[i], s, e);
+        ways[i].s = {s[0], s[1], s[2]}, ways[i].e = {e[0], e[1], e[2]};
+      }
+    int32_t budget = kSearchTries;
+    std::size_t first = pick;
+    bool first_far = false;
+    // Whether the runs left can all be cut from (x, y), the path standing there when `moved`.
+    auto search = [&](auto& self, float x, float y, bool moved, std::size_t depth) -> bool {
+      bool any_left = false;
+      for (std::size_t t = 0; t <= runs.size(); ++t) {
+        const std::size_t i = t == 0 ? (depth == 0 ? pick : runs.size()) : t - 1;
+        if (i >= runs.size() || done[i] || (depth == 0 && t != 0 && i == pick)) continue;
+        any_left = true;
+        const Way& w = ways[i];
+        // The end where the path stands first.
+        const bool e_here = w.open && chain::joins(w.e[0], w.e[1], w.e[2], x, y, w.e[2], join_gap);
+        for (int side = 0; side < (w.open ? 2 : 1); ++side) {
+          if (--budget < 0) return false;
+          const bool far = w.open && ((side == 0) == e_here);
+          end_x = x, end_y = y, any_run = moved;
+          std::array<float, 3> from = far ? w.e : w.s;
+          if (!w.open) ring_start(runs[i], from[0], from[1], from[2]);
+          if (moved && along_path(from[0], from[1], from[2], is_pending)) continue;
+          const std::array<float, 3> to = !w.open ? from : far ? w.s : w.e;
+          done[i] = true;
+          const bool through = self(self, to[0], to[1], true, depth + 1);
+          done[i] = false;
+          if (through) {
+            if (depth == 0) first = i, first_far = far;
+            return true;
+          }
+          if (budget < 0) return false;
+        }
+      }
+      return !any_left;
+    };
+    const bool found = search(search, at_x, at_y, at_run, 0);
+    end_x = at_x, end_y = at_y, any_run = at_run;
+    if (found) pick = first, from_far = first_far;
+  };
   auto cut_runs = [&](const std::vector<std::vector<std::size_t>>& runs) {
     copies = fits(runs);
     for (const auto& r : runs) pending.insert(r.begin(), r.end());
@@ -1192,7 +1293,9 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
       for (std::size_t i = first_left; i < runs.size() && pick == runs.size(); i = left_from(i + 1))
         if (reachable(runs[i])) pick = i;
       if (pick == runs.size()) pick = first_left;
-      cut_along(runs[pick]);
+      bool from_far = false;
+      if (runs.size() - n <= kSearchRuns) order_rest(runs, cut, pick, from_far);
+      cut_along(runs[pick], from_far);
       cut[pick] = true;
       for (const std::size_t k : runs[pick]) pending.erase(k);
     }

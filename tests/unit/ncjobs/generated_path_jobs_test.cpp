@@ -431,9 +431,12 @@ TEST_F(GeneratedPathJobs, OffsetRingsCutOnTheMachineLieAtTheDistance) {
 // entities than a run may link (seed 5150175): a run cut short stopped where a line not yet cut
 // begins, the path jumped from there to the lines left on the right and came back to that point
 // by a jump to cut the line; the chain cut, meeting the jump away and the line at that point, took
-// the line and left the lines between uncut.
+// the line and left the lines between uncut. An outline with islands whose last two runs of their
+// own end on the first parallel line (seed 2220019): the jump between them started where the path
+// starts and lay over that whole line, the pick on the line took the jump, and the cut started in
+// the middle of the path.
 TEST_F(GeneratedPathJobs, PocketsAreCutAsAnOperatorCutsThem) {
-  run_seeds("pocket", {8880105, 7070079, 7070279, 4040052, 4040235, 5150175},
+  run_seeds("pocket", {8880105, 7070079, 7070279, 4040052, 4040235, 5150175, 2220019},
             [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
               return pocket_case(seed, s, what);
             });
