@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -187,12 +188,20 @@ class GeneratedToolPath : public GeoTest {
     return scanned(pocket::clear_region(chains, s.tool / 2.0f + s.stock), s.tool * s.step_pct / 100.0f);
   }
 
-  // A kept generated case, AUTO or MANUAL, judged as in the generated runs.
-  void expect_clean(bool manual, std::uint64_t seed) {
-    const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
-    for (const std::string& m : manual ? manual_pocket(s) : auto_pocket(s))
-      ADD_FAILURE() << (manual ? "MANUAL" : "AUTO") << " pocket, seed " << seed << " (" << s.family
-                    << "): " << m;
+  // A generated case kept by its seed, pocketed AUTO or MANUAL.
+  struct Kept {
+    bool manual;
+    std::uint64_t seed;
+  };
+  // Kept generated cases, each judged as in the generated runs.
+  void expect_clean(std::initializer_list<Kept> kept) {
+    for (const Kept c : kept) {
+      const shapes::Shape s = shapes::make(shapes::family_of(c.seed), c.seed);
+      for (const std::string& m : c.manual ? manual_pocket(s) : auto_pocket(s))
+        ADD_FAILURE() << (c.manual ? "MANUAL" : "AUTO") << " pocket, seed " << c.seed << " (" << s.family
+                      << "): " << m;
+    }
+    script::queue().clear();
   }
 
   template <class Judge>
@@ -245,18 +254,7 @@ TEST_F(GeneratedToolPath, HatchLinesFillTheRegion) {
 // corner, the wall rising between them (seed 31314612): the touch of the arc was taken as a
 // crossing and the line ran outside the wall from it to the corner.
 TEST_F(GeneratedToolPath, ScanLineNearAVertexKeepsBothCrossings) {
-  struct Case {
-    bool manual;
-    std::uint64_t seed;
-  };
-  for (const Case c :
-       {Case{false, 20262740}, Case{true, 20266000}, Case{false, 20266002}, Case{true, 31314612}}) {
-    const shapes::Shape s = shapes::make(shapes::family_of(c.seed), c.seed);
-    const geocheck::Findings f = c.manual ? manual_pocket(s) : auto_pocket(s);
-    for (const std::string& m : f)
-      ADD_FAILURE() << (c.manual ? "MANUAL" : "AUTO") << " pocket, seed " << c.seed << ": " << m;
-  }
-  script::queue().clear();
+  expect_clean({{false, 20262740}, {true, 20266000}, {false, 20266002}, {true, 31314612}});
 }
 
 // Generated cases that once cut into the part, kept (arcs). AUTO: a piece of the region's
@@ -270,18 +268,8 @@ TEST_F(GeneratedToolPath, ScanLineNearAVertexKeepsBothCrossings) {
 // crossing, their ends joined nothing and the ring was taken away piece by piece: no region,
 // though the tool reaches (seeds 90912492, 47474199).
 TEST_F(GeneratedToolPath, ShortRegionArcsAndCirclesPastAnArcsEndAreNoBoundary) {
-  struct Case {
-    bool manual;
-    std::uint64_t seed;
-  };
-  for (const Case c : {Case{false, 77770312}, Case{false, 77773112}, Case{true, 77770032},
-                       Case{false, 90912492}, Case{false, 47474199}}) {
-    const shapes::Shape s = shapes::make(shapes::family_of(c.seed), c.seed);
-    for (const std::string& m : c.manual ? manual_pocket(s) : auto_pocket(s))
-      ADD_FAILURE() << (c.manual ? "MANUAL" : "AUTO") << " pocket, seed " << c.seed << " (" << s.family
-                    << "): " << m;
-  }
-  script::queue().clear();
+  expect_clean(
+      {{false, 77770312}, {false, 77773112}, {true, 77770032}, {false, 90912492}, {false, 47474199}});
 }
 
 // Generated combs that once failed, kept. A tooth a hair narrower than the tool (seed 64640145):
@@ -290,12 +278,7 @@ TEST_F(GeneratedToolPath, ShortRegionArcsAndCirclesPastAnArcsEndAreNoBoundary) {
 // a stretch outside the region. Fine teeth cut by a fine tool (seed 64640665) make some 2 000
 // records: the path must be judged in a store that holds them all.
 TEST_F(GeneratedToolPath, CombsOfTeethNearTheToolsWidth) {
-  for (const std::uint64_t seed : {std::uint64_t{64640145}, std::uint64_t{64640665}}) {
-    const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
-    for (const std::string& m : auto_pocket(s))
-      ADD_FAILURE() << "AUTO pocket, seed " << seed << " (" << s.family << "): " << m;
-  }
-  script::queue().clear();
+  expect_clean({{false, 64640145}, {false, 64640665}});
 }
 
 // Generated pockets whose path once held a jump lying along a piece of it, kept: the chain cut
@@ -309,14 +292,13 @@ TEST_F(GeneratedToolPath, CombsOfTeethNearTheToolsWidth) {
 // region piece 0.0002 long, its ends meeting, cut round as a ring no line reaches, by a jump along
 // the line beside it (seed 90911241).
 TEST_F(GeneratedToolPath, ARunOfItsOwnStartsFromItsOtherEndWhereItsJumpWouldLieAlongThePath) {
-  struct Case {
-    bool manual;
-    std::uint64_t seed;
-  };
-  for (const Case c : {Case{false, 4040052}, Case{false, 1260350}, Case{true, 31313131}, Case{true, 1260074},
-                       Case{true, 1262704}, Case{false, 90914880}, Case{false, 90911241}})
-    expect_clean(c.manual, c.seed);
-  script::queue().clear();
+  expect_clean({{false, 4040052},
+                {false, 1260350},
+                {true, 31313131},
+                {true, 1260074},
+                {true, 1262704},
+                {false, 90914880},
+                {false, 90911241}});
 }
 
 // Generated pockets whose linking once jumped to the next line along a piece, kept. The path stood
@@ -326,14 +308,7 @@ TEST_F(GeneratedToolPath, ARunOfItsOwnStartsFromItsOtherEndWhereItsJumpWouldLieA
 // start, and the jump lay along it; that side was then cut as a run of its own (seeds 1264805,
 // 61620325).
 TEST_F(GeneratedToolPath, TheNextLineIsReachedWithoutAJumpAlongAPiece) {
-  struct Case {
-    bool manual;
-    std::uint64_t seed;
-  };
-  for (const Case c : {Case{true, 1264535}, Case{false, 31314365}, Case{false, 61624915}, Case{true, 1264805},
-                       Case{false, 61620325}})
-    expect_clean(c.manual, c.seed);
-  script::queue().clear();
+  expect_clean({{true, 1264535}, {false, 31314365}, {false, 61624915}, {true, 1264805}, {false, 61620325}});
 }
 
 // Generated hatches that once left whole scan lines bare (slots and shapes of one or two pieces
