@@ -481,6 +481,28 @@ bool first_pass(Made& made, std::vector<int32_t>& succ, const std::vector<Eva>& 
   return true;
 }
 
+// A line (or arc) record, live or deleted (a deleted record keeps its kind as the last digit of
+// its negative code), but no blanked or no-draw one.
+bool of_kind(const Eva& e, int16_t kind) {
+  const int16_t t = type_whole(e);
+  return t == kind || (t < 0 && -t % 10 == kind);
+}
+
+// The box of the arc from angle a0 to a1 through n + 1 points `step` apart (the last at a1),
+// widened by the most the arc bulges between two of them and by pad.
+boxindex::Box sampled_box(const Eva& e, double a0, double a1, int n, double step, double pad) {
+  const double r = std::fabs(arc_radius(e));
+  boxindex::Box b{1e300, 1e300, -1e300, -1e300};
+  for (int k = 0; k <= n; ++k) {
+    float x, y, z;
+    ARCPT(e, static_cast<float>(k == n ? a1 : a0 + k * step), x, y, z);
+    b = {std::min(b.x0, static_cast<double>(x)), std::min(b.y0, static_cast<double>(y)),
+         std::max(b.x1, static_cast<double>(x)), std::max(b.y1, static_cast<double>(y))};
+  }
+  const double bulge = r * (1.0 - std::cos(step / 2.0)) + pad;
+  return {b.x0 - bulge, b.y0 - bulge, b.x1 + bulge, b.y1 + bulge};
+}
+
 // The box in which the on-entity test (ONENT2) may accept a point of a line or an arc: for a line
 // its ends (the test allows 1.0E-4 past them, well inside the grids' padding), for an arc its
 // sweep with a thousandth of a radian more at each end (the test allows a ten-thousandth) and
@@ -488,8 +510,7 @@ bool first_pass(Made& made, std::vector<int32_t>& succ, const std::vector<Eva>& 
 // arc by its bulge over a sixteenth of a turn, which for a short arc of a large circle is far
 // more than the arc: every query would meet the boxes of many pieces.
 boxindex::Box reach_of(const Eva& e) {
-  if (!(type_whole(e) == ENT_ARC || (type_whole(e) < 0 && -type_whole(e) % 10 == ENT_ARC)))
-    return offset::box_of(e);
+  if (!of_kind(e, ENT_ARC)) return offset::box_of(e);
   const double r = std::fabs(arc_radius(e)), cx = arc_cx(e), cy = arc_cy(e);
   const double s = arc_start(e), f = arc_end(e);
   constexpr double margin = 1.0E-3;
@@ -513,16 +534,7 @@ boxindex::Box reach_of(const Eva& e) {
     return {b.x0 - pad, b.y0 - pad, b.x1 + pad, b.y1 + pad};
   }
   const int n = std::max(1, static_cast<int>(std::ceil((a1 - a0) / (PI_D() / 8.0))));
-  const double step = (a1 - a0) / n;
-  boxindex::Box b{1e300, 1e300, -1e300, -1e300};
-  for (int k = 0; k <= n; ++k) {
-    float x, y, z;
-    ARCPT(e, static_cast<float>(k == n ? a1 : a0 + k * step), x, y, z);
-    b = {std::min(b.x0, static_cast<double>(x)), std::min(b.y0, static_cast<double>(y)),
-         std::max(b.x1, static_cast<double>(x)), std::max(b.y1, static_cast<double>(y))};
-  }
-  const double bulge = r * (1.0 - std::cos(step / 2.0)) + pad;
-  return {b.x0 - bulge, b.y0 - bulge, b.x1 + bulge, b.y1 + bulge};
+  return sampled_box(e, a0, a1, n, (a1 - a0) / n, pad);
 }
 
 // Which points come closer to the chain than the distance: a stretch of offset lying so is what
@@ -942,7 +954,7 @@ void in_travel_order(Made& made) {
 namespace offset {
 
 boxindex::Box box_of(const Eva& e) {
-  if (type_whole(e) == ENT_ARC || (type_whole(e) < 0 && -type_whole(e) % 10 == ENT_ARC)) {
+  if (of_kind(e, ENT_ARC)) {
     // Points every sixteenth of a turn along the sweep (in the arc's own plane), widened by the
     // most the arc can bulge between two of them; an arc whose angles are not usable gets its
     // whole circle.
@@ -952,22 +964,14 @@ boxindex::Box box_of(const Eva& e) {
     if (!std::isfinite(s) || !std::isfinite(f) || !(f > s) || f - s >= two_pi()) return whole;
     const double step = PI_D() / 8.0;
     const int n = static_cast<int>(std::ceil((f - s) / step));
-    boxindex::Box b{1e300, 1e300, -1e300, -1e300};
-    for (int k = 0; k <= n; ++k) {
-      float x, y, z;
-      ARCPT(e, static_cast<float>(k == n ? f : s + k * step), x, y, z);
-      b = {std::min(b.x0, static_cast<double>(x)), std::min(b.y0, static_cast<double>(y)),
-           std::max(b.x1, static_cast<double>(x)), std::max(b.y1, static_cast<double>(y))};
-    }
-    const double bulge = r * (1.0 - std::cos(step / 2.0)) + 1.0E-5 * (r + std::fabs(cx) + std::fabs(cy));
-    return {b.x0 - bulge, b.y0 - bulge, b.x1 + bulge, b.y1 + bulge};
+    return sampled_box(e, s, f, n, step, 1.0E-5 * (r + std::fabs(cx) + std::fabs(cy)));
   }
   return {std::min(line_x1(e), line_x2(e)), std::min(line_y1(e), line_y2(e)),
           std::max(line_x1(e), line_x2(e)), std::max(line_y1(e), line_y2(e))};
 }
 
 void midpoint(const Eva& eva, float& x, float& y) {
-  if (type_whole(eva) == ENT_LINE || (type_whole(eva) < 0 && -type_whole(eva) % 10 == ENT_LINE)) {
+  if (of_kind(eva, ENT_LINE)) {
     x = static_cast<float>((static_cast<double>(line_x1(eva)) + line_x2(eva)) / 2.0);
     y = static_cast<float>((static_cast<double>(line_y1(eva)) + line_y2(eva)) / 2.0);
     return;
