@@ -79,6 +79,11 @@ namespace nc {
 std::vector<Eva> split_arc(const Eva& arc, double max_sweep, double min_len);
 // One unit of the last digit the format writes, in drawing units.
 double output_unit();
+// The shortest chord an arc block is written with, in drawing units. Each end of a block rounds by
+// up to half a unit along each axis, so ends closer than this could be written one or two units
+// apart, where a controller that takes ends within its tolerance as one point cuts a full circle
+// (or refuses the block): four units keep the written ends more than two and a half apart.
+double shortest_arc();
 // While on, a block writes its Z word and no other coordinate.
 void z_word_only(bool on);
 // True for the G-code mill formats (a Z axis that the program must take to the clearance).

@@ -68,6 +68,8 @@ double output_unit() {
   return 1.0 / (std::pow(10.0, decimals()) * unit_factor() * sx);
 }
 
+double shortest_arc() { return 4 * output_unit(); }
+
 // Steps common to every output: values in output resolution, word letters, the last position.
 // With text false no G-code text is made (the word-format writer and the controller that
 // takes no text from here).

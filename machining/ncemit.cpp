@@ -99,8 +99,8 @@ void z_move(float z, int16_t code, int16_t& IRETCOD) {
 }  // namespace nc
 
 // Arcs go out as the format holds them: cut into quarter or half circles where it takes no more,
-// and as a straight line when the arc is so short that its ends would be written as one point
-// (a controller would cut a full circle).
+// and as a straight line when the arc is so short that its ends would be written as one point or
+// nearly (a controller would cut a full circle).
 void NCMOVE(int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
   // A program's first move in the plane would run at whatever height the tool stands: the tool
@@ -128,7 +128,7 @@ void NCMOVE(int16_t& IRETCOD) {
   const Eva whole = NCFILE.CUTEVA;
   const int16_t t = type_nearest(whole);
   if (t != 3 && t != 23) return move_one(IRETCOD);
-  const double unit = nc::output_unit();
+  const double shortest = nc::shortest_arc();
   double a0 = arc_start(whole), a1 = arc_end(whole);
   while (a1 <= a0) a1 += kTwoPi;
   while (a1 - a0 > kTwoPi + 1e-4) a1 -= kTwoPi;
@@ -139,7 +139,7 @@ void NCMOVE(int16_t& IRETCOD) {
   // blocks (ends written as one point) give the whole circle. Past half a turn an arc goes out
   // as its chord only when all of it lies within the resolution.
   const double sweep = a1 - a0, r = std::fabs(static_cast<double>(arc_radius(whole)));
-  if (std::hypot(xe - xs, ye - ys) < 2 * unit && (sweep < kTwoPi / 2 || r * sweep < 2 * unit)) {
+  if (std::hypot(xe - xs, ye - ys) < shortest && (sweep < kTwoPi / 2 || r * sweep < shortest)) {
     Eva ln = make_line(static_cast<float>(xs), static_cast<float>(ys), arc_cz(whole), static_cast<float>(xe),
                        static_cast<float>(ye), arc_cz(whole));
     type_code(ln) = t == 23 ? 22.0f : 2.0f;
@@ -153,7 +153,7 @@ void NCMOVE(int16_t& IRETCOD) {
     return;
   }
   const double limit = NCMOD.IQUART == 2 ? kTwoPi / 4 : NCMOD.IQUART == 1 ? kTwoPi / 2 : kTwoPi;
-  for (const Eva& piece : nc::split_arc(whole, limit, 2 * unit)) {
+  for (const Eva& piece : nc::split_arc(whole, limit, shortest)) {
     NCFILE.CUTEVA = piece;
     move_one(IRETCOD);
     if (IRETCOD != ST_DONE) break;

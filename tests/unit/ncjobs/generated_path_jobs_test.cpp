@@ -445,9 +445,11 @@ TEST_F(GeneratedPathJobs, PocketsAreCutAsAnOperatorCutsThem) {
 // Offset seeds beyond the CI sample that once failed: 8880017, a whole circle offset outward,
 // whose angles come back from the chain's plane a hair short of a turn (its ends meet as a
 // short arc's do, and the ring was cut as a line of no length); 4471213, a rounded rectangle
-// with sides a fiftieth long offset outward, its ring left with steps the chain cut stopped at.
+// with sides a fiftieth long offset outward, its ring left with steps the chain cut stopped at;
+// 7310282, an inch job whose ring has an arc a little over two units of the last digit long,
+// written as an arc block with its ends two units apart.
 TEST_F(GeneratedPathJobs, KeptOffsetCases) {
-  run_seeds("offset", {8880017, 4471213}, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
+  run_seeds("offset", {8880017, 4471213, 7310282}, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
     return offset_case(seed, s, what);
   });
 }

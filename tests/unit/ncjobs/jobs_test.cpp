@@ -257,6 +257,7 @@ TEST_F(Arcs, EveryArcIsWrittenAsTheFormatHoldsIt) {
     const char* name;
     double a0, a1;  // radians
     double r;
+    double units = 0;  // when set, the arc's length in units of the format's last digit (a1 unused)
   };
   const Case cases[] = {
       {"just below 0 degrees", 2 * PI - 0.00005, 2 * PI + 1.0, 10},
@@ -270,6 +271,12 @@ TEST_F(Arcs, EveryArcIsWrittenAsTheFormatHoldsIt) {
       {"a half circle and a hair", 0, PI + 0.0001, 8},
       {"shorter than the resolution", 1.0, 1.0 + 0.00004, 10},
       {"short with a large radius", 0.5, 0.5 + 0.0001 / 900, 900},
+      // Ends a little over two units apart can be written two units apart, a little under four
+      // still closer than two and a half: a controller comparing ends within its tolerance reads
+      // a full circle. Such arcs go out as lines; a little over four units is an arc.
+      {"two units and a little along", 1.0, 0, 10, 2.02},
+      {"three and a half units along", 0.3, 0, 10, 3.5},
+      {"four units and a little along", 2.0, 0, 10, 4.05},
   };
   // Each case once a format, in the other sense in the other format: both senses for every case.
   int run = 0;
@@ -283,12 +290,13 @@ TEST_F(Arcs, EveryArcIsWrittenAsTheFormatHoldsIt) {
         TearDown();
         SetUp();
         const double cx = 5, cy = -3;
+        const double a1 = c.units > 0 ? c.a0 + c.units * f.unit / c.r : c.a1;
         const Eva a = arc(static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(c.r),
-                          static_cast<float>(c.a0), static_cast<float>(c.a1), static_cast<float>(sense));
+                          static_cast<float>(c.a0), static_cast<float>(a1), static_cast<float>(sense));
         draw({a});
         open_job(f.cfg);
         // The tool down at the arc's start, then the arc as the chain cut hands it over.
-        const double as = sense > 0 ? c.a0 : c.a1, ae = sense > 0 ? c.a1 : c.a0;
+        const double as = sense > 0 ? c.a0 : a1, ae = sense > 0 ? a1 : c.a0;
         const double x0 = cx + c.r * std::cos(as), y0 = cy + c.r * std::sin(as);
         const double x1 = cx + c.r * std::cos(ae), y1 = cy + c.r * std::sin(ae);
         NCMOD.ISPEED = 0;
@@ -311,9 +319,11 @@ TEST_F(Arcs, EveryArcIsWrittenAsTheFormatHoldsIt) {
         l.clearance = NCMOD.ZCLEAR;
         l.max_sweep = f.max_sweep;
         l.tol = rules_tol(f);
-        // An arc whose ends would be written as one point goes out as a line: the path is then
-        // the chord.
-        const bool short_arc = std::hypot(x1 - x0, y1 - y0) < 2 * f.unit && c.a1 - c.a0 < PI;
+        // An arc whose ends could be written as one point or nearly goes out as a line: the path
+        // is then the chord. Near the shortest arc block, what decides is the arc as the drawing
+        // holds it (float angles).
+        const double s0 = static_cast<float>(c.a0), s1 = static_cast<float>(a1);
+        const bool short_arc = 2 * c.r * std::sin((s1 - s0) / 2) < 4 * f.unit && s1 - s0 < PI;
         const ncjudge::Piece p = short_arc ? ncjudge::Piece{x0, y0, x1, y1}
                                            : ncjudge::Piece{x0, y0, x1, y1, true, cx, cy, sense};
         auto bad = ncjudge::judge(tap, r, {}, {}, l);
