@@ -184,9 +184,10 @@ class GeneratedPathJobs : public InterpretedJobTest {
   // stores the parallel lines one after the other, row by row from the bottom (the region's
   // pieces before them, the boundary's broken pieces and the jumps after), so they are the
   // stretch of numbers holding only level lines whose heights do not go down, over the most
-  // heights (then the longest). The region's own level edges may stand in a longer such stretch,
-  // as the tops of the gaps of a comb do, but all at one height. A jump is dashed, never one of
-  // them. With no level line at all (a pocket cut only round parts no line reaches) there is none:
+  // heights (then the longest, then the lowest). The region's own level edges may stand in a
+  // longer such stretch, as the tops of the gaps of a comb do, but all at one height; a pocket of
+  // one line may have a level edge of the region above it, stored first. A jump is dashed, never
+  // one of them. With no level line at all (a pocket cut only round parts no line reaches) there is none:
   // past the last record.
   static int first_parallel(int from) {
     auto level = [](int n, double& y) {
@@ -198,19 +199,22 @@ class GeneratedPathJobs : public InterpretedJobTest {
       return true;
     };
     int best = ENTDAT.NUMENT + 1, best_len = 0, best_rows = 0;
+    double best_y = 0;
     for (int k = from; k <= ENTDAT.NUMENT;) {
       double y = 0, next = 0;
       if (!level(k, y)) {
         ++k;
         continue;
       }
+      const double y0 = y;
       int j = k, rows = 1;
       while (j + 1 <= ENTDAT.NUMENT && level(j + 1, next) && next >= y - 1e-6) {
         if (next > y + 1e-6) ++rows;
         ++j, y = next;
       }
-      if (rows > best_rows || (rows == best_rows && j - k + 1 > best_len)) {
-        best = k, best_len = j - k + 1, best_rows = rows;
+      if (rows > best_rows || (rows == best_rows && j - k + 1 > best_len) ||
+          (rows == best_rows && j - k + 1 == best_len && y0 < best_y - 1e-6)) {
+        best = k, best_len = j - k + 1, best_rows = rows, best_y = y0;
       }
       k = j + 1;
     }
@@ -434,9 +438,10 @@ TEST_F(GeneratedPathJobs, OffsetRingsCutOnTheMachineLieAtTheDistance) {
 // the line and left the lines between uncut. An outline with islands whose last two runs of their
 // own end on the first parallel line (seed 2220019): the jump between them started where the path
 // starts and lay over that whole line, the pick on the line took the jump, and the cut started in
-// the middle of the path.
+// the middle of the path. A pocket of one line under a level edge of its region stored before it
+// (seed 6868079): the operator starts on the line, not on the edge above.
 TEST_F(GeneratedPathJobs, PocketsAreCutAsAnOperatorCutsThem) {
-  run_seeds("pocket", {8880105, 7070079, 7070279, 4040052, 4040235, 5150175, 2220019},
+  run_seeds("pocket", {8880105, 7070079, 7070279, 4040052, 4040235, 5150175, 2220019, 6868079},
             [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
               return pocket_case(seed, s, what);
             });
