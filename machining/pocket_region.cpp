@@ -30,6 +30,9 @@ struct Piece {
   double cx = 0, cy = 0, r = 0, a0 = 0, sw = 0;
   // For an offset piece, the side of its travel the region lies on: +1 left, -1 right.
   double side = 0;
+  // An arc whose offset passed its centre, turned over to the far side: every point of it lies
+  // nearer than the distance to its wall's other points, and its side tells nothing of them.
+  bool turned = false;
 };
 
 Piece line_piece(double x1, double y1, double x2, double y2) {
@@ -324,6 +327,7 @@ void raw_offset(const std::vector<Piece>& chain, double dist, double s, std::vec
       if (std::fabs(r) > 1.0E-9 * std::max(1.0, p.r)) {
         moved[k] =
             r > 0.0 ? arc_piece(p.cx, p.cy, r, p.a0, p.sw) : arc_piece(p.cx, p.cy, -r, p.a0 + kPi, p.sw);
+        moved[k].turned = r < 0.0;
         made[k] = true;
       }
     }
@@ -397,6 +401,36 @@ std::vector<bool> backed_pieces(const std::vector<Piece>& kept, double reach) {
   return out;
 }
 
+// The least sine of the angle two pieces cross at for telling from their directions which side
+// of the one the other goes on: far above the rounding of a crossing's place and direction,
+// computed in double precision, even where two arcs nearly touch.
+constexpr double kCrossingSine = 1.0E-4;
+
+// Whether the part of piece a on the side `onward` (+1 after, -1 before) of its share ua, where
+// it crosses piece b at b's share ub, lies behind b: away from the region, nearer than the
+// distance to b's wall. b is an offset by the distance, so just behind it lies what is nearer
+// than that to its wall; and a part of a between two crossings lies all in or all out of reach of
+// the walls, the reach's edge being made of these same offsets. However short that part is, and
+// however little it goes behind b (a corner of the ring lying a hair within an island's reach),
+// it is none of the boundary.
+bool behind(const Piece& a, double ua, double onward, const Piece& b, double ub) {
+  if (b.turned) return false;
+  double ax, ay, bx, by;
+  direction_at(a, ua, ax, ay);
+  direction_at(b, ub, bx, by);
+  // The component of a's travel along b's normal toward the region.
+  const double toward = (bx * ay - by * ax) * b.side * onward;
+  return toward < -kCrossingSine;
+}
+
+// A crossing on a raw piece: its share along it, and the piece it crosses there at that one's
+// share.
+struct Cut {
+  double u;
+  int32_t with;
+  double u_with;
+};
+
 }  // namespace
 
 namespace pocket {
@@ -425,7 +459,7 @@ std::vector<Eva> clear_region(const std::vector<std::vector<Eva>>& chains, float
     walls.push_back(std::move(chain));
   }
   // Where the raw pieces cross one another, as shares along each.
-  std::vector<std::vector<double>> cuts(raw.size());
+  std::vector<std::vector<Cut>> cuts(raw.size());
   std::vector<Box> boxes(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) boxes[i] = box_of(raw[i]);
   const double pad = 1.0E-6 * std::max(1.0, d);
@@ -437,8 +471,8 @@ std::vector<Eva> clear_region(const std::vector<std::vector<Eva>>& chains, float
       for (int q = 0; q < m; ++q) {
         double ui, uj;
         if (share_of(raw[i], xs[q], ys[q], ui) && share_of(raw[j], xs[q], ys[q], uj)) {
-          cuts[i].push_back(ui);
-          cuts[j].push_back(uj);
+          cuts[i].push_back({ui, static_cast<int32_t>(j), uj});
+          cuts[j].push_back({uj, static_cast<int32_t>(i), ui});
         }
       }
     }
@@ -456,15 +490,18 @@ std::vector<Eva> clear_region(const std::vector<std::vector<Eva>>& chains, float
   };
   std::vector<Piece> kept;
   for (std::size_t i = 0; i < raw.size(); ++i) {
-    std::vector<double>& u = cuts[i];
-    u.push_back(0.0);
-    u.push_back(1.0);
-    std::sort(u.begin(), u.end());
+    std::vector<Cut>& u = cuts[i];
+    u.push_back({0.0, -1, 0.0});
+    u.push_back({1.0, -1, 0.0});
+    std::sort(u.begin(), u.end(), [](const Cut& a, const Cut& b) { return a.u < b.u; });
     const Piece& p = raw[i];
     const double len = length(p);
     for (std::size_t k = 0; k + 1 < u.size(); ++k) {
-      const double u0 = std::clamp(u[k], 0.0, 1.0), u1 = std::clamp(u[k + 1], 0.0, 1.0);
+      const double u0 = std::clamp(u[k].u, 0.0, 1.0), u1 = std::clamp(u[k + 1].u, 0.0, 1.0);
       if ((u1 - u0) * len < 1.0E-4) continue;
+      if ((u[k].with >= 0 && behind(p, u0, 1.0, raw[u[k].with], u[k].u_with)) ||
+          (u[k + 1].with >= 0 && behind(p, u1, -1.0, raw[u[k + 1].with], u[k + 1].u_with)))
+        continue;
       double mx, my;
       point_at(p, (u0 + u1) / 2.0, mx, my);
       if (!keeps(mx, my)) continue;
