@@ -1,10 +1,10 @@
 // The region an AUTO pocket clears: every point at least the offset distance from the outside
 // shape and from every island, inside the one and outside the others. Its boundary is made from
 // the raw offsets of all the contours at once (each piece moved by the distance, an arc about
-// every corner, an arc whose offset passes its centre turned over to the far side), split where
-// any two of them cross; a piece of that is boundary exactly when it keeps the distance from
-// every wall and lies on the pocket's side. So rings that overlap merge, an offset that splits
-// keeps all its parts, and a shape of one or two pieces is no different from any other.
+// every corner), split where any two of them cross; a piece of that is boundary exactly when it
+// keeps the distance from every wall and lies on the pocket's side. So rings that overlap merge,
+// an offset that splits keeps all its parts, and a shape of one or two pieces is no different
+// from any other.
 //
 // The arithmetic is in double precision: the pieces are split at each other's crossings and
 // must meet again end to end where they were cut.
@@ -30,9 +30,6 @@ struct Piece {
   double cx = 0, cy = 0, r = 0, a0 = 0, sw = 0;
   // For an offset piece, the side of its travel the region lies on: +1 left, -1 right.
   double side = 0;
-  // An arc whose offset passed its centre, turned over to the far side: every point of it lies
-  // nearer than the distance to its wall's other points, and its side tells nothing of them.
-  bool turned = false;
 };
 
 Piece line_piece(double x1, double y1, double x2, double y2) {
@@ -304,10 +301,13 @@ void join_slight_turn(Piece& a, Piece& b, double dist) {
   }
 }
 
-// The raw offset of a closed chain by dist to side s (+1 left of travel): each piece moved, an
-// arc turned over to the far side of its centre where the distance passes it, and an arc of the
-// distance about every junction where the chain turns away from that side, from one piece's
-// offset to the next one's.
+// The raw offset of a closed chain by dist to side s (+1 left of travel): each piece moved, and an
+// arc of the distance about every junction where the chain turns away from that side, from one
+// piece's offset to the next one's. An arc whose offset would pass its centre has none: a point
+// the distance from one of its points, past the centre, is nearer than that to the points beside
+// it, so all such points lie within the walls' reach and bound nothing; the pieces either side,
+// moved, cross where the region ends. Kept among the others they would only split them where
+// nothing changes, and hide which side of a true crossing a piece lies on.
 void raw_offset(const std::vector<Piece>& chain, double dist, double s, std::vector<Piece>& out) {
   const std::size_t n = chain.size();
   std::vector<Piece> moved(n);
@@ -324,10 +324,8 @@ void raw_offset(const std::vector<Piece>& chain, double dist, double s, std::vec
       // Left of travel lies toward the centre on an arc turning left.
       const double toward = p.sw > 0.0 ? s : -s;
       const double r = p.r - toward * dist;
-      if (std::fabs(r) > 1.0E-9 * std::max(1.0, p.r)) {
-        moved[k] =
-            r > 0.0 ? arc_piece(p.cx, p.cy, r, p.a0, p.sw) : arc_piece(p.cx, p.cy, -r, p.a0 + kPi, p.sw);
-        moved[k].turned = r < 0.0;
+      if (r > 1.0E-9 * std::max(1.0, p.r)) {
+        moved[k] = arc_piece(p.cx, p.cy, r, p.a0, p.sw);
         made[k] = true;
       }
     }
@@ -414,7 +412,6 @@ constexpr double kCrossingSine = 1.0E-4;
 // however little it goes behind b (a corner of the ring lying a hair within an island's reach),
 // it is none of the boundary.
 bool behind(const Piece& a, double ua, double onward, const Piece& b, double ub) {
-  if (b.turned) return false;
   double ax, ay, bx, by;
   direction_at(a, ua, ax, ay);
   direction_at(b, ub, bx, by);
@@ -529,7 +526,8 @@ std::vector<Eva> clear_region(const std::vector<std::vector<Eva>>& chains, float
     for (std::size_t i = 0; i < kept.size(); ++i) {
       if (gone[i]) continue;
       const Piece& p = kept[i];
-      if (std::hypot(p.x2 - p.x1, p.y2 - p.y1) <= join) continue;  // a whole circle closes alone
+      // A whole circle closes alone; a short piece whose ends lie close together is no ring.
+      if (p.arc && std::fabs(p.sw) > kPi && std::hypot(p.x2 - p.x1, p.y2 - p.y1) <= join) continue;
       for (const bool at_start : {true, false}) {
         const double x = at_start ? p.x1 : p.x2, y = at_start ? p.y1 : p.y2;
         bool met = false;

@@ -1,7 +1,8 @@
 // The region an AUTO pocket's tool centre clears, judged on its own: every piece of it keeps the
-// distance from every wall and island, lies inside the outline and outside the islands, and the
-// pieces join end to end into closed rings. The judge measures with plain plane geometry
-// (tests/geocheck), sharing nothing with the region making.
+// distance from every wall and island (within the tolerance of the distance) and touches it
+// somewhere, lies inside the outline and outside the islands, and the pieces join end to end into
+// closed rings. The judge measures with plain plane geometry (tests/geocheck), sharing nothing
+// with the region making.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,9 +26,10 @@ using testsupport::polygon;
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Nearer a wall than the distance by more than the region's records, stored in single precision,
-// can be off.
-constexpr double kNearer = 2.0E-5;
+// How far the region's records, stored in single precision, can be off.
+constexpr double kStored = 1.0E-5;
+// How far apart the region's pieces may end and still join, as the pocket joins them.
+constexpr double kJoin = 5.0E-4;
 
 std::string at(geocheck::Pt p) {
   std::ostringstream o;
@@ -36,7 +38,10 @@ std::string at(geocheck::Pt p) {
   return o.str();
 }
 
-// What is wrong with `region` as the area `dist` or more inside `outline` and outside `islands`.
+// What is wrong with `region` as the boundary of the area `dist` or more inside `outline` and
+// outside `islands`. A piece of it may come nearer a wall than the distance by its tolerance (at a
+// joint of two pieces meeting at a slight turn, say), but a piece nearer all along, touching the
+// distance nowhere, bounds nothing the tool centre may enter.
 geocheck::Findings judge_region(const std::vector<Eva>& outline, const std::vector<std::vector<Eva>>& islands,
                                 double dist, const std::vector<Eva>& region) {
   geocheck::Findings f;
@@ -52,15 +57,22 @@ geocheck::Findings judge_region(const std::vector<Eva>& outline, const std::vect
   for (const geocheck::Seg& s : pieces) {
     const geocheck::Pt a = geocheck::start(s), b = geocheck::finish(s);
     const double len = s.arc ? s.r * std::fabs(s.a1 - s.a0) : std::hypot(b.x - a.x, b.y - a.y);
-    double nearest = 1.0E300;
+    double nearest = 1.0E300, farthest = -1.0;
     geocheck::Pt where{};
     for (const geocheck::Pt p : geocheck::sample(s, std::min(0.05, len / 16.0))) {
       const double w = geocheck::distance(walls, p);
       if (w < nearest) nearest = w, where = p;
+      farthest = std::max(farthest, w);
     }
-    if (nearest < dist - kNearer) {
-      f.push_back("the piece from " + at(a) + " to " + at(b) + " comes " + std::to_string(dist - nearest) +
+    const std::string piece = "the piece from " + at(a) + " to " + at(b);
+    if (nearest < dist - 1.0E-4 * std::max(1.0, dist) - kStored) {
+      f.push_back(piece + " comes " + std::to_string(dist - nearest) +
                   " nearer a wall than the distance, at " + at(where));
+      continue;
+    }
+    if (farthest < dist - kStored) {
+      f.push_back(piece + " lies nearer a wall than the distance all along, by " +
+                  std::to_string(dist - farthest) + " or more");
       continue;
     }
     const std::vector<geocheck::Pt> mid = geocheck::sample(s, len / 2.0);
@@ -69,7 +81,7 @@ geocheck::Findings judge_region(const std::vector<Eva>& outline, const std::vect
       f.push_back("the piece from " + at(a) + " to " + at(b) + " lies outside the pocket");
   }
   std::vector<std::vector<geocheck::Seg>> rings;
-  if (!pieces.empty() && !geocheck::join_rings(pieces, 1.0E-4, rings))
+  if (!pieces.empty() && !geocheck::join_rings(pieces, kJoin, rings))
     f.push_back("the pieces do not join into closed rings");
   return f;
 }
@@ -112,6 +124,44 @@ TEST(PocketRegion, ACornerAHairWithinAnIslandsReachIsNoRegion) {
       for (const geocheck::Pt p : {geocheck::start(s), geocheck::finish(s)})
         at_tip = at_tip || std::hypot(p.x - tip * bx, p.y - tip * by) < 1.0E-4;
     EXPECT_EQ(at_tip, c.hair < 0.0);
+  }
+}
+
+// An outline whose bottom turns up by a slight angle over a rounding of a radius just below the
+// distance, the next side starting a few ten-millionths outside the rounding's end, as stored ends
+// come to lie. The rounding has no offset: moved in by more than its radius it would pass its
+// centre, every point of it then nearer than the distance to the rounding's other points. The
+// sides moved in cross a little before their ends, where the region's corner is; what runs past
+// that crossing lies within the walls' reach, however little. Turned over to the far side of its
+// centre, the rounding made a tiny circle that the next side, moved, cut a hair from its start:
+// the crossing split off a piece too short to show its depth, its ends too close together to
+// count as loose, and it was kept lying on its own.
+TEST(PocketRegion, ARoundingBelowTheDistanceEndsWhereTheMovedSidesCross) {
+  constexpr double d = 0.635;
+  struct Case {
+    double turn;      // radians
+    double short_by;  // how much the rounding's radius falls short of the distance
+    double gap;       // how far outside the rounding's end the next side starts
+  };
+  for (const Case c : {Case{0.06, 0.0217, 6.0E-7}, Case{0.06, 0.0217, 0.0}, Case{0.06, 0.02, 1.0E-6},
+                       Case{0.2, 0.02, 1.0E-6}, Case{0.5, 0.1, 0.0}, Case{0.03, 0.05, 2.0E-6}}) {
+    SCOPED_TRACE("turn " + std::to_string(c.turn) + ", radius short of the distance by " +
+                 std::to_string(c.short_by) + ", gap " + std::to_string(c.gap));
+    const double r = d - c.short_by, t = r * std::tan(c.turn / 2.0);
+    // The rounding's end, and the next side's start beside it, away from the rounding's centre.
+    const double cx = 2.0 - t, cy = r;
+    const double ex = cx + (r + c.gap) * std::sin(c.turn), ey = cy - (r + c.gap) * std::cos(c.turn);
+    const double fx = 12.0, fy = ey + (fx - ex) * std::tan(c.turn);
+    auto f = [](double v) { return static_cast<float>(v); };
+    const std::vector<Eva> outline = {testsupport::line(-8, 0, f(cx), 0),
+                                      arc(f(cx), f(cy), f(r), f(-kPi / 2), f(-kPi / 2 + c.turn)),
+                                      testsupport::line(f(ex), f(ey), f(fx), f(fy)),
+                                      testsupport::line(f(fx), f(fy), 12, 8),
+                                      testsupport::line(12, 8, -8, 8),
+                                      testsupport::line(-8, 8, -8, 0)};
+    const std::vector<Eva> region = pocket::clear_region({outline}, static_cast<float>(d));
+    ASSERT_FALSE(region.empty());
+    for (const std::string& m : judge_region(outline, {}, d, region)) ADD_FAILURE() << m;
   }
 }
 
