@@ -1,10 +1,10 @@
 // The region an AUTO pocket clears: every point at least the offset distance from the outside
 // shape and from every island, inside the one and outside the others. Its boundary is made from
 // the raw offsets of all the contours at once (each piece moved by the distance, an arc about
-// every corner, an arc whose offset passes its centre turned over to the far side), split where
-// any two of them cross; a piece of that is boundary exactly when it keeps the distance from
-// every wall and lies on the pocket's side. So rings that overlap merge, an offset that splits
-// keeps all its parts, and a shape of one or two pieces is no different from any other.
+// every corner), split where any two of them cross; a piece of that is boundary exactly when it
+// keeps the distance from every wall and lies on the pocket's side. So rings that overlap merge,
+// an offset that splits keeps all its parts, and a shape of one or two pieces is no different
+// from any other.
 //
 // The arithmetic is in double precision: the pieces are split at each other's crossings and
 // must meet again end to end where they were cut.
@@ -301,10 +301,13 @@ void join_slight_turn(Piece& a, Piece& b, double dist) {
   }
 }
 
-// The raw offset of a closed chain by dist to side s (+1 left of travel): each piece moved, an
-// arc turned over to the far side of its centre where the distance passes it, and an arc of the
-// distance about every junction where the chain turns away from that side, from one piece's
-// offset to the next one's.
+// The raw offset of a closed chain by dist to side s (+1 left of travel): each piece moved, and an
+// arc of the distance about every junction where the chain turns away from that side, from one
+// piece's offset to the next one's. An arc whose offset would pass its centre has none: a point
+// the distance from one of its points, past the centre, is nearer than that to the points beside
+// it, so all such points lie within the walls' reach and bound nothing; the pieces either side,
+// moved, cross where the region ends. Kept among the others they would only split them where
+// nothing changes, and hide which side of a true crossing a piece lies on.
 void raw_offset(const std::vector<Piece>& chain, double dist, double s, std::vector<Piece>& out) {
   const std::size_t n = chain.size();
   std::vector<Piece> moved(n);
@@ -321,9 +324,8 @@ void raw_offset(const std::vector<Piece>& chain, double dist, double s, std::vec
       // Left of travel lies toward the centre on an arc turning left.
       const double toward = p.sw > 0.0 ? s : -s;
       const double r = p.r - toward * dist;
-      if (std::fabs(r) > 1.0E-9 * std::max(1.0, p.r)) {
-        moved[k] =
-            r > 0.0 ? arc_piece(p.cx, p.cy, r, p.a0, p.sw) : arc_piece(p.cx, p.cy, -r, p.a0 + kPi, p.sw);
+      if (r > 1.0E-9 * std::max(1.0, p.r)) {
+        moved[k] = arc_piece(p.cx, p.cy, r, p.a0, p.sw);
         made[k] = true;
       }
     }
@@ -397,6 +399,35 @@ std::vector<bool> backed_pieces(const std::vector<Piece>& kept, double reach) {
   return out;
 }
 
+// The least sine of the angle two pieces cross at for telling from their directions which side
+// of the one the other goes on: far above the rounding of a crossing's place and direction,
+// computed in double precision, even where two arcs nearly touch.
+constexpr double kCrossingSine = 1.0E-4;
+
+// Whether the part of piece a on the side `onward` (+1 after, -1 before) of its share ua, where
+// it crosses piece b at b's share ub, lies behind b: away from the region, nearer than the
+// distance to b's wall. b is an offset by the distance, so just behind it lies what is nearer
+// than that to its wall; and a part of a between two crossings lies all in or all out of reach of
+// the walls, the reach's edge being made of these same offsets. However short that part is, and
+// however little it goes behind b (a corner of the ring lying a hair within an island's reach),
+// it is none of the boundary.
+bool behind(const Piece& a, double ua, double onward, const Piece& b, double ub) {
+  double ax, ay, bx, by;
+  direction_at(a, ua, ax, ay);
+  direction_at(b, ub, bx, by);
+  // The component of a's travel along b's normal toward the region.
+  const double toward = (bx * ay - by * ax) * b.side * onward;
+  return toward < -kCrossingSine;
+}
+
+// A crossing on a raw piece: its share along it, and the piece it crosses there at that one's
+// share.
+struct Cut {
+  double u;
+  int32_t with;
+  double u_with;
+};
+
 }  // namespace
 
 namespace pocket {
@@ -425,7 +456,7 @@ std::vector<Eva> clear_region(const std::vector<std::vector<Eva>>& chains, float
     walls.push_back(std::move(chain));
   }
   // Where the raw pieces cross one another, as shares along each.
-  std::vector<std::vector<double>> cuts(raw.size());
+  std::vector<std::vector<Cut>> cuts(raw.size());
   std::vector<Box> boxes(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) boxes[i] = box_of(raw[i]);
   const double pad = 1.0E-6 * std::max(1.0, d);
@@ -437,8 +468,8 @@ std::vector<Eva> clear_region(const std::vector<std::vector<Eva>>& chains, float
       for (int q = 0; q < m; ++q) {
         double ui, uj;
         if (share_of(raw[i], xs[q], ys[q], ui) && share_of(raw[j], xs[q], ys[q], uj)) {
-          cuts[i].push_back(ui);
-          cuts[j].push_back(uj);
+          cuts[i].push_back({ui, static_cast<int32_t>(j), uj});
+          cuts[j].push_back({uj, static_cast<int32_t>(i), ui});
         }
       }
     }
@@ -456,15 +487,18 @@ std::vector<Eva> clear_region(const std::vector<std::vector<Eva>>& chains, float
   };
   std::vector<Piece> kept;
   for (std::size_t i = 0; i < raw.size(); ++i) {
-    std::vector<double>& u = cuts[i];
-    u.push_back(0.0);
-    u.push_back(1.0);
-    std::sort(u.begin(), u.end());
+    std::vector<Cut>& u = cuts[i];
+    u.push_back({0.0, -1, 0.0});
+    u.push_back({1.0, -1, 0.0});
+    std::sort(u.begin(), u.end(), [](const Cut& a, const Cut& b) { return a.u < b.u; });
     const Piece& p = raw[i];
     const double len = length(p);
     for (std::size_t k = 0; k + 1 < u.size(); ++k) {
-      const double u0 = std::clamp(u[k], 0.0, 1.0), u1 = std::clamp(u[k + 1], 0.0, 1.0);
+      const double u0 = std::clamp(u[k].u, 0.0, 1.0), u1 = std::clamp(u[k + 1].u, 0.0, 1.0);
       if ((u1 - u0) * len < 1.0E-4) continue;
+      if ((u[k].with >= 0 && behind(p, u0, 1.0, raw[u[k].with], u[k].u_with)) ||
+          (u[k + 1].with >= 0 && behind(p, u1, -1.0, raw[u[k + 1].with], u[k + 1].u_with)))
+        continue;
       double mx, my;
       point_at(p, (u0 + u1) / 2.0, mx, my);
       if (!keeps(mx, my)) continue;
@@ -492,7 +526,8 @@ std::vector<Eva> clear_region(const std::vector<std::vector<Eva>>& chains, float
     for (std::size_t i = 0; i < kept.size(); ++i) {
       if (gone[i]) continue;
       const Piece& p = kept[i];
-      if (std::hypot(p.x2 - p.x1, p.y2 - p.y1) <= join) continue;  // a whole circle closes alone
+      // A whole circle closes alone; a short piece whose ends lie close together is no ring.
+      if (p.arc && std::fabs(p.sw) > kPi && std::hypot(p.x2 - p.x1, p.y2 - p.y1) <= join) continue;
       for (const bool at_start : {true, false}) {
         const double x = at_start ? p.x1 : p.x2, y = at_start ? p.y1 : p.y2;
         bool met = false;
