@@ -22,6 +22,8 @@ namespace hatch {
 
 namespace {
 constexpr int kMaxCross = 49;
+// How near the scan line an end of a line lies on it.
+constexpr double kOnLine = 1.0E-4;
 constexpr double kPi = 3.141592653589793;
 
 int16_t base(const Eva& e) {
@@ -182,14 +184,29 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
     for (const Eva& e : boundary) {
       ++src;
       if (base(e) == ENT_LINE) {
+        // A line crosses by its ends' offsets from the scan line, an end within kOnLine of it
+        // lying on it: the two lines meeting at a vertex just off the scan line then agree that
+        // the line passes the vertex, and where they go from it. Judged by each crossing's own
+        // distance along the line past its end, the shallower line would take the vertex and the
+        // steeper one not, and the scan line would lose its parity there.
         const double o1 = line_x1(e) * nx + line_y1(e) * ny - off,
                      o2 = line_x2(e) * nx + line_y2(e) * ny - off;
-        if (std::fabs(o1) <= 1.0E-4 && std::fabs(o2) <= 1.0E-4) {
-          const auto t1 = static_cast<float>((line_x1(e) - px) * c + (line_y1(e) - py) * s);
-          const auto t2 = static_cast<float>((line_x2(e) - px) * c + (line_y2(e) - py) * s);
+        const bool on1 = std::fabs(o1) <= kOnLine, on2 = std::fabs(o2) <= kOnLine;
+        const auto t1 = static_cast<float>((line_x1(e) - px) * c + (line_y1(e) - py) * s);
+        const auto t2 = static_cast<float>((line_x2(e) - px) * c + (line_y2(e) - py) * s);
+        if (on1 && on2) {
           along.emplace_back(std::min(t1, t2), std::max(t1, t2));
-          continue;
+        } else if (on1 || on2) {
+          if (np < kMaxCross) {
+            const int side = (on1 ? o2 : o1) > 0.0 ? 1 : -1;
+            add(on1 ? line_x1(e) : line_x2(e), on1 ? line_y1(e) : line_y2(e), side, side);
+          }
+        } else if ((o1 < 0.0) != (o2 < 0.0) && np < kMaxCross) {
+          const double u = o1 / (o1 - o2);
+          add(static_cast<float>(line_x1(e) + u * (line_x2(e) - line_x1(e))),
+              static_cast<float>(line_y1(e) + u * (line_y2(e) - line_y1(e))), 0, 0);
         }
+        continue;
       }
       float x[2], y[2];
       int16_t count = -1;

@@ -180,8 +180,8 @@ TEST_F(HatchCommand, ZeroDistanceBeepsAndCancelsKeepTheLayer) {
 namespace {
 // Boundaries with vertices on the scan lines, judged by the geometric check: a U whose outer
 // sides are made of two lines meeting on a scan line (the boundary passes through there), a
-// diamond whose top and bottom corners sit on scan lines (it only touches them there), and a
-// rectangle with a circular hole.
+// diamond whose top and bottom corners sit on scan lines (it only touches them there), a
+// rectangle with a circular hole, and a tooth whose tip lies a hair beside a scan line.
 TEST(HatchLines, VerticesOnScanLinesCountByWhereTheBoundaryGoesOn) {
   auto poly = [](const std::vector<std::pair<float, float>>& p) {
     std::vector<Eva> v;
@@ -207,6 +207,11 @@ TEST(HatchLines, VerticesOnScanLinesCountByWhereTheBoundaryGoesOn) {
       {"diamond", poly({{10, 0}, {20, 10}, {10, 20}, {0, 10}}), 2.0f, 0.0f},
       {"diamond at 90 degrees", poly({{10, 0}, {20, 10}, {10, 20}, {0, 10}}), 2.0f, 90.0f},
       {"rectangle with a hole", holed, 0.5f, 30.0f},
+      // The tip of a tooth four hundred-thousandths beside a scan line, one side of it shallow
+      // and one steep: the line passes it by, whatever the sides' own tolerances along them.
+      {"tooth tip a hair beside a line",
+       poly({{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 14}, {16, 14}, {16, 13}, {5.00004f, 10}, {6, 6.5f}, {0, 6.5f}}),
+       1.0f, 90.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
