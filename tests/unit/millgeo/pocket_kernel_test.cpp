@@ -447,12 +447,23 @@ TEST(PocketLink, ASideLeftOutOfTheLinesReachIsCutAsARunOfItsOwn) {
   // One run over every stretch, then a jump to an end of the spike's side and along it: the
   // side's pieces follow the jump as records of their own, in travel order (where the run
   // meets the zigzag the chain cut takes the lowest number first, the zigzag's own), and the
-  // boundary's records of them are left out of the path.
-  ASSERT_EQ(path.records.size(), recs.size() + 1 + spike.size());
+  // boundary's records of them are left out of the path. The path ends at the top right corner,
+  // and a straight jump from there to either end of the side runs down the right wall over the
+  // piece cut between the stretches at 25 and 35: it goes by a point off the wall, as two jumps,
+  // the second filed after the run's pieces.
+  ASSERT_EQ(path.records.size(), recs.size() + 2 + spike.size());
   const Eva& jump = path.records[recs.size()];
+  const Eva& leg = path.records.back();
   EXPECT_EQ(line_style(jump), 2.0f);
+  EXPECT_EQ(line_style(leg), 2.0f);
   float sx, sy, sz, ex, ey, ez;
   ENTEND(jump, sx, sy, sz, ex, ey, ez);
+  EXPECT_TRUE(sx == 100 && sy == 40) << "the jump starts at (" << sx << ", " << sy << ")";
+  EXPECT_GT(std::fabs(ex - 100), 0.5f) << "the jump turns at (" << ex << ", " << ey << ")";
+  float lx, ly, lz;
+  ENTEND(leg, lx, ly, lz, sx, sy, sz);
+  EXPECT_TRUE(lx == ex && ly == ey) << "the second jump starts at (" << lx << ", " << ly << ")";
+  ex = sx, ey = sy;
   EXPECT_TRUE((ex == 100 && ey == 15) || (ex == 100 && ey == 25))
       << "the jump ends at (" << ex << ", " << ey << ")";
   float x = ex, y = ey;
