@@ -956,37 +956,56 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
         if (lies_along(k)) return true;
     return false;
   };
-  // The lines of the call by their boxes, parallel lines and pieces of the boundary, to find those
-  // a jump would lie over.
+  // The lines of the boundary by their boxes, and the parallel lines by their heights, to find
+  // those a jump would lie over: a level line spans the pocket, and filed by its box it would be
+  // met by every look-up.
   std::vector<boxindex::Box> line_boxes;
   for (std::size_t k = 0; k < out.first_jump; ++k)
-    if (base_kind(recs[k]) == ENT_LINE) {
+    if (base_kind(recs[k]) == ENT_LINE && !cont.parallel(k)) {
       const Linker::Ends& n = cont.ends(k);
       line_boxes.push_back(
           {std::min(n[0], n[3]), std::min(n[1], n[4]), std::max(n[0], n[3]), std::max(n[1], n[4])});
     }
   boxindex::Index line_grid(line_boxes, join_gap);
   for (std::size_t k = 0, q = 0; k < out.first_jump; ++k)
-    if (base_kind(recs[k]) == ENT_LINE) line_grid.insert(static_cast<int32_t>(k), line_boxes[q++]);
+    if (base_kind(recs[k]) == ENT_LINE && !cont.parallel(k))
+      line_grid.insert(static_cast<int32_t>(k), line_boxes[q++]);
+  std::vector<std::pair<float, std::size_t>> levels;
+  for (std::size_t k = first_line; k < end_line; ++k)
+    levels.emplace_back(std::min(cont.ends(k)[1], cont.ends(k)[4]), k);
+  std::sort(levels.begin(), levels.end());
   // Whether a jump from (ax, ay) to (bx, by) would lie over part of a line of the path, of a
   // parallel line (cut or still to cut) or of one `counted` says the path will take: drawn over
   // the line, the jump is what a pick on it finds (over the first line the chain cut then starts
   // in the middle of the path).
   auto lies_over = [&](float ax, float ay, float bx, float by, float z, const auto& counted) {
     if (chain::joins(ax, ay, z, bx, by, z, join_gap)) return false;  // no jump at all
-    const boxindex::Box b{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
     const double dx = static_cast<double>(bx) - ax, dy = static_cast<double>(by) - ay;
     const double len = std::hypot(dx, dy), ux = dx / len, uy = dy / len;
-    for (const int32_t k32 : line_grid.query(b)) {
-      const auto k = static_cast<std::size_t>(k32);
+    auto over = [&](std::size_t k) {
       const Linker::Ends& n = cont.ends(k);
       // A line wholly to one side of the jump's, farther than the gap, lies along none of it.
       const double h0 = (n[0] - static_cast<double>(ax)) * uy - (n[1] - static_cast<double>(ay)) * ux;
       const double h1 = (n[3] - static_cast<double>(ax)) * uy - (n[4] - static_cast<double>(ay)) * ux;
-      if ((h0 > join_gap && h1 > join_gap) || (h0 < -join_gap && h1 < -join_gap)) continue;
-      if (in_path.count(k) == 0 && !cont.parallel(k) && !counted(k)) continue;
-      if (overlaps_along(ax, ay, bx, by, n[0], n[1], n[3], n[4], join_gap)) return true;
+      if ((h0 > join_gap && h1 > join_gap) || (h0 < -join_gap && h1 < -join_gap)) return false;
+      // Nor does one whose stretch beside the jump is no longer than the gap (a line across it).
+      const double t0 = (n[0] - static_cast<double>(ax)) * ux + (n[1] - static_cast<double>(ay)) * uy;
+      const double t1 = (n[3] - static_cast<double>(ax)) * ux + (n[4] - static_cast<double>(ay)) * uy;
+      if (!(std::min(len, std::max(t0, t1)) - std::max(0.0, std::min(t0, t1)) > join_gap)) return false;
+      if (in_path.count(k) == 0 && !cont.parallel(k) && !counted(k)) return false;
+      return overlaps_along(ax, ay, bx, by, n[0], n[1], n[3], n[4], join_gap);
+    };
+    // A level line stays within the gap of a jump for more than the gap only where the jump
+    // rises less than twice its run.
+    if (std::fabs(dy) <= 2.0 * std::fabs(dx)) {
+      const float lo = std::min(ay, by) - join_gap, hi = std::max(ay, by) + join_gap;
+      for (auto it = std::lower_bound(levels.begin(), levels.end(), std::pair{lo, std::size_t{0}});
+           it != levels.end() && it->first <= hi; ++it)
+        if (over(it->second)) return true;
     }
+    const boxindex::Box b{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+    for (const int32_t k : line_grid.query(b))
+      if (over(static_cast<std::size_t>(k))) return true;
     return false;
   };
   const auto no_more = [](std::size_t) { return false; };
