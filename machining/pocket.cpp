@@ -47,8 +47,9 @@ constexpr int32_t kSearchTries = 2000;  // the starts that search tries before t
 // Whether the store keeps the line as given.
 bool storable(Eva l) { return store::storable(l); }
 
-// Whether the segment (px, py)-(qx, qy) lies on the line through (ax, ay)-(bx, by), within tol,
-// and shares more than tol of its length with the segment between them.
+// Whether the segment (px, py)-(qx, qy) runs along the segment (ax, ay)-(bx, by) for more than
+// tol: over the stretch of (ax, ay)-(bx, by) beside it, longer than tol, the two lie within tol
+// of each other. A piece along only part of a long jump counts, however far the jump goes on.
 bool overlaps_along(float ax, float ay, float bx, float by, float px, float py, float qx, float qy,
                     float tol) {
   const double dx = static_cast<double>(bx) - ax, dy = static_cast<double>(by) - ay;
@@ -61,8 +62,11 @@ bool overlaps_along(float ax, float ay, float bx, float by, float px, float py, 
   };
   const auto [hp, tp] = off(px, py);
   const auto [hq, tq] = off(qx, qy);
-  if (std::fabs(hp) > tol || std::fabs(hq) > tol) return false;
-  return std::min(len, std::max(tp, tq)) - std::max(0.0, std::min(tp, tq)) > tol;
+  const double t0 = std::max(0.0, std::min(tp, tq)), t1 = std::min(len, std::max(tp, tq));
+  if (!(t1 - t0 > tol)) return false;
+  // How far (px, py)-(qx, qy) lies off the line at t, straight between its ends.
+  auto across = [&](double t) { return std::fabs(hp + (hq - hp) * (t - tp) / (tq - tp)); };
+  return across(t0) <= tol && across(t1) <= tol;
 }
 
 Eva line_record(float x1, float y1, float z1, float x2, float y2, float z2, float style) {
@@ -913,16 +917,6 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
   int32_t count = 0;
   float end_x = 0.0f, end_y = 0.0f;  // where the last run ended (a jump keeps its own height)
   bool any_run = false;
-  auto jump_to = [&](float qx, float qy, float qz) {
-    const Eva jump = line_record(end_x, end_y, qz, qx, qy, qz, 2.0f);
-    if (!storable(jump)) return;
-    if (jumps < room) {
-      ++jumps;
-      to_path(cont.add(jump));
-    } else {
-      out.no_room.push_back(jump);
-    }
-  };
   // Whether a jump from where the path stands to (x, y, z) would lie along a piece that joins both
   // ends: one in the path already, or one that `counted` says the path will take. The chain cut
   // reads such a jump and the piece as identical entities and stops there.
@@ -961,6 +955,70 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
       for (const std::size_t k : cont.ending_at(x, y, z))
         if (lies_along(k)) return true;
     return false;
+  };
+  // The lines of the boundary by their boxes, and the parallel lines by their heights, to find
+  // those a jump would lie over: a level line spans the pocket, and filed by its box it would be
+  // met by every look-up.
+  std::vector<boxindex::Box> line_boxes;
+  for (std::size_t k = 0; k < out.first_jump; ++k)
+    if (base_kind(recs[k]) == ENT_LINE && !cont.parallel(k)) {
+      const Linker::Ends& n = cont.ends(k);
+      line_boxes.push_back(
+          {std::min(n[0], n[3]), std::min(n[1], n[4]), std::max(n[0], n[3]), std::max(n[1], n[4])});
+    }
+  boxindex::Index line_grid(line_boxes, join_gap);
+  for (std::size_t k = 0, q = 0; k < out.first_jump; ++k)
+    if (base_kind(recs[k]) == ENT_LINE && !cont.parallel(k))
+      line_grid.insert(static_cast<int32_t>(k), line_boxes[q++]);
+  std::vector<std::pair<float, std::size_t>> levels;
+  for (std::size_t k = first_line; k < end_line; ++k)
+    levels.emplace_back(std::min(cont.ends(k)[1], cont.ends(k)[4]), k);
+  std::sort(levels.begin(), levels.end());
+  // Whether a jump from (ax, ay) to (bx, by) would lie over part of a line of the path, of a
+  // parallel line (cut or still to cut) or of one `counted` says the path will take: drawn over
+  // the line, the jump is what a pick on it finds (over the first line the chain cut then starts
+  // in the middle of the path).
+  auto lies_over = [&](float ax, float ay, float bx, float by, float z, const auto& counted) {
+    if (chain::joins(ax, ay, z, bx, by, z, join_gap)) return false;  // no jump at all
+    const double dx = static_cast<double>(bx) - ax, dy = static_cast<double>(by) - ay;
+    const double len = std::hypot(dx, dy), ux = dx / len, uy = dy / len;
+    auto over = [&](std::size_t k) {
+      const Linker::Ends& n = cont.ends(k);
+      // A line wholly to one side of the jump's, farther than the gap, lies along none of it.
+      const double h0 = (n[0] - static_cast<double>(ax)) * uy - (n[1] - static_cast<double>(ay)) * ux;
+      const double h1 = (n[3] - static_cast<double>(ax)) * uy - (n[4] - static_cast<double>(ay)) * ux;
+      if ((h0 > join_gap && h1 > join_gap) || (h0 < -join_gap && h1 < -join_gap)) return false;
+      // Nor does one whose stretch beside the jump is no longer than the gap (a line across it).
+      const double t0 = (n[0] - static_cast<double>(ax)) * ux + (n[1] - static_cast<double>(ay)) * uy;
+      const double t1 = (n[3] - static_cast<double>(ax)) * ux + (n[4] - static_cast<double>(ay)) * uy;
+      if (!(std::min(len, std::max(t0, t1)) - std::max(0.0, std::min(t0, t1)) > join_gap)) return false;
+      if (in_path.count(k) == 0 && !cont.parallel(k) && !counted(k)) return false;
+      return overlaps_along(ax, ay, bx, by, n[0], n[1], n[3], n[4], join_gap);
+    };
+    // A level line stays within the gap of a jump for more than the gap only where the jump
+    // rises less than twice its run.
+    if (std::fabs(dy) <= 2.0 * std::fabs(dx)) {
+      const float lo = std::min(ay, by) - join_gap, hi = std::max(ay, by) + join_gap;
+      for (auto it = std::lower_bound(levels.begin(), levels.end(), std::pair{lo, std::size_t{0}});
+           it != levels.end() && it->first <= hi; ++it)
+        if (over(it->second)) return true;
+    }
+    const boxindex::Box b{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+    for (const int32_t k : line_grid.query(b))
+      if (over(static_cast<std::size_t>(k))) return true;
+    return false;
+  };
+  const auto no_more = [](std::size_t) { return false; };
+  auto jump_over = [&](float x, float y, float z) { return lies_over(end_x, end_y, x, y, z, no_more); };
+  auto jump_to = [&](float qx, float qy, float qz) {
+    const Eva jump = line_record(end_x, end_y, qz, qx, qy, qz, 2.0f);
+    if (!storable(jump)) return;
+    if (jumps < room) {
+      ++jumps;
+      to_path(cont.add(jump));
+    } else {
+      out.no_room.push_back(jump);
+    }
   };
   std::size_t start = first_line;
   std::size_t first_free = first_line;  // no parallel line before it is free
@@ -1033,11 +1091,32 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     // standing at the line's far end): there the line is turned round, and where it then starts
     // at the path's end it needs no jump at all.
     const auto is_found = [found](std::size_t k) { return k == found; };
-    if (along_path(qx, qy, qz, is_found, false) && !along_path(fx, fy, fz, is_found, false)) {
+    auto turn_found = [&]() {
       Eva turned = recs[found];
       if (turn_to_start_at(turned, fx, fy, fz, join_gap)) {
         recs[found] = turned;
         ENTEND(turned, qx, qy, qz, fx, fy, fz);
+      }
+    };
+    if (along_path(qx, qy, qz, is_found, false) && !along_path(fx, fy, fz, is_found, false)) turn_found();
+    // Nor does the jump lie over part of a line: the line is reached from its other end, or where
+    // the jump to either end would lie over one, the next run starts at the first free line it
+    // reaches clear of them, and the line waits for a later run.
+    if (!line_here && jump_over(qx, qy, qz)) {
+      if (!jump_over(fx, fy, fz)) {
+        turn_found();
+      } else {
+        for (std::size_t k = found + 1; k < end_line; ++k) {
+          if (in_path.count(k) != 0) continue;
+          float ax, ay, az, bx, by, bz;
+          ENTEND(recs[k], ax, ay, az, bx, by, bz);
+          const bool from_start = !jump_over(ax, ay, az);
+          if (!from_start && jump_over(bx, by, bz)) continue;
+          found = k;
+          qx = ax, qy = ay, qz = az, fx = bx, fy = by, fz = bz;
+          if (!from_start) turn_found();
+          break;
+        }
       }
     }
     // Where a piece of the boundary joins the path's end to the line's start, the path cuts along
@@ -1057,15 +1136,7 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
         break;
       }
     if (along != npos) to_path(along);
-    const Eva jump = line_record(px, py, qz, qx, qy, qz, 2.0f);
-    if (!line_here && along == npos && !chain::joins(px, py, qz, qx, qy, qz, join_gap) && storable(jump)) {
-      if (jumps < room) {
-        ++jumps;
-        to_path(cont.add(jump));
-      } else {
-        out.no_room.push_back(jump);
-      }
-    }
+    if (!line_here && along == npos && !chain::joins(px, py, qz, qx, qy, qz, join_gap)) jump_to(qx, qy, qz);
     start = found;
   }
   // Cuts along pieces of the boundary as a run of its own, after a jump: from the start of the
@@ -1304,6 +1375,29 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
   cut_runs(missed_rings(recs, first_line, end_line, out.first_jump, ever, gap));
   // So are the sides the zigzag leaves that go out of the lines' reach.
   cut_runs(stray_chains(recs, first_line, end_line, out.first_jump, in_path, dist, gap));
+  // A jump that still lies over part of a line (every way to the line it goes to lay along one,
+  // or a run cut after it took the line) goes by a point beside its middle: two jumps, each
+  // clear of every line of the path.
+  for (std::size_t k = out.first_jump, made = recs.size(); k < made; ++k) {
+    if (line_style(recs[k]) != 2.0f || type_whole(recs[k]) != ENT_LINE || jumps >= room) continue;
+    const float ax = line_x1(recs[k]), ay = line_y1(recs[k]), bx = line_x2(recs[k]), by = line_y2(recs[k]);
+    const float z = line_z1(recs[k]);
+    if (!lies_over(ax, ay, bx, by, z, no_more)) continue;
+    const double dx = static_cast<double>(bx) - ax, dy = static_cast<double>(by) - ay;
+    for (const double h : {0.1, -0.1, 0.25, -0.25, 0.5, -0.5}) {
+      const auto mx = static_cast<float>(ax + dx / 2.0 - dy * h),
+                 my = static_cast<float>(ay + dy / 2.0 + dx * h);
+      if (lies_over(ax, ay, mx, my, z, no_more) || lies_over(mx, my, bx, by, z, no_more)) continue;
+      const Eva first = line_record(ax, ay, z, mx, my, z, 2.0f),
+                second = line_record(mx, my, z, bx, by, z, 2.0f);
+      if (!storable(first) || !storable(second)) continue;
+      ++jumps;
+      recs[k] = first;  // the jump's own record is the first leg
+      layer_no(recs[k]) = LAYER_PATH;
+      to_path(cont.add(second));
+      break;
+    }
+  }
   out.records = std::move(recs);
   return out;
 }

@@ -329,7 +329,8 @@ Findings check_pocket(const std::vector<Seg>& outer, const std::vector<std::vect
   ClipperLib::ClipperOffset sweep(2.0, 5.0E-3 * kScale);
   for (const Seg& s : cuts) {
     const double chord = std::sqrt(8.0 * std::max(s.r, 1.0E-3) * 1.0E-3);
-    const std::vector<Pt> pts = s.arc ? sample(s, std::min(chord, 0.5)) : std::vector<Pt>{start(s), finish(s)};
+    const std::vector<Pt> pts =
+        s.arc ? sample(s, std::min(chord, 0.5)) : std::vector<Pt>{start(s), finish(s)};
     sweep.AddPath(to_path(pts), ClipperLib::jtRound, ClipperLib::etOpenRound);
   }
   ClipperLib::Paths swept;
@@ -353,10 +354,52 @@ Findings check_pocket(const std::vector<Seg>& outer, const std::vector<std::vect
   return f;
 }
 
+Findings check_jumps(const std::vector<Seg>& path, double along, double across) {
+  Findings f;
+  std::vector<std::size_t> jumps, cuts;
+  for (std::size_t k = 0; k < path.size(); ++k) {
+    if (path[k].arc) continue;
+    (path[k].dashed ? jumps : cuts).push_back(k);
+  }
+  std::vector<Box> cut_box;
+  for (const std::size_t k : cuts) cut_box.push_back(box_of(path[k]));
+  for (const std::size_t j : jumps) {
+    const Seg& s = path[j];
+    const Pt p = start(s), q = finish(s);
+    const double len = hyp(p, q);
+    if (!(len > along)) continue;
+    const double ux = (q.x - p.x) / len, uy = (q.y - p.y) / len;
+    const Box jb = box_of(s);
+    for (std::size_t c = 0; c < cuts.size(); ++c) {
+      if (!near_boxes(jb, cut_box[c], across)) continue;
+      const Seg& l = path[cuts[c]];
+      const Pt a = start(l), b = finish(l);
+      // The stretch of the jump beside the cut: the cut's ends projected on the jump, kept to it.
+      const double ta = (a.x - p.x) * ux + (a.y - p.y) * uy, tb = (b.x - p.x) * ux + (b.y - p.y) * uy;
+      const double t0 = std::max(0.0, std::min(ta, tb)), t1 = std::min(len, std::max(ta, tb));
+      if (!(t1 - t0 > along)) continue;
+      // Both lines straight: where both ends of the stretch lie within `across` of the cut, all
+      // of it does.
+      const Pt m0{p.x + t0 * ux, p.y + t0 * uy}, m1{p.x + t1 * ux, p.y + t1 * uy};
+      if (seg_dist(a, b, m0) > across || seg_dist(a, b, m1) > across) continue;
+      // Nor do they part by more than that over the stretch: a short cut crossing the jump is
+      // near it at both ends of so short a stretch, and lies across it, not along.
+      const double lc = hyp(a, b);
+      if (std::fabs(ux * (b.y - a.y) - uy * (b.x - a.x)) / lc * (t1 - t0) > across) continue;
+      std::ostringstream o;
+      o << "a jump from " << at(p) << " to " << at(q) << " runs along the cut from " << at(a) << " to "
+        << at(b) << " for " << (t1 - t0);
+      f.push_back(o.str());
+      break;
+    }
+  }
+  return f;
+}
+
 // The region the closed loops of `boundary` bound, each line checked to lie inside it (or on
 // the boundary within a hair); what is not goes to the findings, named by `what`.
-static std::vector<Ring> region_holding(const std::vector<Seg>& boundary, const std::vector<Seg>& lines, const char* what,
-                                 Findings& f) {
+static std::vector<Ring> region_holding(const std::vector<Seg>& boundary, const std::vector<Seg>& lines,
+                                        const char* what, Findings& f) {
   constexpr double tol = 2.0E-3;
   std::vector<std::vector<Seg>> loops;
   if (!join_rings(boundary, 1.0E-3, loops)) f.push_back("the boundary is not closed");

@@ -63,6 +63,11 @@ Findings check_offset(const std::vector<Seg>& contour, const std::vector<Seg>& p
 // by the clearance) farther than `reach` from a cut, judged from areas.
 Findings check_pocket(const std::vector<Seg>& outer, const std::vector<std::vector<Seg>>& islands,
                       const std::vector<Seg>& path, double clearance, double reach);
+// The rapid moves of a path (its dashed lines) against its cuts: a jump that runs along a cut
+// line, the two within `across` of each other for more than `along`, is drawn over that line,
+// and a pick on the line may find the jump instead. Jumps and cuts that only meet or cross are
+// no finding.
+Findings check_jumps(const std::vector<Seg>& path, double along, double across);
 // Hatch lines over the region bounded by `boundary` (closed loops): every line inside, every
 // scan line inside the region covered. The scan lines are those the command draws.
 Findings check_hatch(const std::vector<Seg>& boundary, const std::vector<Seg>& hatch, double dist,

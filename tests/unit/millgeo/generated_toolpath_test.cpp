@@ -31,6 +31,11 @@ namespace {
 // The failures told whole (all are counted): a few in CI, every one in a long run that asks.
 const int kTold = std::getenv("DRAFTMILL_TELL_ALL") ? 1000000 : 5;
 
+// A jump lies over a cut line where the two run within a ten-thousandth of each other for more
+// than a thousandth: a pick on the line may find the jump there.
+constexpr double kAlong = 1.0E-3;
+constexpr double kAcross = 1.0E-4;
+
 std::vector<std::vector<geocheck::Seg>> island_segs(const shapes::Shape& s) {
   std::vector<std::vector<geocheck::Seg>> v;
   for (const auto& i : s.islands) v.push_back(geocheck::from_evas(i));
@@ -141,6 +146,8 @@ class GeneratedToolPath : public GeoTest {
     if (twin != keys.end())
       f.push_back("two entities of the path lie one over the other, from (" +
                   std::to_string((*twin)[1] / 1.0E4) + ", " + std::to_string((*twin)[2] / 1.0E4) + ")");
+    for (const std::string& m : geocheck::check_jumps(geocheck::from_evas(path_records()), kAlong, kAcross))
+      f.push_back(m);
     return f;
   }
 
@@ -309,6 +316,25 @@ TEST_F(GeneratedToolPath, ARunOfItsOwnStartsFromItsOtherEndWhereItsJumpWouldLieA
 // 61620325).
 TEST_F(GeneratedToolPath, TheNextLineIsReachedWithoutAJumpAlongAPiece) {
   expect_clean({{true, 1264535}, {false, 31314365}, {false, 61624915}, {true, 1264805}, {false, 61620325}});
+}
+
+// Generated pockets whose path once held a jump lying over part of a cut line, kept: a pick on
+// the line may take the jump, and over the first line the chain cut then starts in the middle of
+// the path and leaves stock. The run ended at the top of a straight wall and the jump to the next
+// line's start ran down the wall over the pieces just cut (seed 1260176: the line is reached from
+// its other end). The run ended at an apex whose two walls lead straight to the two ends of the
+// last line (seed 1260008), and the path stood at the first line's start with a run of its own
+// beginning further along the same line (seed 1260024): every way to the line lies over a cut,
+// and the jump goes by a point beside it. A jump down a wall over a side that a run of its own cut
+// afterwards (seed 1260079), and jumps along a scan line between the teeth of combs, over its
+// stretches cut before (seeds 1261055, 1264535).
+TEST_F(GeneratedToolPath, NoJumpLiesOverPartOfACutLine) {
+  expect_clean({{false, 1260176},
+                {false, 1260008},
+                {false, 1260024},
+                {false, 1260079},
+                {true, 1261055},
+                {true, 1264535}});
 }
 
 // Generated hatches that once left whole scan lines bare (slots and shapes of one or two pieces

@@ -431,6 +431,35 @@ TEST(PocketLink, JumpsToTheNextFreeLineWhereTheIslandSplitsThePath) {
   EXPECT_EQ(walk(cramped, 40, 25).size(), 5u);
 }
 
+TEST(PocketLink, TheNextLineIsReachedByNoJumpOverACutLine) {
+  // A 60 by 40 rectangle with a tongue of stock from its left side, from y 20 down to a bottom
+  // edge falling from (0, 12) to (30, 8); the side runs straight on above and below it. The
+  // stretch at y 10 left of the tongue is a pocket of its own that the zigzag passes by: up the
+  // right, across the top and round to the top left corner, where the run ends. The jump from
+  // there to that stretch's start would run down the left side over the piece cut between the
+  // stretches at 25 and 35: the stretch is reached from its other end.
+  std::vector<Eva> recs{line(0, 0, 60, 0), line(60, 40, 0, 40), line(0, 20, 30, 20)};
+  const std::size_t first_line = recs.size();
+  for (const Eva& l : {line(0, 5, 60, 5), line(0, 10, 15, 10), line(30, 10, 60, 10), line(30, 15, 60, 15),
+                       line(0, 25, 60, 25), line(0, 35, 60, 35)})
+    recs.push_back(l);
+  for (const Eva& l :
+       {line(60, 0, 60, 5), line(60, 5, 60, 10), line(60, 10, 60, 15), line(60, 15, 60, 25),
+        line(60, 25, 60, 35), line(60, 35, 60, 40), line(0, 40, 0, 35), line(0, 35, 0, 25),
+        line(0, 25, 0, 20), line(30, 20, 30, 15), line(30, 15, 30, 10), line(30, 10, 30, 8),
+        line(30, 8, 15, 10), line(15, 10, 0, 12), line(0, 12, 0, 10), line(0, 10, 0, 5), line(0, 5, 0, 0)})
+    recs.push_back(l);
+  const pocket::Path path = pocket::link(recs, first_line, 6, 100, kGap, 10);
+  ASSERT_EQ(path.records.size(), recs.size() + 1);
+  const Eva& jump = path.records.back();
+  EXPECT_EQ(line_style(jump), 2.0f);
+  float sx, sy, sz, ex, ey, ez;
+  ENTEND(jump, sx, sy, sz, ex, ey, ez);
+  EXPECT_TRUE(sx == 0 && sy == 40) << "the jump starts at (" << sx << ", " << sy << ")";
+  EXPECT_TRUE(ex == 15 && ey == 10) << "the jump ends at (" << ex << ", " << ey << ")";
+  EXPECT_EQ(walk(path, 15, 10).front(), (std::pair<float, float>{0, 10}));
+}
+
 TEST(PocketLink, ASideLeftOutOfTheLinesReachIsCutAsARunOfItsOwn) {
   // A 100 by 40 rectangle with stretches at y 5 to 35, 10 apart, and a spike out to (130, 20)
   // on its right side between the stretches at 15 and 25, which the zigzag joins on the left.
@@ -447,12 +476,23 @@ TEST(PocketLink, ASideLeftOutOfTheLinesReachIsCutAsARunOfItsOwn) {
   // One run over every stretch, then a jump to an end of the spike's side and along it: the
   // side's pieces follow the jump as records of their own, in travel order (where the run
   // meets the zigzag the chain cut takes the lowest number first, the zigzag's own), and the
-  // boundary's records of them are left out of the path.
-  ASSERT_EQ(path.records.size(), recs.size() + 1 + spike.size());
+  // boundary's records of them are left out of the path. The path ends at the top right corner,
+  // and a straight jump from there to either end of the side runs down the right wall over the
+  // piece cut between the stretches at 25 and 35: it goes by a point off the wall, as two jumps,
+  // the second filed after the run's pieces.
+  ASSERT_EQ(path.records.size(), recs.size() + 2 + spike.size());
   const Eva& jump = path.records[recs.size()];
+  const Eva& leg = path.records.back();
   EXPECT_EQ(line_style(jump), 2.0f);
+  EXPECT_EQ(line_style(leg), 2.0f);
   float sx, sy, sz, ex, ey, ez;
   ENTEND(jump, sx, sy, sz, ex, ey, ez);
+  EXPECT_TRUE(sx == 100 && sy == 40) << "the jump starts at (" << sx << ", " << sy << ")";
+  EXPECT_GT(std::fabs(ex - 100), 0.5f) << "the jump turns at (" << ex << ", " << ey << ")";
+  float lx, ly, lz;
+  ENTEND(leg, lx, ly, lz, sx, sy, sz);
+  EXPECT_TRUE(lx == ex && ly == ey) << "the second jump starts at (" << lx << ", " << ly << ")";
+  ex = sx, ey = sy;
   EXPECT_TRUE((ex == 100 && ey == 15) || (ex == 100 && ey == 25))
       << "the jump ends at (" << ex << ", " << ey << ")";
   float x = ex, y = ey;
