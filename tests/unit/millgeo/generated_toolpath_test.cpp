@@ -273,10 +273,16 @@ TEST_F(GeneratedToolPath, ScanLineNearAVertexKeepsBothCrossings) {
 // arc (or an arc into a short side) with a turn of some ten-thousandths of a radian inward, their
 // stored ends a millionth apart; moved in, the two passed a hair by each other instead of
 // crossing, their ends joined nothing and the ring was taken away piece by piece: no region,
-// though the tool reaches (seeds 90912492, 47474199).
+// though the tool reaches (seeds 90912492, 47474199). AUTO: a corner of the inward ring lying a
+// hair within an island's reach made a sliver of three pieces; the run round it held a jump
+// along one of them (seed 77771199).
 TEST_F(GeneratedToolPath, ShortRegionArcsAndCirclesPastAnArcsEndAreNoBoundary) {
-  expect_clean(
-      {{false, 77770312}, {false, 77773112}, {true, 77770032}, {false, 90912492}, {false, 47474199}});
+  expect_clean({{false, 77770312},
+                {false, 77773112},
+                {true, 77770032},
+                {false, 90912492},
+                {false, 47474199},
+                {false, 77771199}});
 }
 
 // Generated combs that once failed, kept. A tooth a hair narrower than the tool (seed 64640145):
@@ -340,10 +346,12 @@ TEST_F(GeneratedToolPath, NoJumpLiesOverPartOfACutLine) {
 // Generated hatches that once left whole scan lines bare (slots and shapes of one or two pieces
 // whose arcs a scan line nearly touches): the crossings with those arcs came off the line. And a
 // slot whose cap meets its outer arc 0.0017 off a line (seed 77774704): the outer arc's circle,
-// crossed just past that arc's end, was taken as a second crossing there.
+// crossed just past that arc's end, was taken as a second crossing there. A tilted comb whose
+// tooth tip lay 4e-5 beside a scan line (seed 88881535), and an outline with islands (seed
+// 88881999): of the two sides at the tip the shallow one took the crossing and the steep one not.
 TEST_F(GeneratedToolPath, HatchLinesNearlyTouchingArcsAreDrawn) {
-  for (const std::uint64_t seed :
-       {20261594u, 20262134u, 20262277u, 20262554u, 20263393u, 20264952u, 77774704u}) {
+  for (const std::uint64_t seed : {20261594u, 20262134u, 20262277u, 20262554u, 20263393u, 20264952u, 77774704u,
+                                   88881535u, 88881999u}) {
     const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
     for (const std::string& m : hatched(s))
       ADD_FAILURE() << "hatch, seed " << seed << " (" << s.family << "): " << m;
