@@ -387,8 +387,8 @@ Continuation continuation(int16_t imode, int16_t icur, const Eva& cur, int16_t p
   // The full pass counts afresh; a dashed neighbour found above is met again here.
   out = Continuation{};
   // Only records with an end at the join can match; they come in ascending order.
-  std::vector<int16_t> near;
-  endindex::near(e0.x, e0.y, e0.z, CURMODE.CHAINGAP, nument, near);
+  static std::vector<int16_t> near;  // kept from call to call: the walk asks at every joint
+  records.near(e0.x, e0.y, e0.z, CURMODE.CHAINGAP, nument, near);
   for (const int16_t j : near) {
     if (j == icur) continue;
     if (!candidate(j)) continue;
@@ -423,6 +423,9 @@ void CHAINNXT(int16_t IMODE, int16_t ICUR, int16_t& INEXT, int16_t& ISECOND, int
   struct Stored final : chain::Records {
     void read(int16_t j, Eva& e) override { GETENT(j, e); }
     void turned(int16_t j, const Eva& e) override { SETENT(j, e); }
+    void near(float x, float y, float z, float gap, int16_t limit, std::vector<int16_t>& out) override {
+      endindex::near(x, y, z, gap, limit, out);
+    }
   } stored;
   IRETCOD = ST_DONE;
   Eva cur{};

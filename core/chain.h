@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/records.h"
 
@@ -55,11 +56,14 @@ Hand add_by_hand(int16_t n, Eva& e, float& px, float& py, float& pz, float gap);
 // of travel of the new last entry. False (nothing changed) when only the first entity is left.
 bool back_one(int16_t n0, float& px, float& py, float& pz);
 // The records the continuation rule reads: record j as it stands, pick mark and direction word
-// included, and a candidate that joins the end, turned to start there, to be kept.
+// included; a candidate that joins the end, turned to start there, to be kept; and the records
+// with an end at a point, as endindex::near answers (lines and arcs 1..limit with an end within
+// gap of (x, y, z) in each coordinate, ascending, each once).
 class Records {
  public:
   virtual void read(int16_t j, Eva& e) = 0;
   virtual void turned(int16_t j, const Eva& e) = 0;
+  virtual void near(float x, float y, float z, float gap, int16_t limit, std::vector<int16_t>& out) = 0;
 
  protected:
   ~Records() = default;

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "core/chain.h"
 #include "core/display.h"
 #include "core/ends.h"
-#include "core/endindex.h"
 #include "core/entfields.h"
 #include "core/records.h"
 #include "core/store.h"
@@ -32,12 +32,90 @@ void ends_of(const Eva& e, Pt& s, Pt& f) { ENTEND(e, s.x, s.y, s.z, f.x, f.y, f.
 
 bool joins(const Pt& a, const Pt& b, float gap) { return chain::joins(a.x, a.y, a.z, b.x, b.y, b.z, gap); }
 
+// The ends of the stored lines and arcs, read once for a walk that stores nothing, in a hash
+// grid of cells twice the gap wide: the same answer as the store's index of ends, without
+// building that index over the whole table (the chain cut that follows keeps it).
+class EndsOfRecords {
+ public:
+  EndsOfRecords(int16_t nument, float gap) : size_(2.0 * std::max(static_cast<double>(gap), 1.0E-6)) {
+    for (int16_t n = 1; n <= nument; ++n) {
+      Eva e{};
+      GETENT(n, e);
+      const int16_t t = type_whole(e);
+      if (t != ENT_LINE && t != ENT_ARC) continue;
+      Pt s, f;
+      ends_of(e, s, f);
+      for (const Pt& p : {s, f})
+        if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+          ends_.push_back({cell(p.x), cell(p.y), n, p, -1});
+    }
+    std::size_t slots = 16;
+    while (slots < 2 * ends_.size()) slots *= 2;
+    heads_.assign(slots, -1);
+    for (std::size_t k = 0; k < ends_.size(); ++k) {
+      int32_t& head = heads_[slot_of(ends_[k].cx, ends_[k].cy)];
+      ends_[k].next = head;
+      head = static_cast<int32_t>(k);
+    }
+  }
+
+  void near(float x, float y, float z, float gap, int16_t limit, std::vector<int16_t>& out) const {
+    out.clear();
+    if (!(gap > 0.0f) || limit < 1) return;
+    const Pt at{x, y, z};
+    auto take = [&](const End& e) {
+      if (e.n <= limit && joins(e.p, at, gap)) out.push_back(e.n);
+    };
+    const double g = gap;
+    const int64_t x0 = cell(x - g), x1 = cell(x + g), y0 = cell(y - g), y1 = cell(y + g);
+    if (!std::isfinite(g) || (x1 - x0 + 1) * (y1 - y0 + 1) > 16) {
+      for (const End& e : ends_) take(e);
+    } else {
+      for (int64_t cx = x0; cx <= x1; ++cx)
+        for (int64_t cy = y0; cy <= y1; ++cy) {
+          const int32_t head = heads_[slot_of(cx, cy)];
+          if (head < 0) continue;
+          for (int32_t k = head; k >= 0; k = ends_[static_cast<std::size_t>(k)].next) {
+            const End& e = ends_[static_cast<std::size_t>(k)];
+            if (e.cx == cx && e.cy == cy) take(e);
+          }
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+
+ private:
+  struct End {
+    int64_t cx, cy;
+    int16_t n;
+    Pt p;
+    int32_t next;  // the next end in the same slot
+  };
+  int64_t cell(double v) const {
+    constexpr double FAR = 4.0e18;  // far coordinates share the outermost cells
+    return static_cast<int64_t>(std::clamp(std::floor(v / size_), -FAR, FAR));
+  }
+  // Cells sharing a slot share its list; the list is filtered by cell.
+  std::size_t slot_of(int64_t cx, int64_t cy) const {
+    const uint64_t h =
+        static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cy) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<std::size_t>(h ^ (h >> 29)) & (heads_.size() - 1);
+  }
+
+  double size_;
+  std::vector<End> ends_;
+  std::vector<int32_t> heads_;
+};
+
 // The stored records with the walk's own marks and turns laid over them.
 struct Overlay final : chain::Records {
   std::vector<bool> taken;
   std::vector<float> dir;  // 0: as stored
+  EndsOfRecords ends;
 
-  explicit Overlay(std::size_t n) : taken(n, false), dir(n, 0.0f) {}
+  Overlay(int16_t nument, float gap)
+      : taken(static_cast<std::size_t>(nument) + 1, false), dir(taken.size(), 0.0f), ends(nument, gap) {}
   void read(int16_t j, Eva& e) override {
     GETENT(j, e);
     const auto u = static_cast<std::size_t>(j);
@@ -48,6 +126,9 @@ struct Overlay final : chain::Records {
   void turned(int16_t j, const Eva& e) override {
     const auto u = static_cast<std::size_t>(j);
     if (u < dir.size()) dir[u] = direction(e);
+  }
+  void near(float x, float y, float z, float gap, int16_t limit, std::vector<int16_t>& out) override {
+    ends.near(x, y, z, gap, limit, out);
   }
 };
 
@@ -109,6 +190,7 @@ std::vector<int16_t> laid_order(const PathNumbers& path, int16_t start, float ga
     GETENT(n, e);
     if (dashed(e)) jumps.push_back(n);
   }
+  const EndsOfRecords at(nument, gap);
   std::vector<int16_t> order, near;
   std::size_t next_jump = 0;
   int16_t cur = start;
@@ -119,7 +201,7 @@ std::vector<int16_t> laid_order(const PathNumbers& path, int16_t start, float ga
     if (!dashed(e)) order.push_back(cur);
     Pt s, f;
     ends_of(e, s, f);
-    endindex::near(f.x, f.y, f.z, gap, nument, near);
+    at.near(f.x, f.y, f.z, gap, nument, near);
     int16_t solid = 0, jump = 0;
     for (const int16_t j : near) {
       if (!in_path[static_cast<std::size_t>(j)] || used[static_cast<std::size_t>(j)]) continue;
@@ -234,7 +316,7 @@ Walked chain_walk(int16_t first) {
   const int16_t nument = ENTDAT.NUMENT;
   Walked out;
   if (first < 1 || first > nument) return out;
-  Overlay view(static_cast<std::size_t>(nument) + 1);
+  Overlay view(nument, CURMODE.CHAINGAP);
   Eva cur{};
   GETENT(first, cur);
   view.taken[static_cast<std::size_t>(first)] = true;

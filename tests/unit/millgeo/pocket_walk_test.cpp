@@ -4,11 +4,16 @@
 #include "machining/pocket_walk.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "core/chain.h"
+#include "core/store.h"
 #include "geo_fixture.h"
 #include "machining/pocket.h"
+#include "tests/geocheck/shapes.h"
+#include "tests/support/generated.h"
 
 using namespace geotest;
 
@@ -74,23 +79,28 @@ class PocketWalk : public GeoTest {
     int16_t none = 0;
     PICKLIST(PL_CLEAR, none, 0.0f, 0.0f);
   }
-  // The records the chain cut takes, in order, started on record 1 in its direction and run to
-  // the end of the chain: its continuation called pass after pass, each entity marked as the cut
-  // marks it. The pick list is cleared afterwards.
-  static std::vector<int16_t> cut_by_chain() {
-    std::vector<int16_t> order{1};
-    PICKLIST(PL_ADD, 1, 0.0f, 0.0f);
-    int16_t cur = 1;
+  // The records the chain cut takes, in order, started on record `first` in its direction and
+  // run to the end of the chain: its continuation called pass after pass, each entity marked as
+  // the cut marks it. The pick list and the marks are cleared afterwards.
+  static std::vector<int16_t> cut_by_chain(int16_t first = 1) {
+    std::vector<int16_t> order{first};
+    PICKLIST(PL_ADD, first, 0.0f, 0.0f);
+    int16_t cur = first;
     for (int pass = 0; pass < ENTDAT.NUMENT; ++pass) {
       int16_t next = 0, second = 0, st = 0;
       CHAINNXT(0, cur, next, second, st);
-      if (next == 0 || next == 1) break;
+      if (next == 0 || next == first) break;
       if (st == 2) PICKLIST(PL_ADDHIDDEN, next, 0.0f, 0.0f);
       order.push_back(next);
       cur = next;
     }
     int16_t none = 0;
     PICKLIST(PL_CLEAR, none, 0.0f, 0.0f);
+    for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) {
+      Eva e = rec(n);
+      pick_mark(e) = 0.0f;
+      SETENT(n, e);
+    }
     return order;
   }
   static pocket::PathNumbers all_records() {
@@ -162,5 +172,39 @@ TEST_F(PocketWalk, TheChainCutTakesEveryPieceOfThePath) {
         EXPECT_LE(hi - lo, 1e-4) << "records " << i + 1 << " and " << j + 1 << " lie one over the other";
       }
   }
+}
+
+// On generated AUTO pockets the walk takes what the chain cut takes from any piece of the path,
+// the store's index of ends and the walk's own reading of them alike.
+TEST_F(PocketWalk, OnGeneratedPocketsTakesWhatTheChainCutTakes) {
+  ASSERT_TRUE(shapes::hold_records(8000));
+  const int cases = testsupport::generated_cases(10, 2);
+  const std::uint64_t seed0 = testsupport::generated_seed(1357270);
+  int pockets = 0, walks = 0;
+  for (int k = 0; k < cases; ++k) {
+    const std::uint64_t seed = seed0 + static_cast<std::uint64_t>(k);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+    ENTDAT.NUMENT = 0;
+    SLCTPTR.NUMPTR = 0;
+    draw(s.drawn);
+    std::vector<std::vector<Eva>> chains = {s.outer};
+    chains.insert(chains.end(), s.islands.begin(), s.islands.end());
+    for (Eva e : pocket::clear_region(chains, s.tool / 2.0f + s.stock)) {
+      ASSERT_TRUE(ADDENT(e));
+      pick::append_ptr(ENTDAT.NUMENT);
+    }
+    SLCTPTR.CLOSYN = 'Y';
+    if (SLCTPTR.NUMPTR == 0 || !pocket::cut_path(s.tool * s.step_pct / 100.0f)) continue;
+    ++pockets;
+    const int16_t n0 = static_cast<int16_t>(s.drawn.size() + 1);
+    for (int16_t n = n0; n <= ENTDAT.NUMENT; n = static_cast<int16_t>(n + 1 + (ENTDAT.NUMENT - n0) / 7)) {
+      const pocket::Walked w = pocket::chain_walk(n);
+      EXPECT_EQ(w.order, cut_by_chain(n)) << "from record " << n;
+      ++walks;
+    }
+  }
+  std::printf("generated pocket walks: %d cases from seed %llu, %d pockets, %d walks\n", cases,
+              static_cast<unsigned long long>(seed0), pockets, walks);
 }
 }  // namespace
