@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "core/chain.h"
 #include "core/display.h"
@@ -32,31 +33,28 @@ void ends_of(const Eva& e, Pt& s, Pt& f) { ENTEND(e, s.x, s.y, s.z, f.x, f.y, f.
 
 bool joins(const Pt& a, const Pt& b, float gap) { return chain::joins(a.x, a.y, a.z, b.x, b.y, b.z, gap); }
 
-// The ends of the stored lines and arcs, read once for a walk that stores nothing, in a hash
-// grid of cells twice the gap wide: the same answer as the store's index of ends, without
-// building that index over the whole table (the chain cut that follows keeps it).
+// The stored records, read once for a walk that stores nothing, and the ends of the lines and
+// arcs among them in a hash grid of cells twice the gap wide: the same answer as the store's
+// index of ends, without building that index over the whole table (the chain cut that follows
+// keeps it).
 class EndsOfRecords {
  public:
   EndsOfRecords(int16_t nument, float gap) : size_(2.0 * std::max(static_cast<double>(gap), 1.0E-6)) {
-    for (int16_t n = 1; n <= nument; ++n) {
-      Eva e{};
-      GETENT(n, e);
-      const int16_t t = type_whole(e);
-      if (t != ENT_LINE && t != ENT_ARC) continue;
-      Pt s, f;
-      ends_of(e, s, f);
-      for (const Pt& p : {s, f})
-        if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
-          ends_.push_back({cell(p.x), cell(p.y), n, p, -1});
-    }
+    recs_.resize(1);
+    recs_.reserve(static_cast<std::size_t>(nument) + 1);
+    ends_.reserve(2 * static_cast<std::size_t>(std::max<int16_t>(nument, 0)));
+    for (int16_t n = 1; n <= nument; ++n) read_in(n);
     std::size_t slots = 16;
     while (slots < 2 * ends_.size()) slots *= 2;
     heads_.assign(slots, -1);
-    for (std::size_t k = 0; k < ends_.size(); ++k) {
-      int32_t& head = heads_[slot_of(ends_[k].cx, ends_[k].cy)];
-      ends_[k].next = head;
-      head = static_cast<int32_t>(k);
-    }
+    for (std::size_t k = 0; k < ends_.size(); ++k) link_in(k);
+  }
+  // Record n, just appended to the store after the last one read, is read in too.
+  void append(int16_t n) {
+    if (n < 1 || static_cast<std::size_t>(n) != recs_.size()) return;
+    const std::size_t k0 = ends_.size();
+    read_in(n);
+    for (std::size_t k = k0; k < ends_.size(); ++k) link_in(k);
   }
 
   void near(float x, float y, float z, float gap, int16_t limit, std::vector<int16_t>& out) const {
@@ -84,6 +82,13 @@ class EndsOfRecords {
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
   }
+  // Record n as it was read (1..nument), else as the store has it.
+  void read(int16_t n, Eva& e) const {
+    if (n >= 1 && static_cast<std::size_t>(n) < recs_.size())
+      e = recs_[static_cast<std::size_t>(n)];
+    else
+      GETENT(n, e);
+  }
 
  private:
   struct End {
@@ -92,6 +97,22 @@ class EndsOfRecords {
     Pt p;
     int32_t next;  // the next end in the same slot
   };
+  void read_in(int16_t n) {
+    Eva& e = recs_.emplace_back();
+    GETENT(n, e);
+    const int16_t t = type_whole(e);
+    if (t != ENT_LINE && t != ENT_ARC) return;
+    Pt s, f;
+    ends_of(e, s, f);
+    for (const Pt& p : {s, f})
+      if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+        ends_.push_back({cell(p.x), cell(p.y), n, p, -1});
+  }
+  void link_in(std::size_t k) {
+    int32_t& head = heads_[slot_of(ends_[k].cx, ends_[k].cy)];
+    ends_[k].next = head;
+    head = static_cast<int32_t>(k);
+  }
   int64_t cell(double v) const {
     constexpr double FAR = 4.0e18;  // far coordinates share the outermost cells
     return static_cast<int64_t>(std::clamp(std::floor(v / size_), -FAR, FAR));
@@ -104,6 +125,7 @@ class EndsOfRecords {
   }
 
   double size_;
+  std::vector<Eva> recs_;  // 1-based: recs_[0] is not a record
   std::vector<End> ends_;
   std::vector<int32_t> heads_;
 };
@@ -112,12 +134,12 @@ class EndsOfRecords {
 struct Overlay final : chain::Records {
   std::vector<bool> taken;
   std::vector<float> dir;  // 0: as stored
-  EndsOfRecords ends;
+  const EndsOfRecords& ends;
 
-  Overlay(int16_t nument, float gap)
-      : taken(static_cast<std::size_t>(nument) + 1, false), dir(taken.size(), 0.0f), ends(nument, gap) {}
+  Overlay(int16_t nument, const EndsOfRecords& table)
+      : taken(static_cast<std::size_t>(nument) + 1, false), dir(taken.size(), 0.0f), ends(table) {}
   void read(int16_t j, Eva& e) override {
-    GETENT(j, e);
+    ends.read(j, e);
     const auto u = static_cast<std::size_t>(j);
     if (u >= taken.size()) return;
     if (taken[u]) pick_mark(e) = 1.0f;
@@ -180,7 +202,7 @@ int16_t trail_start(const PathNumbers& path, float gap) {
 // run reached by a jump from the end of the one before, the jumps numbered in the order made.
 // From the end of a piece the path goes on along a piece that starts there (a solid one, the
 // lowest number first; else the earliest jump); where nothing starts there, at the next jump.
-std::vector<int16_t> laid_order(const PathNumbers& path, int16_t start, float gap) {
+std::vector<int16_t> laid_order(const PathNumbers& path, int16_t start, float gap, const EndsOfRecords& at) {
   const int16_t nument = ENTDAT.NUMENT;
   std::vector<bool> in_path(static_cast<std::size_t>(nument) + 1, false), used(in_path.size(), false);
   std::vector<int16_t> jumps;
@@ -190,7 +212,6 @@ std::vector<int16_t> laid_order(const PathNumbers& path, int16_t start, float ga
     GETENT(n, e);
     if (dashed(e)) jumps.push_back(n);
   }
-  const EndsOfRecords at(nument, gap);
   std::vector<int16_t> order, near;
   std::size_t next_jump = 0;
   int16_t cur = start;
@@ -284,6 +305,37 @@ void drop_jumps(const std::vector<int16_t>& jumps, PathNumbers& path) {
   path = numbers_after_pack(path.records, path.first);
   PACKENT();
 }
+// The walk of chain_walk over the records as `table` read them.
+Walked walk_over(int16_t first, const EndsOfRecords& table) {
+  const int16_t nument = ENTDAT.NUMENT;
+  Walked out;
+  if (first < 1 || first > nument) return out;
+  Overlay view(nument, table);
+  Eva cur{};
+  view.ends.read(first, cur);
+  view.taken[static_cast<std::size_t>(first)] = true;
+  out.order.push_back(first);
+  int16_t icur = first, previous = 0;
+  // As the chain cut: one continuation a pass after the first entity, at most NUMENT of them; the
+  // first candidate is followed where there are several, and the chain ends when it closes.
+  for (int32_t pass = 2; pass <= static_cast<int32_t>(nument) + 1; ++pass) {
+    const chain::Continuation c = chain::continuation(0, icur, cur, previous, view);
+    if (c.next == 0 || c.next == first) break;
+    if (!c.several) previous = c.next;
+    icur = c.next;
+    cur = c.turned;
+    view.taken[static_cast<std::size_t>(icur)] = true;
+    view.dir[static_cast<std::size_t>(icur)] = direction(cur);
+    out.order.push_back(icur);
+  }
+  Pt s, f;
+  ends_of(cur, s, f);
+  out.x = f.x;
+  out.y = f.y;
+  out.z = f.z;
+  out.taken = std::move(view.taken);
+  return out;
+}
 }  // namespace
 
 PathNumbers numbers_after_pack(const std::vector<int16_t>& ids, int16_t first) {
@@ -313,34 +365,8 @@ PathNumbers numbers_after_pack(const std::vector<int16_t>& ids, int16_t first) {
 }
 
 Walked chain_walk(int16_t first) {
-  const int16_t nument = ENTDAT.NUMENT;
-  Walked out;
-  if (first < 1 || first > nument) return out;
-  Overlay view(nument, CURMODE.CHAINGAP);
-  Eva cur{};
-  GETENT(first, cur);
-  view.taken[static_cast<std::size_t>(first)] = true;
-  out.order.push_back(first);
-  int16_t icur = first, previous = 0;
-  // As the chain cut: one continuation a pass after the first entity, at most NUMENT of them; the
-  // first candidate is followed where there are several, and the chain ends when it closes.
-  for (int32_t pass = 2; pass <= static_cast<int32_t>(nument) + 1; ++pass) {
-    const chain::Continuation c = chain::continuation(0, icur, cur, previous, view);
-    if (c.next == 0 || c.next == first) break;
-    if (!c.several) previous = c.next;
-    icur = c.next;
-    cur = c.turned;
-    view.taken[static_cast<std::size_t>(icur)] = true;
-    view.dir[static_cast<std::size_t>(icur)] = direction(cur);
-    out.order.push_back(icur);
-  }
-  Pt s, f;
-  ends_of(cur, s, f);
-  out.x = f.x;
-  out.y = f.y;
-  out.z = f.z;
-  out.taken = std::move(view.taken);
-  return out;
+  const EndsOfRecords table(ENTDAT.NUMENT, CURMODE.CHAINGAP);
+  return walk_over(first, table);
 }
 
 bool walk_whole(PathNumbers path) {
@@ -350,8 +376,9 @@ bool walk_whole(PathNumbers path) {
   if (path.first == 0) path.first = trail_start(path, gap);
   if (path.first == 0) return true;
   std::vector<int16_t> order;  // the solid pieces as laid; their numbers never change here
+  std::optional<EndsOfRecords> table(std::in_place, ENTDAT.NUMENT, gap);
   for (int round = 0; round < kRounds; ++round) {
-    const Walked w = chain_walk(path.first);
+    const Walked w = walk_over(path.first, *table);
     std::vector<int16_t> solid_left, jumps_left;
     for (const int16_t n : path.records) {
       if (w.taken[static_cast<std::size_t>(n)]) continue;
@@ -362,10 +389,12 @@ bool walk_whole(PathNumbers path) {
     if (solid_left.empty() && jumps_left.empty()) return true;
     if (solid_left.empty()) {
       drop_jumps(jumps_left, path);
+      table.emplace(ENTDAT.NUMENT, gap);
       continue;
     }
-    if (order.empty()) order = laid_order(path, path.first, gap);
+    if (order.empty()) order = laid_order(path, path.first, gap, *table);
     if (!add_jump(w, order, path, join_gap)) return false;
+    table->append(ENTDAT.NUMENT);
   }
   return false;
 }
