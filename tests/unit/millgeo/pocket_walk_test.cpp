@@ -66,6 +66,13 @@ std::vector<Eva> run_through_where_the_path_jumps() {
           solid(10, 0, 15, -5), jump(10, 0, 20, 0),  jump(30, 0, 5, -5)};
 }
 
+// A zigzag of three rows, and a jump between two of its corners that the cut never comes to: it
+// goes, for no chain cut takes it.
+std::vector<Eva> jump_the_cut_never_takes() {
+  return {solid(0, 0, 10, 0), solid(10, 0, 10, 5),  solid(10, 5, 0, 5),
+          solid(0, 5, 0, 10), solid(0, 10, 10, 10), jump(10, 0, 0, 10)};
+}
+
 // A plain zigzag of three rows.
 std::vector<Eva> zigzag() {
   return {solid(0, 0, 10, 0), solid(10, 5, 0, 5), solid(0, 10, 10, 10), solid(10, 0, 10, 5),
@@ -116,6 +123,7 @@ const PathCase kCases[] = {
     {"a run of its own ends where the path jumps, and a jump leaves there",
      run_ending_where_the_path_jumps_then_more(), true},
     {"a run of its own passes where the path jumps", run_through_where_the_path_jumps(), false},
+    {"a jump the cut never takes", jump_the_cut_never_takes(), true},
     {"a zigzag", zigzag(), false},
 };
 
@@ -142,8 +150,10 @@ TEST_F(PocketWalk, TheChainCutTakesEveryPieceOfThePath) {
     EXPECT_TRUE(pocket::walk_whole(all_records()));
     std::vector<Eva> now;
     for (int n = 1; n <= ENTDAT.NUMENT; ++n) now.push_back(rec(n));
+    // The solid pieces come first, as the pocket stores them: only jumps go or come.
     for (std::size_t k = 0; k < c.recs.size(); ++k) {
       if (line_style(c.recs[k]) == 2.0f) continue;
+      ASSERT_LT(k, now.size());
       for (int f = 1; f <= 7; ++f) EXPECT_EQ(EV(now[k], f), EV(c.recs[k], f)) << "piece " << k + 1;
     }
     if (!c.stops_short) {
