@@ -342,82 +342,103 @@ void ENDMATCH(Eva& EVA, float& X, float& Y, float& Z, int16_t& IMATCH) {
   }
 }
 
-void CHAINNXT(int16_t IMODE, int16_t ICUR, int16_t& INEXT, int16_t& ISECOND, int16_t& IRETCOD) {
-  static int16_t previous = 0;  // the entity found last, whose neighbours are tried first
-  IRETCOD = ST_DONE;
-  INEXT = 0;
-  ISECOND = 0;
-  int16_t count = 0;
+namespace chain {
+Continuation continuation(int16_t imode, int16_t icur, const Eva& cur, int16_t previous, Records& records) {
+  Continuation out;
   bool dashed_found = false;
-  Eva cur{};
-  GETENT(ICUR, cur);
   Pt s0, e0;
   ends_of(cur, s0, e0);
   const int16_t nument = ENTDAT.NUMENT;
   Eva eva{};
   auto dashed = [](const Eva& e) { return line_style(e) == 2.0f; };
-  auto try_match = [&](int16_t j) {
-    GETENT(j, eva);
+  // Record j as the walk sees it; a candidate when it is not taken and joins the end, then
+  // turned to start there.
+  auto candidate = [&](int16_t j) {
+    records.read(j, eva);
+    if (fld::trunc16(pick_mark(eva)) == 1) return false;
     Pt e = e0;
     int16_t match = 0;
     ENDMATCH(eva, e.x, e.y, e.z, match);
-    if (match == 1) SETENT(j, eva);
-    return match == 1;
+    if (match != 1) return false;
+    records.turned(j, eva);
+    return true;
   };
 
-  bool done = false;
-  if (IMODE == 0) {
+  if (imode == 0) {
     // The neighbours of the entity found last are this chain's only when the chain goes on from
     // it; a chain started anywhere else would take a record next to the end of some earlier
     // chain for its continuation. A record this chain has taken is no continuation here either,
     // as in the full pass: where pieces meet at a joint the chain would turn back along one.
-    const bool own = previous == ICUR;
-    const int16_t tries[4] = {static_cast<int16_t>(ICUR + 1), static_cast<int16_t>(ICUR - 1),
-                              static_cast<int16_t>(own ? previous + 1 : 0), static_cast<int16_t>(own ? previous - 1 : 0)};
+    const bool own = previous == icur;
+    const int16_t tries[4] = {static_cast<int16_t>(icur + 1), static_cast<int16_t>(icur - 1),
+                              static_cast<int16_t>(own ? previous + 1 : 0),
+                              static_cast<int16_t>(own ? previous - 1 : 0)};
     for (const int16_t j : tries) {
-      if (j < 1 || j > nument || j == ICUR) continue;
-      GETENT(j, eva);
-      if (fld::trunc16(pick_mark(eva)) == 1) continue;
-      if (!try_match(j)) continue;
-      INEXT = j;
-      count = 1;
-      if (!dashed(eva))
-        done = true;
-      else
-        dashed_found = true;
+      if (j < 1 || j > nument || j == icur) continue;
+      if (!candidate(j)) continue;
+      out.next = j;
+      out.count = 1;
+      out.turned = eva;
+      if (!dashed(eva)) return out;
+      dashed_found = true;
       break;
     }
   }
-  if (!done) {
-    // The full pass counts afresh; a dashed neighbour found above is met again here.
-    count = 0;
-    INEXT = 0;
-    // Only records with an end at the join can match; they come in ascending order.
-    std::vector<int16_t> near;
-    endindex::near(e0.x, e0.y, e0.z, CURMODE.CHAINGAP, nument, near);
-    for (const int16_t j : near) {
-      if (j == ICUR) continue;
-      GETENT(j, eva);
-      if (fld::trunc16(pick_mark(eva)) == 1) continue;
-      if (!try_match(j)) continue;
-      ++count;
-      if (count == 1) INEXT = j;
-      if (IMODE == 0 && !dashed(eva)) {
-        // A solid continuation wins over a dashed one found before it.
-        if (dashed_found) INEXT = j;
-        count = 1;
-        break;
+  // The full pass counts afresh; a dashed neighbour found above is met again here.
+  out = Continuation{};
+  // Only records with an end at the join can match; they come in ascending order.
+  static std::vector<int16_t> near;  // kept from call to call: the walk asks at every joint
+  records.near(e0.x, e0.y, e0.z, CURMODE.CHAINGAP, nument, near);
+  for (const int16_t j : near) {
+    if (j == icur) continue;
+    if (!candidate(j)) continue;
+    ++out.count;
+    if (out.count == 1) {
+      out.next = j;
+      out.turned = eva;
+    }
+    if (imode == 0 && !dashed(eva)) {
+      // A solid continuation wins over a dashed one found before it.
+      if (dashed_found) {
+        out.next = j;
+        out.turned = eva;
       }
-      if (IMODE == 0) dashed_found = true;
-      if (count == 2) ISECOND = j;
-      if (count > 1) {
-        IRETCOD = 2;
-        return;
-      }
+      out.count = 1;
+      break;
+    }
+    if (imode == 0) dashed_found = true;
+    if (out.count == 2) out.second = j;
+    if (out.count > 1) {
+      out.several = true;
+      return out;
     }
   }
-  if (count == 1 && IMODE != 2) PICKLIST(PL_ADDHIDDEN, INEXT, 0.0f, 0.0f);
-  if (count == 0) return;
+  return out;
+}
+}  // namespace chain
+
+void CHAINNXT(int16_t IMODE, int16_t ICUR, int16_t& INEXT, int16_t& ISECOND, int16_t& IRETCOD) {
+  static int16_t previous = 0;  // the entity found last, whose neighbours are tried first
+  // The stored records: a candidate is kept turned to start at the join.
+  struct Stored final : chain::Records {
+    void read(int16_t j, Eva& e) override { GETENT(j, e); }
+    void turned(int16_t j, const Eva& e) override { SETENT(j, e); }
+    void near(float x, float y, float z, float gap, int16_t limit, std::vector<int16_t>& out) override {
+      endindex::near(x, y, z, gap, limit, out);
+    }
+  } stored;
+  IRETCOD = ST_DONE;
+  Eva cur{};
+  GETENT(ICUR, cur);
+  const chain::Continuation c = chain::continuation(IMODE, ICUR, cur, previous, stored);
+  INEXT = c.next;
+  ISECOND = c.second;
+  if (c.several) {
+    IRETCOD = 2;
+    return;
+  }
+  if (c.count == 1 && IMODE != 2) PICKLIST(PL_ADDHIDDEN, INEXT, 0.0f, 0.0f);
+  if (c.count == 0) return;
   previous = INEXT;
   Eva next{};
   GETENT(INEXT, next);

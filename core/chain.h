@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/records.h"
 
@@ -54,6 +55,32 @@ Hand add_by_hand(int16_t n, Eva& e, float& px, float& py, float& pz, float gap);
 // Takes back the last entry of a selection that started with n0 entries: P goes back to the end
 // of travel of the new last entry. False (nothing changed) when only the first entity is left.
 bool back_one(int16_t n0, float& px, float& py, float& pz);
+// The records the continuation rule reads: record j as it stands, pick mark and direction word
+// included; a candidate that joins the end, turned to start there, to be kept; and the records
+// with an end at a point, as endindex::near answers (lines and arcs 1..limit with an end within
+// gap of (x, y, z) in each coordinate, ascending, each once).
+class Records {
+ public:
+  virtual void read(int16_t j, Eva& e) = 0;
+  virtual void turned(int16_t j, const Eva& e) = 0;
+  virtual void near(float x, float y, float z, float gap, int16_t limit, std::vector<int16_t>& out) = 0;
+
+ protected:
+  ~Records() = default;
+};
+// What the continuation rule chose.
+struct Continuation {
+  int16_t next = 0;      // 0 when none
+  int16_t second = 0;    // the second candidate counted, when there are several
+  int16_t count = 0;     // candidates counted (1 once a solid one wins in the automatic chain)
+  bool several = false;  // two or more candidates: the choice is the operator's
+  Eva turned{};          // `next` turned to start at the join
+};
+// The choice of CHAINNXT, from the end of travel of `cur` (record icur), over the records as
+// `records` gives them; `previous` the entity the rule found last. Every candidate that joins is
+// handed to records.turned. CHAINNXT is this rule over the stored records; a walk over the
+// records as they would stand, without storing anything, uses the same rule.
+Continuation continuation(int16_t imode, int16_t icur, const Eva& cur, int16_t previous, Records& records);
 // Takes entity n off the end of the pick list; when it is not the last entry (its append was
 // refused) only its pick mark is cleared.
 void unpick(int16_t n);

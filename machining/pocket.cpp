@@ -34,6 +34,7 @@
 #include "drafting/hatch.h"
 #include "core/ncrecords.h"
 #include "drafting/offset.h"
+#include "machining/pocket_walk.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 
@@ -1513,8 +1514,11 @@ bool cut_path(float dist) {
     SETENT(n, e);
   }
   SLCTPTR.NUMPTR = 0;
+  // The chain cut started on the first line must take the whole path, as the store numbers it.
+  const PathNumbers walked = numbers_after_pack(ids, no_lines ? int16_t{0} : n0);
   PACKENT();
   clear_picks();
+  walk_whole(walked);
   made.commit();
   return true;
 }

@@ -439,9 +439,14 @@ TEST_F(GeneratedPathJobs, OffsetRingsCutOnTheMachineLieAtTheDistance) {
 // own end on the first parallel line (seed 2220019): the jump between them started where the path
 // starts and lay over that whole line, the pick on the line took the jump, and the cut started in
 // the middle of the path. A pocket of one line under a level edge of its region stored before it
-// (seed 6868079): the operator starts on the line, not on the edge above.
+// (seed 6868079): the operator starts on the line, not on the edge above. Paths where a run of
+// their own starts, ends or turns at a point the zigzag passes and leaves by a jump (seeds
+// 9191139, 1357274, 2468005, 8642415): the chain cut took the run's solid piece there instead of
+// the jump, went on along the path the wrong way and stopped where every way on was cut.
 TEST_F(GeneratedPathJobs, PocketsAreCutAsAnOperatorCutsThem) {
-  run_seeds("pocket", {8880105, 7070079, 7070279, 4040052, 4040235, 5150175, 2220019, 6868079},
+  run_seeds("pocket",
+            {8880105, 7070079, 7070279, 4040052, 4040235, 5150175, 2220019, 6868079, 9191139, 1357274,
+             2468005, 8642415},
             [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
               return pocket_case(seed, s, what);
             });
