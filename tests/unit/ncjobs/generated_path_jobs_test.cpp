@@ -104,7 +104,8 @@ class GeneratedPathJobs : public InterpretedJobTest {
     for (std::size_t i = 0; i < n; ++i) s0[i] = geocheck::start(segs[i]), s1[i] = geocheck::finish(segs[i]);
     for (std::size_t i = 0; i < n; ++i)
       for (std::size_t j = i + 1; j < n; ++j)
-        if (near(s0[i], s0[j]) || near(s0[i], s1[j]) || near(s1[i], s0[j]) || near(s1[i], s1[j])) up[root(i)] = root(j);
+        if (near(s0[i], s0[j]) || near(s0[i], s1[j]) || near(s1[i], s0[j]) || near(s1[i], s1[j]))
+          up[root(i)] = root(j);
     // Each piece is stored turned to run along the path, so a path is a walk through its points:
     // it starts where one more piece leaves than arrives (a closed ring anywhere), and the piece
     // with the lowest number leaving there is its first (the chain cut takes the lowest number
@@ -116,6 +117,15 @@ class GeneratedPathJobs : public InterpretedJobTest {
     };
     std::vector<Run> out;
     std::vector<bool> done(n, false);
+    // The operator starts where the path starts: where the line the caller names lies on an open
+    // path that starts elsewhere (a level edge of the region stored among the lines), at the
+    // start of that path.
+    if (first < n && balance(s0[first]) != 1)
+      for (std::size_t i = 0; i < n; ++i)
+        if (root(i) == root(first) && !segs[i].dashed && balance(s0[i]) == 1) {
+          first = i;
+          break;
+        }
     if (first < n) {
       done[root(first)] = true;
       out.push_back(Run{segs[first]});
@@ -184,10 +194,9 @@ class GeneratedPathJobs : public InterpretedJobTest {
   // stores the parallel lines one after the other, row by row from the bottom (the region's
   // pieces before them, the boundary's broken pieces and the jumps after), so they are the
   // stretch of numbers holding only level lines whose heights do not go down, over the most
-  // heights (then the longest, then the lowest). The region's own level edges may stand in a
-  // longer such stretch, as the tops of the gaps of a comb do, but all at one height; a pocket of
-  // one line may have a level edge of the region above it, stored first. A jump is dashed, never
-  // one of them. With no level line at all (a pocket cut only round parts no line reaches) there is none:
+  // heights (then the longest). The region's own level edges may stand in a longer such stretch,
+  // as the tops of the gaps of a comb do, but all at one height. A jump is dashed, never one of
+  // them. With no level line at all (a pocket cut only round parts no line reaches) there is none:
   // past the last record.
   static int first_parallel(int from) {
     auto level = [](int n, double& y) {
@@ -199,22 +208,19 @@ class GeneratedPathJobs : public InterpretedJobTest {
       return true;
     };
     int best = ENTDAT.NUMENT + 1, best_len = 0, best_rows = 0;
-    double best_y = 0;
     for (int k = from; k <= ENTDAT.NUMENT;) {
       double y = 0, next = 0;
       if (!level(k, y)) {
         ++k;
         continue;
       }
-      const double y0 = y;
       int j = k, rows = 1;
       while (j + 1 <= ENTDAT.NUMENT && level(j + 1, next) && next >= y - 1e-6) {
         if (next > y + 1e-6) ++rows;
         ++j, y = next;
       }
-      if (rows > best_rows || (rows == best_rows && j - k + 1 > best_len) ||
-          (rows == best_rows && j - k + 1 == best_len && y0 < best_y - 1e-6)) {
-        best = k, best_len = j - k + 1, best_rows = rows, best_y = y0;
+      if (rows > best_rows || (rows == best_rows && j - k + 1 > best_len)) {
+        best = k, best_len = j - k + 1, best_rows = rows;
       }
       k = j + 1;
     }
@@ -305,8 +311,8 @@ class GeneratedPathJobs : public InterpretedJobTest {
     const rs274::Result r = cut_runs(path, kMillFormats[0], f, first);
     if (!f.empty()) return f;
     const double step = std::stod(tool) * std::stod(step_pct) / 100.0;
-    for (const std::string& b :
-         geocheck::check_pocket(geocheck::from_evas(s.outer), walls, cut_lines(r.moves), off - 0.001, step + 0.05))
+    for (const std::string& b : geocheck::check_pocket(geocheck::from_evas(s.outer), walls,
+                                                       cut_lines(r.moves), off - 0.001, step + 0.05))
       f.push_back(b);
     return f;
   }
@@ -347,8 +353,8 @@ class GeneratedPathJobs : public InterpretedJobTest {
       for (const geocheck::Pt& p : geocheck::sample(c, 0.05)) {
         const double e = geocheck::distance(contour, p) - d;
         if (std::fabs(e) > tol) {
-          f.push_back("a cut at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") off the distance by " +
-                      std::to_string(e));
+          f.push_back("a cut at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                      ") off the distance by " + std::to_string(e));
           return f;
         }
       }
@@ -370,7 +376,9 @@ class GeneratedPathJobs : public InterpretedJobTest {
     what = std::string(", ") + fmt.cfg + ", " + (outward ? "outward " : "inward ") + std::to_string(d);
     return offset_cut(s, d, outward, fmt);
   }
-  geocheck::Findings pocket_case(std::uint64_t, const shapes::Shape& s, std::string&) { return pocket_cut(s); }
+  geocheck::Findings pocket_case(std::uint64_t, const shapes::Shape& s, std::string&) {
+    return pocket_cut(s);
+  }
 
   // The generated cases from the seed (DRAFTMILL_SEED, DRAFTMILL_CASES), each in a fresh job,
   // judged; `judge` may add what it chose to the case's description.
@@ -438,15 +446,16 @@ TEST_F(GeneratedPathJobs, OffsetRingsCutOnTheMachineLieAtTheDistance) {
 // the line and left the lines between uncut. An outline with islands whose last two runs of their
 // own end on the first parallel line (seed 2220019): the jump between them started where the path
 // starts and lay over that whole line, the pick on the line took the jump, and the cut started in
-// the middle of the path. A pocket of one line under a level edge of its region stored before it
-// (seed 6868079): the operator starts on the line, not on the edge above. Paths where a run of
+// the middle of the path. Pockets of one line with a level edge of the region stored among the
+// lines, above it (seed 6868079) or as the path's start below it (seed 4400125), or closing a
+// ring cut on its own (seed 3330189): the operator starts where the path starts. Paths where a run of
 // their own starts, ends or turns at a point the zigzag passes and leaves by a jump (seeds
 // 9191139, 1357274, 2468005, 8642415): the chain cut took the run's solid piece there instead of
 // the jump, went on along the path the wrong way and stopped where every way on was cut.
 TEST_F(GeneratedPathJobs, PocketsAreCutAsAnOperatorCutsThem) {
   run_seeds("pocket",
-            {8880105, 7070079, 7070279, 4040052, 4040235, 5150175, 2220019, 6868079, 9191139, 1357274,
-             2468005, 8642415},
+            {8880105, 7070079, 7070279, 4040052, 4040235, 5150175, 2220019, 6868079, 4400125, 3330189,
+             9191139, 1357274, 2468005, 8642415},
             [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
               return pocket_case(seed, s, what);
             });
@@ -459,7 +468,8 @@ TEST_F(GeneratedPathJobs, PocketsAreCutAsAnOperatorCutsThem) {
 // 7310282, an inch job whose ring has an arc a little over two units of the last digit long,
 // written as an arc block with its ends two units apart.
 TEST_F(GeneratedPathJobs, KeptOffsetCases) {
-  run_seeds("offset", {8880017, 4471213, 7310282}, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
-    return offset_case(seed, s, what);
-  });
+  run_seeds("offset", {8880017, 4471213, 7310282},
+            [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
+              return offset_case(seed, s, what);
+            });
 }
