@@ -48,27 +48,7 @@ constexpr int32_t kSearchTries = 2000;  // the starts that search tries before t
 // Whether the store keeps the line as given.
 bool storable(Eva l) { return store::storable(l); }
 
-// Whether the segment (px, py)-(qx, qy) runs along the segment (ax, ay)-(bx, by) for more than
-// tol: over the stretch of (ax, ay)-(bx, by) beside it, longer than tol, the two lie within tol
-// of each other. A piece along only part of a long jump counts, however far the jump goes on.
-bool overlaps_along(float ax, float ay, float bx, float by, float px, float py, float qx, float qy,
-                    float tol) {
-  const double dx = static_cast<double>(bx) - ax, dy = static_cast<double>(by) - ay;
-  const double len = std::hypot(dx, dy);
-  if (!(len > tol)) return false;
-  const double ux = dx / len, uy = dy / len;
-  auto off = [&](float x, float y) {  // across the line, along it
-    const double rx = static_cast<double>(x) - ax, ry = static_cast<double>(y) - ay;
-    return std::pair{rx * uy - ry * ux, rx * ux + ry * uy};
-  };
-  const auto [hp, tp] = off(px, py);
-  const auto [hq, tq] = off(qx, qy);
-  const double t0 = std::max(0.0, std::min(tp, tq)), t1 = std::min(len, std::max(tp, tq));
-  if (!(t1 - t0 > tol)) return false;
-  // How far (px, py)-(qx, qy) lies off the line at t, straight between its ends.
-  auto across = [&](double t) { return std::fabs(hp + (hq - hp) * (t - tp) / (tq - tp)); };
-  return across(t0) <= tol && across(t1) <= tol;
-}
+using pocket::overlaps_along;
 
 Eva line_record(float x1, float y1, float z1, float x2, float y2, float z2, float style) {
   Eva l = make_line(x1, y1, z1, x2, y2, z2);

@@ -19,6 +19,25 @@
 #include "platform/fields.h"
 
 namespace pocket {
+bool overlaps_along(float ax, float ay, float bx, float by, float px, float py, float qx, float qy,
+                    float tol) {
+  const double dx = static_cast<double>(bx) - ax, dy = static_cast<double>(by) - ay;
+  const double len = std::hypot(dx, dy);
+  if (!(len > tol)) return false;
+  const double ux = dx / len, uy = dy / len;
+  auto off = [&](float x, float y) {  // across the line, along it
+    const double rx = static_cast<double>(x) - ax, ry = static_cast<double>(y) - ay;
+    return std::pair{rx * uy - ry * ux, rx * ux + ry * uy};
+  };
+  const auto [hp, tp] = off(px, py);
+  const auto [hq, tq] = off(qx, qy);
+  const double t0 = std::max(0.0, std::min(tp, tq)), t1 = std::min(len, std::max(tp, tq));
+  if (!(t1 - t0 > tol)) return false;
+  // How far (px, py)-(qx, qy) lies off the line at t, straight between its ends.
+  auto across = [&](double t) { return std::fabs(hp + (hq - hp) * (t - tp) / (tq - tp)); };
+  return across(t0) <= tol && across(t1) <= tol;
+}
+
 namespace {
 constexpr int kRounds = 64;       // walks tried before the path is left as it stands
 constexpr int kTargetTries = 16;  // pieces tried as the end of a new jump in one round
@@ -154,23 +173,6 @@ struct Overlay final : chain::Records {
   }
 };
 
-// Whether the segment p-q lies on the line a-b, within tol, and shares more than tol of its
-// length with it: a jump drawn over a line is what a pick on the line finds.
-bool lies_along(const Pt& a, const Pt& b, const Pt& p, const Pt& q, float tol) {
-  const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
-  const double len = std::hypot(dx, dy);
-  if (!(len > tol)) return false;
-  const double ux = dx / len, uy = dy / len;
-  auto off = [&](const Pt& r) {  // across the line, along it
-    const double rx = static_cast<double>(r.x) - a.x, ry = static_cast<double>(r.y) - a.y;
-    return std::pair{rx * uy - ry * ux, rx * ux + ry * uy};
-  };
-  const auto [hp, tp] = off(p);
-  const auto [hq, tq] = off(q);
-  if (std::fabs(hp) > tol || std::fabs(hq) > tol) return false;
-  return std::min(len, std::max(tp, tq)) - std::max(0.0, std::min(tp, tq)) > tol;
-}
-
 // The path's start when it has no parallel line: a solid piece leaving a point where one more
 // piece of the path leaves than arrives (a trail starts there), the lowest number first; on a
 // path that closes everywhere its lowest solid piece.
@@ -261,7 +263,7 @@ bool jump_fits(const PathNumbers& path, const Pt& p, const Pt& q, float gap) {
     if (base_kind(e) != ENT_LINE) continue;
     Pt a, b;
     ends_of(e, a, b);
-    if (lies_along(a, b, p, q, gap)) return false;
+    if (overlaps_along(a.x, a.y, b.x, b.y, p.x, p.y, q.x, q.y, gap)) return false;
   }
   return true;
 }

@@ -9,6 +9,13 @@
 #include <vector>
 
 namespace pocket {
+// Whether the segment (px, py)-(qx, qy) runs along the segment (ax, ay)-(bx, by) for more than
+// tol: over the stretch of (ax, ay)-(bx, by) beside it, longer than tol, the two lie within tol
+// of each other. A piece along only part of a long jump counts, however far the jump goes on.
+// A jump drawn over a line is what a pick on the line finds.
+bool overlaps_along(float ax, float ay, float bx, float by, float px, float py, float qx, float qy,
+                    float tol);
+
 // The records of one pocket's path (solid pieces and jumps), numbered as the store numbers them
 // once it is packed, and its first parallel line (0 for a path with none).
 struct PathNumbers {
