@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/chain.h"
 #include "core/display.h"
 #include "core/picklist.h"
 #include "core/store.h"
@@ -130,7 +131,7 @@ class GeneratedToolPath : public GeoTest {
   // over the other (a jump along a piece of the path, say) are, the same way round, identical
   // entities to it, where it stops with its warning, and either way round two ways on from
   // their ends.
-  geocheck::Findings with_cuttable_path(geocheck::Findings f) const {
+  geocheck::Findings with_cuttable_path(geocheck::Findings f) {
     std::vector<std::array<long long, 7>> keys;
     for (const geocheck::Seg& g : geocheck::from_evas(path_records())) {
       auto q = [](double v) { return std::llround(v * 1.0E4); };
@@ -148,7 +149,87 @@ class GeneratedToolPath : public GeoTest {
                   std::to_string((*twin)[1] / 1.0E4) + ", " + std::to_string((*twin)[2] / 1.0E4) + ")");
     for (const std::string& m : geocheck::check_jumps(geocheck::from_evas(path_records()), kAlong, kAcross))
       f.push_back(m);
+    if (f.empty()) walked_whole(f);
     return f;
+  }
+
+  // The chain cut started where the path starts, as the operator starts it with 5.AUTO, must take
+  // every piece of it: its walk is CHAINNXT's, pass after pass, each piece marked as the cut marks
+  // it. The path starts where one more of its pieces leaves than arrives (each is stored turned
+  // along it); on a path that closes, at its lowest solid piece.
+  void walked_whole(geocheck::Findings& f) {
+    std::vector<int16_t> nums;
+    std::vector<geocheck::Seg> segs;
+    for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) {
+      const Eva e = rec(n);
+      geocheck::Seg g;
+      if (type_code(e) <= 0.0f || EV(e, 8) != pocket::LAYER_PATH || !geocheck::from_eva(e, g)) continue;
+      nums.push_back(n);
+      segs.push_back(g);
+    }
+    if (nums.empty()) return;
+    auto near = [](geocheck::Pt p, geocheck::Pt q) { return std::hypot(p.x - q.x, p.y - q.y) < 2.0E-3; };
+    auto balance = [&](std::size_t i) {
+      const geocheck::Pt s0 = geocheck::start(segs[i]);
+      int b = 0;
+      for (const geocheck::Seg& g : segs) b += near(geocheck::start(g), s0) - near(geocheck::finish(g), s0);
+      return b;
+    };
+    // The first parallel line: the pocket stores the lines one after the other, row by row from
+    // the bottom, so they are the stretch of records holding only level lines whose heights do not
+    // go down, over the most heights.
+    auto level = [&](std::size_t i) {
+      return !segs[i].arc && !segs[i].dashed && std::fabs(segs[i].y1 - segs[i].y2) < 1e-6;
+    };
+    std::size_t line = segs.size();
+    int best_rows = 0;
+    for (std::size_t i = 0; i < segs.size();) {
+      if (!level(i)) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      int rows = 1;
+      while (j + 1 < segs.size() && nums[j + 1] == nums[j] + 1 && level(j + 1) &&
+             segs[j + 1].y1 >= segs[j].y1 - 1e-6) {
+        if (segs[j + 1].y1 > segs[j].y1 + 1e-6) ++rows;
+        ++j;
+      }
+      if (rows > best_rows) line = i, best_rows = rows;
+      i = j + 1;
+    }
+    // The operator starts there, unless the path starts elsewhere (one more of its pieces leaves a
+    // point than arrives there): then there.
+    int16_t first = line < segs.size() ? nums[line] : 0;
+    if (line >= segs.size() || balance(line) != 1)
+      for (std::size_t i = 0; i < segs.size(); ++i)
+        if (!segs[i].dashed && balance(i) == 1) {
+          first = nums[i];
+          break;
+        }
+    for (std::size_t i = 0; i < segs.size() && first == 0; ++i)
+      if (!segs[i].dashed) first = nums[i];
+    if (first == 0) return;
+    std::vector<bool> taken(static_cast<std::size_t>(ENTDAT.NUMENT) + 1, false);
+    taken[static_cast<std::size_t>(first)] = true;
+    PICKLIST(PL_ADD, first, 0.0f, 0.0f);
+    for (int16_t cur = first, pass = 0; pass < ENTDAT.NUMENT; ++pass) {
+      int16_t next = 0, second = 0, st = 0;
+      CHAINNXT(0, cur, next, second, st);
+      if (next == 0 || next == first) break;
+      if (st == 2) PICKLIST(PL_ADDHIDDEN, next, 0.0f, 0.0f);
+      taken[static_cast<std::size_t>(next)] = true;
+      cur = next;
+    }
+    int16_t none = 0;
+    PICKLIST(PL_CLEAR, none, 0.0f, 0.0f);
+    for (std::size_t i = 0; i < nums.size(); ++i)
+      if (!taken[static_cast<std::size_t>(nums[i])] && !segs[i].dashed) {
+        const geocheck::Pt p = geocheck::start(segs[i]);
+        f.push_back("the chain cut from the path's start leaves record " + std::to_string(nums[i]) + " at (" +
+                    std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
+        return;
+      }
   }
 
   // MANUAL pocketing: the drawn pieces, in the order the drawing holds them, are the boundary.
@@ -285,6 +366,14 @@ TEST_F(GeneratedToolPath, ShortRegionArcsAndCirclesPastAnArcsEndAreNoBoundary) {
                 {false, 77771199}});
 }
 
+// Generated pockets whose path the chain cut, started where the path starts, once left short:
+// where a run of its own starts, ends or turns at a point the zigzag passes and leaves by a jump,
+// the cut took the run's solid piece instead of the jump, went on the wrong way and stopped where
+// every way on was cut (AUTO 1260363, 1260539, 1262405; MANUAL 1260654, 1261775).
+TEST_F(GeneratedToolPath, TheChainCutFromThePathsStartTakesEveryPiece) {
+  expect_clean({{false, 1260363}, {false, 1260539}, {false, 1262405}, {true, 1260654}, {true, 1261775}});
+}
+
 // Generated combs that once failed, kept. A tooth a hair narrower than the tool (seed 64640145):
 // the offsets of its sides passed each other by less than the tolerance of the distance, the
 // region kept them as a spike of no width up the tooth, and a scan line just below its foot took
@@ -350,8 +439,8 @@ TEST_F(GeneratedToolPath, NoJumpLiesOverPartOfACutLine) {
 // tooth tip lay 4e-5 beside a scan line (seed 88881535), and an outline with islands (seed
 // 88881999): of the two sides at the tip the shallow one took the crossing and the steep one not.
 TEST_F(GeneratedToolPath, HatchLinesNearlyTouchingArcsAreDrawn) {
-  for (const std::uint64_t seed : {20261594u, 20262134u, 20262277u, 20262554u, 20263393u, 20264952u, 77774704u,
-                                   88881535u, 88881999u}) {
+  for (const std::uint64_t seed :
+       {20261594u, 20262134u, 20262277u, 20262554u, 20263393u, 20264952u, 77774704u, 88881535u, 88881999u}) {
     const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
     for (const std::string& m : hatched(s))
       ADD_FAILURE() << "hatch, seed " << seed << " (" << s.family << "): " << m;
