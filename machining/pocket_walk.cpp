@@ -29,8 +29,8 @@ bool overlaps_along(float ax, float ay, float bx, float by, float px, float py, 
     const double rx = static_cast<double>(x) - ax, ry = static_cast<double>(y) - ay;
     return std::pair{rx * uy - ry * ux, rx * ux + ry * uy};
   };
-  const auto [hp, tp] = off(px, py);
-  const auto [hq, tq] = off(qx, qy);
+  const auto p = off(px, py), q = off(qx, qy);
+  const double hp = p.first, tp = p.second, hq = q.first, tq = q.second;
   const double t0 = std::max(0.0, std::min(tp, tq)), t1 = std::min(len, std::max(tp, tq));
   if (!(t1 - t0 > tol)) return false;
   // How far (px, py)-(qx, qy) lies off the line at t, straight between its ends.
