@@ -100,8 +100,12 @@ void widen_by_arcs(float& xmin, float& ymin) {
       const double cen = (static_cast<double>(c0[k]) + c180[k]) / 2.0;
       const double v = static_cast<double>(c90[k]) - cen;
       if (u == 0.0 && v == 0.0) continue;
+      // Counted, not stepped: at angles far from zero (a damaged record within the check above)
+      // adding half a turn leaves the angle where it is.
       const double turn = std::atan2(v, u);
-      for (double a = turn + std::ceil((lo - turn) / PI_D()) * PI_D(); a <= hi; a += PI_D()) take(a);
+      const double first = turn + std::ceil((lo - turn) / PI_D()) * PI_D();
+      const auto count = static_cast<int32_t>(std::min(std::floor((hi - first) / PI_D()) + 1.0, 64.0));
+      for (int32_t n = 0; n < count; ++n) take(first + n * PI_D());
     }
   }
 }
