@@ -685,6 +685,22 @@ bool at_end(const Eva& e, float x, float y) {
          std::hypot(static_cast<double>(x) - xe, static_cast<double>(y) - ye) < 1.0E-5;
 }
 
+// Where piece e ends on piece other, a crossing of the two found a hair past that end is the end
+// itself: the end was made as a crossing rounded to floats (a cut, offset again), and where the
+// pieces meet at a grazing angle that rounding moves their crossing well along them. Taken for
+// no crossing at all, the other piece was left whole past the end and the ring open there.
+// Moves (x, y) to that end when so.
+void end_on(const Eva& e, const Eva& other, float& x, float& y) {
+  float xs, ys, zs, xe, ye, ze;
+  ENTEND(e, xs, ys, zs, xe, ye, ze);
+  const double to_start = std::hypot(static_cast<double>(x) - xs, static_cast<double>(y) - ys);
+  const double to_end = std::hypot(static_cast<double>(x) - xe, static_cast<double>(y) - ye);
+  const float ex = to_start < to_end ? xs : xe, ey = to_start < to_end ? ys : ye;
+  if (!(std::min(to_start, to_end) <= 1.0E-3) || !on_piece(ex, ey, other)) return;
+  x = ex;
+  y = ey;
+}
+
 // Cuts every piece where another crosses it and keeps the stretches lying at the distance.
 // False when the table has no room for a stretch.
 bool trim(Made& made, const std::vector<int32_t>& succ, const ChainNear& near, int16_t side) {
@@ -706,6 +722,8 @@ bool trim(Made& made, const std::vector<int32_t>& succ, const ChainNear& near, i
       int16_t count = -1;
       meet(ei, ej, x[0], y[0], x[1], y[1], count);
       for (int k = 0; k < std::min<int>(count, 2); ++k) {
+        if (!on_piece(x[k], y[k], ei) && on_piece(x[k], y[k], ej)) end_on(ei, ej, x[k], y[k]);
+        if (!on_piece(x[k], y[k], ej) && on_piece(x[k], y[k], ei)) end_on(ej, ei, x[k], y[k]);
         if (!on_both(x[k], y[k], ei, ej)) continue;
         // Where both pieces end (a corner the ring turns at, the join of a piece and its corner
         // arc) there is nothing to cut, and the kink a join carries from rounding says nothing

@@ -295,10 +295,12 @@ TEST_F(GeneratedOffset, RefusedOnlyWhereNothingIsLeft) { run(true, 1000); }
 // few thousandths before that arc begins, taken for a crossing of the arc itself. 5178436: a
 // chain whose plane lies a few ten-thousandths off a half turn from the drawing's; the turn
 // read from the plane's cosine alone moved its arcs round by a ten-thousandth, and the ring
-// brought back out of the plane was open at every join of a line and an arc.
+// brought back out of the plane was open at every join of a line and an arc. 5174995: a ring
+// offset again where an arc and a line were cut at a crossing of a grazing angle; their offsets'
+// crossing lay a little past the arc's end, was taken for none, and the ring stayed open.
 TEST_F(GeneratedOffset, KeptCases) {
   run_seeds(true, {1042, 1175, 23452, 7311528, 7311897, 7312343, 5904, 7314654, 5550564, 9126299, 8124931,
-                   8124067, 5178436});
+                   8124067, 5178436, 5174995});
 }
 
 }  // namespace

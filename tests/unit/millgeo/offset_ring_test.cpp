@@ -118,6 +118,17 @@ std::vector<Eva> grazing_kink() {
           line(25 - 20 * std::sin(t), 5 + 20 * std::cos(t), 0, 25), line(0, 25, 0, 0)};
 }
 
+// An arc and a line that leaves its circle at a turn of two thousandths, meeting at a crossing
+// rounded to floats (a ring cut there, as offsetting again takes it): the line starts a hair
+// inside the circle, so their offsets' crossing lies a little past the arc's end.
+std::vector<Eva> rounded_cut_join() {
+  const float cx = 16.9027195f, cy = -5.03660965f, r = 15.8837299f, a0 = 0.769279182f;
+  const float sx = static_cast<float>(cx + r * std::cos(static_cast<double>(a0)));
+  const float sy = static_cast<float>(cy + r * std::sin(static_cast<double>(a0)));
+  return {arc(cx, cy, r, a0, 1.18855631f), line(22.827343f, 9.70081425f, 21.5683117f, 10.2096348f),
+          line(21.5683117f, 10.2096348f, cx, cy), line(cx, cy, sx, sy)};
+}
+
 // A rectangle whose top edge bends outward by eight ten-thousandths of a radian at its middle:
 // outward, the gap between the halves' offsets wants its corner arc however small the turn.
 std::vector<Eva> shallow_peak() { return polygon({{0, 0}, {20, 0}, {20, 10}, {10, 10.004f}, {0, 10}}); }
@@ -279,6 +290,7 @@ TEST(OffsetRing, ClosedContoursMatchTheTrueOffset) {
       {"bump smaller than the distance", bumped(), 3.0f, 1, 1, -1, -1},
       {"arc and side meeting at a grazing kink", grazing_kink(), 1.2f, 1, 1, -1, -1},
       {"shallow peak outward", shallow_peak(), 2.0f, -1, 1, 5, 5},
+      {"arc and line joined at a rounded crossing, outward", rounded_cut_join(), 0.767863631f, -1, 1, -1, -1},
       // Offsets crossing many others: what is left is what lies at the distance, however the
       // crossings nest.
       {"star inward, a small middle left", deep_star(), 13.5396f, 1, 1, -1, -1},
