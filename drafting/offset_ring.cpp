@@ -547,8 +547,12 @@ class ChainNear {
   }
   bool near(float x, float y) const {
     // Room for the rounding of offsets and crossings worked in single precision, and no more: a
-    // point a thousandth of the distance too near is a gouge at any larger distance.
-    const double tol = 5.0E-4 + 1.0E-5 * dist_ + 4.0E-7 * (std::fabs(x) + std::fabs(y));
+    // point a thousandth of the distance too near is a gouge at any larger distance. A piece
+    // that runs beside another's offset a few ten-thousandths inside its band (a part narrower
+    // than twice the distance by that much) crosses nothing, so this test alone tells it gone,
+    // while the pieces it joins are cut where they cross that offset: taken for lying at the
+    // distance, it was left with neither end joined.
+    const double tol = 1.0E-4 + 1.0E-5 * dist_ + 4.0E-7 * (std::fabs(x) + std::fabs(y));
     for (const int32_t k : grid_.query({x, y, x, y}))
       if (closer(x, y, src_[static_cast<std::size_t>(k)], dist_ - tol)) return true;
     return false;

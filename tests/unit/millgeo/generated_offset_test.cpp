@@ -298,9 +298,11 @@ TEST_F(GeneratedOffset, RefusedOnlyWhereNothingIsLeft) { run(true, 1000); }
 // brought back out of the plane was open at every join of a line and an arc. 5174995: a ring
 // offset again where an arc and a line were cut at a crossing of a grazing angle; their offsets'
 // crossing lay a little past the arc's end, was taken for none, and the ring stayed open.
+// 5177075: a comb whose back is four ten-thousandths narrower than twice the distance; the
+// offsets of the slots' ends, lying that far inside the back's band, were kept.
 TEST_F(GeneratedOffset, KeptCases) {
   run_seeds(true, {1042, 1175, 23452, 7311528, 7311897, 7312343, 5904, 7314654, 5550564, 9126299, 8124931,
-                   8124067, 5178436, 5174995});
+                   8124067, 5178436, 5174995, 5177075});
 }
 
 }  // namespace

@@ -191,6 +191,16 @@ std::vector<Eva> comb() {
                   {-38.053490f, 2.222558f}});
 }
 
+// A comb of slots 8.25 deep, counter-clockwise, on a back 4.25 wide: inward by 2.1252 the back is four
+// ten-thousandths too narrow for the offsets of its two sides, which run side by side without
+// crossing, and only the corners where the teeth meet the back keep a region.
+std::vector<Eva> narrow_back_comb() {
+  return polygon({{0, -2.9f},      {8.25f, -2.9f}, {8.25f, -8.4f}, {0, -8.4f},     {0, -11.3f},
+                  {12.5f, -11.3f}, {12.5f, 25.1f}, {0, 25.1f},     {0, 22.2f},     {8.25f, 22.2f},
+                  {8.25f, 16.7f},  {0, 16.7f},     {0, 13.8f},     {8.25f, 13.8f}, {8.25f, 8.4f},
+                  {0, 8.4f},       {0, 5.5f},      {8.25f, 5.5f},  {8.25f, 0},     {0, 0}});
+}
+
 // Two discs of radius 9.85 and 7.51 joined by a neck about 9.9 wide, counter-clockwise: inward by
 // 5.02 the neck closes and each disc keeps a region of its own.
 std::vector<Eva> wide_dumbbell() {
@@ -296,6 +306,7 @@ TEST(OffsetRing, ClosedContoursMatchTheTrueOffset) {
       {"star inward, a small middle left", deep_star(), 13.5396f, 1, 1, -1, -1},
       {"concave polygon inward, a small region left", concave_13(), 8.67206f, 1, 1, -1, -1},
       {"comb inward, slivers of the back left", comb(), 4.62188f, 1, 5, -1, -1},
+      {"comb whose back is a hair too narrow, inward", narrow_back_comb(), 2.1252f, 1, 5, -1, -1},
       {"dumbbell inward, the neck closing", wide_dumbbell(), 5.01679f, 1, 2, -1, -1},
       {"spike of no width inward", cusp(), 1.77846f, 1, 1, -1, -1},
       {"corner arc crossed just past its start", stub_corner(), 16.7409f, -1, 1, -1, -1},
