@@ -168,8 +168,13 @@ void MATANG(const Mat4& mat, Vec3& angs) {
   double a, b, g;
   // The arguments of acos and asin are always clamped: rounding can put a cosine a hair past 1.
   if (std::fabs(std::fabs(m33) - 1.0) < 0.0001) {
-    a = std::acos(clamp1(m11));
-    if (m21 < 0.0) a = 2.0 * pi - a;
+    // The turn read from both elements of the first column: taken from its cosine alone, a
+    // turn within a few ten-thousandths of none or of a half turn is lost to the rounding of
+    // that cosine as a float (its arccosine moves by the root of it), and an arc brought into
+    // a plane so and back no longer meets the lines beside it.
+    a = std::atan2(m21, m11);
+    if (a < 0.0) a += 2.0 * pi;
+    a += 0.0;  // no negative zero
     if (m33 >= 0.0) {
       angs = Vec3{static_cast<float>(a), 0.0f, 0.0f};
     } else {

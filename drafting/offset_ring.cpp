@@ -106,8 +106,6 @@ bool on_piece(float x, float y, const Eva& e) {
   return past * std::fabs(static_cast<double>(arc_radius(e))) <= 1.0E-4;
 }
 
-bool on_both(float x, float y, const Eva& a, const Eva& b) { return on_piece(x, y, a) && on_piece(x, y, b); }
-
 // Where two pieces' circles or lines meet. INTENT takes a line and a circle, or two circles,
 // that come within a ten-thousandth of touching for a touching at one point; two offsets that
 // cross at a grazing angle (pieces meeting with a kink of a few thousandths of a radian) come
@@ -547,8 +545,12 @@ class ChainNear {
   }
   bool near(float x, float y) const {
     // Room for the rounding of offsets and crossings worked in single precision, and no more: a
-    // point a thousandth of the distance too near is a gouge at any larger distance.
-    const double tol = 5.0E-4 + 1.0E-5 * dist_ + 4.0E-7 * (std::fabs(x) + std::fabs(y));
+    // point a thousandth of the distance too near is a gouge at any larger distance. A piece
+    // that runs beside another's offset a few ten-thousandths inside its band (a part narrower
+    // than twice the distance by that much) crosses nothing, so this test alone tells it gone,
+    // while the pieces it joins are cut where they cross that offset: taken for lying at the
+    // distance, it was left with neither end joined.
+    const double tol = 1.0E-4 + 1.0E-5 * dist_ + 4.0E-7 * (std::fabs(x) + std::fabs(y));
     for (const int32_t k : grid_.query({x, y, x, y}))
       if (closer(x, y, src_[static_cast<std::size_t>(k)], dist_ - tol)) return true;
     return false;
@@ -685,6 +687,23 @@ bool at_end(const Eva& e, float x, float y) {
          std::hypot(static_cast<double>(x) - xe, static_cast<double>(y) - ye) < 1.0E-5;
 }
 
+// Where piece e ends on piece other, a crossing of the two found a hair past that end is the end
+// itself: the end was made as a crossing rounded to floats (a cut, offset again), and where the
+// pieces meet at a grazing angle that rounding moves their crossing well along them. Taken for
+// no crossing at all, the other piece was left whole past the end and the ring open there.
+// Moves (x, y) to that end when so, and says whether it did.
+bool end_on(const Eva& e, const Eva& other, float& x, float& y) {
+  float xs, ys, zs, xe, ye, ze;
+  ENTEND(e, xs, ys, zs, xe, ye, ze);
+  const double to_start = std::hypot(static_cast<double>(x) - xs, static_cast<double>(y) - ys);
+  const double to_end = std::hypot(static_cast<double>(x) - xe, static_cast<double>(y) - ye);
+  const float ex = to_start < to_end ? xs : xe, ey = to_start < to_end ? ys : ye;
+  if (!(std::min(to_start, to_end) <= 1.0E-3) || !on_piece(ex, ey, other)) return false;
+  x = ex;
+  y = ey;
+  return true;
+}
+
 // Cuts every piece where another crosses it and keeps the stretches lying at the distance.
 // False when the table has no room for a stretch.
 bool trim(Made& made, const std::vector<int32_t>& succ, const ChainNear& near, int16_t side) {
@@ -706,7 +725,12 @@ bool trim(Made& made, const std::vector<int32_t>& succ, const ChainNear& near, i
       int16_t count = -1;
       meet(ei, ej, x[0], y[0], x[1], y[1], count);
       for (int k = 0; k < std::min<int>(count, 2); ++k) {
-        if (!on_both(x[k], y[k], ei, ej)) continue;
+        bool on_i = on_piece(x[k], y[k], ei), on_j = on_piece(x[k], y[k], ej);
+        if (on_i != on_j && end_on(on_i ? ej : ei, on_i ? ei : ej, x[k], y[k])) {
+          on_i = on_piece(x[k], y[k], ei);
+          on_j = on_piece(x[k], y[k], ej);
+        }
+        if (!on_i || !on_j) continue;
         // Where both pieces end (a corner the ring turns at, the join of a piece and its corner
         // arc) there is nothing to cut, and the kink a join carries from rounding says nothing
         // of which side runs into which band.

@@ -117,20 +117,29 @@ TEST(MatrixKit, DecomposesTurnsWithinThePlane) {
   struct Case {
     double theta, expect;
   };
-  const Case cases[] = {{0.5, 0.5}, {3.0, 3.0}, {-1.0, 2 * PI - 1.0}, {4.0, 4.0}};
+  // A turn within a few ten-thousandths of none or of a half turn is read as closely as any
+  // other: its cosine, a float, is 1 or -1 to within its rounding.
+  const Case cases[] = {{0.5, 0.5},
+                        {3.0, 3.0},
+                        {-1.0, 2 * PI - 1.0},
+                        {4.0, 4.0},
+                        {PI - 2.5e-4, PI - 2.5e-4},
+                        {3.0e-4, 3.0e-4},
+                        {-3.0e-4, 2 * PI - 3.0e-4},
+                        {PI + 1.0e-4, PI + 1.0e-4}};
   for (const auto& c : cases) {
     Vec3 ang;
     MATANG(gt::rot(0, 0, static_cast<float>(c.theta)), ang);
-    EXPECT_NEAR(ang[0], c.expect, 1e-4) << c.theta;
+    EXPECT_NEAR(ang[0], c.expect, 2e-6) << c.theta;
     EXPECT_EQ(ang[1], 0.0f);
     EXPECT_EQ(ang[2], 0.0f);
     // Flipped plane: Ry(pi) Rz(theta).
     Mat4 f = gt::rot(0, 0, static_cast<float>(c.theta));
     MATMUL(f, gt::rot(0, static_cast<float>(PI), 0), f);
     MATANG(f, ang);
-    const double read = std::acos(std::fmax(-1.0, std::fmin(1.0, MEL(f, 1, 1))));
-    const double theta_read = MEL(f, 2, 1) < 0 ? 2 * PI - read : read;
-    EXPECT_NEAR(ang[0], PI - theta_read, 1e-4);
+    // The turn read is the half turn less the first column's angle, which is the half turn
+    // less theta: theta again, within a whole turn.
+    EXPECT_NEAR(std::remainder(ang[0] - c.theta, 2 * PI), 0.0, 2e-6) << c.theta;
     EXPECT_NEAR(ang[2], PI, 1e-6);
   }
 }

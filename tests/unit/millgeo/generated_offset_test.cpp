@@ -292,10 +292,17 @@ TEST_F(GeneratedOffset, RefusedOnlyWhereNothingIsLeft) { run(true, 1000); }
 // thousandth wide, offset again, taken for a chain out of one plane (no three of its corners lie
 // a thousandth apart) instead of being refused as too small for the distance. 8124067: a spike's
 // ring offset again, its tip's corner arc cut away at a crossing with the next arc's circle a
-// few thousandths before that arc begins, taken for a crossing of the arc itself.
+// few thousandths before that arc begins, taken for a crossing of the arc itself. 5178436: a
+// chain whose plane lies a few ten-thousandths off a half turn from the drawing's; the turn
+// read from the plane's cosine alone moved its arcs round by a ten-thousandth, and the ring
+// brought back out of the plane was open at every join of a line and an arc. 5174995: a ring
+// offset again where an arc and a line were cut at a crossing of a grazing angle; their offsets'
+// crossing lay a little past the arc's end, was taken for none, and the ring stayed open.
+// 5177075: a comb whose back is four ten-thousandths narrower than twice the distance; the
+// offsets of the slots' ends, lying that far inside the back's band, were kept.
 TEST_F(GeneratedOffset, KeptCases) {
   run_seeds(true, {1042, 1175, 23452, 7311528, 7311897, 7312343, 5904, 7314654, 5550564, 9126299, 8124931,
-                   8124067});
+                   8124067, 5178436, 5174995, 5177075});
 }
 
 }  // namespace

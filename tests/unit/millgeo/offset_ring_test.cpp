@@ -118,6 +118,17 @@ std::vector<Eva> grazing_kink() {
           line(25 - 20 * std::sin(t), 5 + 20 * std::cos(t), 0, 25), line(0, 25, 0, 0)};
 }
 
+// An arc and a line that leaves its circle at a turn of two thousandths, meeting at a crossing
+// rounded to floats (a ring cut there, as offsetting again takes it): the line starts a hair
+// inside the circle, so their offsets' crossing lies a little past the arc's end.
+std::vector<Eva> rounded_cut_join() {
+  const float cx = 16.9027195f, cy = -5.03660965f, r = 15.8837299f, a0 = 0.769279182f;
+  const float sx = static_cast<float>(cx + r * std::cos(static_cast<double>(a0)));
+  const float sy = static_cast<float>(cy + r * std::sin(static_cast<double>(a0)));
+  return {arc(cx, cy, r, a0, 1.18855631f), line(22.827343f, 9.70081425f, 21.5683117f, 10.2096348f),
+          line(21.5683117f, 10.2096348f, cx, cy), line(cx, cy, sx, sy)};
+}
+
 // A rectangle whose top edge bends outward by eight ten-thousandths of a radian at its middle:
 // outward, the gap between the halves' offsets wants its corner arc however small the turn.
 std::vector<Eva> shallow_peak() { return polygon({{0, 0}, {20, 0}, {20, 10}, {10, 10.004f}, {0, 10}}); }
@@ -178,6 +189,16 @@ std::vector<Eva> comb() {
                   {-45.974438f, 46.732079f}, {-26.883196f, 41.270756f}, {-25.487242f, 46.150623f},
                   {-53.109985f, 54.052505f}, {-67.072189f, 5.244572f},  {-39.449448f, -2.657308f},
                   {-38.053490f, 2.222558f}});
+}
+
+// A comb of slots 8.25 deep, counter-clockwise, on a back 4.25 wide: inward by 2.1252 the back is four
+// ten-thousandths too narrow for the offsets of its two sides, which run side by side without
+// crossing, and only the corners where the teeth meet the back keep a region.
+std::vector<Eva> narrow_back_comb() {
+  return polygon({{0, -2.9f},      {8.25f, -2.9f}, {8.25f, -8.4f}, {0, -8.4f},     {0, -11.3f},
+                  {12.5f, -11.3f}, {12.5f, 25.1f}, {0, 25.1f},     {0, 22.2f},     {8.25f, 22.2f},
+                  {8.25f, 16.7f},  {0, 16.7f},     {0, 13.8f},     {8.25f, 13.8f}, {8.25f, 8.4f},
+                  {0, 8.4f},       {0, 5.5f},      {8.25f, 5.5f},  {8.25f, 0},     {0, 0}});
 }
 
 // Two discs of radius 9.85 and 7.51 joined by a neck about 9.9 wide, counter-clockwise: inward by
@@ -279,11 +300,13 @@ TEST(OffsetRing, ClosedContoursMatchTheTrueOffset) {
       {"bump smaller than the distance", bumped(), 3.0f, 1, 1, -1, -1},
       {"arc and side meeting at a grazing kink", grazing_kink(), 1.2f, 1, 1, -1, -1},
       {"shallow peak outward", shallow_peak(), 2.0f, -1, 1, 5, 5},
+      {"arc and line joined at a rounded crossing, outward", rounded_cut_join(), 0.767863631f, -1, 1, -1, -1},
       // Offsets crossing many others: what is left is what lies at the distance, however the
       // crossings nest.
       {"star inward, a small middle left", deep_star(), 13.5396f, 1, 1, -1, -1},
       {"concave polygon inward, a small region left", concave_13(), 8.67206f, 1, 1, -1, -1},
       {"comb inward, slivers of the back left", comb(), 4.62188f, 1, 5, -1, -1},
+      {"comb whose back is a hair too narrow, inward", narrow_back_comb(), 2.1252f, 1, 5, -1, -1},
       {"dumbbell inward, the neck closing", wide_dumbbell(), 5.01679f, 1, 2, -1, -1},
       {"spike of no width inward", cusp(), 1.77846f, 1, 1, -1, -1},
       {"corner arc crossed just past its start", stub_corner(), 16.7409f, -1, 1, -1, -1},
