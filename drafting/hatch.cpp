@@ -208,6 +208,32 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
         }
         continue;
       }
+      // An arc's end within kOnLine of the scan line lies on it, as a line's does: the line passes
+      // there, and the arc's own crossings by that end are that one.
+      float ends[2][2] = {};
+      bool end_on[2] = {false, false};
+      if (base(e) == ENT_ARC) {
+        float a1 = arc_start(e), a2 = arc_end(e);
+        PCRTANG(2, a1, a2);
+        float z;
+        ARCPT(e, a1, ends[0][0], ends[0][1], z);
+        ARCPT(e, a2, ends[1][0], ends[1][1], z);
+        // A whole circle's seam is no end: its crossings there are its own.
+        const bool seam = std::hypot(ends[0][0] - ends[1][0], ends[0][1] - ends[1][1]) <= 0.001f;
+        for (int q = 0; q < 2 && !seam; ++q) {
+          if (!(std::fabs(ends[q][0] * nx + ends[q][1] * ny - off) <= kOnLine) || np >= kMaxCross) continue;
+          // One running along the line there is left to its crossings.
+          const int leaves = leaves_to(e, ends[q][0], ends[q][1], nx, ny);
+          if (leaves == 0) continue;
+          end_on[q] = true;
+          add(ends[q][0], ends[q][1], leaves, leaves);
+        }
+      }
+      auto by_end_on = [&](float px2, float py2) {
+        for (int q = 0; q < 2; ++q)
+          if (end_on[q] && std::hypot(px2 - ends[q][0], py2 - ends[q][1]) <= 0.001f) return true;
+        return false;
+      };
       float x[2], y[2];
       int16_t count = -1;
       INTENT(e, scan, x[0], y[0], x[1], y[1], count);
@@ -215,6 +241,7 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
         int16_t on = 0;
         ONENT2(x[j], y[j], e, on);
         if (on != 1 || np >= kMaxCross || (base(e) == ENT_ARC && past_arc_end(e, x[j], y[j]))) continue;
+        if (by_end_on(x[j], y[j])) continue;
         const int leaves = leaves_to(e, x[j], y[j], nx, ny);
         if (count == 1 && base(e) == ENT_ARC) {
           add(x[j], y[j], 0, leaves);

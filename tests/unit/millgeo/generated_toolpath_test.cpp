@@ -437,10 +437,11 @@ TEST_F(GeneratedToolPath, NoJumpLiesOverPartOfACutLine) {
 // slot whose cap meets its outer arc 0.0017 off a line (seed 77774704): the outer arc's circle,
 // crossed just past that arc's end, was taken as a second crossing there. A tilted comb whose
 // tooth tip lay 4e-5 beside a scan line (seed 88881535), and an outline with islands (seed
-// 88881999): of the two sides at the tip the shallow one took the crossing and the steep one not.
+// 88881999): of the two sides at the tip the shallow one took the crossing and the steep one not;
+// the same with two arcs meeting 9e-5 beside a scan line (seed 6263242).
 TEST_F(GeneratedToolPath, HatchLinesNearlyTouchingArcsAreDrawn) {
-  for (const std::uint64_t seed :
-       {20261594u, 20262134u, 20262277u, 20262554u, 20263393u, 20264952u, 77774704u, 88881535u, 88881999u}) {
+  for (const std::uint64_t seed : {20261594u, 20262134u, 20262277u, 20262554u, 20263393u, 20264952u,
+                                   77774704u, 88881535u, 88881999u, 6263242u}) {
     const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
     for (const std::string& m : hatched(s))
       ADD_FAILURE() << "hatch, seed " << seed << " (" << s.family << "): " << m;
