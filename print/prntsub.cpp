@@ -104,7 +104,8 @@ void widen_by_arcs(float& xmin, float& ymin) {
       // adding half a turn leaves the angle where it is.
       const double turn = std::atan2(v, u);
       const double first = turn + std::ceil((lo - turn) / PI_D()) * PI_D();
-      const auto count = static_cast<int32_t>(std::min(std::floor((hi - first) / PI_D()) + 1.0, 64.0));
+      const double steps = std::floor((hi - first) / PI_D()) + 1.0;
+      const int32_t count = steps > 0.0 ? static_cast<int32_t>(std::min(steps, 64.0)) : 0;
       for (int32_t n = 0; n < count; ++n) take(first + n * PI_D());
     }
   }
