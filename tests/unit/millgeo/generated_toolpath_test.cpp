@@ -14,7 +14,6 @@
 #include <sstream>
 #include <string>
 
-#include "core/chain.h"
 #include "core/display.h"
 #include "core/picklist.h"
 #include "core/store.h"
@@ -211,18 +210,7 @@ class GeneratedToolPath : public GeoTest {
       if (!segs[i].dashed) first = nums[i];
     if (first == 0) return;
     std::vector<bool> taken(static_cast<std::size_t>(ENTDAT.NUMENT) + 1, false);
-    taken[static_cast<std::size_t>(first)] = true;
-    PICKLIST(PL_ADD, first, 0.0f, 0.0f);
-    for (int16_t cur = first, pass = 0; pass < ENTDAT.NUMENT; ++pass) {
-      int16_t next = 0, second = 0, st = 0;
-      CHAINNXT(0, cur, next, second, st);
-      if (next == 0 || next == first) break;
-      if (st == 2) PICKLIST(PL_ADDHIDDEN, next, 0.0f, 0.0f);
-      taken[static_cast<std::size_t>(next)] = true;
-      cur = next;
-    }
-    int16_t none = 0;
-    PICKLIST(PL_CLEAR, none, 0.0f, 0.0f);
+    for (const int16_t n : chain_cut_order(first)) taken[static_cast<std::size_t>(n)] = true;
     for (std::size_t i = 0; i < nums.size(); ++i)
       if (!taken[static_cast<std::size_t>(nums[i])] && !segs[i].dashed) {
         const geocheck::Pt p = geocheck::start(segs[i]);

@@ -86,30 +86,7 @@ class PocketWalk : public GeoTest {
     int16_t none = 0;
     PICKLIST(PL_CLEAR, none, 0.0f, 0.0f);
   }
-  // The records the chain cut takes, in order, started on record `first` in its direction and
-  // run to the end of the chain: its continuation called pass after pass, each entity marked as
-  // the cut marks it. The pick list and the marks are cleared afterwards.
-  static std::vector<int16_t> cut_by_chain(int16_t first = 1) {
-    std::vector<int16_t> order{first};
-    PICKLIST(PL_ADD, first, 0.0f, 0.0f);
-    int16_t cur = first;
-    for (int pass = 0; pass < ENTDAT.NUMENT; ++pass) {
-      int16_t next = 0, second = 0, st = 0;
-      CHAINNXT(0, cur, next, second, st);
-      if (next == 0 || next == first) break;
-      if (st == 2) PICKLIST(PL_ADDHIDDEN, next, 0.0f, 0.0f);
-      order.push_back(next);
-      cur = next;
-    }
-    int16_t none = 0;
-    PICKLIST(PL_CLEAR, none, 0.0f, 0.0f);
-    for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) {
-      Eva e = rec(n);
-      pick_mark(e) = 0.0f;
-      SETENT(n, e);
-    }
-    return order;
-  }
+  static std::vector<int16_t> cut_by_chain(int16_t first = 1) { return chain_cut_order(first); }
   static pocket::PathNumbers all_records() {
     pocket::PathNumbers p;
     for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) p.records.push_back(n);
