@@ -93,7 +93,7 @@ Screen read_screen(const std::filesystem::path& p) {
 std::string first_word(std::string_view label) {
   std::string w;
   for (char c : label) {
-    if (c == ' ' || c == '=' || c == '(') break;
+    if (c == ' ' || c == '=' || c == '(' || c == ':') break;
     w.push_back(c);
   }
   return w;
@@ -139,10 +139,17 @@ TEST(HelpFiles, EachMenuShowsItsOwnHelpNamingItsItems) {
     ASSERT_FALSE(s.help.empty()) << "no help box";
     // The box holds the subject's file, from its first line.
     EXPECT_EQ(trim(s.help.front()), trim(file.front()));
-    if (menu == "NCFORMAT") continue;  // a list of files, not of the job menu's items
+    // The format list is a list of files, not of the job menu's items; the DXF help is shown
+    // before the file window, over the menu it was called from.
+    if (menu == "NCFORMAT" || menu == "DXF") continue;
     EXPECT_EQ(missing_items(s.items, file), "") << "items the help text does not name";
   }
   EXPECT_GT(screens, 0);
+  // Every help text shipped is reached by the walk.
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(DRAFTMILL_DATA_DIR) / "DHELP")) {
+    const std::string subject = entry.path().stem().string();
+    EXPECT_TRUE(std::filesystem::exists(kWalk / (subject + ".txt"))) << subject << " is not walked";
+  }
 }
 
 }  // namespace
