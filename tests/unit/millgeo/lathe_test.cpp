@@ -232,15 +232,13 @@ TEST_F(Lathe, CrossingsCountAJointOnceAndToolClearanceEnds) {
 
 namespace {
 
-// The shipped tool library: every tool a closed outline with its reference point at the tip,
-// on the side the roughing asks for; and one of them roughs the test shape.
-TEST_F(Lathe, ToolLibraryToolsAreClosedWithTheirTipAsReference) {
+// The tools of the shipped library, each the outline drawn before its tip point, and the points.
+void library_tools(std::vector<std::vector<Eva>>& tools, std::vector<Eva>& tips) {
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(dos::read_file(std::string(DRAFTMILL_DATA_DIR) + "/TURNTOOL.DGN", bytes));
   dgn::Image img;
   ASSERT_EQ(dgn::read_binary(bytes.data(), bytes.size(), img), dgn::Read::ok);
-  std::vector<std::vector<Eva>> tools;
-  std::vector<Eva> tips, run;
+  std::vector<Eva> run;
   for (const Eva& e : img.records) {
     const int t = type_of(e);
     if (t == ENT_LINE || t == ENT_ARC) run.push_back(e);
@@ -250,6 +248,14 @@ TEST_F(Lathe, ToolLibraryToolsAreClosedWithTheirTipAsReference) {
       run.clear();
     }
   }
+}
+
+// The shipped tool library: every tool a closed outline with its reference point at the tip,
+// on the side the roughing asks for; and one of them roughs the test shape.
+TEST_F(Lathe, ToolLibraryToolsAreClosedWithTheirTipAsReference) {
+  std::vector<std::vector<Eva>> tools;
+  std::vector<Eva> tips;
+  ASSERT_NO_FATAL_FAILURE(library_tools(tools, tips));
   ASSERT_EQ(tools.size(), 6u);
   for (std::size_t k = 0; k < tools.size(); ++k) {
     SCOPED_TRACE(k + 1);
@@ -355,21 +361,9 @@ namespace {
 // of the bore's start, nearest the axis). At both ends of every cut the tool clears the shape,
 // and a little further out it touches it on one side at least.
 TEST_F(Lathe, EveryShippedToolRoughsAPartOnItsSideOfTheAxis) {
-  std::vector<uint8_t> bytes;
-  ASSERT_TRUE(dos::read_file(std::string(DRAFTMILL_DATA_DIR) + "/TURNTOOL.DGN", bytes));
-  dgn::Image img;
-  ASSERT_EQ(dgn::read_binary(bytes.data(), bytes.size(), img), dgn::Read::ok);
   std::vector<std::vector<Eva>> tools;
-  std::vector<Eva> tips, run;
-  for (const Eva& e : img.records) {
-    const int t = type_of(e);
-    if (t == ENT_LINE || t == ENT_ARC) run.push_back(e);
-    if (t == ENT_POINT) {
-      tools.push_back(run);
-      tips.push_back(e);
-      run.clear();
-    }
-  }
+  std::vector<Eva> tips;
+  ASSERT_NO_FATAL_FAILURE(library_tools(tools, tips));
   ASSERT_EQ(tools.size(), 6u);
   // The side of the axis the tools are on: +1 above, -1 below.
   const float side = EV(tips[0], 2) > 0.0f ? 1.0f : -1.0f;
