@@ -475,7 +475,12 @@ restart:
       if (c == '.') point = true;
       if (c == '/') slash = true;
       if (defaulted && !typed_any) {
-        QQSTR(static_cast<int16_t>(COL + 2), ROW, "", static_cast<int16_t>(qcol - COL - 2), colour);
+        // What is typed replaces the default. The menu shows it from the field's first cell, on
+        // the Hercules page from the cell before it (shown at pixel 83, typed from 91), up to ten
+        // characters long.
+        if (herc_mode()) put(static_cast<int16_t>(COL - 1), ROW, ' ');
+        const int16_t rest = herc_mode() ? 8 : static_cast<int16_t>(qcol - COL - 2);
+        QQSTR(static_cast<int16_t>(COL + 2), ROW, "", rest, colour);
       }
       typed_any = true;
       if (text.size() < 9) continue;

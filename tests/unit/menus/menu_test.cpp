@@ -784,15 +784,17 @@ TEST_F(Menus, TypedTextTakesOneCellACharacterOnEveryScreen) {
     int fcell, frowcell;   // the cell it names
     int crow;              // the calculator's cell row
     int ncol, nrow;        // the cell of the typed line's first character
+    int16_t scol;          // where a value menu shows the field's default
+    int scell;             // the cell it names
   };
   const Screen screens[] = {
-      {scr::MODE_EGA, 350, 2, 20, 2, 20, 0, 1, 23},
-      {scr::MODE_VGA, 480, 2, 20, 2, 20, 0, 1, 28},
-      {scr::MODE_HERC, 348, 91, 313, 10, 26, 1, 0, 27},
+      {scr::MODE_EGA, 350, 2, 20, 2, 20, 0, 1, 23, 2, 2},
+      {scr::MODE_VGA, 480, 2, 20, 2, 20, 0, 1, 28, 2, 2},
+      {scr::MODE_HERC, 348, 91, 313, 10, 26, 1, 0, 27, 83, 9},
   };
-  enum What { FIELD, CALCULATOR, NAME };
+  enum What { FIELD, DEFAULTED, CALCULATOR, NAME };
   for (const Screen& s : screens) {
-    for (What what : {FIELD, CALCULATOR, NAME}) {
+    for (What what : {FIELD, DEFAULTED, CALCULATOR, NAME}) {
       SCOPED_TRACE("mode " + std::to_string(s.mode) + " case " + std::to_string(what));
       CONFIG.ISCRN = s.mode;
       CONFIG.IVERRES = s.verres;
@@ -806,6 +808,16 @@ TEST_F(Menus, TypedTextTakesOneCellACharacterOnEveryScreen) {
           CALCFLD(2, s.fcol, s.frow, v, iret, immed);
           EXPECT_EQ(dumped(dump, s.frowcell, s.fcell, 5), "1234_");
           EXPECT_EQ(v, 1234.0f);
+          break;
+        case DEFAULTED:
+          // A kind-22 field: what is typed replaces the default the menu shows, wherever the
+          // screen shows it.
+          QQSTR(s.scol, s.frow, "-12.3456", 9, CURMODE.IMENCLR);
+          v = -12.3456f;
+          feed("type 5\ncells " + dump + "\nkey enter");
+          CALCFLD(22, s.fcol, s.frow, v, iret, immed);
+          EXPECT_EQ(dumped(dump, s.frowcell, s.scell, 8), s.scell == s.fcell ? "5_      " : " 5_     ");
+          EXPECT_EQ(v, 5.0f);
           break;
         case CALCULATOR:
           feed("type 12+34\ncells " + dump + "\nkey enter\ncells " + dump + ".2\nkey enter");
