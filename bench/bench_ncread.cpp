@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/records.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/ncread.h"
 #include "machining/ncsimul.h"
 #include "platform/fields.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "drafting/offset_ring.h"
+#include "toolpath/offset_ring.h"
 
 // The command: returns 13 when left from the line-or-arc pick, else the status of its menu.
 void OFFSET(int16_t& IRETCOD);

@@ -3,7 +3,7 @@
 #include "core/menu.h"
 #include "core/records.h"
 #include "machining/lathetool.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/ncconv.h"
 #include "machining/ncread.h"
 #include "machining/ncsimul.h"

@@ -17,7 +17,7 @@
 #include "core/prompt.h"
 #include "core/store.h"
 #include "core/cmdmenu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/ncread.h"
 #include "machining/ncsimul.h"
 #include "platform/dos.h"

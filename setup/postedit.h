@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "machining/ncformat.h"
+#include "ncout/ncformat.h"
 
 // The program: chooses a format file in CAMCFG, edits it page by page and saves it with S.
 void POSTEDIT();

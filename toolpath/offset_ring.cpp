@@ -6,7 +6,7 @@
 //
 // The ring is worked out on records in memory (offset::ring_of) and only then appended to the
 // table, so the trimming never reads the table back.
-#include "drafting/offset_ring.h"
+#include "toolpath/offset_ring.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,6 +8,7 @@
 
 #include "tests/geocheck/geocheck.h"
 #include "tests/unit/curves/curves_fixture.h"
+#include "toolpath/scanline.h"
 
 namespace {
 

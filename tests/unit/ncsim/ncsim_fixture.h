@@ -14,7 +14,7 @@
 #include "core/menu.h"
 #include "core/mouse.h"
 #include "core/picklist.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/ncread.h"
 #include "machining/ncsimul.h"
 #include "platform/fields.h"
