@@ -14,7 +14,7 @@
 
 #include "core/records.h"
 #include "ncout/nc.h"
-#include "machining/ncread.h"
+#include "ncread/ncread.h"
 #include "machining/ncsimul.h"
 #include "platform/fields.h"
 #include "platform/screen.h"

@@ -5,7 +5,7 @@
 #include "machining/lathetool.h"
 #include "ncout/nc.h"
 #include "machining/ncconv.h"
-#include "machining/ncread.h"
+#include "ncread/ncread.h"
 #include "machining/ncsimul.h"
 #include "platform/fields.h"
 

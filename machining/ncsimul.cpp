@@ -18,7 +18,7 @@
 #include "core/store.h"
 #include "core/cmdmenu.h"
 #include "ncout/nc.h"
-#include "machining/ncread.h"
+#include "ncread/ncread.h"
 #include "machining/ncsimul.h"
 #include "platform/dos.h"
 #include "platform/fields.h"

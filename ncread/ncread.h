@@ -65,3 +65,7 @@ bool last_unreadable();
 std::string listing_line(int k);
 int listing_top();
 }  // namespace ncread
+
+// The parser on the work line of the NC reading: see ncread::parse.
+void NCPARSE(const NcText<79>& LINE, int16_t& ICODE, std::array<float, 10>& VALUES, int16_t& ISLOT,
+             int16_t& IRETCOD);

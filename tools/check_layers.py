@@ -15,11 +15,12 @@ STANDS_ON = {
     "core": ["platform"],
     "toolpath": ["platform", "core"],
     "ncout": ["platform", "core"],
+    "ncread": ["platform", "core"],
     "drafting": ["platform", "core", "toolpath"],
-    "machining": ["platform", "core", "toolpath", "drafting", "ncout"],
-    "app": ["platform", "core", "toolpath", "drafting", "ncout", "machining"],
+    "machining": ["platform", "core", "toolpath", "drafting", "ncout", "ncread"],
+    "app": ["platform", "core", "toolpath", "drafting", "ncout", "ncread", "machining"],
     "print": ["platform", "core"],
-    "setup": ["platform", "core", "toolpath", "drafting", "ncout", "machining", "print"],
+    "setup": ["platform", "core", "toolpath", "drafting", "ncout", "ncread", "machining", "print"],
     "dxfexport": ["platform", "core", "print", "setup"],
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/')

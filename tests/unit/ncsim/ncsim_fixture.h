@@ -15,7 +15,7 @@
 #include "core/mouse.h"
 #include "core/picklist.h"
 #include "ncout/nc.h"
-#include "machining/ncread.h"
+#include "ncread/ncread.h"
 #include "machining/ncsimul.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
