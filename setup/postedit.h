@@ -1,4 +1,4 @@
-// postsetup: the five-page editor of NC output format files (layout in machining/ncformat.h).
+// postsetup: the five-page editor of NC output format files (layout in ncout/ncformat.h).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,7 +1,8 @@
 // Scan lines across a flat boundary of lines, arcs and points: where each line of a family of
 // parallel lines crosses the boundary, paired into the runs that lie inside it, and the arc
 // helpers the crossings are judged by. Hatching draws the runs; the pocket shares the arc
-// helpers and the extents. On records in memory: reads and writes no table.
+// helpers and the extents. On records in memory: reads and writes no table. Part of toolpath/,
+// which stands on core/ and platform/ only (see offset_ring.h).
 #pragma once
 #include <cstdint>
 #include <vector>
