@@ -72,6 +72,65 @@ int leaves_to(const Eva& e, float x, float y, double nx, double ny) {
   if (std::fabs(v) < 1.0E-7) return 0;
   return v > 0.0 ? 1 : -1;
 }
+// The crossings of one scan line that bound its runs inside the boundary, into KEEP in their
+// order along the line (an even number of them): the NP crossings CR sorted along it, the
+// stretches ALONG where the boundary runs on the line merged, and at each place the crossings
+// there taken as the boundary passes it.
+int run_bounds(Cross* cr, int np, std::vector<std::pair<float, float>>& along, Cross* keep) {
+  for (int i = 0; i + 1 < np; ++i) {
+    int lo = i;
+    for (int j = i + 1; j < np; ++j)
+      if (cr[j].t < cr[lo].t) lo = j;
+    std::swap(cr[i], cr[lo]);
+  }
+  std::sort(along.begin(), along.end());
+  std::vector<std::pair<float, float>> runs;  // runs that touch or overlap are one
+  for (const auto& r : along) {
+    if (!runs.empty() && r.first <= runs.back().second + 0.001f)
+      runs.back().second = std::max(runs.back().second, r.second);
+    else
+      runs.push_back(r);
+  }
+  int nk = 0;
+  for (int i = 0; i < np;) {
+    int j = i + 1;
+    while (j < np && cr[j].t - cr[i].t <= 0.001f) ++j;
+    // A run along the line from here: the records leaving its two ends cross the line when
+    // they go to opposite sides of it, and the run is one crossing, taken at the end that
+    // keeps the run in the hatch; going to the same side, its ends are two crossings.
+    const float ti = cr[i].t;
+    const auto run = std::find_if(runs.begin(), runs.end(),
+                                  [&](const auto& r) { return std::fabs(r.first - ti) <= 0.001f; });
+    if (run != runs.end()) {
+      int e = j;
+      while (e < np && cr[e].t <= run->second + 0.001f) ++e;
+      int lo = -1, hi = -1, ends = 0;
+      for (int q = i; q < e; ++q) {
+        if (cr[q].end_side == 0) continue;
+        ++ends;
+        (cr[q].t - run->first <= 0.001f ? lo : hi) = q;
+      }
+      if (ends == 2 && lo >= 0 && hi >= 0 && std::fabs(cr[hi].t - run->second) <= 0.001f) {
+        if (cr[lo].end_side != cr[hi].end_side) {
+          const int at = nk % 2 == 1 ? hi : lo;  // leaving the region at the far end
+          keep[nk++] = cr[at];
+        } else {
+          keep[nk++] = cr[lo];
+          keep[nk++] = cr[hi];
+        }
+        i = e;
+        continue;
+      }
+    }
+    // Two records meeting at a vertex on the scan line: the boundary crosses there when they
+    // go on to opposite sides of it, and only touches it when they go on to the same side.
+    const bool vertex = j - i == 2 && cr[i].src != cr[i + 1].src && cr[i].side != 0 && cr[i + 1].side != 0;
+    if (vertex ? cr[i].side != cr[i + 1].side : (j - i) % 2 == 1) keep[nk++] = cr[j - 1];
+    i = j;
+  }
+  if (nk % 2 == 1) --nk;
+  return nk;
+}
 }  // namespace
 
 double angle_along(const Eva& e, float px, float py) {
@@ -242,59 +301,8 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
         }
       }
     }
-    for (int i = 0; i + 1 < np; ++i) {
-      int lo = i;
-      for (int j = i + 1; j < np; ++j)
-        if (cr[j].t < cr[lo].t) lo = j;
-      std::swap(cr[i], cr[lo]);
-    }
-    std::sort(along.begin(), along.end());
-    std::vector<std::pair<float, float>> runs;  // runs that touch or overlap are one
-    for (const auto& r : along) {
-      if (!runs.empty() && r.first <= runs.back().second + 0.001f)
-        runs.back().second = std::max(runs.back().second, r.second);
-      else
-        runs.push_back(r);
-    }
     Cross keep[kMaxCross + 1];
-    int nk = 0;
-    for (int i = 0; i < np;) {
-      int j = i + 1;
-      while (j < np && cr[j].t - cr[i].t <= 0.001f) ++j;
-      // A run along the line from here: the records leaving its two ends cross the line when
-      // they go to opposite sides of it, and the run is one crossing, taken at the end that
-      // keeps the run in the hatch; going to the same side, its ends are two crossings.
-      const float ti = cr[i].t;
-      const auto run = std::find_if(runs.begin(), runs.end(),
-                                    [&](const auto& r) { return std::fabs(r.first - ti) <= 0.001f; });
-      if (run != runs.end()) {
-        int e = j;
-        while (e < np && cr[e].t <= run->second + 0.001f) ++e;
-        int lo = -1, hi = -1, ends = 0;
-        for (int q = i; q < e; ++q) {
-          if (cr[q].end_side == 0) continue;
-          ++ends;
-          (cr[q].t - run->first <= 0.001f ? lo : hi) = q;
-        }
-        if (ends == 2 && lo >= 0 && hi >= 0 && std::fabs(cr[hi].t - run->second) <= 0.001f) {
-          if (cr[lo].end_side != cr[hi].end_side) {
-            const int at = nk % 2 == 1 ? hi : lo;  // leaving the region at the far end
-            keep[nk++] = cr[at];
-          } else {
-            keep[nk++] = cr[lo];
-            keep[nk++] = cr[hi];
-          }
-          i = e;
-          continue;
-        }
-      }
-      // Two records meeting at a vertex on the scan line: the boundary crosses there when they
-      // go on to opposite sides of it, and only touches it when they go on to the same side.
-      const bool vertex = j - i == 2 && cr[i].src != cr[i + 1].src && cr[i].side != 0 && cr[i + 1].side != 0;
-      if (vertex ? cr[i].side != cr[i + 1].side : (j - i) % 2 == 1) keep[nk++] = cr[j - 1];
-      i = j;
-    }
-    if (nk % 2 == 1) --nk;
+    const int nk = run_bounds(cr, np, along, keep);
     for (int i = 0; i + 1 < nk; i += 2) {
       if (static_cast<int32_t>(out.size()) >= limit) return out;
       out.push_back({keep[i].x, keep[i].y, keep[i + 1].x, keep[i + 1].y});
