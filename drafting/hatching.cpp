@@ -1,4 +1,4 @@
-#include "drafting/hatch.h"
+#include "drafting/hatching.h"
 
 #include <algorithm>
 #include <array>
