@@ -426,6 +426,77 @@ std::vector<float> turning_heights(const std::vector<Eva>& shape, float vy) {
   return out;
 }
 
+namespace {
+// A job set up afresh from the roughing: the probe and each attempt at the levels start from
+// the records as they came, with the tolerances of the drawing unit.
+void fresh(Job& job, const Roughing& w) {
+  job.shape = w.shape;
+  job.tool = w.tool;
+  job.nshape = static_cast<int>(w.shape.size());
+  job.set = Setup{&job.shape, &job.tool, w.rx, w.ry};
+  job.tool_o = lathe::outline_of(job.tool);
+  job.d = w.d;
+  job.vy = w.vy;
+  job.u = w.unit;
+  job.t1 = 0.001f * job.u;
+  job.t4 = 4.0f * job.t1;
+  job.t10 = 0.01f * job.u;
+  job.set_beyond();
+}
+
+// The deepest height from lo towards hi at which `holds` still holds, found by halving to
+// within t1 (lo itself holds, hi does not). Bounded, so that a height that never settles ends.
+template <class Holds>
+float deepest(float lo, float hi, float t1, Holds&& holds) {
+  for (int guard = 0; std::fabs(hi - lo) > t1 && guard < 200; ++guard) {
+    const float mid = (lo + hi) / 2.0f;
+    if (holds(mid))
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+// How deep the levels may go by the crossings alone, before the tool is tried.
+struct Reach {
+  float lo;       // the deepest height down to which every level from y0 crosses the shape twice
+  bool split;     // the shape goes on below in more than one hollow
+  float split_h;  // the height where whether the tool reaches into the hollows is tried
+};
+// The stretches between the heights where the shape turns are tried once each, from y0 down to
+// `beyond` (past the shape's far extent): the first that does not cross twice ends the levels,
+// and the deepest height above it that does is sought by halving.
+Reach reach(const Job& probe, float y0, float beyond) {
+  const float vy = probe.vy, t1 = probe.t1, t10 = probe.t10;
+  auto twice = [&](float h) { return LRUFINT(probe.shape, h, probe.d, vy).size() == 2; };
+  float good = y0, lo = y0;
+  bool split = false;  // the shape goes on below in more than one hollow
+  float split_h = 0.0f;
+  std::vector<float> turns = turning_heights(probe.shape, vy);
+  turns.push_back(beyond);
+  float top = y0;
+  bool stopped = false;
+  for (const float t : turns) {
+    if (vy * t <= vy * top + t1) continue;  // above the first level, or a stretch too thin to try
+    const float mid = (top + t) / 2.0f;
+    const std::size_t n = LRUFINT(probe.shape, mid, probe.d, vy).size();
+    if (n != 2) {
+      lo = deepest(good, mid, t1, twice);
+      // Whether the tool reaches into the hollows is tried just below where they part.
+      split = n > 2;
+      split_h = top + vy * std::min(t10, std::fabs(t - top) / 2.0f);
+      stopped = true;
+      break;
+    }
+    good = mid;
+    top = t;
+  }
+  if (!stopped) lo = deepest(good, beyond, t1, twice);
+  return {lo, split, split_h};
+}
+}  // namespace
+
 Rough rough(const Roughing& w, float distance) {
   Rough out;
   // A distance that divides nothing gives no levels.
@@ -433,34 +504,9 @@ Rough rough(const Roughing& w, float distance) {
     out.refusal = Refusal::distance;
     return out;
   }
-  auto fresh = [&](Job& job) {
-    job.shape = w.shape;
-    job.tool = w.tool;
-    job.nshape = static_cast<int>(w.shape.size());
-    job.set = Setup{&job.shape, &job.tool, w.rx, w.ry};
-    job.tool_o = lathe::outline_of(job.tool);
-    job.d = w.d;
-    job.vy = w.vy;
-    job.u = w.unit;
-    job.t1 = 0.001f * job.u;
-    job.t4 = 4.0f * job.t1;
-    job.t10 = 0.01f * job.u;
-    job.set_beyond();
-  };
   Job probe;
-  fresh(probe);
+  fresh(probe, w);
   const float vy = probe.vy, t1 = probe.t1, t10 = probe.t10;
-  auto deepest = [&](float lo, float hi, auto&& holds) {
-    for (int guard = 0; std::fabs(hi - lo) > t1 && guard < 200; ++guard) {
-      const float mid = (lo + hi) / 2.0f;
-      if (holds(mid))
-        lo = mid;
-      else
-        hi = mid;
-    }
-    return lo;
-  };
-  auto twice = [&](float h) { return LRUFINT(probe.shape, h, probe.d, vy).size() == 2; };
 
   // The depth of the last level: the deepest height down to which every level crosses the
   // shape twice and the tool fits between the walls, sought from the start down. The number of
@@ -470,31 +516,10 @@ Rough rough(const Roughing& w, float distance) {
   const float y0 = w.start_y + vy * t10;
   const int32_t n0 = static_cast<int32_t>((w.ymax - w.ymin) / distance + 1.0f);
   const float beyond = y0 + static_cast<float>(n0 + 1) * vy * ((w.ymax - w.ymin) / static_cast<float>(n0));
-  float good = y0, lo = y0;
-  bool split = false;  // the shape goes on below in more than one hollow
-  float split_h = 0.0f;
-  {
-    std::vector<float> turns = turning_heights(probe.shape, vy);
-    turns.push_back(beyond);
-    float top = y0;
-    bool stopped = false;
-    for (const float t : turns) {
-      if (vy * t <= vy * top + t1) continue;  // above the first level, or a stretch too thin to try
-      const float mid = (top + t) / 2.0f;
-      const std::size_t n = LRUFINT(probe.shape, mid, probe.d, vy).size();
-      if (n != 2) {
-        lo = deepest(good, mid, twice);
-        // Whether the tool reaches into the hollows is tried just below where they part.
-        split = n > 2;
-        split_h = top + vy * std::min(t10, std::fabs(t - top) / 2.0f);
-        stopped = true;
-        break;
-      }
-      good = mid;
-      top = t;
-    }
-    if (!stopped) lo = deepest(good, beyond, twice);
-  }
+  const Reach r = reach(probe, y0, beyond);
+  float lo = r.lo;
+  const bool split = r.split;
+  const float split_h = r.split_h;
   lo -= vy * t10;
   // The levels down to there. The tool, dearer to place, is tried at each on the way down: a
   // level or a height between two where it does not fit (past a neck too narrow for it) ends
@@ -502,7 +527,7 @@ Rough rough(const Roughing& w, float distance) {
   bool lowest = true;  // the levels go down to the deepest that crosses twice
   for (int attempt = 0; attempt < 12; ++attempt) {
     Job job;
-    fresh(job);
+    fresh(job, w);
     int32_t n = static_cast<int32_t>(std::fabs(y0 - lo) / distance + 1.0f);
     if (n > 199) {
       out.refusal = Refusal::too_many_lines;
@@ -577,7 +602,7 @@ Rough rough(const Roughing& w, float distance) {
     lowest = false;
     // Deeper than the last height that fitted on the way down is out of the tool's reach.
     const float before = lo;
-    lo = deepest(fitted, misfit, [&](float q) { return probe.fits(q); });
+    lo = deepest(fitted, misfit, t1, [&](float q) { return probe.fits(q); });
     if (probe.fits(lo - vy * t10) && vy * (lo - vy * t10) > vy * fitted) lo -= vy * t10;
     if (!(vy * lo < vy * before - t1 * 0.5f) || vy * lo <= vy * y0) break;
   }
