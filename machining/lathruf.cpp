@@ -60,6 +60,63 @@ bool shape_extents(const std::vector<int16_t>& list, const Mat4& m, float& xmin,
   return st == 0;
 }
 
+// The records of the list taken into the frame, as copies: the drawing's own stay where they
+// are, so that a refusal leaves nothing to put back.
+std::vector<Eva> in_frame(const std::vector<int16_t>& list, const Mat4& m) {
+  std::vector<Eva> out;
+  for (int16_t n : list) {
+    Eva e{};
+    GETENT(n, e);
+    to_frame(e, m);
+    out.push_back(e);
+  }
+  return out;
+}
+
+// The picked tool becomes the lathe tool of the NC job, in drawing coordinates with its
+// reference point, so that the NC output draws the tool that roughed the shape.
+void keep_tool(const std::vector<int16_t>& tool_list, float rx, float ry, float rz) {
+  NCRUN.NUMTLPTR = 0;
+  for (int16_t n : tool_list) {
+    if (NCRUN.NUMTLPTR >= 20) break;
+    Eva e{};
+    GETENT(n, e);
+    std::copy(e.begin(), e.end(), NCRUN.TOOLEVA[static_cast<std::size_t>(NCRUN.NUMTLPTR)].begin());
+    ++NCRUN.NUMTLPTR;
+  }
+  NCRUN.TOOLREF = {rx, ry, rz};
+}
+
+// The distance between cuts, asked until it divides the shape's height into a sane number of
+// levels; the status of a cancelled question, else 0.
+int16_t ask_distance(const lathe::Roughing& work, float& distance) {
+  for (;;) {
+    const char* labels[1] = {"DISTANCE ="};
+    float v[1] = {MENUBLK.MENVAL[0]};
+    const int16_t st = cmdmenu::ask_values(MK_VALUES, "ENTER DISTANCE BETWEEN CUTS", labels, 1, v);
+    if (st != 0) return st;
+    // A distance that divides nothing is asked again.
+    if (std::isfinite(v[0]) && v[0] > 0.0f && (work.ymax - work.ymin) / v[0] < 1.0e6f) {
+      distance = v[0];
+      return 0;
+    }
+    QBEEP();
+  }
+}
+
+// The path brought back from the frame into the drawing and stored, each entity drawn as it
+// is added.
+void store_path(const std::vector<Eva>& path, const Mat4& m) {
+  for (Eva e : path) {
+    to_drawing(e, m);
+    type_code(e) += 20.0f;  // drawn below as stored, not by the append
+    if (!ADDENT(e)) continue;
+    Eva stored{};
+    GETENT(ENTDAT.NUMENT, stored);
+    DRAWENT(stored, 1);
+  }
+}
+
 }  // namespace
 
 void LATHRUF(int16_t& IRETCOD) {
@@ -131,18 +188,8 @@ void LATHRUF(int16_t& IRETCOD) {
   lathe::Roughing work;
   work.unit = static_cast<float>(CONFIG.IMMINCH == 1 ? 0.03937007859 : 1.0);
   const float t1 = 0.001f * work.unit;
-  for (int16_t n : shape_list) {
-    Eva e{};
-    GETENT(n, e);
-    to_frame(e, m);
-    work.shape.push_back(e);
-  }
-  for (int16_t n : tool_list) {
-    Eva e{};
-    GETENT(n, e);
-    to_frame(e, m);
-    work.tool.push_back(e);
-  }
+  work.shape = in_frame(shape_list, m);
+  work.tool = in_frame(tool_list, m);
   Vec3 rloc;
   MATTVEC(rloc, m, Vec3{rx, ry, rz});
   work.rx = rloc[0];
@@ -168,15 +215,7 @@ void LATHRUF(int16_t& IRETCOD) {
   }
 
   // The tool of the job, in drawing coordinates, and its reference point on the leading side.
-  NCRUN.NUMTLPTR = 0;
-  for (int16_t n : tool_list) {
-    if (NCRUN.NUMTLPTR >= 20) break;
-    Eva e{};
-    GETENT(n, e);
-    std::copy(e.begin(), e.end(), NCRUN.TOOLEVA[static_cast<std::size_t>(NCRUN.NUMTLPTR)].begin());
-    ++NCRUN.NUMTLPTR;
-  }
-  NCRUN.TOOLREF = {rx, ry, rz};
+  keep_tool(tool_list, rx, ry, rz);
   for (const Eva& t : work.tool) {
     float a[3], b[3];
     ENTEND(t, a[0], a[1], a[2], b[0], b[1], b[2]);
@@ -193,21 +232,11 @@ void LATHRUF(int16_t& IRETCOD) {
   }
 
   float distance = 0.0f;
-  for (;;) {
-    const char* labels[1] = {"DISTANCE ="};
-    float v[1] = {MENUBLK.MENVAL[0]};
-    st = cmdmenu::ask_values(MK_VALUES, "ENTER DISTANCE BETWEEN CUTS", labels, 1, v);
-    if (st != 0) {
-      IRETCOD = st;
-      leave();
-      return;
-    }
-    // A distance that divides nothing is asked again.
-    if (std::isfinite(v[0]) && v[0] > 0.0f && (work.ymax - work.ymin) / v[0] < 1.0e6f) {
-      distance = v[0];
-      break;
-    }
-    QBEEP();
+  st = ask_distance(work, distance);
+  if (st != 0) {
+    IRETCOD = st;
+    leave();
+    return;
   }
   show("WORKING ........");
   const lathe::Rough rough = lathe::rough(work, distance);
@@ -216,13 +245,6 @@ void LATHRUF(int16_t& IRETCOD) {
     refuse(rough.refusal == lathe::Refusal::contour ? lathe::MSG_CONTOUR : lathe::MSG_LINES);
     return;
   }
-  for (Eva e : rough.path) {
-    to_drawing(e, m);
-    type_code(e) += 20.0f;  // drawn below as stored, not by the append
-    if (!ADDENT(e)) continue;
-    Eva stored{};
-    GETENT(ENTDAT.NUMENT, stored);
-    DRAWENT(stored, 1);
-  }
+  store_path(rough.path, m);
   leave();
 }
