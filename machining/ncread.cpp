@@ -362,6 +362,12 @@ void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, 
         dwell = true;
         continue;
       }
+      // A cycle cancelled moves nothing itself; a motion word on its line (G80 G00 X0) is read.
+      if (num == 80) {
+        dwell = true;
+        g = 80;
+        continue;
+      }
       // Only a motion word changes the motion in force: G90 X10. after a G01 still feeds.
       if (!starts_words_after_g(num)) continue;
       g = num;

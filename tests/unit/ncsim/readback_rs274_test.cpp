@@ -453,3 +453,99 @@ TEST_F(ReadBack, TheOwnProgramOfFiveCirclesReadsBackWhole) {
   }
   EXPECT_EQ(circles, 5);
 }
+
+TEST_F(ReadBack, LinesOfOtherSystemsAreDrawnAsRunOrCounted) {
+  // Each line as the controller runs it (the figures are LinuxCNC's), or left out and counted.
+  struct Hole {
+    double x, y, z;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    long not_read;
+    std::vector<rs274::Move> moves;  // lines and arcs drawn, in order (plane XY; cycle travel on layer 99)
+    std::vector<Hole> holes;         // points of drilled holes, in order
+  };
+  auto line = [](int g, double x0, double y0, double z0, double x1, double y1, double z1) {
+    rs274::Move m;
+    m.motion = g;
+    m.x0 = x0, m.y0 = y0, m.z0 = z0, m.x1 = x1, m.y1 = y1, m.z1 = z1;
+    return m;
+  };
+  auto arc = [](int g, double x0, double y0, double x1, double y1, double cx, double cy) {
+    rs274::Move m;
+    m.motion = g;
+    m.x0 = x0, m.y0 = y0, m.x1 = x1, m.y1 = y1, m.cx = cx, m.cy = cy;
+    return m;
+  };
+  const Case cases[] = {
+      {"centre words before the end", {"G1 X10 Y0", "G2 I5 J5 X20 Y0"}, 0,
+       {line(1, 0, 0, 0, 10, 0, 0), arc(2, 10, 0, 20, 0, 15, 5)}, {}},
+      {"a whole circle of centre words alone", {"G0 X1 Y0", "G2 I-1.1"}, 0,
+       {line(0, 0, 0, 0, 1, 0, 0), arc(2, 1, 0, 1, 0, -0.1, 0)}, {}},
+      {"a tab before the first word", {"\tG1 X10 Y0", "\tG2 X20 Y0 I5 J0", "n101\tg20"}, 0,
+       {line(1, 0, 0, 0, 10, 0, 0), arc(2, 10, 0, 20, 0, 15, 0)}, {}},
+      {"an offset set by G10", {"G0 X1 Y1", "G10 L2 P0 X-2 Y1 R60", "G1 X2"}, 1,
+       {line(0, 0, 0, 0, 1, 1, 0), line(1, 1, 1, 0, 2, 1, 0)}, {}},
+      {"lathe cycles", {"G0 X10 Z2", "G76 P0.05 Z-1 I-0.1 J0.05 K0.1", "G70 P1 Q2", "G71 P1 Q2 D1", "G1 X12"}, 3,
+       {line(0, 0, 0, 0, 10, 0, 2), line(1, 10, 0, 2, 12, 0, 2)}, {}},
+      {"diameter mode", {"G7", "G18 G1 X20 Z-5", "G8 G1 X12"}, 0,
+       {line(1, 0, 0, 0, 10, 0, -5), line(1, 10, 0, -5, 12, 0, -5)}, {}},
+      {"diameter mode with an incremental move", {"G7 G1 X20", "G91 X-4"}, 0,
+       {line(1, 0, 0, 0, 10, 0, 0), line(1, 10, 0, 0, 8, 0, 0)}, {}},
+      {"an incremental cycle repeated", {"G0 X0 Y0 Z5", "G91 G81 X1 Y1 Z-2 R-1 L3", "G90 G80", "G0 X9"}, 0,
+       {line(0, 0, 0, 0, 0, 0, 5), line(1, 0, 0, 5, 1, 1, 2), line(1, 1, 1, 5, 2, 2, 2),
+        line(1, 2, 2, 5, 3, 3, 2), line(0, 3, 3, 5, 9, 3, 5)},
+       {{1, 1, 2}, {2, 2, 2}, {3, 3, 2}}},
+      {"an absolute cycle series returning to its R level and its start",
+       {"G0 X0 Y0 Z10", "G99 G81 X5 Y5 Z-3 R2", "X6", "G98 G82 X7 Y7 Z-4 R1 P1 L2", "G80 G0 X0"}, 0,
+       {line(0, 0, 0, 0, 0, 0, 10), line(1, 0, 0, 10, 5, 5, -3), line(1, 5, 5, 2, 6, 5, -3),
+        line(1, 6, 5, 2, 7, 7, -4), line(1, 7, 7, 10, 7, 7, -4), line(0, 7, 7, 10, 0, 7, 10)},
+       {{5, 5, -3}, {6, 5, -3}, {7, 7, -4}, {7, 7, -4}}},
+      {"a cycle in XZ", {"G0 X1 Y0 Z5", "G18 G81 X1 Y-2 Z-1 R1", "G80", "G17 G0 X2 Y0 Z5"}, 1,
+       {line(0, 0, 0, 0, 1, 0, 5), line(0, 1, 0, 5, 2, 0, 5)}, {}},
+      {"a radius that cannot reach", {"G0 X2 Y0", "G2 X0 Y1 R1", "G1 X3 Y0"}, 1,
+       {line(0, 0, 0, 0, 2, 0, 0), line(1, 2, 0, 0, 3, 0, 0)}, {}},
+      {"a negative radius goes the long way", {"G0 X2 Y0", "G2 X0 Y2 R-2"}, 0,
+       {line(0, 0, 0, 0, 2, 0, 0), arc(2, 2, 0, 0, 2, 0, 0)}, {}},
+      {"an end off the circle", {"G0 X2 Y0", "G3 X0 Y3 I-2 J0"}, 1, {line(0, 0, 0, 0, 2, 0, 0)}, {}},
+      {"returns to home", {"G0 X4 Y4 Z1", "G28 G91 Z0", "G28 X0 Y0", "X1"}, 2,
+       {line(0, 0, 0, 0, 4, 4, 1), line(0, 4, 4, 1, 5, 4, 1)}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(read(c.lines), c.not_read);
+    const std::vector<rs274::Move> got = drawn();
+    ASSERT_EQ(got.size(), c.moves.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      SCOPED_TRACE("move " + std::to_string(k + 1));
+      const rs274::Move &g = got[k], &w = c.moves[k];
+      EXPECT_EQ(g.motion, w.motion);
+      EXPECT_NEAR(g.x0, w.x0, kTol);
+      EXPECT_NEAR(g.y0, w.y0, kTol);
+      EXPECT_NEAR(g.x1, w.x1, kTol);
+      EXPECT_NEAR(g.y1, w.y1, kTol);
+      if (w.motion <= 1) {
+        EXPECT_NEAR(g.z0, w.z0, kTol);
+        EXPECT_NEAR(g.z1, w.z1, kTol);
+      } else {
+        EXPECT_NEAR(g.cx, w.cx, kTol);
+        EXPECT_NEAR(g.cy, w.cy, kTol);
+      }
+    }
+    std::vector<Hole> holes;
+    for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) {
+      Eva e{};
+      GETENT(n, e);
+      if (ENTTYP(e) == 1 && static_cast<int>(EV(e, 8)) == 97) holes.push_back({EV(e, 1), EV(e, 2), EV(e, 3)});
+    }
+    ASSERT_EQ(holes.size(), c.holes.size());
+    for (std::size_t k = 0; k < holes.size(); ++k) {
+      EXPECT_NEAR(holes[k].x, c.holes[k].x, kTol) << "hole " << k + 1;
+      EXPECT_NEAR(holes[k].y, c.holes[k].y, kTol) << "hole " << k + 1;
+      EXPECT_NEAR(holes[k].z, c.holes[k].z, kTol) << "hole " << k + 1;
+    }
+  }
+}
