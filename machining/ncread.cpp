@@ -170,6 +170,18 @@ std::string words_only(std::string_view text) {
   return l;
 }
 
+std::string words_squeezed(std::string_view text) {
+  const std::string l = words_only(text);
+  std::string out;
+  out.reserve(l.size());
+  for (const char c : l) {
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 std::vector<GWord> g_words(std::string_view text) {
   const std::string l = words_only(text);
   std::vector<GWord> out;

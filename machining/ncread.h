@@ -60,6 +60,9 @@ struct GWord {
 std::vector<GWord> g_words(std::string_view text);
 // True when a word of this letter with a number stands on the line (outside comments).
 bool has_word(std::string_view text, char letter);
+// The words of a line as the parser reads them: comments dropped, each run of blanks one blank,
+// none at either end (tabs stay, for tab-separated output).
+std::string words_squeezed(std::string_view text);
 // 1 when the line sets absolute coordinates (G90), 0 incremental (G91), -1 neither; the last one
 // counts.
 int distance_mode(std::string_view text);

@@ -617,6 +617,12 @@ bool unheld_motion(const std::vector<ncread::GWord>& words) {
 
 bool cycle_code(int c) { return c == 73 || (c >= 81 && c <= 89); }
 
+// True when X words are diameters: after G7, or in a lathe format that writes them so until G8.
+bool diameter_words(int diameter) {
+  if (diameter >= 0) return diameter == 1;
+  return NCACTION.ILATHE == 1 && (NCMOD2.IXIDIAM == 2 || NCMOD2.IXIDIAM == 3);
+}
+
 // The holes of a canned cycle line in the XY plane, as the controller drills them: L repeats
 // (each moved by the X and Y increments in an incremental program, on the same spot in an
 // absolute one), the R level and depth absolute or, in an incremental program, the R level from
@@ -682,11 +688,15 @@ bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
     return false;
   }
   const std::vector<ncread::GWord> gw = ncread::g_words(raw);
+  const bool was_diameter = diameter_words(rd.diameter);
   for (const ncread::GWord& w : gw) {
     if (w.sub >= 0) continue;
     if (w.num == 7 || w.num == 8) rd.diameter = w.num == 7 ? 1 : 0;
     if (w.num == 98 || w.num == 99) rd.retract_r = w.num == 99;
   }
+  // The X the tool stands at, kept as an absolute word, is now said the other way.
+  if (NCMOD.IABINC != 0 && diameter_words(rd.diameter) != was_diameter)
+    rd.values[0] *= was_diameter ? 0.5f : 2.0f;
   // The distance mode of a line holds for its own move too, wherever the word stands.
   const int mode = ncread::distance_mode(raw);
   if (mode >= 0 && mode != NCMOD.IABINC) switch_distance_mode(mode, rd.values, rd.div, rd.diameter);
@@ -698,8 +708,17 @@ bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
     ++rd.not_read;
     return false;
   }
+  // The parser reads a work line of 79 columns: long comments and blanks are taken out first,
+  // and a line whose words still run beyond it is left out rather than read in part.
+  const std::string words = ncread::words_squeezed(raw);
+  if (words.size() >= LINE.size()) {
+    ++rd.not_read;
+    return false;
+  }
+  NcText<79> parsed{};
+  fld::set_text(parsed, words);
   int16_t ir = 0;
-  NCPARSE(LINE, rd.code, rd.values, rd.slot, ir);
+  NCPARSE(parsed, rd.code, rd.values, rd.slot, ir);
   if (ncread::last_unreadable()) ++rd.not_read;
   if (!cycle_code(rd.code)) rd.in_cycle = false;
   if (ir == -1 || rd.slot == 0 || !plotted_code(rd.code)) return false;
