@@ -28,8 +28,9 @@ struct Reading {
   long not_read = 0;   // lines skipped as not understood, arcs that cannot be drawn among them
   int16_t diameter = -1;  // 1 after G7 (X words are diameters), 0 after G8, -1 the format decides
   // Canned cycles: the return to the R level (G99) or to the height the series began at (G98),
-  // and the depth, R level (program words) and starting height the holes of a series share.
-  bool retract_r = false;
+  // and the depth, R level (program words) and starting height the holes of a series share. An
+  // RS-274 interpreter starts with the return to the R level.
+  bool retract_r = true;
   bool in_cycle = false;
   float cycle_z = 0.0f, cycle_r = 0.0f, start_z = 0.0f;
 };

@@ -502,9 +502,9 @@ TEST_F(ReadBack, LinesOfOtherSystemsAreDrawnAsRunOrCounted) {
        {line(1, 0, 0, 0, 10, 0, -5), line(1, 10, 0, -5, 12, 0, -5)}, {}},
       {"diameter mode with an incremental move", {"G7 G1 X20", "G91 X-4"}, 0,
        {line(1, 0, 0, 0, 10, 0, 0), line(1, 10, 0, 0, 8, 0, 0)}, {}},
-      {"an incremental cycle repeated", {"G0 X0 Y0 Z5", "G91 G81 X1 Y1 Z-2 R-1 L3", "G90 G80", "G0 X9"}, 0,
-       {line(0, 0, 0, 0, 0, 0, 5), line(1, 0, 0, 5, 1, 1, 2), line(1, 1, 1, 5, 2, 2, 2),
-        line(1, 2, 2, 5, 3, 3, 2), line(0, 3, 3, 5, 9, 3, 5)},
+      {"an incremental cycle repeated, back to its R level as the interpreter's default", {"G0 X0 Y0 Z5", "G91 G81 X1 Y1 Z-2 R-1 L3", "G90 G80", "G0 X9"}, 0,
+       {line(0, 0, 0, 0, 0, 0, 5), line(1, 0, 0, 5, 1, 1, 2), line(1, 1, 1, 4, 2, 2, 2),
+        line(1, 2, 2, 4, 3, 3, 2), line(0, 3, 3, 4, 9, 3, 4)},
        {{1, 1, 2}, {2, 2, 2}, {3, 3, 2}}},
       {"an absolute cycle series returning to its R level and its start",
        {"G0 X0 Y0 Z10", "G99 G81 X5 Y5 Z-3 R2", "X6", "G98 G82 X7 Y7 Z-4 R1 P1 L2", "G80 G0 X0"}, 0,
@@ -612,7 +612,10 @@ Styled styled_program(std::mt19937_64& rnd) {
   double p[3] = {0, 0, 5};
   int plane = 17;
   bool diameter = false;
-  emit({"G21", "G90", "G94", "G17", "G98", "F400", "S1000", "M3"});
+  // The return of cycles: the interpreter starts with the R level (G99); the program may set it.
+  bool to_r = chance(0.5);
+  emit(to_r ? std::vector<std::string>{"G21", "G90", "G94", "G17", "F400", "S1000", "M3"}
+            : std::vector<std::string>{"G21", "G90", "G94", "G17", "G98", "F400", "S1000", "M3"});
   emit({"G0", ax('X', 0), ax('Y', 0), ax('Z', 5)});
   // A rapid that states every axis: the tool is where the program says again.
   auto resync = [&](std::vector<std::string> lead) {
@@ -697,8 +700,11 @@ Styled styled_program(std::mt19937_64& rnd) {
         plane = 17;
         w.push_back("G17");
       }
-      const bool to_r = chance(0.5);
-      w.push_back(to_r ? "G99" : "G98");
+      const int mode = pick(3);
+      if (mode < 2) {
+        to_r = mode == 0;
+        w.push_back(to_r ? "G99" : "G98");
+      }
       static const char* const cycles[] = {"G81", "G82", "G83", "G73"};
       const int c = pick(4);
       const double start = p[2];
