@@ -532,8 +532,8 @@ TEST_F(ReadBack, LinesOfOtherSystemsAreDrawnAsRunOrCounted) {
     SetUp();
     EXPECT_EQ(read(c.lines), c.not_read);
     const std::vector<rs274::Move> got = drawn();
-    ASSERT_EQ(got.size(), c.moves.size());
-    for (std::size_t k = 0; k < got.size(); ++k) {
+    EXPECT_EQ(got.size(), c.moves.size());
+    for (std::size_t k = 0; k < got.size() && k < c.moves.size(); ++k) {
       SCOPED_TRACE("move " + std::to_string(k + 1));
       const rs274::Move &g = got[k], &w = c.moves[k];
       EXPECT_EQ(g.motion, w.motion);
@@ -555,8 +555,8 @@ TEST_F(ReadBack, LinesOfOtherSystemsAreDrawnAsRunOrCounted) {
       GETENT(n, e);
       if (ENTTYP(e) == 1 && static_cast<int>(EV(e, 8)) == 97) holes.push_back({EV(e, 1), EV(e, 2), EV(e, 3)});
     }
-    ASSERT_EQ(holes.size(), c.holes.size());
-    for (std::size_t k = 0; k < holes.size(); ++k) {
+    EXPECT_EQ(holes.size(), c.holes.size());
+    for (std::size_t k = 0; k < holes.size() && k < c.holes.size(); ++k) {
       EXPECT_NEAR(holes[k].x, c.holes[k].x, kTol) << "hole " << k + 1;
       EXPECT_NEAR(holes[k].y, c.holes[k].y, kTol) << "hole " << k + 1;
       EXPECT_NEAR(holes[k].z, c.holes[k].z, kTol) << "hole " << k + 1;
