@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cmdmenu.h"
 #include "core/display.h"
 #include "core/menu.h"
 #include "core/picklist.h"
@@ -78,6 +79,8 @@ void NCFLOPEN(int16_t& IRETCOD) {
   for (;;) {
     IRETCOD = ST_DONE;
     NCFILE.ICHANL = 33;
+    // H at the job menu and at the format list explains opening a job.
+    cmdmenu::set_help("NCFLOPEN");
     char title[40];
     char items[10][12];
     float values[10] = {};
