@@ -221,13 +221,20 @@ int plane_selected(std::string_view text) {
   return plane;
 }
 
-bool has_word(std::string_view text, char letter) {
+bool has_word(std::string_view text, char letter, double* value) {
   const std::string l = words_only(text);
   for (std::size_t p = 0; p < l.size(); ++p) {
     if (l[p] != letter) continue;
     std::size_t q = p + 1;
     while (q < l.size() && (l[q] == ' ' || l[q] == '\t')) ++q;
-    if (q < l.size() && number_char(l[q])) return true;
+    if (q < l.size() && number_char(l[q])) {
+      if (value) {
+        std::size_t e = q;
+        while (e < l.size() && number_char(l[e])) ++e;
+        *value = std::strtod(l.substr(q, e - q).c_str(), nullptr);
+      }
+      return true;
+    }
   }
   return false;
 }

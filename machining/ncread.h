@@ -58,8 +58,9 @@ struct GWord {
   int sub = -1;  // the digits after the point, -1 when there is none
 };
 std::vector<GWord> g_words(std::string_view text);
-// True when a word of this letter with a number stands on the line (outside comments).
-bool has_word(std::string_view text, char letter);
+// True when a word of this letter with a number stands on the line (outside comments); VALUE
+// gets the number of the first one.
+bool has_word(std::string_view text, char letter, double* value = nullptr);
 // The words of a line as the parser reads them: comments dropped, each run of blanks one blank,
 // none at either end (tabs stay, for tab-separated output).
 std::string words_squeezed(std::string_view text);

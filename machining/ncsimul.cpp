@@ -601,16 +601,19 @@ void switch_distance_mode(int mode, std::array<float, 10>& values, float div, in
   }
 }
 
-// Words of G-code programs that move the machine in ways no record of the reading holds: offsets
-// and their rotation (G10), returns to a home position the machine keeps (G28, G30), probing
-// (G38.n), rigid tapping (G33.1), splines (G5.1, G5.2, G5.3) and the lathe cycles (G70 to G72,
-// G74 to G76), whose moves the controller works out itself.
+// Words of G-code programs that move the machine, or shift where its words lead, in ways no
+// record of the reading holds: offsets and their rotation (G10, G52, G43.1, whose axis words are
+// no move), returns to a home position the machine keeps (G28, G30), probing (G38.n), rigid
+// tapping (G33.1), splines (G5.1, G5.2, G5.3) and the lathe cycles (G70 to G72, G74 to G76),
+// whose moves the controller works out itself.
 bool unheld_motion(const std::vector<ncread::GWord>& words) {
   for (const ncread::GWord& w : words) {
-    if (w.sub < 0 && (w.num == 10 || w.num == 28 || w.num == 30 || (w.num >= 70 && w.num <= 72) ||
+    if (w.sub < 0 && (w.num == 10 || w.num == 28 || w.num == 30 || w.num == 52 || (w.num >= 70 && w.num <= 72) ||
                       (w.num >= 74 && w.num <= 76)))
       return true;
-    if (w.sub >= 0 && (w.num == 38 || (w.num == 33 && w.sub == 1) || (w.num == 5 && w.sub >= 1))) return true;
+    if (w.sub >= 0 && (w.num == 38 || (w.num == 33 && w.sub == 1) || (w.num == 5 && w.sub >= 1) ||
+                       (w.num == 43 && w.sub == 1)))
+      return true;
   }
   return false;
 }
@@ -732,6 +735,13 @@ bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
     drill_holes(raw, rd);
     if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
     return true;
+  }
+  // An arc of more than one turn (G2 ... P3) would be drawn as its last turn only.
+  double turns = 1.0;
+  if ((rd.code == 2 || rd.code == 3) && NCMOD2.INOG <= 1 && ncread::has_word(raw, 'P', &turns) && turns != 1.0) {
+    ++rd.not_read;
+    if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
+    return false;
   }
   plot(rd.values, rd.code, rd.div, rd.plane, ir, rd.diameter);
   if (ir == ST_FAILED) {

@@ -523,6 +523,10 @@ TEST_F(ReadBack, LinesOfOtherSystemsAreDrawnAsRunOrCounted) {
       {"words beyond the work line",
        {"G0 X1 Y1", "G1 X2.00000000 Y2.00000000 F1500.0000 S12000.000 M08 T01 D01 H01 M03 Z3.0000000"}, 1,
        {line(0, 0, 0, 0, 1, 1, 0)}, {}},
+      {"offsets whose axis words are no move", {"G0 X1 Y1", "G52 X5 Y5", "G43.1 Z0.5", "G1 X2"}, 2,
+       {line(0, 0, 0, 0, 1, 1, 0), line(1, 1, 1, 0, 2, 1, 0)}, {}},
+      {"an arc of several turns", {"G0 X1 Y0", "G3 X1 Y0 I-1 J0 P3", "G3 X1 Y0 I-1 J0 P1"}, 1,
+       {line(0, 0, 0, 0, 1, 0, 0), arc(3, 1, 0, 1, 0, 0, 0)}, {}},
       {"returns to home", {"G0 X4 Y4 Z1", "G28 G91 Z0", "G28 X0 Y0", "X1"}, 2,
        {line(0, 0, 0, 0, 4, 4, 1), line(0, 4, 4, 1, 5, 4, 1)}, {}},
   };
@@ -690,7 +694,10 @@ Styled styled_program(std::mt19937_64& rnd) {
         w.insert(w.end(), ends.begin(), ends.end());
         w.insert(w.end(), centres.begin(), centres.end());
       }
-      emit(w);
+      // Whole circles turned more than once: left out.
+      const bool turns = whole && chance(0.3);
+      if (turns) w.push_back("P" + std::to_string(2 + pick(2)));
+      emit(w, false, turns);
       p[u] = eu, p[v] = ev;
     } else if (op == 6 && !diameter) {
       // A series of drilling cycles in XY: absolute or incremental, repeated with L, continued
@@ -761,8 +768,12 @@ Styled styled_program(std::mt19937_64& rnd) {
       resync({"G17"});
     } else if (op == 8) {
       // Words that move the machine in ways the reading holds no record of.
-      const int kind = pick(3);
-      if (kind == 0) {
+      const int kind = pick(4);
+      if (kind == 3) {
+        // A local offset: the tool stands elsewhere in the shifted coordinates.
+        emit({"G52", ax('X', round4(off(rnd))), ax('Y', round4(off(rnd)))}, false, true);
+        resync({});
+      } else if (kind == 0) {
         // An offset with a rotation: the words are still the program's coordinates, but the tool
         // now stands elsewhere in them.
         emit({"G10", "L2", "P1", ax('X', round4(off(rnd))), ax('Y', round4(off(rnd))), "R" + num(pick(90))}, false,
