@@ -644,7 +644,7 @@ void drill_holes(const std::string& raw, ncsimul::Reading& rd) {
   if (ncread::has_word(raw, 'Z')) rd.cycle_z = v[2];
   if (ncread::has_word(raw, 'R')) rd.cycle_r = v[rslot];
   long reps = 1;
-  if (ncread::has_word(raw, 'L')) reps = std::clamp(std::lround(v[7]), 0L, 1000L);
+  if (ncread::has_word(raw, 'L')) reps = std::lround(std::clamp(v[7], 0.0f, 1000.0f));
   const bool absolute = M.IABINC != 0;
   const double ox = static_cast<double>(M.XABSOR) - M.XTOOLDIS, oy = static_cast<double>(M.YABSOR) - M.YTOOLDIS,
                oz = static_cast<double>(M.ZABSOR) - M.ZTOOLDIS;
