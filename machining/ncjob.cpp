@@ -10,7 +10,7 @@
 #include "core/picklist.h"
 #include "core/prompt.h"
 #include "machining/lathetool.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/routing.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
@@ -99,6 +99,9 @@ void NCFLOPEN(int16_t& IRETCOD) {
     CLRMEN();
     std::string tmpname, tapname;
     if (choice == 2) {
+      // The job open now is the one LSTNCTMP.REC is to name once it is finished: continuing the
+      // job just made is what the last job is for.
+      nc::finish_open_job();
       tmpname = nc::last_job_name();
       tapname = nc::program_name_of(tmpname);
     } else {
@@ -122,7 +125,8 @@ void NCFLOPEN(int16_t& IRETCOD) {
         if (answer != 'Y') continue;
       }
     }
-    // The name is settled: the job open so far is finished now, not before.
+    // The name is settled: the job open so far is finished now, not before (a last job has
+    // finished it already, and this does nothing).
     nc::finish_open_job();
     nc::set(NCSTATE.TOOLUD, "UP");
     nc::set(NCFILE.CAMFILE, tapname);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/menu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "platform/fields.h"
 
 namespace {
@@ -59,71 +59,14 @@ std::string number_field(float value, int32_t iv, int d) {
   }
   return s;
 }
-}  // namespace
-
-namespace nc {
-// One unit of the last written digit, in drawing units along X.
-double output_unit() {
-  const double sx = NCMOD.XSCLFACT < 0.01f ? 1.0 : NCMOD.XSCLFACT;
-  return 1.0 / (std::pow(10.0, decimals()) * unit_factor() * sx);
-}
-
-double shortest_arc() { return 4 * output_unit(); }
-
-// Steps common to every output: values in output resolution, word letters, the last position.
-// With text false no G-code text is made (the word-format writer and the controller that
-// takes no text from here).
-void format_block(bool text, int16_t& IRETCOD) {
-  NcModRec& M = NCMOD;
-  MovDataRec& V = MOVDATA;
-  if (M.XSCLFACT < 0.01f) M.XSCLFACT = 1.0f;
-  if (M.YSCLFACT < 0.01f) M.YSCLFACT = 1.0f;
-  if (M.ZSCLFACT < 0.01f) M.ZSCLFACT = 1.0f;
-  IRETCOD = ST_DONE;
-  NCFILE.STRING.fill(' ');
-  nc::set_line("");
-  const double xold = V.XLAST, yold = V.YLAST;
-  int code = V.ICODE;
-  int numval = std::clamp<int>(V.NUMVAL, 0, 10);
-  auto val = [&](int k) -> float& { return V.MOVVAL[static_cast<std::size_t>(k - 1)]; };
-
-  if (SWAPAXIS.I2TOOLS == 1 && (code == 0 || code == 1) && numval == 3) {
-    numval = 4;
-    val(4) = M.IABINC == 0 ? val(3) : val(3) + M.ZHEAD2;
-  }
-  if (NCACTION.IAGIE == 1 && code == 0) code = 1;
-  if (NCACTION.ILATHE == 1) {
-    std::swap(val(1), val(2));
-    if (NCMOD2.IXIDIAM >= 2) val(1) *= 2.0f;
-    std::swap(val(3), val(4));
-    if (NCMOD2.IXIDIAM == 3) val(3) *= 2.0f;
-  }
-
-  const int d = decimals();
-  const double scale = std::pow(10.0, d) * unit_factor();
-  std::array<int32_t, 10> iv{};
-  std::array<double, 10> rv{};
-  for (int k = 1; k <= 10; ++k) {
-    double v = val(k);
-    if (!(std::fabs(v) <= 1000000.0)) {
-      IRETCOD = ST_FAILED;
-      return;
-    }
-    double scaled = v * scale;
-    // An output integer beyond 32 bits cannot be written or tracked: the move is refused.
-    if (std::fabs(scaled) >= 2147483647.0) {
-      IRETCOD = ST_FAILED;
-      return;
-    }
-    iv[static_cast<std::size_t>(k - 1)] = fld::nint32(scaled);
-    rv[static_cast<std::size_t>(k - 1)] = iv[static_cast<std::size_t>(k - 1)] / scale;
-  }
-  auto RV = [&](int k) { return rv[static_cast<std::size_t>(k - 1)]; };
-
-  // Word letters (slot k = index k-1): address letter and sign place.
+// The word letters of a block's values (slot k = index k-1): address letter and sign place, as
+// the output type, the motion code and the format's switches give them. A motion the format
+// writes otherwise (two values moved into the slots of others, the G10 and G11 family written as
+// G0 and G1) changes CODE, NUMVAL and the values WVAL and WIV to what is written.
+std::array<std::string, 10> word_letters(int& code, int& numval, std::array<float, 10>& wval,
+                                         std::array<int32_t, 10>& wiv) {
+  const NcModRec& M = NCMOD;
   std::array<std::string, 10> slot = {"X", "Y", "I", "J", "U", "V", "K", "L", " ", " "};
-  std::array<float, 10> wval = V.MOVVAL;
-  std::array<int32_t, 10> wiv = iv;
   if (NCACTION.ILATHE == 1) {
     slot[1] = "Z";
     slot[3] = "K";
@@ -204,6 +147,127 @@ void format_block(bool text, int16_t& IRETCOD) {
       slot[3] = slot[5];
     }
   }
+  return slot;
+}
+
+// The last position (and arc centre) after a block, from its rounded values RV (slot k = index
+// k-1) and the position before it: where the controller will stand.
+void follow_position(int code, double xold, double yold, const std::array<double, 10>& rv) {
+  const NcModRec& M = NCMOD;
+  MovDataRec& V = MOVDATA;
+  auto RV = [&](int k) { return rv[static_cast<std::size_t>(k - 1)]; };
+  if (M.ICIRAI == 1) {
+    V.ILAST = static_cast<float>(RV(3) / M.XSCLFACT);
+    V.JLAST = static_cast<float>(RV(4) / M.YSCLFACT);
+  } else {
+    V.ILAST = static_cast<float>(RV(3) / M.XSCLFACT + xold);
+    V.JLAST = static_cast<float>(RV(4) / M.YSCLFACT + yold);
+  }
+  if (NCACTION.ILATHE == 1) {
+    double i3 = NCMOD2.IXIDIAM == 3 ? RV(3) / 2.0 : RV(3);
+    if (M.ICIRAI == 1) {
+      V.ILAST = static_cast<float>(M.XABSOR - M.XTOOLDIS + RV(4));
+      V.JLAST = static_cast<float>(M.YABSOR - M.YTOOLDIS + i3);
+    } else {
+      V.ILAST = static_cast<float>(xold + RV(4));
+      V.JLAST = static_cast<float>(yold + i3);
+    }
+  }
+  const double r1l = NCMOD2.IXIDIAM >= 2 ? RV(1) / 2.0 : RV(1);
+  double xl, yl;
+  if (NCACTION.IMILLATH == 1) {
+    double a = std::atan2(yold, xold) + RV(1) / kDeg;
+    xl = RV(2) * std::cos(a);
+    yl = RV(2) * std::sin(a);
+  } else if (M.IABINC == 1) {
+    if (NCACTION.ILATHE == 1) {
+      // Machine X (value 1) runs along drawing Y, machine Z (value 2) along drawing X.
+      xl = M.XABSOR - M.XTOOLDIS + RV(2);
+      yl = M.YABSOR - M.YTOOLDIS + r1l;
+    } else {
+      xl = RV(1) / M.XSCLFACT + M.XABSOR - M.XTOOLDIS;
+      yl = RV(2) / M.YSCLFACT + M.YABSOR - M.YTOOLDIS;
+    }
+  } else if (NCACTION.ILATHE == 1) {
+    xl = xold + RV(2);
+    yl = yold + r1l;
+  } else {
+    xl = xold + RV(1) / M.XSCLFACT;
+    yl = yold + RV(2) / M.YSCLFACT;
+  }
+  V.ZLAST = M.ZCURRENT;
+  if (M.ICIRCL == 1 && (code == 2 || code == 3)) {
+    double cx = xl, cy = yl;
+    double b = std::atan2(yold - cy, xold - cx) + (code == 2 ? -RV(4) : RV(4)) / kDeg;
+    xl = cx + RV(3) * std::cos(b);
+    yl = cy + RV(3) * std::sin(b);
+  }
+  V.XLAST = static_cast<float>(xl);
+  V.YLAST = static_cast<float>(yl);
+}
+}  // namespace
+
+namespace nc {
+// One unit of the last written digit, in drawing units along X.
+double output_unit() {
+  const double sx = NCMOD.XSCLFACT < 0.01f ? 1.0 : NCMOD.XSCLFACT;
+  return 1.0 / (std::pow(10.0, decimals()) * unit_factor() * sx);
+}
+
+double shortest_arc() { return 4 * output_unit(); }
+
+// Steps common to every output: values in output resolution, word letters, the last position.
+// With text false no G-code text is made (the word-format writer and the controller that
+// takes no text from here).
+void format_block(bool text, int16_t& IRETCOD) {
+  NcModRec& M = NCMOD;
+  MovDataRec& V = MOVDATA;
+  if (M.XSCLFACT < 0.01f) M.XSCLFACT = 1.0f;
+  if (M.YSCLFACT < 0.01f) M.YSCLFACT = 1.0f;
+  if (M.ZSCLFACT < 0.01f) M.ZSCLFACT = 1.0f;
+  IRETCOD = ST_DONE;
+  NCFILE.STRING.fill(' ');
+  nc::set_line("");
+  const double xold = V.XLAST, yold = V.YLAST;
+  int code = V.ICODE;
+  int numval = std::clamp<int>(V.NUMVAL, 0, 10);
+  auto val = [&](int k) -> float& { return V.MOVVAL[static_cast<std::size_t>(k - 1)]; };
+
+  if (SWAPAXIS.I2TOOLS == 1 && (code == 0 || code == 1) && numval == 3) {
+    numval = 4;
+    val(4) = M.IABINC == 0 ? val(3) : val(3) + M.ZHEAD2;
+  }
+  if (NCACTION.IAGIE == 1 && code == 0) code = 1;
+  if (NCACTION.ILATHE == 1) {
+    std::swap(val(1), val(2));
+    if (NCMOD2.IXIDIAM >= 2) val(1) *= 2.0f;
+    std::swap(val(3), val(4));
+    if (NCMOD2.IXIDIAM == 3) val(3) *= 2.0f;
+  }
+
+  const int d = decimals();
+  const double scale = std::pow(10.0, d) * unit_factor();
+  std::array<int32_t, 10> iv{};
+  std::array<double, 10> rv{};
+  for (int k = 1; k <= 10; ++k) {
+    double v = val(k);
+    if (!(std::fabs(v) <= 1000000.0)) {
+      IRETCOD = ST_FAILED;
+      return;
+    }
+    double scaled = v * scale;
+    // An output integer beyond 32 bits cannot be written or tracked: the move is refused.
+    if (std::fabs(scaled) >= 2147483647.0) {
+      IRETCOD = ST_FAILED;
+      return;
+    }
+    iv[static_cast<std::size_t>(k - 1)] = fld::nint32(scaled);
+    rv[static_cast<std::size_t>(k - 1)] = iv[static_cast<std::size_t>(k - 1)] / scale;
+  }
+
+  std::array<float, 10> wval = V.MOVVAL;
+  std::array<int32_t, 10> wiv = iv;
+  const std::array<std::string, 10> slot = word_letters(code, numval, wval, wiv);
   const bool plus = nc::agie15() || M.ILEAD0 >= 1 || NCACTION.IHEIDENH == 1;
 
   std::string out;
@@ -253,54 +317,7 @@ void format_block(bool text, int16_t& IRETCOD) {
   }
 
   // The block will be written: the last position follows the rounded values.
-  if (M.ICIRAI == 1) {
-    V.ILAST = static_cast<float>(RV(3) / M.XSCLFACT);
-    V.JLAST = static_cast<float>(RV(4) / M.YSCLFACT);
-  } else {
-    V.ILAST = static_cast<float>(RV(3) / M.XSCLFACT + xold);
-    V.JLAST = static_cast<float>(RV(4) / M.YSCLFACT + yold);
-  }
-  if (NCACTION.ILATHE == 1) {
-    double i3 = NCMOD2.IXIDIAM == 3 ? RV(3) / 2.0 : RV(3);
-    if (M.ICIRAI == 1) {
-      V.ILAST = static_cast<float>(M.XABSOR - M.XTOOLDIS + RV(4));
-      V.JLAST = static_cast<float>(M.YABSOR - M.YTOOLDIS + i3);
-    } else {
-      V.ILAST = static_cast<float>(xold + RV(4));
-      V.JLAST = static_cast<float>(yold + i3);
-    }
-  }
-  const double r1l = NCMOD2.IXIDIAM >= 2 ? RV(1) / 2.0 : RV(1);
-  double xl, yl;
-  if (NCACTION.IMILLATH == 1) {
-    double a = std::atan2(yold, xold) + RV(1) / kDeg;
-    xl = RV(2) * std::cos(a);
-    yl = RV(2) * std::sin(a);
-  } else if (M.IABINC == 1) {
-    if (NCACTION.ILATHE == 1) {
-      // Machine X (value 1) runs along drawing Y, machine Z (value 2) along drawing X.
-      xl = M.XABSOR - M.XTOOLDIS + RV(2);
-      yl = M.YABSOR - M.YTOOLDIS + r1l;
-    } else {
-      xl = RV(1) / M.XSCLFACT + M.XABSOR - M.XTOOLDIS;
-      yl = RV(2) / M.YSCLFACT + M.YABSOR - M.YTOOLDIS;
-    }
-  } else if (NCACTION.ILATHE == 1) {
-    xl = xold + RV(2);
-    yl = yold + r1l;
-  } else {
-    xl = xold + RV(1) / M.XSCLFACT;
-    yl = yold + RV(2) / M.YSCLFACT;
-  }
-  V.ZLAST = M.ZCURRENT;
-  if (M.ICIRCL == 1 && (code == 2 || code == 3)) {
-    double cx = xl, cy = yl;
-    double b = std::atan2(yold - cy, xold - cx) + (code == 2 ? -RV(4) : RV(4)) / kDeg;
-    xl = cx + RV(3) * std::cos(b);
-    yl = cy + RV(3) * std::sin(b);
-  }
-  V.XLAST = static_cast<float>(xl);
-  V.YLAST = static_cast<float>(yl);
+  follow_position(code, xold, yold, rv);
   V.NUMVAL = static_cast<int16_t>(numval);
   V.ICODE = static_cast<int16_t>(code);
   V.MOVVAL = wval;
