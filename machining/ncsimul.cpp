@@ -620,6 +620,27 @@ bool unheld_motion(const std::vector<ncread::GWord>& words) {
 
 bool cycle_code(int c) { return c == 73 || (c >= 81 && c <= 89); }
 
+// In G-code the centre words and the radius of an arc hold for their own line only: a word the
+// line leaves out is 0 (G2 X10 Y-10 I10 has J0), and the radius or centre form is the one the line
+// uses, whatever an earlier arc or cycle line held.
+void arc_words_of_the_line(const std::string& words, std::array<float, 10>& v) {
+  const bool i = ncread::has_word(words, 'I'), j = ncread::has_word(words, 'J'),
+             k = ncread::has_word(words, 'K'), r = ncread::has_word(words, 'R');
+  const bool r_in_slot_6 = NCMOD.ICIRCL == 2;
+  if (!i && !(r && !r_in_slot_6)) v[3] = 0.0f;
+  if (NCACTION.ILATHE == 1) {
+    if (!j && !k) v[4] = 0.0f;
+  } else {
+    if (!j) v[4] = 0.0f;
+    if (!k) v[6] = 0.0f;
+  }
+  if (r_in_slot_6 && !r) v[5] = 0.0f;
+  if (r && !r_in_slot_6)
+    DISPLAY.IXYA = 1;
+  else if (i || j || k)
+    DISPLAY.IXYA = 0;
+}
+
 // True when X words are diameters: after G7, or in a lathe format that writes them so until G8.
 bool diameter_words(int diameter) {
   if (diameter >= 0) return diameter == 1;
@@ -736,6 +757,8 @@ bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
     if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
     return true;
   }
+  if ((rd.code == 2 || rd.code == 3) && NCMOD2.INOG <= 1 && NCACTION.IHEIDENH == 0 && NCMOD.ICIRCL != 1)
+    arc_words_of_the_line(words, rd.values);
   // An arc of more than one turn (G2 ... P3) would be drawn as its last turn only.
   double turns = 1.0;
   if ((rd.code == 2 || rd.code == 3) && NCMOD2.INOG <= 1 && ncread::has_word(raw, 'P', &turns) && turns != 1.0) {

@@ -527,6 +527,10 @@ TEST_F(ReadBack, LinesOfOtherSystemsAreDrawnAsRunOrCounted) {
        {line(0, 0, 0, 0, 1, 1, 0), line(1, 1, 1, 0, 2, 1, 0)}, {}},
       {"an arc of several turns", {"G0 X1 Y0", "G3 X1 Y0 I-1 J0 P3", "G3 X1 Y0 I-1 J0 P1"}, 1,
        {line(0, 0, 0, 0, 1, 0, 0), arc(3, 1, 0, 1, 0, 0, 0)}, {}},
+      {"centre words hold for their own line", {"G0 X10 Y0", "G2 X20 Y0 I5 J3", "G2 X30 Y0 I5", "G2 X40 Y0 R5"}, 0,
+       {line(0, 0, 0, 0, 10, 0, 0), arc(2, 10, 0, 20, 0, 15, 3), arc(2, 20, 0, 30, 0, 25, 0),
+        arc(2, 30, 0, 40, 0, 35, 0)},
+       {}},
       {"returns to home", {"G0 X4 Y4 Z1", "G28 G91 Z0", "G28 X0 Y0", "X1"}, 2,
        {line(0, 0, 0, 0, 4, 4, 1), line(0, 4, 4, 1, 5, 4, 1)}, {}},
   };
@@ -649,15 +653,18 @@ Styled styled_program(std::mt19937_64& rnd) {
       // An arc in the plane in force, or in one chosen on its line; centre words first or last,
       // or a radius (the long way round with a negative one).
       std::vector<std::string> w;
+      int arc_plane = plane;
       if (chance(0.25) && !diameter) {
-        plane = 17 + pick(3);
-        w.push_back("G" + std::to_string(plane));
+        arc_plane = 17 + pick(3);
+        w.push_back("G" + std::to_string(arc_plane));
       }
-      const int u = plane == 17 ? 0 : plane == 18 ? 2 : 1, v = plane == 17 ? 1 : plane == 18 ? 0 : 2;
+      const int u = arc_plane == 17 ? 0 : arc_plane == 18 ? 2 : 1, v = arc_plane == 17 ? 1 : arc_plane == 18 ? 0 : 2;
       const char centre[] = "IJK";
       const bool cw = chance(0.5);
       w.push_back(cw ? "G2" : "G3");
-      const double ou = round4(off(rnd)), ov = round4(off(rnd));
+      // A centre straight across from the start: its zero word may be left out, as others do.
+      const int across = pick(6);
+      const double ou = across == 0 ? 0.0 : round4(off(rnd)), ov = across == 1 ? 0.0 : round4(off(rnd));
       if (std::hypot(ou, ov) < 1.0) continue;
       const double cu = p[u] + ou, cv = p[v] + ov, r = std::hypot(ou, ov);
       const bool by_radius = op == 5;
@@ -683,8 +690,9 @@ Styled styled_program(std::mt19937_64& rnd) {
         const double rr = std::max(r, chord / 2 + 0.001);
         centres.push_back("R" + num(longway ? -rr : rr));
       } else {
-        centres = {std::string(1, centre[u]) + num(ou), std::string(1, centre[v]) + num(ov)};
-        if (chance(0.5)) std::swap(centres[0], centres[1]);
+        if (ou != 0.0 || chance(0.5)) centres.push_back(std::string(1, centre[u]) + num(ou));
+        if (ov != 0.0 || chance(0.5)) centres.push_back(std::string(1, centre[v]) + num(ov));
+        if (centres.size() == 2 && chance(0.5)) std::swap(centres[0], centres[1]);
       }
       if (chance(0.5)) std::swap(ends[0], ends[1]);
       if (chance(0.5)) {
@@ -698,6 +706,7 @@ Styled styled_program(std::mt19937_64& rnd) {
       const bool turns = whole && chance(0.3);
       if (turns) w.push_back("P" + std::to_string(2 + pick(2)));
       emit(w, false, turns);
+      plane = arc_plane;
       p[u] = eu, p[v] = ev;
     } else if (op == 6 && !diameter) {
       // A series of drilling cycles in XY: absolute or incremental, repeated with L, continued
@@ -861,7 +870,10 @@ TEST_F(ReadBack, GeneratedProgramsInTheStylesOfOthersMatchTheInterpreterLineByLi
     }
     const rs274::Result want = rs274::run(dir_ / "STYLED.NGC");
     ASSERT_TRUE(want.ran);
-    ASSERT_TRUE(want.errors.empty()) << want.errors[0];
+    if (!want.errors.empty()) {
+      for (const std::string& l : prog.judged) std::fprintf(stderr, "  %s\n", l.c_str());
+      FAIL() << want.errors[0];
+    }
     // The reading, as the command makes it, line by line.
     DISPLAY.IDISPLAY = 0;
     DISPLAY.XLSTSHW = DISPLAY.YLSTSHW = DISPLAY.ZLSTSHW = 0.0f;
