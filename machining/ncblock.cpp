@@ -317,7 +317,7 @@ void format_block(bool text, int16_t& IRETCOD) {
   if (!text) return;
   V.ICODLST = static_cast<int16_t>(code);
   // A word the block did not write keeps what the controller was last told.
-  for (std::size_t i = 0; i < 10; ++i)
+  for (std::size_t i = 0; i < static_cast<std::size_t>(numval); ++i)
     if (!g_z_only || i == height) V.IVALLST[i] = wiv[i];
   nc::set_line(out);
 }

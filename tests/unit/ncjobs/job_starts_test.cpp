@@ -1,0 +1,428 @@
+// How jobs begin and end: every way an operator starts a job (a point move, 5.AUTO on a chain at
+// the program zero or away from it, 9.CUTALL, 2.DRILL, a G53 or G92 block, 2.LAST FILE going on
+// with a job, a lathe profile) in every shipped format and with the number-format options that
+// change what a block holds (changed coordinates only, incremental, modal G words, no G words).
+// Each program is run from a start the program cannot know: the tool low and off the part (for
+// an incremental program, where the operator sets it: over the zero at the clearance). The
+// machinist's judge (tests/support/ncjudge.h) and the readers of tests/support/ncreaders.h hold it
+// to the rules, and on top: the first move in the plane carries every axis word of the plane, no
+// block holds a motion word alone, a refused move leaves the tool at the clearance, and on the
+// lathe the tool leaves the part outward before it travels along the axis and reaches a start on
+// the face from in front of it.
+#include <cstdio>
+#include <fstream>
+#include <limits>
+
+#include "job_fixture.h"
+#include "machining/lathe.h"
+#include "machining/ncconv.h"
+#include "tests/support/ncreaders.h"
+
+using namespace ncjobs;
+
+namespace {
+constexpr double PI = 3.14159265358979323846;
+
+enum class Start { point_move, auto_zero, auto_away, cutall, drill, g53, g92, last_file, refused };
+enum class Option { shipped, changed_only, incremental, modal, no_g };
+enum class Judge { rs274, convers, wordfmt, plotter, indexer };
+
+const char* name_of(Start s) {
+  switch (s) {
+    case Start::point_move: return "1.POINT MOVE, then 5.AUTO away from the zero";
+    case Start::auto_zero: return "5.AUTO on a chain from the zero";
+    case Start::auto_away: return "5.AUTO on a chain away from the zero";
+    case Start::cutall: return "9.CUTALL";
+    case Start::drill: return "2.DRILL G81";
+    case Start::g53: return "a G53 block, then 5.AUTO away from the zero";
+    case Start::g92: return "a G92 block at the zero, then 5.AUTO from it";
+    case Start::last_file: return "2.LAST FILE of a job of start lines, then 5.AUTO from the zero";
+    case Start::refused: return "5.AUTO on a chain the format refuses after its first side";
+  }
+  return "";
+}
+const char* name_of(Option o) {
+  switch (o) {
+    case Option::shipped: return "as shipped";
+    case Option::changed_only: return "changed coordinates only";
+    case Option::incremental: return "incremental";
+    case Option::modal: return "modal G words";
+    case Option::no_g: return "no G words";
+  }
+  return "";
+}
+
+struct Format {
+  const char* cfg;
+  Judge judge;
+  double tol;        // the written resolution, and a little
+  double max_sweep;  // the longest arc of one block
+  std::vector<Option> options;
+  std::vector<Start> starts;
+};
+
+const std::vector<Start> kMillStarts = {Start::point_move, Start::auto_zero, Start::auto_away,
+                                        Start::cutall,     Start::drill,     Start::g53,
+                                        Start::g92,        Start::last_file};
+const std::vector<Start> kPlainStarts = {Start::point_move, Start::auto_zero, Start::auto_away,
+                                         Start::cutall,     Start::drill,     Start::last_file};
+
+const std::vector<Format> kFormats = {
+    {"CAM-1.CFG",
+     Judge::rs274,
+     2.5e-3 + 1e-6,
+     360,
+     {Option::shipped, Option::changed_only, Option::incremental, Option::no_g},
+     kMillStarts},
+    {"MILLINCH.CFG",
+     Judge::rs274,
+     2.5e-4 + 1e-6,
+     180,
+     {Option::shipped, Option::changed_only, Option::incremental, Option::modal, Option::no_g},
+     kMillStarts},
+    {"ROUTER.CFG",
+     Judge::rs274,
+     2.5e-3 + 1e-6,
+     360,
+     {Option::shipped, Option::changed_only},
+     {Start::point_move, Start::auto_zero, Start::auto_away, Start::last_file}},
+    {"CONVERS.CFG", Judge::convers, 1e-3, 360, {Option::shipped, Option::changed_only}, kPlainStarts},
+    {"WORDFMT.CFG",
+     Judge::wordfmt,
+     1e-3,
+     360,
+     {Option::shipped},
+     {Start::point_move, Start::auto_zero, Start::auto_away, Start::cutall, Start::drill, Start::last_file,
+      Start::refused}},
+    {"PLOTTER.CFG", Judge::plotter, 0.5 / 40 + 1e-3, 360, {Option::shipped}, kPlainStarts},
+    {"INDEXER.CFG", Judge::indexer, 1e-3, 90, {Option::shipped}, kPlainStarts},
+};
+
+// The outline from the program zero (counter-clockwise, its right end a half circle) and the
+// same outline moved away from it; the holes inside the first.
+struct Outline {
+  std::vector<Eva> recs;
+  std::vector<ncjudge::Piece> path;
+};
+// Without arcs (for a control that cannot tell their sense) the right end is a straight side.
+Outline outline(double x0, double y0, bool diagonal, bool arcs = true) {
+  Outline o;
+  const float fx = static_cast<float>(x0), fy = static_cast<float>(y0);
+  o.recs = {line(fx, fy, fx + 40, fy),
+            arcs ? arc(fx + 40, fy + 15, 15, static_cast<float>(-PI / 2), static_cast<float>(PI / 2), 1.0f)
+                 : line(fx + 40, fy, fx + 40, fy + 30),
+            diagonal ? line(fx + 40, fy + 30, fx, fy + 20) : line(fx + 40, fy + 30, fx, fy + 30),
+            diagonal ? line(fx, fy + 20, fx, fy) : line(fx, fy + 30, fx, fy)};
+  o.path = {{x0, y0, x0 + 40, y0},
+            arcs ? ncjudge::Piece{x0 + 40, y0, x0 + 40, y0 + 30, true, x0 + 40, y0 + 15, 1}
+                 : ncjudge::Piece{x0 + 40, y0, x0 + 40, y0 + 30},
+            {x0 + 40, y0 + 30, x0, y0 + 30},
+            {x0, y0 + 30, x0, y0}};
+  return o;
+}
+const std::vector<ncrules::Hole> kHoles = {{10, 10, 0}, {30, 20, 0}};
+const char* const kG81Params = "type 2\nkey enter\ntype 100\nkey enter";
+
+// The closed outline may be cut either way round from any of its pieces (9.CUTALL chooses).
+std::vector<ncjudge::Piece> reversed(std::vector<ncjudge::Piece> p) {
+  std::reverse(p.begin(), p.end());
+  for (auto& q : p) {
+    std::swap(q.x0, q.x1);
+    std::swap(q.y0, q.y1);
+    q.sense = -q.sense;
+  }
+  return p;
+}
+
+bool has_axis_word(const std::string& line, char letter) {
+  for (const auto& w : ncjudge::detail::words(line))
+    if (w.letter == letter) return true;
+  return false;
+}
+
+// A block of one motion word and nothing else: the control only changes its mode.
+bool motion_word_alone(const std::string& line) {
+  const auto w = ncjudge::detail::words(line);
+  return w.size() == 1 && w[0].letter == 'G' && w[0].value >= 0 && w[0].value <= 3 &&
+         w[0].value == std::floor(w[0].value);
+}
+
+// The program as the interpreter takes it from a start it cannot know: a line after the start
+// lines (in the units they set) puts the machine there. A control without G words runs every block at its one
+// rate: the interpreter gets a G01 in front of each block that moves.
+std::vector<std::string> for_rs274(const std::vector<std::string>& tap, std::size_t start_lines,
+                                   const double start[3], bool no_g) {
+  std::vector<std::string> out;
+  char pre[120];
+  std::snprintf(pre, sizeof pre, "G90 G00 X%.4f Y%.4f Z%.4f", start[0], start[1], start[2]);
+  for (std::size_t k = 0; k < tap.size(); ++k) {
+    const std::string& l = tap[k];
+    if (k == start_lines) out.push_back(pre);
+    std::string t = l;
+    if (no_g && (has_axis_word(t, 'X') || has_axis_word(t, 'Y') || has_axis_word(t, 'Z'))) {
+      bool g = false;
+      for (const auto& w : ncjudge::detail::words(t)) g = g || w.letter == 'G';
+      if (!g) {
+        // After the block number, which must come first.
+        std::size_t n = 0;
+        if (!t.empty() && (t[0] == 'N' || t[0] == 'n')) {
+          n = 1;
+          while (n < t.size() && std::isdigit(static_cast<unsigned char>(t[n]))) ++n;
+          while (n < t.size() && t[n] == ' ') ++n;
+        }
+        t.insert(n, "G01 ");
+      }
+    }
+    out.push_back(t);
+  }
+  return out;
+}
+
+class JobStarts : public JobTest {
+ protected:
+  void run_format(const Format& f);
+  // The options, set as the operator sets them before the first move: the option menu's
+  // G91 INCRMNTL for incremental, the format's words for the rest.
+  void set_option(Option o) {
+    switch (o) {
+      case Option::shipped: break;
+      case Option::changed_only: NCMOD.ICORCLN = 1; break;
+      case Option::modal: NCMOD2.INOG = 1; break;
+      case Option::no_g: NCMOD2.INOG = 2; break;
+      case Option::incremental: {
+        feed("type 6\nkey esc");
+        int16_t ir = -5;
+        MILLOPTS(ir);
+        break;
+      }
+    }
+  }
+  int16_t option_block(const char* item, float x, float y) {
+    feed(std::string("type ") + item);
+    pick(x, y);
+    feed("key esc");
+    int16_t ir = -5;
+    MILLOPTS(ir);
+    return ir == 27 ? 0 : ir;
+  }
+  // 5.AUTO: the first piece, its direction, "]" for the whole chain; the routing parameters
+  // (asked first) kept, a rate question answered 1.FEED MODE, a refusal's message taken.
+  int16_t chain(float px, float py, float dx, float dy) {
+    if (NCACTION.IMORBID == 1) feed("key esc");
+    pick(px, py);
+    pick(dx, dy);
+    feed("key 93\ntype 1\nkey enter");
+    int16_t ir = -5;
+    CHAINCUT("auto", ir);
+    script::queue().clear();  // answers nothing asked for
+    return ir;
+  }
+  int16_t cut_all() {
+    feed("type 1");  // go to the clearance between passes
+    int16_t ir = -5;
+    CLEARPASS(ir);
+    return ir;
+  }
+  // A new job; the word-format writer started as the format menu starts it.
+  void start(const char* cfg) {
+    open_job(cfg);
+    if (NCACTION.IDYNAMIT == 1) {
+      int16_t st = ST_FAILED;
+      NCCONV(st);
+    }
+  }
+};
+}  // namespace
+
+// Every start with every option of one format.
+void JobStarts::run_format(const Format& f) {
+  if (f.judge == Judge::rs274 && !rs274::available())
+    GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  {
+    for (const Option o : f.options) {
+      for (const Start s : f.starts) {
+        // The interpreter takes G53 in absolute mode only; an incremental canned cycle is another
+        // matter (its depth counts from R there).
+        if ((s == Start::g53 || s == Start::drill) && o == Option::incremental) continue;
+        const std::string trace = std::string(f.cfg) + ", " + name_of(o) + ", " + name_of(s);
+        SCOPED_TRACE(trace);
+        TearDown();
+        SetUp();
+        const bool arcs = o != Option::no_g;
+        const Outline zero = outline(0, 0, s == Start::refused, arcs), away = outline(20, 10, false, arcs);
+        std::vector<Eva> d =
+            s == Start::auto_away || s == Start::point_move || s == Start::g53 ? away.recs : zero.recs;
+        if (s == Start::drill) d.clear();
+        for (const auto& h : kHoles)
+          if (s == Start::drill) d.push_back(point(static_cast<float>(h.x), static_cast<float>(h.y)));
+        draw(d);
+        view(-5, -5, 80, 55);
+        start(f.cfg);
+        const std::size_t start_lines = static_cast<std::size_t>(NCSTATE.NUMREC - 1);
+        if (s == Start::last_file) {
+          // A job of its start lines alone, finished, then continued as the job menu does.
+          finish();
+          ASSERT_EQ(nc::load_format(f.cfg), 0);
+          if (NCACTION.IDYNAMIT == 1) {
+            int16_t st = ST_FAILED;
+            NCCONV(st);
+          }
+          fld::set_text(NCFILE.CAMFILE, "PART.TAP");
+          fld::set_text(NCFILE.NCTMP, "PART.TMP");
+          ASSERT_TRUE(nc::continue_job("PART.TMP"));
+        }
+        // The plotter as an engraver: a clearance and a depth set in the NC window.
+        if (NCACTION.IHPGL == 1) {
+          NCMOD.ZCLEAR = 2.0f;
+          NCMOD.ZCUT = -1.0f;
+          NCMOD.ZCURRENT = MOVDATA.ZLAST = DISPLAY.ZLSTSHW = 2.0f;
+        }
+        set_option(o);
+        const bool incremental = NCMOD.IABINC == 0;
+        std::vector<ncjudge::Piece> want;
+        std::vector<ncrules::Hole> holes;
+        bool either_way = false;
+        switch (s) {
+          case Start::point_move:
+            EXPECT_EQ(point_move(20, 10), 0);
+            EXPECT_EQ(chain(40, 10, 55, 10), 0);
+            want = away.path;
+            break;
+          case Start::auto_zero:
+          case Start::last_file:
+            EXPECT_EQ(chain(20, 0, 35, 0), 0);
+            want = zero.path;
+            break;
+          case Start::auto_away:
+            EXPECT_EQ(chain(40, 10, 55, 10), 0);
+            want = away.path;
+            break;
+          case Start::cutall:
+            EXPECT_EQ(cut_all(), 0);
+            want = zero.path;
+            either_way = true;
+            break;
+          case Start::drill:
+            EXPECT_EQ(drill("2", kHoles,
+                            NCACTION.IDYNAMIT == 1 || NCACTION.IHEIDENH == 1 || NCACTION.IHPGL == 1 ||
+                                    NCACTION.ILPTINDX == 1 || NCMOD2.INOG >= 2
+                                ? ""
+                                : kG81Params),
+                      27);
+            for (auto h : kHoles) holes.push_back({h.x, h.y, NCMOD.ZCUT});
+            break;
+          case Start::g53:
+            EXPECT_EQ(option_block("4", 20, 10), 0);
+            EXPECT_EQ(chain(40, 10, 55, 10), 0);
+            want = away.path;
+            break;
+          case Start::g92:
+            EXPECT_EQ(option_block("7", 0, 0), 0);
+            EXPECT_EQ(chain(20, 0, 35, 0), 0);
+            want = zero.path;
+            break;
+          case Start::refused:
+            chain(20, 0, 35, 0);  // refused at the diagonal: its message taken with Enter
+            break;
+        }
+        script::queue().clear();
+        const auto tap = finish();
+        // Where the tool stands when the program starts: low and off the part, at an unknown
+        // height; an incremental program runs from where the operator sets the tool.
+        const double clear = NCMOD.ZCLEAR;
+        double at[3] = {-37, -23, -7};
+        if (s == Start::g92) at[0] = at[1] = 0;  // the block says where the tool is
+        if (incremental) at[0] = 0, at[1] = 0, at[2] = clear;
+        rs274::Result r;
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        switch (f.judge) {
+          case Judge::rs274: {
+            {
+              std::ofstream out(dir_ / "START.NGC", std::ios::binary);
+              for (const auto& l : for_rs274(tap, start_lines, at, NCMOD2.INOG >= 2)) out << l << "\n";
+            }
+            r = rs274::run(dir_ / "START.NGC");
+            if (!r.moves.empty()) r.moves.erase(r.moves.begin());  // the move to the start
+            if (NCMOD2.INOG >= 2) {
+              // One rate for every block: a move in the plane above the stock is no cut.
+              for (auto& m : r.moves)
+                if (m.motion == 1 && std::min(m.z0, m.z1) >= clear - f.tol) m.motion = 0;
+            }
+            break;
+          }
+          case Judge::convers: r = ncreaders::convers(tap, {at[0], at[1], incremental ? at[2] : nan}); break;
+          case Judge::wordfmt: r = ncreaders::wordfmt(tap, {at[0], at[1], incremental ? at[2] : nan}); break;
+          case Judge::plotter: r = ncreaders::plotter(tap, 40.0, {at[0], at[1], nan}); break;
+          case Judge::indexer: r = ncreaders::indexer(tap, 1000.0, {0, 0, clear}); break;
+        }
+        // The indexer and the plotter move at one rate: a move in the plane at the clearance is
+        // no cut.
+        if (f.judge == Judge::indexer || f.judge == Judge::plotter)
+          for (auto& m : r.moves)
+            if (m.motion == 1 && std::min(m.z0, m.z1) >= clear - f.tol) m.motion = 0;
+        ncrules::Limits l;
+        l.clearance = clear;
+        l.tol = f.tol;
+        l.max_sweep = f.max_sweep;
+        std::vector<std::string> bad;
+        if (s == Start::refused) {
+          bad = ncrules::check(r.moves, l);
+          for (const auto& e : r.errors) bad.push_back("the controller stops: " + e);
+        } else {
+          bad = ncjudge::judge(tap, r, want, holes, l, f.tol);
+          if (either_way && !bad.empty()) {
+            auto other = ncjudge::judge(tap, r, ncjudge::from_first_cut(r.moves, reversed(want), f.tol),
+                                        holes, l, f.tol);
+            auto same =
+                ncjudge::judge(tap, r, ncjudge::from_first_cut(r.moves, want, f.tol), holes, l, f.tol);
+            bad = other.size() < same.size() ? other : same;
+          }
+        }
+        // The tool reaches the clearance before any move in the plane (a tool set there has).
+        bad.erase(std::remove_if(bad.begin(), bad.end(),
+                                 [](const std::string& b) {
+                                   return b.rfind("the first move in the plane is below", 0) == 0;
+                                 }),
+                  bad.end());
+        {
+          double top = at[2];
+          for (std::size_t i = 0; i < r.moves.size(); ++i) {
+            const rs274::Move& m = r.moves[i];
+            if (ncrules::detail::moves_xy(m, f.tol)) {
+              if (!(top >= clear - f.tol) || std::isnan(m.z0))
+                bad.push_back("a move in the plane before the tool reached the clearance: " +
+                              ncrules::detail::at(i, m));
+              break;
+            }
+            if (!std::isnan(m.z1)) top = std::isnan(top) ? m.z1 : std::max(top, m.z1);
+          }
+        }
+        // The blocks: the first that moves in the plane names both axes; none is a motion word
+        // alone. (The word-format control runs one axis a line: its readers follow the position.)
+        if (f.judge == Judge::rs274 && !incremental) {
+          bool first = true;
+          for (std::size_t i = 0; i < tap.size(); ++i) {
+            const std::string& line = tap[i];
+            if (line.find("G92") != std::string::npos) continue;
+            if (first && (has_axis_word(line, 'X') || has_axis_word(line, 'Y'))) {
+              first = false;
+              if (!has_axis_word(line, 'X') || !has_axis_word(line, 'Y'))
+                bad.push_back("the first move in the plane lacks an axis of the plane: " + line);
+            }
+          }
+        }
+        for (const auto& line : tap)
+          if (motion_word_alone(line)) bad.push_back("a block of its motion word alone: " + line);
+        EXPECT_TRUE(bad.empty()) << (bad.empty() ? "" : bad[0]) << "\nin\n" << ncjudge::text(tap);
+      }
+    }
+  }
+}
+
+TEST_F(JobStarts, Cam1) { run_format(kFormats[0]); }
+TEST_F(JobStarts, Millinch) { run_format(kFormats[1]); }
+TEST_F(JobStarts, Router) { run_format(kFormats[2]); }
+TEST_F(JobStarts, Convers) { run_format(kFormats[3]); }
+TEST_F(JobStarts, Wordfmt) { run_format(kFormats[4]); }
+TEST_F(JobStarts, Plotter) { run_format(kFormats[5]); }
+TEST_F(JobStarts, Indexer) { run_format(kFormats[6]); }
