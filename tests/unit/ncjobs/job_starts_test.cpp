@@ -24,7 +24,7 @@ namespace {
 constexpr double PI = 3.14159265358979323846;
 
 enum class Start { point_move, auto_zero, auto_away, cutall, drill, g53, g92, last_file, refused };
-enum class Option { shipped, changed_only, incremental, modal, no_g };
+enum class Option { shipped, changed_only, incremental, incremental_changed_only, modal, no_g };
 enum class Judge { rs274, convers, wordfmt, plotter, indexer };
 
 const char* name_of(Start s) {
@@ -46,6 +46,7 @@ const char* name_of(Option o) {
     case Option::shipped: return "as shipped";
     case Option::changed_only: return "changed coordinates only";
     case Option::incremental: return "incremental";
+    case Option::incremental_changed_only: return "incremental, changed coordinates only";
     case Option::modal: return "modal G words";
     case Option::no_g: return "no G words";
   }
@@ -72,13 +73,15 @@ const std::vector<Format> kFormats = {
      Judge::rs274,
      2.5e-3 + 1e-6,
      360,
-     {Option::shipped, Option::changed_only, Option::incremental, Option::no_g},
+     {Option::shipped, Option::changed_only, Option::incremental, Option::incremental_changed_only,
+      Option::no_g},
      kMillStarts},
     {"MILLINCH.CFG",
      Judge::rs274,
      2.5e-4 + 1e-6,
      180,
-     {Option::shipped, Option::changed_only, Option::incremental, Option::modal, Option::no_g},
+     {Option::shipped, Option::changed_only, Option::incremental, Option::incremental_changed_only,
+      Option::modal, Option::no_g},
      kMillStarts},
     {"ROUTER.CFG",
      Judge::rs274,
@@ -189,6 +192,7 @@ class JobStarts : public JobTest {
       case Option::changed_only: NCMOD.ICORCLN = 1; break;
       case Option::modal: NCMOD2.INOG = 1; break;
       case Option::no_g: NCMOD2.INOG = 2; break;
+      case Option::incremental_changed_only: NCMOD.ICORCLN = 1; [[fallthrough]];
       case Option::incremental: {
         feed("type 6\nkey esc");
         int16_t ir = -5;
@@ -243,20 +247,22 @@ void JobStarts::run_format(const Format& f) {
       for (const Start s : f.starts) {
         // The interpreter takes G53 in absolute mode only; an incremental canned cycle is another
         // matter (its depth counts from R there).
-        if ((s == Start::g53 || s == Start::drill) && o == Option::incremental) continue;
+        const bool inc = o == Option::incremental || o == Option::incremental_changed_only;
+        if ((s == Start::g53 || s == Start::drill) && inc) continue;
         const std::string trace = std::string(f.cfg) + ", " + name_of(o) + ", " + name_of(s);
         SCOPED_TRACE(trace);
         TearDown();
         SetUp();
         const bool arcs = o != Option::no_g;
-        const Outline zero = outline(0, 0, s == Start::refused, arcs), away = outline(20, 10, false, arcs);
+        // Away from the zero along X: its start shares Y with the zero.
+        const Outline zero = outline(0, 0, s == Start::refused, arcs), away = outline(20, 0, false, arcs);
         std::vector<Eva> d =
             s == Start::auto_away || s == Start::point_move || s == Start::g53 ? away.recs : zero.recs;
         if (s == Start::drill) d.clear();
         for (const auto& h : kHoles)
           if (s == Start::drill) d.push_back(point(static_cast<float>(h.x), static_cast<float>(h.y)));
         draw(d);
-        view(-5, -5, 80, 55);
+        view(-5, -5, 80, 45);
         start(f.cfg);
         const std::size_t start_lines = static_cast<std::size_t>(NCSTATE.NUMREC - 1);
         if (s == Start::last_file) {
@@ -284,8 +290,8 @@ void JobStarts::run_format(const Format& f) {
         bool either_way = false;
         switch (s) {
           case Start::point_move:
-            EXPECT_EQ(point_move(20, 10), 0);
-            EXPECT_EQ(chain(40, 10, 55, 10), 0);
+            EXPECT_EQ(point_move(20, 30), 0);
+            EXPECT_EQ(chain(40, 0, 55, 0), 0);
             want = away.path;
             break;
           case Start::auto_zero:
@@ -294,7 +300,7 @@ void JobStarts::run_format(const Format& f) {
             want = zero.path;
             break;
           case Start::auto_away:
-            EXPECT_EQ(chain(40, 10, 55, 10), 0);
+            EXPECT_EQ(chain(40, 0, 55, 0), 0);
             want = away.path;
             break;
           case Start::cutall:
@@ -312,8 +318,8 @@ void JobStarts::run_format(const Format& f) {
             for (auto h : kHoles) holes.push_back({h.x, h.y, NCMOD.ZCUT});
             break;
           case Start::g53:
-            EXPECT_EQ(option_block("4", 20, 10), 0);
-            EXPECT_EQ(chain(40, 10, 55, 10), 0);
+            EXPECT_EQ(option_block("4", 20, 0), 0);
+            EXPECT_EQ(chain(40, 0, 55, 0), 0);
             want = away.path;
             break;
           case Start::g92:
@@ -426,3 +432,158 @@ TEST_F(JobStarts, Convers) { run_format(kFormats[3]); }
 TEST_F(JobStarts, Wordfmt) { run_format(kFormats[4]); }
 TEST_F(JobStarts, Plotter) { run_format(kFormats[5]); }
 TEST_F(JobStarts, Indexer) { run_format(kFormats[6]); }
+
+namespace {
+// A turned shaft (drawing X along the spindle, Y the radius): the face from the axis, a chamfer,
+// a diameter of 24 with a groove, a shoulder and a diameter of 30 to Z-60.
+const std::vector<ncjudge::Piece> kShaft = {{0, 0, 0, 10},      {0, 10, -2, 12},    {-2, 12, -20, 12},
+                                            {-20, 12, -20, 9},  {-20, 9, -24, 9},   {-24, 9, -24, 12},
+                                            {-24, 12, -35, 12}, {-35, 12, -35, 15}, {-35, 15, -60, 15}};
+
+// The finished part's radius at axial position z (the larger at a wall); -1 beside the part.
+double shaft_radius(double z) {
+  double r = -1;
+  for (const auto& p : kShaft) {
+    const double lo = std::min(p.x0, p.x1), hi = std::max(p.x0, p.x1);
+    if (z < lo || z > hi) continue;
+    r = std::max(r,
+                 hi - lo < 1e-9 ? std::max(p.y0, p.y1) : p.y0 + (p.y1 - p.y0) * (z - p.x0) / (p.x1 - p.x0));
+  }
+  return r;
+}
+}  // namespace
+
+TEST_F(JobStarts, LatheProfile) {
+  if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  struct Case {
+    const char* name;
+    bool from_face;  // else from the far end towards the face
+    int16_t inog;    // 1 modal G words, 0 on every block
+  };
+  const Case cases[] = {{"5.AUTO from the face, modal G words", true, 1},
+                        {"5.AUTO from the face, G words on every block", true, 0},
+                        {"5.AUTO from the far end, modal G words", false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    std::vector<Eva> d;
+    for (const auto& p : kShaft)
+      d.push_back(line(static_cast<float>(p.x0), static_cast<float>(p.y0), static_cast<float>(p.x1),
+                       static_cast<float>(p.y1)));
+    draw(d);
+    view(-65, -5, 5, 20);
+    start("LATHE.CFG");
+    NCMOD2.INOG = c.inog;
+    const std::size_t start_lines = static_cast<std::size_t>(NCSTATE.NUMREC - 1);
+    if (c.from_face)
+      EXPECT_EQ(chain(0, 5, 0, 9), 0);
+    else
+      EXPECT_EQ(chain(-50, 15, -40, 15), 0);
+    const auto tap = finish();
+    // The tool stands behind the part near the axis, where the program cannot know it.
+    std::vector<std::string> prog;
+    for (std::size_t k = 0; k < tap.size(); ++k) {
+      if (k == start_lines) prog.push_back("G00 X6.000 Z-80.000");
+      prog.push_back(tap[k]);
+    }
+    {
+      std::ofstream out(dir_ / "START.NGC", std::ios::binary);
+      for (const auto& l : prog) out << l << "\n";
+    }
+    rs274::Result r = rs274::run(dir_ / "START.NGC");
+    if (!r.moves.empty()) r.moves.erase(r.moves.begin());
+    // The end lines' G53 move goes to the machine's home, which the interpreter puts on the work's
+    // zero: it is left out.
+    if (!r.moves.empty()) r.moves.pop_back();
+    std::vector<ncjudge::Piece> want = kShaft;
+    if (!c.from_face) want = reversed(want);
+    std::vector<std::string> bad;
+    for (const auto& e : r.errors) bad.push_back("the controller stops: " + e);
+    const auto t = ncjudge::traces(r.moves, want, 0.001);
+    bad.insert(bad.end(), t.begin(), t.end());
+    const double tol = 0.001;
+    bool cut_before = false, first = true;
+    std::size_t first_cut = r.moves.size();
+    for (std::size_t i = 0; i < r.moves.size(); ++i)
+      if (r.moves[i].motion != 0) {
+        first_cut = i;
+        break;
+      }
+    for (std::size_t i = 0; i < r.moves.size(); ++i) {
+      const rs274::Move& m = r.moves[i];
+      const std::string at = ncrules::detail::at(i, m);
+      if (m.plane != 18) bad.push_back("a move outside the lathe plane: " + at);
+      const bool along = std::fabs(m.x1 - m.x0) > tol, inward = m.y1 < m.y0 - tol;
+      // From where it stands, and after a cut, the tool goes out before it travels along the axis.
+      if (m.motion == 0 && (first || cut_before) && (along || inward))
+        bad.push_back("the tool travels before it has left the part outward: " + at);
+      // A start on the face is reached from in front of it, along the axis.
+      if (c.from_face && i + 1 == first_cut && (std::fabs(m.y1 - m.y0) > tol || !(m.x0 > m.x1 + tol)))
+        bad.push_back("the face is reached other than from in front of it: " + at);
+      if (m.motion == 0) {
+        for (int k = 0; k <= 100; ++k) {
+          const double z = m.x0 + (m.x1 - m.x0) * k / 100.0, rad = m.y0 + (m.y1 - m.y0) * k / 100.0;
+          if (z < -tol && z > -60 + tol && rad < shaft_radius(z) - tol) {
+            bad.push_back("a rapid through the part: " + at);
+            break;
+          }
+        }
+      }
+      first = false;
+      cut_before = m.motion != 0;
+    }
+    EXPECT_TRUE(bad.empty()) << (bad.empty() ? "" : bad[0]) << "\nin\n" << ncjudge::text(tap);
+  }
+}
+
+// The plotter writes whole plotter units: an arc whose ends round to one point would be an arc
+// command ending where the pen stands, which a plotter draws as a whole circle. Such an arc is
+// drawn as a line; an arc of a few units and a whole circle stay arcs.
+TEST_F(JobStarts, PlotterArcsWhoseEndsRoundToOnePointAreLines) {
+  struct Case {
+    const char* name;
+    double sweep;  // radians, about (0, 0) from (5, 0)
+    bool arc_written;
+  };
+  const Case cases[] = {{"a thousandth of a radian (a fifth of a unit along)", 0.001, false},
+                        {"most of a unit along", 0.004, false},
+                        {"six units along", 0.03, true},
+                        {"a whole circle", 2 * PI, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    draw({arc(0, 0, 5, 0.0f, static_cast<float>(c.sweep), 1.0f)});
+    view(-6, -6, 6, 6);
+    start("PLOTTER.CFG");
+    NCMOD.ZCLEAR = 2.0f;
+    NCMOD.ZCUT = -1.0f;
+    NCMOD.ISPEED = 1;
+    int16_t ir = -5;
+    CUTENT(1, 'Y', ir);
+    ASSERT_EQ(ir, 0);
+    const auto tap = finish();
+    const rs274::Result r = ncreaders::plotter(tap, 40.0);
+    EXPECT_TRUE(r.errors.empty()) << (r.errors.empty() ? "" : r.errors[0]) << "\nin\n" << ncjudge::text(tap);
+    double swept = 0;
+    bool arcs = false;
+    for (const auto& m : r.moves) {
+      if (m.motion < 2) continue;
+      arcs = true;
+      const bool whole = std::hypot(m.x1 - m.x0, m.y1 - m.y0) < 0.5 / 40;
+      EXPECT_FALSE(whole && c.sweep < PI) << "an arc command ending where the pen stands\nin\n"
+                                          << ncjudge::text(tap);
+      swept += whole ? 2 * PI
+                     : std::fabs(std::atan2(m.y1 - m.cy, m.x1 - m.cx) - std::atan2(m.y0 - m.cy, m.x0 - m.cx));
+    }
+    EXPECT_EQ(arcs, c.arc_written) << ncjudge::text(tap);
+    if (c.arc_written) EXPECT_NEAR(swept, c.sweep, 0.01) << ncjudge::text(tap);
+    // The pen is drawn to the arc's end.
+    bool reached = false;
+    for (const auto& m : r.moves)
+      reached = reached || (m.motion != 0 && std::hypot(m.x1 - 5 * std::cos(c.sweep),
+                                                        m.y1 - 5 * std::sin(c.sweep)) < 1.0 / 40);
+    EXPECT_TRUE(reached) << ncjudge::text(tap);
+  }
+}
