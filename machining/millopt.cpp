@@ -79,6 +79,11 @@ void MILLOPTS(int16_t& IRETCOD) {
       NCEDMENU(IRETCOD);
       continue;
     }
+    // Esc leaves this menu for the milling main menu, not for the drawing's.
+    if (r == ST_ESC) {
+      IRETCOD = ST_BACK;
+      return;
+    }
     if (r > 10) {
       IRETCOD = r;
       return;
