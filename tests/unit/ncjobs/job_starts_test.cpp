@@ -207,7 +207,7 @@ class JobStarts : public JobTest {
     feed("key esc");
     int16_t ir = -5;
     MILLOPTS(ir);
-    return ir == 27 ? 0 : ir;
+    return ir == ST_BACK ? 0 : ir;  // Esc leaves the menu
   }
   // 5.AUTO: the first piece, its direction, "]" for the whole chain; the routing parameters
   // (asked first) kept, a rate question answered 1.FEED MODE, a refusal's message taken.
