@@ -178,21 +178,9 @@ bool lift(int16_t& IRETCOD) {
   return st == ST_DONE;
 }
 
-// A rapid in the plane at the clearance.
+// A rapid in the plane at the height the tool has.
 bool rapid_to(float x, float y, int16_t& IRETCOD) {
-  Eva p{};
-  set_type(p, ENT_POINT);
-  point_x(p) = x;
-  point_y(p) = y;
-  point_z(p) = NCMOD.ZCLEAR;
-  const int16_t speed = NCMOD.ISPEED, iz3d = NCSTATE.IZ3D;
-  NCMOD.ISPEED = 0;
-  NCSTATE.IZ3D = 0;
-  NCMOD.ZCURRENT = MOVDATA.ZLAST;
-  NCFILE.CUTEVA = p;
-  NCMOVE(IRETCOD);
-  NCMOD.ISPEED = speed;
-  NCSTATE.IZ3D = iz3d;
+  nc::rapid_point(x, y, NCMOVE, IRETCOD);
   return IRETCOD == ST_DONE;
 }
 }  // namespace

@@ -98,6 +98,9 @@ bool lathe_output();
 // The tool where a program may end: up at the clearance, or on the lathe out to the tool's home
 // radius and then back along the axis to its home.
 void end_position(int16_t& IRETCOD);
+// A rapid to (x, y) of the drawing at the height the tool has, made by emit (NCMOVE, or the
+// output of one block); the rate and the 3-D switch are kept.
+void rapid_point(float x, float y, void (*emit)(int16_t&), int16_t& IRETCOD);
 // The number of coordinate words the last block wrote.
 int block_words();
 // A rapid block that moves Z alone, to height z; the job's first moves wait for it.

@@ -78,22 +78,8 @@ bool runs_from_anywhere() {
   return rapid && NCSTATE.IZ3D == 0 && NCMOD.ZCURRENT >= NCMOD.ZCLEAR;
 }
 
-// A rapid to (x, y) in the drawing at the height the tool has.
-void rapid_point(float x, float y, int16_t& IRETCOD) {
-  Eva p{};
-  set_type(p, ENT_POINT);
-  point_x(p) = x;
-  point_y(p) = y;
-  point_z(p) = MOVDATA.ZLAST;
-  const int16_t speed = NCMOD.ISPEED, iz3d = NCSTATE.IZ3D;
-  NCMOD.ISPEED = 0;
-  NCSTATE.IZ3D = 0;
-  NCMOD.ZCURRENT = MOVDATA.ZLAST;
-  NCFILE.CUTEVA = p;
-  move_one(IRETCOD);
-  NCMOD.ISPEED = speed;
-  NCSTATE.IZ3D = iz3d;
-}
+// A rapid to (x, y) at the height the tool has, as one block.
+void rapid_block(float x, float y, int16_t& IRETCOD) { nc::rapid_point(x, y, move_one, IRETCOD); }
 
 // The words of the plane are written again by the next block, whatever the modal memory holds.
 void forget_plane() {
@@ -125,7 +111,7 @@ bool state_position(int16_t& IRETCOD) {
   if (!g_height_stated) {
     if (lathe) {
       nc::z_word_only(true);
-      rapid_point(MOVDATA.XLAST, std::max(MOVDATA.YLAST, lathe_home_radius()), IRETCOD);
+      rapid_block(MOVDATA.XLAST, std::max(MOVDATA.YLAST, lathe_home_radius()), IRETCOD);
       nc::z_word_only(false);
     } else {
       nc::z_rapid(std::max(NCMOD.ZCLEAR, MOVDATA.ZLAST), IRETCOD);
@@ -134,10 +120,10 @@ bool state_position(int16_t& IRETCOD) {
   }
   forget_plane();
   if (IRETCOD == ST_DONE && !g_plane_stated && !anywhere) {
-    rapid_point(counted_x, MOVDATA.YLAST, IRETCOD);
+    rapid_block(counted_x, MOVDATA.YLAST, IRETCOD);
     // On the lathe the tool may have gone out beyond where it is counted: back in, along X.
     if (IRETCOD == ST_DONE && std::fabs(MOVDATA.YLAST - counted_y) > 1e-4f)
-      rapid_point(counted_x, counted_y, IRETCOD);
+      rapid_block(counted_x, counted_y, IRETCOD);
     if (IRETCOD == ST_DONE) g_plane_stated = true;
   }
   // A move that runs from anywhere states the plane itself.
@@ -171,6 +157,22 @@ bool clearance_output() {
 }
 
 void set_height_stated(bool stated) { g_height_stated = g_plane_stated = stated; }
+
+void rapid_point(float x, float y, void (*emit)(int16_t&), int16_t& IRETCOD) {
+  Eva p{};
+  set_type(p, ENT_POINT);
+  point_x(p) = x;
+  point_y(p) = y;
+  point_z(p) = MOVDATA.ZLAST;
+  const int16_t speed = NCMOD.ISPEED, iz3d = NCSTATE.IZ3D;
+  NCMOD.ISPEED = 0;
+  NCSTATE.IZ3D = 0;
+  NCMOD.ZCURRENT = MOVDATA.ZLAST;
+  NCFILE.CUTEVA = p;
+  emit(IRETCOD);
+  NCMOD.ISPEED = speed;
+  NCSTATE.IZ3D = iz3d;
+}
 
 void z_rapid(float z, int16_t& IRETCOD) { z_move(z, 0, IRETCOD); }
 
@@ -223,12 +225,12 @@ void end_position(int16_t& IRETCOD) {
     const float out = std::max(MOVDATA.YLAST, lathe_home_radius());
     if (MOVDATA.YLAST < out) {
       z_word_only(true);
-      rapid_point(MOVDATA.XLAST, out, IRETCOD);
+      rapid_block(MOVDATA.XLAST, out, IRETCOD);
       z_word_only(false);
       if (IRETCOD != ST_DONE) return;
     }
     if (std::fabs(MOVDATA.XLAST - lathe_home_x()) > 1e-4f)
-      rapid_point(lathe_home_x(), MOVDATA.YLAST, IRETCOD);
+      rapid_block(lathe_home_x(), MOVDATA.YLAST, IRETCOD);
     return;
   }
   if (clearance_output() && MOVDATA.ZLAST < NCMOD.ZCLEAR) z_rapid(NCMOD.ZCLEAR, IRETCOD);
