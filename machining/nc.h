@@ -181,6 +181,8 @@ const char* literal_message(int result);
 // Creates the record file with its header and adds the start lines: 0, -1 when the record file
 // cannot be created, or the add_literal result that stopped the start lines (job open).
 int start_new_job(std::string_view tmpname, ShownHook shown);
+// True when the job holds lines beyond its start lines.
+bool job_holds_moves();
 // Opens a job's record file and restores the tool state from its last record; false when the
 // file or its header or last record cannot be read (no job open).
 bool continue_job(std::string_view tmpname);

@@ -97,6 +97,8 @@ int add_literal() {
 
 const char* literal_message(int result) { return result == LIT_TOO_LONG ? kTooLong : kWriteError; }
 
+bool job_holds_moves() { return NCSTATE.NUMREC > 1 + start_lines(); }
+
 int start_new_job(std::string_view tmpname, ShownHook shown) {
   NCSTATE.NUMREC = 1;
   window_job_opened();
@@ -158,7 +160,7 @@ bool continue_job(std::string_view tmpname) {
   g_compensation = false;
   // The job's earlier lines have taken the tool to a stated place when it holds more than its
   // start lines; a job of start lines alone goes on as a new one.
-  set_height_stated(NCSTATE.NUMREC > 1 + start_lines());
+  set_height_stated(job_holds_moves());
   return true;
 }
 
@@ -175,7 +177,7 @@ void finish_job(std::vector<std::string>& messages, ShownHook shown) {
   }
   // A program ends with the tool up at the clearance (on the lathe out of the part and home),
   // before the spindle stops, whatever the last command left.
-  if (NCSTATE.NUMREC > 1 + start_lines()) {
+  if (job_holds_moves()) {
     int16_t st = 0;
     end_position(st);
   }

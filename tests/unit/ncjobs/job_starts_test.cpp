@@ -587,3 +587,35 @@ TEST_F(JobStarts, PlotterArcsWhoseEndsRoundToOnePointAreLines) {
     EXPECT_TRUE(reached) << ncjudge::text(tap);
   }
 }
+
+// A job whose moves are all taken back (the NC editor's step back) starts again as a new job:
+// up to the clearance and over the start before the next chain is cut.
+TEST_F(JobStarts, AJobTakenBackToItsStartLinesStartsAgain) {
+  if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  const Outline zero = outline(0, 0, false);
+  draw(zero.recs);
+  view(-5, -5, 80, 45);
+  start("CAM-1.CFG");
+  const int32_t start_records = NCSTATE.NUMREC;
+  EXPECT_EQ(chain(20, 0, 35, 0), 0);
+  while (NCSTATE.NUMREC > start_records) {
+    int16_t ir = -5;
+    NCSTEPBK(ir);
+    ASSERT_EQ(ir, 0);
+  }
+  EXPECT_EQ(chain(20, 0, 35, 0), 0);
+  const auto tap = finish();
+  const double at[3] = {-37, -23, -7};
+  {
+    std::ofstream out(dir_ / "START.NGC", std::ios::binary);
+    for (const auto& l : for_rs274(tap, static_cast<std::size_t>(start_records - 1), at, false))
+      out << l << "\n";
+  }
+  rs274::Result r = rs274::run(dir_ / "START.NGC");
+  if (!r.moves.empty()) r.moves.erase(r.moves.begin());
+  ncrules::Limits l;
+  l.clearance = NCMOD.ZCLEAR;
+  l.tol = 2.5e-3 + 1e-6;
+  const auto bad = ncjudge::judge(tap, r, zero.path, {}, l);
+  EXPECT_TRUE(bad.empty()) << (bad.empty() ? "" : bad[0]) << "\nin\n" << ncjudge::text(tap);
+}
