@@ -20,7 +20,7 @@
 #include "core/store.h"
 #include "core/view.h"
 #include "drafting/dxfin.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "core/txtparm.h"
 #include "platform/dos.h"
 #include "platform/fields.h"

@@ -10,7 +10,7 @@
 #include "core/picklist.h"
 #include "core/cmdmenu.h"
 #include "machining/millmenu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/nceditor.h"
 #include "machining/toolmove.h"
 #include "platform/fields.h"

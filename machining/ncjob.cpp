@@ -10,7 +10,7 @@
 #include "core/picklist.h"
 #include "core/prompt.h"
 #include "machining/lathetool.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/routing.h"
 #include "platform/dos.h"
 #include "platform/fields.h"

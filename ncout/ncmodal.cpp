@@ -1,7 +1,7 @@
 // Small rules over the NC records that every part of the output chain asks.
 #include <cctype>
 
-#include "machining/nc.h"
+#include "ncout/nc.h"
 
 namespace nc {
 bool agie15() {

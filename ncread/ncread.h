@@ -1,6 +1,10 @@
 // Reading NC program lines: the parser that turns one line into a motion code and up to ten
 // values (shared by the NC program reading, the line output's read-back and the tool sweep),
 // the format guess made from a program's first lines, and the divisor of implied decimals.
+//
+// The library ncread/ holds this reader alone; it stands on core/ and platform/ only. The
+// reading command, its plotter and the read-back of the line output are machining/'s: they load
+// formats and finish jobs through the milling menus.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -65,3 +69,7 @@ bool last_unreadable();
 std::string listing_line(int k);
 int listing_top();
 }  // namespace ncread
+
+// The parser on the work line of the NC reading: see ncread::parse.
+void NCPARSE(const NcText<79>& LINE, int16_t& ICODE, std::array<float, 10>& VALUES, int16_t& ISLOT,
+             int16_t& IRETCOD);

@@ -6,7 +6,7 @@
 
 #include "core/entfields.h"
 #include "core/menu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "platform/fields.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "machining/ncformat.h"
+#include "ncout/ncformat.h"
 
 #include "platform/dos.h"
 #include "platform/fields.h"

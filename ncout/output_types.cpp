@@ -1,4 +1,4 @@
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "core/ncrecords.h"
 
 // Every output type has its writer (word format, conversational, plotter) or its parameters

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/menu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "platform/fields.h"
 
 namespace {
@@ -15,6 +15,10 @@ constexpr double kDeg = 57.29578;
 std::array<char, 10> g_letters{};  // letters of the words of the last block
 bool g_z_only = false;             // the next block writes its height word alone
 int g_words = 0;                   // coordinate words of the last block
+
+// The index of the height word: Z, or on the lathe X (value 1 once the values have changed
+// places).
+std::size_t height_index() { return NCACTION.ILATHE == 1 ? 0 : 2; }
 }  // namespace
 
 namespace nc {
@@ -61,6 +65,152 @@ std::string number_field(float value, int32_t iv, int d) {
     s.insert(s.begin(), '0');
   }
   return s;
+}
+// The word letters of a block's values (slot k = index k-1): address letter and sign place, as
+// the output type, the motion code and the format's switches give them. A motion the format
+// writes otherwise (two values moved into the slots of others, the G10 and G11 family written as
+// G0 and G1) changes CODE, NUMVAL and the values WVAL and WIV to what is written.
+std::array<std::string, 10> word_letters(int& code, int& numval, std::array<float, 10>& wval,
+                                         std::array<int32_t, 10>& wiv) {
+  const NcModRec& M = NCMOD;
+  std::array<std::string, 10> slot = {"X", "Y", "I", "J", "U", "V", "K", "L", " ", " "};
+  if (NCACTION.ILATHE == 1) {
+    slot[1] = "Z";
+    slot[3] = "K";
+  }
+  if (NCACTION.IMILLATH == 1) {
+    slot[0] = "A";
+    slot[1] = "X";
+  }
+  if (code == 32 || code == 33) slot[2] = "A";
+  if (fld::get_text(NCACTION.NCTYP) == "ML25") {
+    if ((code == 2 || code == 3) && NCMOD2.IDEPTH == 1) {
+      slot[2] = "Z";
+      slot[3] = "I";
+      slot[4] = "J";
+    }
+    if (code == 0 || code == 1 || code >= 70) slot[2] = "Z";
+  }
+  if (code == 2 || code == 3) {
+    if (M.ICIRCL == 1) {
+      // With a helix the values are I, J, Z, R and the sweep.
+      if (numval == 5)
+        slot = {"I", "J", "Z", "R", "C", "V", "K", "L", " ", " "};
+      else {
+        slot[0] = "I";
+        slot[1] = "J";
+        slot[2] = "R";
+        slot[3] = "C";
+      }
+    } else if (M.ICIRCL == 2 && numval >= 1) {
+      slot[static_cast<std::size_t>(numval - 1)] = "R";
+    } else if (M.ICIRCL == 3 && numval >= 3) {
+      wval[static_cast<std::size_t>(numval - 3)] = wval[static_cast<std::size_t>(numval - 1)];
+      wiv[static_cast<std::size_t>(numval - 3)] = wiv[static_cast<std::size_t>(numval - 1)];
+      numval -= 2;
+      slot[static_cast<std::size_t>(numval - 1)] = "R";
+    }
+  }
+  if (g_z_only && height_index() == 2) slot[2] = "Z";
+  if (SWAPAXIS.I2TOOLS == 1 && (code == 0 || code == 1) && numval == 4) slot[3] = "W";
+  if (SWAPAXIS.ISWAPAXS == 1) {
+    for (auto& s : slot) {
+      for (std::size_t r = 0; r < 10; ++r) {
+        char from = SWAPAXIS.SWAPUNIT[0][r];
+        if (from != ' ' && from != '\0' && s.size() == 1 && s[0] == from) {
+          s[0] = SWAPAXIS.SWAPUNIT[1][r];
+          break;  // first match only: X and Y may trade letters
+        }
+      }
+    }
+  }
+  if (code == 111) {
+    slot[0] = "DX";
+    slot[1] = "DY";
+    slot[2] = "DZ";
+  }
+  if (code == 112 || code == 113) {
+    slot[0] = "R";
+    slot[1] = "F";
+    slot[2] = "Q";
+  }
+  if (code == 114) {
+    slot[0] = "R";
+    slot[1] = "F";
+    slot[2] = "P";
+  }
+  if (code == 10 || code == 11) {
+    code -= 10;
+    wval[2] = wval[4];
+    wval[3] = wval[5];
+    wiv[2] = wiv[4];
+    wiv[3] = wiv[5];
+    if (numval > 4) numval = 4;  // the moved values are written once
+    if (NCACTION.IAGIE == 1) {
+      slot[2] = "Q";
+      slot[3] = "R";
+    } else {
+      slot[2] = slot[4];
+      slot[3] = slot[5];
+    }
+  }
+  return slot;
+}
+
+// The last position (and arc centre) after a block, from its rounded values RV (slot k = index
+// k-1) and the position before it: where the controller will stand.
+void follow_position(int code, double xold, double yold, const std::array<double, 10>& rv) {
+  const NcModRec& M = NCMOD;
+  MovDataRec& V = MOVDATA;
+  auto RV = [&](int k) { return rv[static_cast<std::size_t>(k - 1)]; };
+  if (M.ICIRAI == 1) {
+    V.ILAST = static_cast<float>(RV(3) / M.XSCLFACT);
+    V.JLAST = static_cast<float>(RV(4) / M.YSCLFACT);
+  } else {
+    V.ILAST = static_cast<float>(RV(3) / M.XSCLFACT + xold);
+    V.JLAST = static_cast<float>(RV(4) / M.YSCLFACT + yold);
+  }
+  if (NCACTION.ILATHE == 1) {
+    double i3 = NCMOD2.IXIDIAM == 3 ? RV(3) / 2.0 : RV(3);
+    if (M.ICIRAI == 1) {
+      V.ILAST = static_cast<float>(M.XABSOR - M.XTOOLDIS + RV(4));
+      V.JLAST = static_cast<float>(M.YABSOR - M.YTOOLDIS + i3);
+    } else {
+      V.ILAST = static_cast<float>(xold + RV(4));
+      V.JLAST = static_cast<float>(yold + i3);
+    }
+  }
+  const double r1l = NCMOD2.IXIDIAM >= 2 ? RV(1) / 2.0 : RV(1);
+  double xl, yl;
+  if (NCACTION.IMILLATH == 1) {
+    double a = std::atan2(yold, xold) + RV(1) / kDeg;
+    xl = RV(2) * std::cos(a);
+    yl = RV(2) * std::sin(a);
+  } else if (M.IABINC == 1) {
+    if (NCACTION.ILATHE == 1) {
+      // Machine X (value 1) runs along drawing Y, machine Z (value 2) along drawing X.
+      xl = M.XABSOR - M.XTOOLDIS + RV(2);
+      yl = M.YABSOR - M.YTOOLDIS + r1l;
+    } else {
+      xl = RV(1) / M.XSCLFACT + M.XABSOR - M.XTOOLDIS;
+      yl = RV(2) / M.YSCLFACT + M.YABSOR - M.YTOOLDIS;
+    }
+  } else if (NCACTION.ILATHE == 1) {
+    xl = xold + RV(2);
+    yl = yold + r1l;
+  } else {
+    xl = xold + RV(1) / M.XSCLFACT;
+    yl = yold + RV(2) / M.YSCLFACT;
+  }
+  V.ZLAST = M.ZCURRENT;
+  if (M.ICIRCL == 1 && (code == 2 || code == 3)) {
+    double cx = xl, cy = yl;
+    double b = std::atan2(yold - cy, xold - cx) + (code == 2 ? -RV(4) : RV(4)) / kDeg;
+    xl = cx + RV(3) * std::cos(b);
+    yl = cy + RV(3) * std::sin(b);
+  }
+  V.XLAST = static_cast<float>(xl);
+  V.YLAST = static_cast<float>(yl);
 }
 }  // namespace
 
@@ -123,94 +273,10 @@ void format_block(bool text, int16_t& IRETCOD) {
     iv[static_cast<std::size_t>(k - 1)] = fld::nint32(scaled);
     rv[static_cast<std::size_t>(k - 1)] = iv[static_cast<std::size_t>(k - 1)] / scale;
   }
-  auto RV = [&](int k) { return rv[static_cast<std::size_t>(k - 1)]; };
 
-  // Word letters (slot k = index k-1): address letter and sign place.
-  std::array<std::string, 10> slot = {"X", "Y", "I", "J", "U", "V", "K", "L", " ", " "};
   std::array<float, 10> wval = V.MOVVAL;
   std::array<int32_t, 10> wiv = iv;
-  if (NCACTION.ILATHE == 1) {
-    slot[1] = "Z";
-    slot[3] = "K";
-  }
-  if (NCACTION.IMILLATH == 1) {
-    slot[0] = "A";
-    slot[1] = "X";
-  }
-  if (code == 32 || code == 33) slot[2] = "A";
-  if (fld::get_text(NCACTION.NCTYP) == "ML25") {
-    if ((code == 2 || code == 3) && NCMOD2.IDEPTH == 1) {
-      slot[2] = "Z";
-      slot[3] = "I";
-      slot[4] = "J";
-    }
-    if (code == 0 || code == 1 || code >= 70) slot[2] = "Z";
-  }
-  if (code == 2 || code == 3) {
-    if (M.ICIRCL == 1) {
-      // With a helix the values are I, J, Z, R and the sweep.
-      if (numval == 5)
-        slot = {"I", "J", "Z", "R", "C", "V", "K", "L", " ", " "};
-      else {
-        slot[0] = "I";
-        slot[1] = "J";
-        slot[2] = "R";
-        slot[3] = "C";
-      }
-    } else if (M.ICIRCL == 2 && numval >= 1) {
-      slot[static_cast<std::size_t>(numval - 1)] = "R";
-    } else if (M.ICIRCL == 3 && numval >= 3) {
-      wval[static_cast<std::size_t>(numval - 3)] = wval[static_cast<std::size_t>(numval - 1)];
-      wiv[static_cast<std::size_t>(numval - 3)] = wiv[static_cast<std::size_t>(numval - 1)];
-      numval -= 2;
-      slot[static_cast<std::size_t>(numval - 1)] = "R";
-    }
-  }
-  // The height word: Z, or on the lathe X (value 1 once the values have changed places).
-  const std::size_t height = NCACTION.ILATHE == 1 ? 0 : 2;
-  if (g_z_only && height == 2) slot[2] = "Z";
-  if (SWAPAXIS.I2TOOLS == 1 && (code == 0 || code == 1) && numval == 4) slot[3] = "W";
-  if (SWAPAXIS.ISWAPAXS == 1) {
-    for (auto& s : slot) {
-      for (std::size_t r = 0; r < 10; ++r) {
-        char from = SWAPAXIS.SWAPUNIT[0][r];
-        if (from != ' ' && from != '\0' && s.size() == 1 && s[0] == from) {
-          s[0] = SWAPAXIS.SWAPUNIT[1][r];
-          break;  // first match only: X and Y may trade letters
-        }
-      }
-    }
-  }
-  if (code == 111) {
-    slot[0] = "DX";
-    slot[1] = "DY";
-    slot[2] = "DZ";
-  }
-  if (code == 112 || code == 113) {
-    slot[0] = "R";
-    slot[1] = "F";
-    slot[2] = "Q";
-  }
-  if (code == 114) {
-    slot[0] = "R";
-    slot[1] = "F";
-    slot[2] = "P";
-  }
-  if (code == 10 || code == 11) {
-    code -= 10;
-    wval[2] = wval[4];
-    wval[3] = wval[5];
-    wiv[2] = wiv[4];
-    wiv[3] = wiv[5];
-    if (numval > 4) numval = 4;  // the moved values are written once
-    if (NCACTION.IAGIE == 1) {
-      slot[2] = "Q";
-      slot[3] = "R";
-    } else {
-      slot[2] = slot[4];
-      slot[3] = slot[5];
-    }
-  }
+  const std::array<std::string, 10> slot = word_letters(code, numval, wval, wiv);
   const bool plus = nc::agie15() || M.ILEAD0 >= 1 || NCACTION.IHEIDENH == 1;
 
   std::string out;
@@ -241,6 +307,7 @@ void format_block(bool text, int16_t& IRETCOD) {
   // block, whatever the tool's height was before.
   const bool cycle = code == 73 || (code >= 81 && code <= 88);
   const bool changed_only = M.ICORCLN == 1 && (code == 0 || code == 1 || (cycle && code == V.ICODLST));
+  const std::size_t height = height_index();
   g_words = 0;
   for (int k = 1; text && k <= numval; ++k) {
     std::size_t i = static_cast<std::size_t>(k - 1);
@@ -262,54 +329,7 @@ void format_block(bool text, int16_t& IRETCOD) {
   }
 
   // The block will be written: the last position follows the rounded values.
-  if (M.ICIRAI == 1) {
-    V.ILAST = static_cast<float>(RV(3) / M.XSCLFACT);
-    V.JLAST = static_cast<float>(RV(4) / M.YSCLFACT);
-  } else {
-    V.ILAST = static_cast<float>(RV(3) / M.XSCLFACT + xold);
-    V.JLAST = static_cast<float>(RV(4) / M.YSCLFACT + yold);
-  }
-  if (NCACTION.ILATHE == 1) {
-    double i3 = NCMOD2.IXIDIAM == 3 ? RV(3) / 2.0 : RV(3);
-    if (M.ICIRAI == 1) {
-      V.ILAST = static_cast<float>(M.XABSOR - M.XTOOLDIS + RV(4));
-      V.JLAST = static_cast<float>(M.YABSOR - M.YTOOLDIS + i3);
-    } else {
-      V.ILAST = static_cast<float>(xold + RV(4));
-      V.JLAST = static_cast<float>(yold + i3);
-    }
-  }
-  const double r1l = NCMOD2.IXIDIAM >= 2 ? RV(1) / 2.0 : RV(1);
-  double xl, yl;
-  if (NCACTION.IMILLATH == 1) {
-    double a = std::atan2(yold, xold) + RV(1) / kDeg;
-    xl = RV(2) * std::cos(a);
-    yl = RV(2) * std::sin(a);
-  } else if (M.IABINC == 1) {
-    if (NCACTION.ILATHE == 1) {
-      // Machine X (value 1) runs along drawing Y, machine Z (value 2) along drawing X.
-      xl = M.XABSOR - M.XTOOLDIS + RV(2);
-      yl = M.YABSOR - M.YTOOLDIS + r1l;
-    } else {
-      xl = RV(1) / M.XSCLFACT + M.XABSOR - M.XTOOLDIS;
-      yl = RV(2) / M.YSCLFACT + M.YABSOR - M.YTOOLDIS;
-    }
-  } else if (NCACTION.ILATHE == 1) {
-    xl = xold + RV(2);
-    yl = yold + r1l;
-  } else {
-    xl = xold + RV(1) / M.XSCLFACT;
-    yl = yold + RV(2) / M.YSCLFACT;
-  }
-  V.ZLAST = M.ZCURRENT;
-  if (M.ICIRCL == 1 && (code == 2 || code == 3)) {
-    double cx = xl, cy = yl;
-    double b = std::atan2(yold - cy, xold - cx) + (code == 2 ? -RV(4) : RV(4)) / kDeg;
-    xl = cx + RV(3) * std::cos(b);
-    yl = cy + RV(3) * std::sin(b);
-  }
-  V.XLAST = static_cast<float>(xl);
-  V.YLAST = static_cast<float>(yl);
+  follow_position(code, xold, yold, rv);
   V.NUMVAL = static_cast<int16_t>(numval);
   V.ICODE = static_cast<int16_t>(code);
   V.MOVVAL = wval;

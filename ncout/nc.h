@@ -1,5 +1,12 @@
 // The NC output chain: NC output format loading, NC jobs and their record file, move
 // preparation, the block formatter, the line output and the NC window.
+//
+// The library ncout/ holds the part of the chain that needs nothing of the milling menus: the
+// format file (ncformat.h), move preparation, the block formatter, the line output, the output
+// types, the NC window and its markers, and the record file. It stands on core/ and platform/
+// only. The rest of what this header declares (format loading, the job routines, NCMOVE and the
+// writers of the conversational, word-format and plotter outputs) is machining/'s: the move
+// emitter reads each block back through the NC reading and draws the tool icon of the menus.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 #include "core/entfields.h"
 #include "core/matrix.h"
 #include "core/font.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 
 namespace {
 struct Arrow {

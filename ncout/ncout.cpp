@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/menu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "platform/fields.h"
 
 namespace {

@@ -1,22 +1,13 @@
-#include "drafting/hatch.h"
+#include "toolpath/scanline.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/geom.h"
 #include "core/matrix.h"
-#include "core/menu.h"
-#include "core/picking.h"
-#include "core/picklist.h"
-#include "core/prompt.h"
-#include "core/store.h"
-#include "core/cmdmenu.h"
 #include "core/entfields.h"
 #include "core/xform.h"
 #include "platform/fields.h"
-#include "platform/screen.h"
-
-HatchMemRec HATCHMEM;
 
 namespace hatch {
 
@@ -80,6 +71,65 @@ int leaves_to(const Eva& e, float x, float y, double nx, double ny) {
   const double v = (ox - x) * nx + (oy - y) * ny;
   if (std::fabs(v) < 1.0E-7) return 0;
   return v > 0.0 ? 1 : -1;
+}
+// The crossings of one scan line that bound its runs inside the boundary, into KEEP in their
+// order along the line (an even number of them): the NP crossings CR sorted along it, the
+// stretches ALONG where the boundary runs on the line merged, and at each place the crossings
+// there taken as the boundary passes it.
+int run_bounds(Cross* cr, int np, std::vector<std::pair<float, float>>& along, Cross* keep) {
+  for (int i = 0; i + 1 < np; ++i) {
+    int lo = i;
+    for (int j = i + 1; j < np; ++j)
+      if (cr[j].t < cr[lo].t) lo = j;
+    std::swap(cr[i], cr[lo]);
+  }
+  std::sort(along.begin(), along.end());
+  std::vector<std::pair<float, float>> runs;  // runs that touch or overlap are one
+  for (const auto& r : along) {
+    if (!runs.empty() && r.first <= runs.back().second + 0.001f)
+      runs.back().second = std::max(runs.back().second, r.second);
+    else
+      runs.push_back(r);
+  }
+  int nk = 0;
+  for (int i = 0; i < np;) {
+    int j = i + 1;
+    while (j < np && cr[j].t - cr[i].t <= 0.001f) ++j;
+    // A run along the line from here: the records leaving its two ends cross the line when
+    // they go to opposite sides of it, and the run is one crossing, taken at the end that
+    // keeps the run in the hatch; going to the same side, its ends are two crossings.
+    const float ti = cr[i].t;
+    const auto run = std::find_if(runs.begin(), runs.end(),
+                                  [&](const auto& r) { return std::fabs(r.first - ti) <= 0.001f; });
+    if (run != runs.end()) {
+      int e = j;
+      while (e < np && cr[e].t <= run->second + 0.001f) ++e;
+      int lo = -1, hi = -1, ends = 0;
+      for (int q = i; q < e; ++q) {
+        if (cr[q].end_side == 0) continue;
+        ++ends;
+        (cr[q].t - run->first <= 0.001f ? lo : hi) = q;
+      }
+      if (ends == 2 && lo >= 0 && hi >= 0 && std::fabs(cr[hi].t - run->second) <= 0.001f) {
+        if (cr[lo].end_side != cr[hi].end_side) {
+          const int at = nk % 2 == 1 ? hi : lo;  // leaving the region at the far end
+          keep[nk++] = cr[at];
+        } else {
+          keep[nk++] = cr[lo];
+          keep[nk++] = cr[hi];
+        }
+        i = e;
+        continue;
+      }
+    }
+    // Two records meeting at a vertex on the scan line: the boundary crosses there when they
+    // go on to opposite sides of it, and only touches it when they go on to the same side.
+    const bool vertex = j - i == 2 && cr[i].src != cr[i + 1].src && cr[i].side != 0 && cr[i + 1].side != 0;
+    if (vertex ? cr[i].side != cr[i + 1].side : (j - i) % 2 == 1) keep[nk++] = cr[j - 1];
+    i = j;
+  }
+  if (nk % 2 == 1) --nk;
+  return nk;
 }
 }  // namespace
 
@@ -251,59 +301,8 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
         }
       }
     }
-    for (int i = 0; i + 1 < np; ++i) {
-      int lo = i;
-      for (int j = i + 1; j < np; ++j)
-        if (cr[j].t < cr[lo].t) lo = j;
-      std::swap(cr[i], cr[lo]);
-    }
-    std::sort(along.begin(), along.end());
-    std::vector<std::pair<float, float>> runs;  // runs that touch or overlap are one
-    for (const auto& r : along) {
-      if (!runs.empty() && r.first <= runs.back().second + 0.001f)
-        runs.back().second = std::max(runs.back().second, r.second);
-      else
-        runs.push_back(r);
-    }
     Cross keep[kMaxCross + 1];
-    int nk = 0;
-    for (int i = 0; i < np;) {
-      int j = i + 1;
-      while (j < np && cr[j].t - cr[i].t <= 0.001f) ++j;
-      // A run along the line from here: the records leaving its two ends cross the line when
-      // they go to opposite sides of it, and the run is one crossing, taken at the end that
-      // keeps the run in the hatch; going to the same side, its ends are two crossings.
-      const float ti = cr[i].t;
-      const auto run = std::find_if(runs.begin(), runs.end(),
-                                    [&](const auto& r) { return std::fabs(r.first - ti) <= 0.001f; });
-      if (run != runs.end()) {
-        int e = j;
-        while (e < np && cr[e].t <= run->second + 0.001f) ++e;
-        int lo = -1, hi = -1, ends = 0;
-        for (int q = i; q < e; ++q) {
-          if (cr[q].end_side == 0) continue;
-          ++ends;
-          (cr[q].t - run->first <= 0.001f ? lo : hi) = q;
-        }
-        if (ends == 2 && lo >= 0 && hi >= 0 && std::fabs(cr[hi].t - run->second) <= 0.001f) {
-          if (cr[lo].end_side != cr[hi].end_side) {
-            const int at = nk % 2 == 1 ? hi : lo;  // leaving the region at the far end
-            keep[nk++] = cr[at];
-          } else {
-            keep[nk++] = cr[lo];
-            keep[nk++] = cr[hi];
-          }
-          i = e;
-          continue;
-        }
-      }
-      // Two records meeting at a vertex on the scan line: the boundary crosses there when they
-      // go on to opposite sides of it, and only touches it when they go on to the same side.
-      const bool vertex = j - i == 2 && cr[i].src != cr[i + 1].src && cr[i].side != 0 && cr[i + 1].side != 0;
-      if (vertex ? cr[i].side != cr[i + 1].side : (j - i) % 2 == 1) keep[nk++] = cr[j - 1];
-      i = j;
-    }
-    if (nk % 2 == 1) --nk;
+    const int nk = run_bounds(cr, np, along, keep);
     for (int i = 0; i + 1 < nk; i += 2) {
       if (static_cast<int32_t>(out.size()) >= limit) return out;
       out.push_back({keep[i].x, keep[i].y, keep[i + 1].x, keep[i + 1].y});
@@ -313,84 +312,3 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
 }
 
 }  // namespace hatch
-
-namespace {
-
-// The boundary in the selection list; false (nothing selected) when the operator left.
-bool select_boundary(int16_t& status) {
-  SLCTPTR.NUMPTR = 0;
-  const char* title = "ENTITIES TO BE HATCHED";
-  for (;;) {
-    char letter = ' ';
-    int16_t code = 0;
-    SELMODE(title, 3, "SCR", letter, code);
-    if (code != 0) {
-      status = code;
-      return SLCTPTR.NUMPTR > 0 && code <= ST_BACK;
-    }
-    std::array<char, 40> prompt{};
-    int16_t st = 0, typebase = 0;
-    do {
-      SLCTSET(prompt, letter, "123    ", typebase, st, letter == 'R' ? 2 : 1);
-    } while (letter == 'S' && st == 0);
-    if (st > ST_BACK) {
-      status = st;
-      return false;
-    }
-    if (SLCTPTR.NUMPTR > 0) title = "SELECT MORE";
-  }
-}
-
-bool flat_in_drawing_plane() {
-  Mat4 plane{};
-  int16_t flag = 0;
-  ENTPLN(SLCTPTR.IPTRS.data(), SLCTPTR.NUMPTR, plane, flag);
-  return flag == 1 && std::fabs(std::fabs(MEL(plane, 3, 3)) - 1.0f) <= 0.001f &&
-         std::fabs(MEL(plane, 3, 4)) <= 0.001f;
-}
-
-}  // namespace
-
-void HATCH(int16_t& IRETCOD) {
-  const int16_t layer = CURSTAT.ICURLAY;
-  CURSTAT.ICURLAY = HATCH_LAYER;
-  IRETCOD = ST_DONE;
-  for (;;) {
-    const char* labels[2] = {"HATCH DIST=", "HATCH ANGL="};
-    float v[2] = {HATCHMEM.HATDIST, HATCHMEM.HATANG};
-    IRETCOD = cmdmenu::ask_values(MK_VALSHOWN, "ENTER PARAMETERS FOR HATCHING", labels, 2, v);
-    if (IRETCOD != ST_DONE) break;
-    // A distance of 0 gives no count of lines; below 0.001 is as good as none.
-    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || v[0] < 0.001f) {
-      QBEEP();
-      continue;
-    }
-    HATCHMEM.HATDIST = v[0];
-    HATCHMEM.HATANG = v[1];
-    if (!select_boundary(IRETCOD)) break;
-    IRETCOD = 1;
-    if (!flat_in_drawing_plane()) {
-      fld::set_text(MENUBLK.MENMSG, "ONLY 2-D CURVES ALLOWED FOR HATCHING");
-      ERRMSG(MENUBLK.MENMSG, IRETCOD);
-      break;
-    }
-    std::vector<Eva> boundary;
-    for (int16_t k = 0; k < SLCTPTR.NUMPTR; ++k) {
-      Eva e{};
-      GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k)], e);
-      boundary.push_back(e);
-    }
-    const int32_t room = std::max<int32_t>(0, CONFIG.MAXENT - ENTDAT.NUMENT) + 1;
-    for (const auto& s : hatch::lines(boundary, HATCHMEM.HATDIST, HATCHMEM.HATANG, room)) {
-      Eva e = make_line(s.x1, s.y1, s.x2, s.y2);
-      line_style(e) = 1.0f;
-      direction(e) = 1.0f;
-      ADDENT(e);
-      if (ENTDAT.NUMENT >= CONFIG.MAXENT) break;
-    }
-    IRETCOD = ST_DONE;
-    break;
-  }
-  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
-  CURSTAT.ICURLAY = layer;
-}

@@ -1,6 +1,11 @@
 // The offset ring of a chain, on records in memory: every piece moved by the distance, corner
 // arcs outside, and what comes nearer the chain than the distance cut away. Reads and writes no
-// table; the command (offset.h) brings the chain into its plane and appends what this made.
+// table; the command (drafting/offset.h) brings the chain into its plane and appends what this
+// made.
+//
+// The library toolpath/ holds the geometry of tool paths on values: this offset ring and the
+// scan lines (scanline.h). It stands on core/ and platform/ only; drafting/ and machining/ call
+// it, and their commands read the selection and append through the store.
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,5 @@
 // The NC line parser, the format guess of a program read back and the implied-decimal divisor.
-#include "machining/ncread.h"
+#include "ncread/ncread.h"
 
 #include <cctype>
 #include <cmath>
@@ -8,7 +8,6 @@
 #include <limits>
 #include <string>
 
-#include "machining/ncsimul.h"
 #include "platform/fields.h"
 
 namespace {

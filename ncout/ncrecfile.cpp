@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/menu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
 #include "platform/input.h"
