@@ -25,7 +25,7 @@ constexpr double PI = 3.14159265358979323846;
 
 enum class Start { point_move, auto_zero, auto_away, cutall, drill, g53, g92, last_file, refused };
 enum class Option { shipped, changed_only, incremental, incremental_changed_only, modal, no_g };
-enum class Judge { rs274, convers, wordfmt, plotter, indexer };
+enum class Judge { rs274, wire, convers, wordfmt, plotter, indexer };
 
 const char* name_of(Start s) {
   switch (s) {
@@ -89,6 +89,18 @@ const std::vector<Format> kFormats = {
      360,
      {Option::shipped, Option::changed_only},
      {Start::point_move, Start::auto_zero, Start::auto_away, Start::last_file}},
+    {"WIRE.CFG",
+     Judge::wire,
+     2.5e-4 + 1e-6,
+     90,
+     {Option::shipped},
+     {Start::point_move, Start::auto_zero, Start::auto_away, Start::cutall, Start::last_file}},
+    {"WIRE-CH.CFG",
+     Judge::wire,
+     2.5e-4 + 1e-6,
+     360,
+     {Option::shipped},
+     {Start::point_move, Start::auto_zero, Start::auto_away, Start::cutall, Start::last_file}},
     {"CONVERS.CFG", Judge::convers, 1e-3, 360, {Option::shipped, Option::changed_only}, kPlainStarts},
     {"WORDFMT.CFG",
      Judge::wordfmt,
@@ -181,6 +193,40 @@ std::vector<std::string> for_rs274(const std::vector<std::string>& tap, std::siz
   return out;
 }
 
+// A wire program as the interpreter reads it: absolute arc centres (G90.1), the pause word as
+// M00, and numbers without a point (WIRE-CH's, four implied decimals) with their point put in.
+std::vector<std::string> wire_for_rs274(const std::vector<std::string>& tap) {
+  std::vector<std::string> out;
+  const bool implied = NCMOD.IRLINT >= 10;
+  const double div = std::pow(10.0, NCMOD.IRLINT - 8);
+  for (const std::string& l : tap) {
+    std::string t = l;
+    const auto p = t.find("Pause");
+    if (p != std::string::npos) t.replace(p, 5, "M00");
+    if (implied && t != "%") {
+      std::string u;
+      for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        u += c;
+        if (std::string("XYIJ").find(c) == std::string::npos) continue;
+        std::size_t j = i + 1;
+        std::string num;
+        if (j < t.size() && (t[j] == '-' || t[j] == '+')) num += t[j++];
+        while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) num += t[j++];
+        if (num.find_first_of("0123456789") == std::string::npos || (j < t.size() && t[j] == '.')) continue;
+        char b[40];
+        std::snprintf(b, sizeof b, "%.4f ", std::strtod(num.c_str(), nullptr) / div);
+        u += b;
+        i = j - 1;
+      }
+      t = u;
+    }
+    out.push_back(t);
+    if (t == "%" && out.size() == 1) out.push_back("G90.1");
+  }
+  return out;
+}
+
 class JobStarts : public JobTest {
  protected:
   void run_format(const Format& f);
@@ -240,7 +286,7 @@ class JobStarts : public JobTest {
 
 // Every start with every option of one format.
 void JobStarts::run_format(const Format& f) {
-  if (f.judge == Judge::rs274 && !rs274::available())
+  if ((f.judge == Judge::rs274 || f.judge == Judge::wire) && !rs274::available())
     GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
   {
     for (const Option o : f.options) {
@@ -337,7 +383,8 @@ void JobStarts::run_format(const Format& f) {
         // height; an incremental program runs from where the operator sets the tool.
         const double clear = NCMOD.ZCLEAR;
         double at[3] = {-37, -23, -7};
-        if (s == Start::g92) at[0] = at[1] = 0;  // the block says where the tool is
+        if (f.judge == Judge::wire) at[0] = at[1] = at[2] = 0;  // threaded where its program says
+        if (s == Start::g92) at[0] = at[1] = 0;                 // the block says where the tool is
         if (incremental) at[0] = 0, at[1] = 0, at[2] = clear;
         rs274::Result r;
         const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -354,6 +401,14 @@ void JobStarts::run_format(const Format& f) {
               for (auto& m : r.moves)
                 if (m.motion == 1 && std::min(m.z0, m.z1) >= clear - f.tol) m.motion = 0;
             }
+            break;
+          }
+          case Judge::wire: {
+            {
+              std::ofstream out(dir_ / "START.NGC", std::ios::binary);
+              for (const auto& l : wire_for_rs274(tap)) out << l << "\n";
+            }
+            r = rs274::run(dir_ / "START.NGC");
             break;
           }
           case Judge::convers: r = ncreaders::convers(tap, {at[0], at[1], incremental ? at[2] : nan}); break;
@@ -405,7 +460,7 @@ void JobStarts::run_format(const Format& f) {
         }
         // The blocks: the first that moves in the plane names both axes; none is a motion word
         // alone. (The word-format control runs one axis a line: its readers follow the position.)
-        if (f.judge == Judge::rs274 && !incremental) {
+        if ((f.judge == Judge::rs274 || f.judge == Judge::wire) && !incremental) {
           bool first = true;
           for (std::size_t i = 0; i < tap.size(); ++i) {
             const std::string& line = tap[i];
@@ -428,10 +483,12 @@ void JobStarts::run_format(const Format& f) {
 TEST_F(JobStarts, Cam1) { run_format(kFormats[0]); }
 TEST_F(JobStarts, Millinch) { run_format(kFormats[1]); }
 TEST_F(JobStarts, Router) { run_format(kFormats[2]); }
-TEST_F(JobStarts, Convers) { run_format(kFormats[3]); }
-TEST_F(JobStarts, Wordfmt) { run_format(kFormats[4]); }
-TEST_F(JobStarts, Plotter) { run_format(kFormats[5]); }
-TEST_F(JobStarts, Indexer) { run_format(kFormats[6]); }
+TEST_F(JobStarts, Wire) { run_format(kFormats[3]); }
+TEST_F(JobStarts, WireCh) { run_format(kFormats[4]); }
+TEST_F(JobStarts, Convers) { run_format(kFormats[5]); }
+TEST_F(JobStarts, Wordfmt) { run_format(kFormats[6]); }
+TEST_F(JobStarts, Plotter) { run_format(kFormats[7]); }
+TEST_F(JobStarts, Indexer) { run_format(kFormats[8]); }
 
 namespace {
 // A turned shaft (drawing X along the spindle, Y the radius): the face from the axis, a chamfer,
