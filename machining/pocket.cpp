@@ -34,6 +34,7 @@
 #include "drafting/hatch.h"
 #include "core/ncrecords.h"
 #include "drafting/offset.h"
+#include "machining/pocket_chain.h"
 #include "machining/pocket_walk.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
@@ -889,10 +890,13 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
     layer_no(recs[k]) = LAYER_PATH;
     in_path.insert(k);
     ever.insert(k);
+    out.order.push_back(k);
   };
   auto to_boundary = [&](std::size_t k) {
     layer_no(recs[k]) = LAYER_BOUNDARY;
     in_path.erase(k);
+    const auto at = std::find(out.order.rbegin(), out.order.rend(), k);
+    if (at != out.order.rend()) out.order.erase(std::next(at).base());
   };
   std::size_t jumps = 0;
   int32_t count = 0;
@@ -1376,6 +1380,10 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
       recs[k] = first;  // the jump's own record is the first leg
       layer_no(recs[k]) = LAYER_PATH;
       to_path(cont.add(second));
+      // The second leg follows the first in the path.
+      out.order.pop_back();
+      const auto leg = std::find(out.order.begin(), out.order.end(), k);
+      out.order.insert(leg == out.order.end() ? leg : std::next(leg), recs.size() - 1);
       break;
     }
   }
@@ -1466,17 +1474,35 @@ bool cut_path(float dist) {
     return give_up();
   }
 
-  for (std::size_t k = 0; k < path.first_jump; ++k) SETENT(ids[k], path.records[k]);
-  for (std::size_t k = path.first_jump; k < path.records.size(); ++k) {
-    Eva jump = path.records[k];
-    if (!ADDENT(jump)) continue;
+  // The path as one chain, so that the chain cut from its start takes every piece whatever the
+  // records' numbers; a path that cannot be made one, or that the store has no room for, is
+  // refused whole: never a part of it.
+  if (!path.no_room.empty()) {
+    message(store::MSG_FULL);
+    return give_up();
+  }
+  std::vector<Eva> laid;
+  laid.reserve(path.order.size());
+  for (const std::size_t k : path.order) laid.push_back(path.records[k]);
+  const std::size_t jumps = path.records.size() - path.first_jump;
+  const Chain chained = one_chain(laid, CURMODE.CHAINGAP, room() > jumps ? room() - jumps : 0);
+  if (chained.fault != ChainFault::none) {
+    message(chained.fault == ChainFault::no_room ? store::MSG_FULL : MSG_NOT_WHOLE);
+    return give_up();
+  }
+  std::vector<Eva> stored = path.records;
+  for (const ChainPiece& p : chained.pieces)
+    if (p.from != ChainPiece::npos) stored[path.order[p.from]] = p.e;
+  for (std::size_t k = 0; k < path.first_jump; ++k) SETENT(ids[k], stored[k]);
+  for (const ChainPiece& p : chained.pieces) {
+    const std::size_t k = p.from == ChainPiece::npos ? stored.size() : path.order[p.from];
+    if (k < path.first_jump) continue;
+    Eva jump = p.e;
+    if (!ADDENT(jump)) return give_up();
     ids.push_back(ENTDAT.NUMENT);
-    layer_no(jump) = layer_no(path.records[k]);
+    layer_no(jump) = LAYER_PATH;
     SETENT(ENTDAT.NUMENT, jump);
   }
-  // Jumps the table had no room for are refused by the store as they were made, so that it
-  // reports the full table as it does for every refusal.
-  for (Eva jump : path.no_room) ADDENT(jump);
   for (int32_t w = 0; w < path.identical; ++w) {
     ERRMARK(0.0f, 0.0f);
     fld::set_text(MENUBLK.MENMSG, "WARNING: 2 OR MORE IDENTICAL ENTITIES");
@@ -1494,11 +1520,8 @@ bool cut_path(float dist) {
     SETENT(n, e);
   }
   SLCTPTR.NUMPTR = 0;
-  // The chain cut started on the first line must take the whole path, as the store numbers it.
-  const PathNumbers walked = numbers_after_pack(ids, no_lines ? int16_t{0} : n0);
   PACKENT();
   clear_picks();
-  walk_whole(walked);
   made.commit();
   return true;
 }
