@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -123,14 +124,15 @@ class GeneratedToolPath : public GeoTest {
     // Between the lines a point is at most half a step from one; where the region ends between
     // two lines the path runs along its edge.
     return with_cuttable_path(geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s),
-                                                     geocheck::from_evas(path_records()), off, step + 0.05));
+                                                     geocheck::from_evas(path_records()), off, step + 0.05),
+                             s.seed);
   }
 
   // The findings, and whether the chain cut can follow the path: two of its entities lying one
   // over the other (a jump along a piece of the path, say) are, the same way round, identical
   // entities to it, where it stops with its warning, and either way round two ways on from
   // their ends.
-  geocheck::Findings with_cuttable_path(geocheck::Findings f) {
+  geocheck::Findings with_cuttable_path(geocheck::Findings f, std::uint64_t seed) {
     std::vector<std::array<long long, 7>> keys;
     for (const geocheck::Seg& g : geocheck::from_evas(path_records())) {
       auto q = [](double v) { return std::llround(v * 1.0E4); };
@@ -148,8 +150,62 @@ class GeneratedToolPath : public GeoTest {
                   std::to_string((*twin)[1] / 1.0E4) + ", " + std::to_string((*twin)[2] / 1.0E4) + ")");
     for (const std::string& m : geocheck::check_jumps(geocheck::from_evas(path_records()), kAlong, kAcross))
       f.push_back(m);
+    if (f.empty()) one_chain(f);
     if (f.empty()) walked_whole(f);
+    if (f.empty()) walked_whole_shuffled(f, seed);
     return f;
+  }
+
+  // One chain: no point is shared by more than two pieces of the path, solid or dashed (ends
+  // join as the chain cut joins them, within the gap in each coordinate), and no piece's ends
+  // join each other. From any end the chain cut then has one way on, whatever the numbers.
+  void one_chain(geocheck::Findings& f) const {
+    const std::vector<geocheck::Seg> segs = geocheck::from_evas(path_records());
+    std::vector<geocheck::Pt> ends;
+    for (const geocheck::Seg& g : segs) {
+      ends.push_back(geocheck::start(g));
+      ends.push_back(geocheck::finish(g));
+    }
+    const double gap = CURMODE.CHAINGAP;
+    std::vector<std::size_t> order(ends.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ends[a].x < ends[b].x; });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const geocheck::Pt p = ends[order[i]];
+      int degree = 0;
+      for (std::size_t j = i; j-- > 0 && p.x - ends[order[j]].x < gap;)
+        if (std::fabs(ends[order[j]].y - p.y) < gap) ++degree;
+      for (std::size_t j = i + 1; j < order.size() && ends[order[j]].x - p.x < gap; ++j)
+        if (std::fabs(ends[order[j]].y - p.y) < gap) ++degree;
+      bool own = false;
+      for (std::size_t j = 0; j < order.size(); ++j) {
+        const std::size_t q = order[j];
+        if (q != order[i] && q / 2 == order[i] / 2 && std::fabs(ends[q].x - p.x) < gap &&
+            std::fabs(ends[q].y - p.y) < gap)
+          own = true;
+      }
+      if (degree >= 2 || (own && segs.size() > 1)) {
+        f.push_back(std::to_string(degree + 1) + " ends of the path's pieces meet at (" + std::to_string(p.x) +
+                    ", " + std::to_string(p.y) + ")");
+        return;
+      }
+    }
+  }
+
+  // The same path with its records in another order (every field kept, the start piece the same
+  // piece): the chain cut from the start takes every piece as before.
+  void walked_whole_shuffled(geocheck::Findings& f, std::uint64_t seed) {
+    std::vector<int16_t> nums;
+    for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n)
+      if (EV(rec(n), 8) == pocket::LAYER_PATH && type_code(rec(n)) > 0.0f) nums.push_back(n);
+    std::vector<Eva> recs;
+    for (const int16_t n : nums) recs.push_back(rec(n));
+    std::mt19937_64 rng(seed * 7919u + 17u);
+    for (std::size_t i = recs.size(); i > 1; --i) std::swap(recs[i - 1], recs[rng() % i]);
+    for (std::size_t i = 0; i < nums.size(); ++i) SETENT(nums[i], recs[i]);
+    geocheck::Findings g;
+    walked_whole(g);
+    for (const std::string& m : g) f.push_back("records shuffled (seed " + std::to_string(seed) + "): " + m);
   }
 
   // The chain cut started where the path starts, as the operator starts it with 5.AUTO, must take
@@ -234,7 +290,8 @@ class GeneratedToolPath : public GeoTest {
     dump(s, {});
     return with_cuttable_path(geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s),
                                                      geocheck::from_evas(path_records()), 0.0,
-                                                     s.dist + 0.05));
+                                                     s.dist + 0.05),
+                             s.seed);
   }
 
   geocheck::Findings hatched(const shapes::Shape& s) {
