@@ -270,6 +270,17 @@ class Linker {
   std::vector<Ends> ends_;
 };
 
+// Whether four or more pieces of the boundary (not parallel lines) end where record k ends: a
+// ring of the boundary pinched to a point there.
+bool pinch_at_end(const Linker& cont, const std::vector<Eva>& recs, std::size_t k) {
+  float sx, sy, sz, ex, ey, ez;
+  ENTEND(recs[k], sx, sy, sz, ex, ey, ez);
+  int pieces = 0;
+  for (const std::size_t j : cont.ending_at(ex, ey, ez))
+    if (!cont.parallel(j)) ++pieces;
+  return pieces >= 4;
+}
+
 std::vector<Eva> selection_records();
 
 // Extents of the selection list for the parallel lines: the pieces' own, arcs by their extreme
@@ -1033,6 +1044,10 @@ Path link(std::vector<Eva> recs, std::size_t first_line, std::size_t lines, std:
         break;  // an identical entity ends the run
       }
       if (in_path.count(next) != 0) {
+        // Where the boundary pinches to a point (two rings touching, or a ring touching itself)
+        // the piece that comes back to it is the only cut along its side: it stays, and the
+        // chain steps aside at the point it comes back to.
+        if (last != npos && !cont.parallel(last) && pinch_at_end(cont, recs, last)) break;
         if (last != npos) {
           to_boundary(last);
           dropped = last;

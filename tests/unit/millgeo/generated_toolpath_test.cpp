@@ -419,6 +419,37 @@ TEST_F(GeneratedToolPath, TheChainCutFromThePathsStartTakesEveryPiece) {
   expect_clean({{false, 1260363}, {false, 1260539}, {false, 1262405}, {true, 1260654}, {true, 1261775}});
 }
 
+// A plate with rounded corners and a round island exactly one tool diameter from the top and
+// bottom walls: the wall's ring touches the island's at (50, 37) and (50, 23), and the region
+// pinches there. Both sides of each pinch keep their path: once the path passed the pinch by a
+// jump and left the ring from (35, 37) to (50, 37), the corner about (35, 25) and the wall
+// beside it uncut. Judged as the generated pockets are, records shuffled too.
+TEST_F(GeneratedToolPath, APinchedRingKeepsThePathOnBothSides) {
+  constexpr float Q = 1.5707963f;
+  shapes::Shape s;
+  s.family = "plate";
+  s.seed = 32;
+  s.outer = {line(35, 20, 65, 20), arc(65, 25, 5, -Q, 0), line(70, 25, 70, 35), arc(65, 35, 5, 0, Q),
+             line(65, 40, 35, 40), arc(35, 35, 5, Q, 2 * Q),  line(30, 35, 30, 25), arc(35, 25, 5, 2 * Q, 3 * Q)};
+  s.islands = {{arc(50, 30, 4, 0, 4 * Q)}};
+  s.drawn = s.outer;
+  s.drawn.push_back(s.islands[0][0]);
+  s.tool = 6.0f;
+  s.step_pct = 50.0f;  // a step of 3
+  s.stock = 0.0f;
+  for (const std::string& m : auto_pocket(s)) ADD_FAILURE() << m;
+  // The ring along the top wall left of the pinch is cut (within the step aside at the point the
+  // path comes back to).
+  std::vector<geocheck::Seg> cuts;
+  for (const geocheck::Seg& g : geocheck::from_evas(path_records()))
+    if (!g.dashed) cuts.push_back(g);
+  std::vector<geocheck::Pt> want;
+  for (double x = 35.0; x <= 65.0; x += 0.5) want.push_back({x, 37.0});
+  for (const geocheck::Pt& p : want)
+    EXPECT_LT(geocheck::distance(cuts, p), 0.02) << "no cut at (" << p.x << ", " << p.y << ")";
+  script::queue().clear();
+}
+
 // Generated combs that once failed, kept. A tooth a hair narrower than the tool (seed 64640145):
 // the offsets of its sides passed each other by less than the tolerance of the distance, the
 // region kept them as a spike of no width up the tooth, and a scan line just below its foot took
