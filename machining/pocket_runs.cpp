@@ -200,6 +200,63 @@ void point_on(const Eva& e, double u, double& x, double& y) {
   x = px, y = py;
 }
 
+// How far points lie from the cuts of a path (its solid pieces), up to a limit.
+class Reach {
+ public:
+  Reach(const std::vector<Eva>& recs, const std::vector<std::size_t>& cuts,
+        const std::vector<std::array<float, 4>>& end_xy, double limit, float tol)
+      : recs_(recs), cuts_(cuts), end_xy_(end_xy), limit_(limit), tol_(tol) {
+    for (const std::size_t k : cuts_) boxes_.push_back(offset::box_of(recs_[k]));
+    grid_ = std::make_unique<boxindex::Index>(boxes_, limit_);
+    for (std::size_t q = 0; q < cuts_.size(); ++q) grid_->insert(static_cast<int32_t>(q), boxes_[q]);
+  }
+  // How far (x, y) lies from the cuts: the distance to one of them near enough that no point
+  // within the limit of the cuts needs a better one, or more than the limit when none is that
+  // near. A cut's end is no nearer than the cut and takes no working out: the ends are tried first.
+  double of(double x, double y) const {
+    const std::vector<int32_t> near = grid_->query({x - limit_, y - limit_, x + limit_, y + limit_});
+    double best = 2.0 * limit_;
+    for (const int32_t q : near) {
+      const auto& p = end_xy_[cuts_[static_cast<std::size_t>(q)]];
+      best = std::min({best, std::hypot(p[0] - x, p[1] - y), std::hypot(p[2] - x, p[3] - y)});
+    }
+    if (best <= 0.25 * limit_) return best;
+    // Then the cuts themselves, nearest box first, while one may still be nearer than the best.
+    std::vector<std::pair<double, int32_t>> by_box;
+    for (const int32_t q : near) {
+      const boxindex::Box& b = boxes_[static_cast<std::size_t>(q)];
+      const double bx = std::max({b.x0 - x, 0.0, x - b.x1}), by = std::max({b.y0 - y, 0.0, y - b.y1});
+      const double lb = std::hypot(bx, by);
+      if (lb <= limit_ && lb < best) by_box.emplace_back(lb, q);  // a cut at the limit is in reach
+    }
+    std::sort(by_box.begin(), by_box.end());
+    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+    for (const auto& [lb, q] : by_box) {
+      if (lb >= best || best <= 0.05 * limit_) break;
+      best = std::min(best, offset::distance_to(fx, fy, recs_[cuts_[static_cast<std::size_t>(q)]]));
+    }
+    return best;
+  }
+  // Whether a cut ends at (x, y).
+  bool cut_ends_at(float x, float y) const {
+    for (const int32_t q : grid_->query({x - tol_, y - tol_, x + tol_, y + tol_})) {
+      const auto& p = end_xy_[cuts_[static_cast<std::size_t>(q)]];
+      if (chain::joins(p[0], p[1], 0.0f, x, y, 0.0f, tol_) || chain::joins(p[2], p[3], 0.0f, x, y, 0.0f, tol_))
+        return true;
+    }
+    return false;
+  }
+
+ private:
+  const std::vector<Eva>& recs_;
+  const std::vector<std::size_t>& cuts_;
+  const std::vector<std::array<float, 4>>& end_xy_;
+  double limit_;
+  float tol_;
+  std::vector<boxindex::Box> boxes_;
+  std::unique_ptr<boxindex::Index> grid_;
+};
+
 // The sides of the area the zigzag leaves to the boundary: between two lines it runs along one
 // side and not the other, which costs nothing while the side left lies within the lines' reach.
 // A side that goes farther out from every cut than three quarters of the distance between the
@@ -227,10 +284,6 @@ std::vector<std::vector<std::size_t>> stray_chains(const std::vector<Eva>& recs,
   }
   if (cand.empty() || cuts.empty()) return out;
   const double limit = 0.75 * dist;
-  std::vector<boxindex::Box> boxes;
-  for (const std::size_t k : cuts) boxes.push_back(offset::box_of(recs[k]));
-  boxindex::Index grid(boxes, limit);
-  for (std::size_t q = 0; q < cuts.size(); ++q) grid.insert(static_cast<int32_t>(q), boxes[q]);
   const float tol = std::max(gap, 1.0E-4f);
   auto meets = [&](float ax, float ay, float bx, float by) {
     return chain::joins(ax, ay, 0.0f, bx, by, 0.0f, tol);
@@ -245,33 +298,8 @@ std::vector<std::vector<std::size_t>> stray_chains(const std::vector<Eva>& recs,
   auto ends = [&](std::size_t k, float& sx, float& sy, float& ex, float& ey) {
     sx = end_xy[k][0], sy = end_xy[k][1], ex = end_xy[k][2], ey = end_xy[k][3];
   };
-  // How far (x, y) lies from the cuts: the distance to one of them near enough that no point
-  // within the limit of the cuts needs a better one, or more than the limit when none is that
-  // near. A cut's end is no nearer than the cut and takes no working out: the ends are tried first.
-  auto reach_of = [&](double x, double y) {
-    const std::vector<int32_t> near = grid.query({x - limit, y - limit, x + limit, y + limit});
-    double best = 2.0 * limit;
-    for (const int32_t q : near) {
-      const auto& p = end_xy[cuts[static_cast<std::size_t>(q)]];
-      best = std::min({best, std::hypot(p[0] - x, p[1] - y), std::hypot(p[2] - x, p[3] - y)});
-    }
-    if (best <= 0.25 * limit) return best;
-    // Then the cuts themselves, nearest box first, while one may still be nearer than the best.
-    std::vector<std::pair<double, int32_t>> by_box;
-    for (const int32_t q : near) {
-      const boxindex::Box& b = boxes[static_cast<std::size_t>(q)];
-      const double bx = std::max({b.x0 - x, 0.0, x - b.x1}), by = std::max({b.y0 - y, 0.0, y - b.y1});
-      const double lb = std::hypot(bx, by);
-      if (lb <= limit && lb < best) by_box.emplace_back(lb, q);  // a cut at the limit is in reach
-    }
-    std::sort(by_box.begin(), by_box.end());
-    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
-    for (const auto& [lb, q] : by_box) {
-      if (lb >= best || best <= 0.05 * limit) break;
-      best = std::min(best, offset::distance_to(fx, fy, recs[cuts[static_cast<std::size_t>(q)]]));
-    }
-    return best;
-  };
+  const Reach reach(recs, cuts, end_xy, limit, tol);
+  auto reach_of = [&](double x, double y) { return reach.of(x, y); };
   // The candidates by their ends, so that those meeting a point are found without trying each.
   std::vector<boxindex::Box> cand_ends;
   for (const std::size_t j : cand) {
@@ -283,14 +311,8 @@ std::vector<std::vector<std::size_t>> stray_chains(const std::vector<Eva>& recs,
     by_end.insert(static_cast<int32_t>(cand[q]), cand_ends[2 * q]);
     by_end.insert(static_cast<int32_t>(cand[q]), cand_ends[2 * q + 1]);
   }
-  auto cut_ends_at = [&](float x, float y) {
-    for (const int32_t q : grid.query({x - tol, y - tol, x + tol, y + tol})) {
-      float sx, sy, ex, ey;
-      ends(cuts[static_cast<std::size_t>(q)], sx, sy, ex, ey);
-      if (meets(sx, sy, x, y) || meets(ex, ey, x, y)) return true;
-    }
-    return false;
-  };
+  auto cut_ends_at = [&](float x, float y) { return reach.cut_ends_at(x, y); };
+
   // Whether a piece goes farther out than the limit from every cut, judged at points no farther
   // apart than a quarter of the distance between the lines. Every point of a stretch of it lies
   // within half the stretch's length of one of its ends, so a stretch whose ends lie near enough

@@ -130,18 +130,111 @@ int32_t line_count(const Area& a, float dist) {
   return static_cast<int32_t>(n);
 }
 
+namespace {
+// A place where a scan line meets the boundary.
+struct Cross {
+  float x, y, key;
+  bool tangent;
+  int16_t src;   // position of its piece in the boundary
+  int side;      // where that piece goes from here when this is one of its ends (see leaves_to)
+  int end_side;  // the same for a tangent arc too: what a run along the line ends with
+  bool mid;      // a crossing of its piece between the piece's ends
+};
+
+// The places where the scan line `scan` (at height y, from xmin) meets the boundary, with the
+// key ranges of the lines lying along it.
+void row_crossings(const std::vector<Eva>& boundary, const boxindex::Index& grid, const Eva& scan, float xmin,
+                   std::vector<Cross>& pts, std::vector<std::pair<float, float>>& along) {
+  const float y = line_y1(scan), xmax = line_x2(scan);
+  // Lines lying along the scan line, by their key ranges: the boundary runs along the scan
+  // line there, and whether it crosses is for the pieces at the two ends of that run to say.
+  for (const int32_t i : grid.query({xmin, y, xmax, y})) {
+    const Eva& e = boundary[static_cast<std::size_t>(i)];
+    if (type_whole(e) == ENT_LINE && std::fabs(line_y1(e) - y) <= kAtEnd &&
+        std::fabs(line_y2(e) - y) <= kAtEnd) {
+      float k1 = 0.0f, k2 = 0.0f;
+      DIST3(line_x1(e), y, 0.0f, xmin, y, 0.0f, k1);
+      DIST3(line_x2(e), y, 0.0f, xmin, y, 0.0f, k2);
+      along.emplace_back(std::min(k1, k2), std::max(k1, k2));
+      continue;
+    }
+    // An end of the piece on the scan line (within the tolerance the vertex rule uses) is where
+    // the piece meets the line, whether or not its own crossing falls inside its span: both
+    // pieces at a vertex are then taken there, and the vertex rule decides from where they
+    // go. A crossing of the piece next to such an end is that same place and is left out.
+    float sx, sy, sz, fx, fy, fz;
+    ENTEND(e, sx, sy, sz, fx, fy, fz);
+    const bool near_s = std::fabs(sy - y) <= kAtEnd, near_f = std::fabs(fy - y) <= kAtEnd;
+    auto end_event = [&](float ex) {
+      float key = 0.0f;
+      DIST3(ex, y, 0.0f, xmin, y, 0.0f, key);
+      const int side = leaves_to(e, ex, y);
+      pts.push_back({ex, y, key, false, static_cast<int16_t>(i), side, side, false});
+    };
+    if (near_s) end_event(sx);
+    if (near_f) end_event(fx);
+    if (type_whole(e) == ENT_LINE && (near_s || near_f)) continue;  // a line meets it once
+    float x1, y1, x2, y2;
+    int16_t c = -1;
+    INTENT(e, scan, x1, y1, x2, y2, c);
+    const bool tangent = type_whole(e) == ENT_ARC && c == 1;
+    for (int16_t q = 0; q < c && q < 2; ++q) {
+      const float px = q == 0 ? x1 : x2, py = q == 0 ? y1 : y2;
+      if (type_whole(e) == ENT_ARC && crossed_at_end(e, px, py, y)) continue;
+      const int16_t on = on_piece(e, px, py);
+      if (on != 1 || (type_whole(e) == ENT_ARC && hatch::past_arc_end(e, px, py))) continue;
+      float key = 0.0f;
+      DIST3(px, py, 0.0f, xmin, y, 0.0f, key);
+      pts.push_back({px, py, key, tangent, static_cast<int16_t>(i), tangent ? 0 : leaves_to(e, px, py),
+                     leaves_to(e, px, py), !tangent});
+    }
+  }
+}
+
+// Appends the stretches of row `row` between its sorted points to out.
+void add_stretches(const std::vector<Cross>& pts, const std::vector<std::size_t>& sorted, int32_t row, Scan& out) {
+  // Stretches between the sorted points; a tangent touch carries the stretch on, so the one
+  // after it extends the last one kept on this row when it starts where that one ends.
+  constexpr std::size_t none = static_cast<std::size_t>(-1);
+  std::size_t last = none;
+  std::size_t i = 0;
+  const std::size_t ms = sorted.size();
+  while (ms >= 2) {
+    const Cross& s = pts[sorted[i]];
+    float sx = s.x, sy = s.y;
+    bool extend = false;
+    if (i > 0 && last != none) {
+      const Eva& kept = out.lines[last].line;
+      float d = 0.0f;
+      DIST3(sx, sy, 0.0f, line_x2(kept), line_y2(kept), 0.0f, d);
+      if (d < 0.001f) {
+        extend = true;
+        sx = line_x1(kept);
+        sy = line_y1(kept);
+      }
+    }
+    ++i;
+    if (i >= ms) break;
+    const Cross& f = pts[sorted[i]];
+    const Eva l = line_record(sx, sy, 0.0f, f.x, f.y, 0.0f, 1.0f);
+    if (storable(l)) {
+      if (extend) {
+        out.lines[last].line = l;
+      } else {
+        out.lines.push_back({row, l});
+        last = out.lines.size() - 1;
+      }
+    }
+    if (i + 1 >= ms) break;
+    if (!f.tangent) ++i;
+  }
+}
+}  // namespace
+
 Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, std::size_t max_lines) {
   Scan out;
   const float xmin = area.xmin, ymin = area.ymin, xmax = area.xmax;
   const int32_t n = line_count(area, dist);
-  struct Cross {
-    float x, y, key;
-    bool tangent;
-    int16_t src;   // position of its piece in the boundary
-    int side;      // where that piece goes from here when this is one of its ends (see leaves_to)
-    int end_side;  // the same for a tangent arc too: what a run along the line ends with
-    bool mid;      // a crossing of its piece between the piece's ends
-  };
   std::vector<boxindex::Box> boxes(boundary.size());
   for (std::size_t i = 0; i < boundary.size(); ++i) boxes[i] = offset::box_of(boundary[i]);
   // The pieces a scan line can meet are found by their heights, not by trying every piece.
@@ -152,50 +245,8 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
     const float y = static_cast<float>(ymin + (k - 1) * static_cast<double>(dist));
     const Eva scan = make_line(xmin, y, xmax, y);
     std::vector<Cross> pts;
-    // Lines lying along the scan line, by their key ranges: the boundary runs along the scan
-    // line there, and whether it crosses is for the pieces at the two ends of that run to say.
     std::vector<std::pair<float, float>> along;
-    for (const int32_t i : grid.query({xmin, y, xmax, y})) {
-      const Eva& e = boundary[static_cast<std::size_t>(i)];
-      if (type_whole(e) == ENT_LINE && std::fabs(line_y1(e) - y) <= kAtEnd &&
-          std::fabs(line_y2(e) - y) <= kAtEnd) {
-        float k1 = 0.0f, k2 = 0.0f;
-        DIST3(line_x1(e), y, 0.0f, xmin, y, 0.0f, k1);
-        DIST3(line_x2(e), y, 0.0f, xmin, y, 0.0f, k2);
-        along.emplace_back(std::min(k1, k2), std::max(k1, k2));
-        continue;
-      }
-      // An end of the piece on the scan line (within the tolerance the vertex rule uses) is where
-      // the piece meets the line, whether or not its own crossing falls inside its span: both
-      // pieces at a vertex are then taken there, and the vertex rule decides from where they
-      // go. A crossing of the piece next to such an end is that same place and is left out.
-      float sx, sy, sz, fx, fy, fz;
-      ENTEND(e, sx, sy, sz, fx, fy, fz);
-      const bool near_s = std::fabs(sy - y) <= kAtEnd, near_f = std::fabs(fy - y) <= kAtEnd;
-      auto end_event = [&](float ex) {
-        float key = 0.0f;
-        DIST3(ex, y, 0.0f, xmin, y, 0.0f, key);
-        const int side = leaves_to(e, ex, y);
-        pts.push_back({ex, y, key, false, static_cast<int16_t>(i), side, side, false});
-      };
-      if (near_s) end_event(sx);
-      if (near_f) end_event(fx);
-      if (type_whole(e) == ENT_LINE && (near_s || near_f)) continue;  // a line meets it once
-      float x1, y1, x2, y2;
-      int16_t c = -1;
-      INTENT(e, scan, x1, y1, x2, y2, c);
-      const bool tangent = type_whole(e) == ENT_ARC && c == 1;
-      for (int16_t q = 0; q < c && q < 2; ++q) {
-        const float px = q == 0 ? x1 : x2, py = q == 0 ? y1 : y2;
-        if (type_whole(e) == ENT_ARC && crossed_at_end(e, px, py, y)) continue;
-        const int16_t on = on_piece(e, px, py);
-        if (on != 1 || (type_whole(e) == ENT_ARC && hatch::past_arc_end(e, px, py))) continue;
-        float key = 0.0f;
-        DIST3(px, py, 0.0f, xmin, y, 0.0f, key);
-        pts.push_back({px, py, key, tangent, static_cast<int16_t>(i), tangent ? 0 : leaves_to(e, px, py),
-                       leaves_to(e, px, py), !tangent});
-      }
-    }
+    row_crossings(boundary, grid, scan, xmin, pts, along);
     if (pts.size() > MAX_CROSS) {
       out.refusal = Refusal::too_many_crossings;
       return out;
@@ -305,41 +356,7 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
       take(first, times);
       g = h;
     }
-    // Stretches between the sorted points; a tangent touch carries the stretch on, so the one
-    // after it extends the last one kept on this row when it starts where that one ends.
-    constexpr std::size_t none = static_cast<std::size_t>(-1);
-    std::size_t last = none;
-    std::size_t i = 0;
-    const std::size_t ms = sorted.size();
-    while (ms >= 2) {
-      const Cross& s = pts[sorted[i]];
-      float sx = s.x, sy = s.y;
-      bool extend = false;
-      if (i > 0 && last != none) {
-        const Eva& kept = out.lines[last].line;
-        float d = 0.0f;
-        DIST3(sx, sy, 0.0f, line_x2(kept), line_y2(kept), 0.0f, d);
-        if (d < 0.001f) {
-          extend = true;
-          sx = line_x1(kept);
-          sy = line_y1(kept);
-        }
-      }
-      ++i;
-      if (i >= ms) break;
-      const Cross& f = pts[sorted[i]];
-      const Eva l = line_record(sx, sy, 0.0f, f.x, f.y, 0.0f, 1.0f);
-      if (storable(l)) {
-        if (extend) {
-          out.lines[last].line = l;
-        } else {
-          out.lines.push_back({k, l});
-          last = out.lines.size() - 1;
-        }
-      }
-      if (i + 1 >= ms) break;
-      if (!f.tangent) ++i;
-    }
+    add_stretches(pts, sorted, k, out);
   }
   return out;
 }
