@@ -84,6 +84,44 @@ void message(const char* text) {
   ERRMSG(text, st);
 }
 
+// The roughing parameters of AUTO mode: the step (a step above the tool diameter is a
+// percentage of it) and the offset distance; a tool, step and stock that give no path at all are
+// asked again. The status of the value menu (0 when given).
+int16_t ask_roughing(float& step, float& offdist) {
+  for (;;) {
+    const char* labels[3] = {"TOOL DIAM =", "STEP      =", "STOCK DIST="};
+    float v[3] = {MENUBLK.MENVAL[0], MENUBLK.MENVAL[1], MENUBLK.MENVAL[2]};
+    const int16_t vs = cmdmenu::ask_values(MK_VALUES, "ENTER ROUGHING PARAMETERS FOR AUTO MODE", labels, 3, v);
+    if (vs != 0) return vs;
+    const float td = v[0], sp = v[1], stock = v[2];
+    step = sp <= td ? sp : td * sp / 100.0f;
+    offdist = td / 2.0f + stock;
+    if (std::isfinite(td) && std::isfinite(sp) && std::isfinite(stock) && td > 0.0f && sp > 0.0f &&
+        std::isfinite(step) && step > 0.0f && std::isfinite(offdist) && offdist >= 0.0001f) {
+      NCRUN.TOOLDIAM = td;
+      return 0;
+    }
+    QBEEP();
+  }
+}
+
+// The distance between cuts of MANUAL mode, asked again until it is above 0; the pick list is
+// cleared once the menu is answered. The status of the value menu (0 when given).
+int16_t ask_distance(float& dist) {
+  for (;;) {
+    const char* labels[1] = {"DISTANCE ="};
+    float v[1] = {MENUBLK.MENVAL[0]};
+    const int16_t vs = cmdmenu::ask_values(MK_VALUES, "ENTER DISTANCE BETWEEN CUTS", labels, 1, v);
+    clear_picks();
+    if (vs != 0) return vs;
+    if (std::isfinite(v[0]) && v[0] > 0.0f) {
+      dist = v[0];
+      return 0;
+    }
+    QBEEP();
+  }
+}
+
 }  // namespace
 
 namespace pocket {
@@ -272,27 +310,12 @@ void POCKET(int16_t& IRETCOD) {
       continue;
     }
     if (!island) {
-      for (;;) {
-        const char* labels[3] = {"TOOL DIAM =", "STEP      =", "STOCK DIST="};
-        float v[3] = {MENUBLK.MENVAL[0], MENUBLK.MENVAL[1], MENUBLK.MENVAL[2]};
-        const int16_t vs =
-            cmdmenu::ask_values(MK_VALUES, "ENTER ROUGHING PARAMETERS FOR AUTO MODE", labels, 3, v);
-        if (vs != 0) {
-          clear_picks();
-          SLCTPTR.NUMPTR = 0;
-          IRETCOD = vs;
-          return;
-        }
-        const float td = v[0], sp = v[1], stock = v[2];
-        step = sp <= td ? sp : td * sp / 100.0f;
-        offdist = td / 2.0f + stock;
-        // A tool, step and stock that give no path at all are asked again.
-        if (std::isfinite(td) && std::isfinite(sp) && std::isfinite(stock) && td > 0.0f && sp > 0.0f &&
-            std::isfinite(step) && step > 0.0f && std::isfinite(offdist) && offdist >= 0.0001f) {
-          NCRUN.TOOLDIAM = td;
-          break;
-        }
-        QBEEP();
+      const int16_t vs = ask_roughing(step, offdist);
+      if (vs != 0) {
+        clear_picks();
+        SLCTPTR.NUMPTR = 0;
+        IRETCOD = vs;
+        return;
       }
     }
     // The chain as picked, in travel order; the region is made once every contour is known,
@@ -356,21 +379,11 @@ void POCKET(int16_t& IRETCOD) {
   }
   float dist = step;
   if (!autom) {
-    for (;;) {
-      const char* labels[1] = {"DISTANCE ="};
-      float v[1] = {MENUBLK.MENVAL[0]};
-      const int16_t vs = cmdmenu::ask_values(MK_VALUES, "ENTER DISTANCE BETWEEN CUTS", labels, 1, v);
-      clear_picks();
-      if (vs != 0) {
-        SLCTPTR.NUMPTR = 0;
-        IRETCOD = vs;
-        return;
-      }
-      if (std::isfinite(v[0]) && v[0] > 0.0f) {
-        dist = v[0];
-        break;
-      }
-      QBEEP();
+    const int16_t vs = ask_distance(dist);
+    if (vs != 0) {
+      SLCTPTR.NUMPTR = 0;
+      IRETCOD = vs;
+      return;
     }
   } else {
     clear_picks();
