@@ -38,7 +38,7 @@ const LaidCase kLaid[] = {
     // closes.
     {"a ring between two jumps",
      {solid(0, 0, 10, 0), jump(10, 0, 20, 0), solid(20, 0, 30, 0), solid(30, 0, 30, 10), solid(30, 10, 20, 0),
-      jump(20, 0, 40, 20), solid(40, 20, 50, 20)},
+      jump(20, 0, 40, -20), solid(40, -20, 50, -20)},
      0},
     // A whole circle between two jumps.
     {"a circle between two jumps",
@@ -52,6 +52,26 @@ const LaidCase kLaid[] = {
     // A path that closes on its first point keeps it.
     {"a closed zigzag",
      {solid(0, 0, 10, 0), solid(10, 0, 10, 5), solid(10, 5, 0, 5), solid(0, 5, 0, 0)},
+     0},
+    // The row y = 0 cut from (0, 0) to (10, 0), where the path jumps to the next line, (20, 0) to
+    // (30, 0), and on up a side to the row y = 5; a run of its own, an arc under the row, comes
+    // last from (30, 0) back to (10, 0).
+    {"a run of its own ends where the path jumps",
+     {solid(0, 0, 10, 0), jump(10, 0, 20, 0), solid(20, 0, 30, 0), solid(30, 0, 30, 5), solid(30, 5, 20, 5),
+      jump(20, 5, 30, 0), arc(20, 0, 10, PI, 2 * PI, -1.0f)},
+     0},
+    // As above, and the path goes on from the arc's end by a jump to a last line, up and away.
+    {"a run of its own ends where the path jumps, and a jump leaves there",
+     {solid(0, 0, 10, 0), jump(10, 0, 20, 0), solid(20, 0, 30, 0), solid(30, 0, 30, 5), solid(30, 5, 20, 5),
+      jump(20, 5, 30, 0), arc(20, 0, 10, PI, 2 * PI, -1.0f), jump(10, 0, 40, 10), solid(40, 10, 50, 10)},
+     0},
+    // A run of its own through the point (10, 0) where the row ends and the path jumps.
+    {"a run of its own passes where the path jumps",
+     {solid(0, 0, 10, 0), jump(10, 0, 20, 0), solid(20, 0, 30, 0), jump(30, 0, 5, -5), solid(5, -5, 10, 0),
+      solid(10, 0, 15, -5)},
+     1},
+    {"a plain zigzag",
+     {solid(0, 0, 10, 0), solid(10, 0, 10, 5), solid(10, 5, 0, 5), solid(0, 5, 0, 10), solid(0, 10, 10, 10)},
      0},
 };
 
@@ -95,6 +115,19 @@ TEST_F(PocketChain, IsCutWholeInEveryOrderOfItsRecords) {
       EXPECT_EQ(cut.size(), v.size()) << "order " << order;
       EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) << "order " << order;
     }
+    // No two lines of the path share a stretch: a pick on one would find the other.
+    for (std::size_t i = 0; i < v.size(); ++i)
+      for (std::size_t j = i + 1; j < v.size(); ++j) {
+        if (type_of(v[i]) != ENT_LINE || type_of(v[j]) != ENT_LINE) continue;
+        const End a = ends(v[i]), b = ends(v[j]);
+        const double dx = a.ex - a.sx, dy = a.ey - a.sy, len = std::hypot(dx, dy);
+        auto across = [&](double x, double y) { return ((x - a.sx) * dy - (y - a.sy) * dx) / len; };
+        auto along = [&](double x, double y) { return ((x - a.sx) * dx + (y - a.sy) * dy) / len; };
+        if (std::fabs(across(b.sx, b.sy)) > 1e-4 || std::fabs(across(b.ex, b.ey)) > 1e-4) continue;
+        const double lo = std::max(0.0, std::min(along(b.sx, b.sy), along(b.ex, b.ey)));
+        const double hi = std::min(len, std::max(along(b.sx, b.sy), along(b.ex, b.ey)));
+        EXPECT_LE(hi - lo, 1e-4) << "pieces " << i + 1 << " and " << j + 1 << " lie one over the other";
+      }
   }
 }
 
