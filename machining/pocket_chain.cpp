@@ -14,6 +14,7 @@
 #include "core/entfields.h"
 #include "core/matrix.h"
 #include "core/store.h"
+#include "machining/pocket_walk.h"
 
 namespace pocket {
 namespace {
@@ -149,11 +150,17 @@ Pt beside(const Pt& from, const Pt& p, double t, int side) {
 class Walk {
  public:
   Walk(std::vector<ChainPiece>& pieces, float gap, std::size_t room)
-      : pieces_(pieces), gap_(gap), room_(room), laid_(gap), visited_(gap), step_(step_aside(gap)) {
-    for (const ChainPiece& p : pieces_) {
+      : pieces_(pieces), gap_(gap), room_(room), laid_(gap), visited_(gap), step_(step_aside(gap)),
+        lines_near_(static_cast<float>(4.0 * step_)) {
+    for (std::size_t k = 0; k < pieces_.size(); ++k) {
+      const ChainPiece& p = pieces_[k];
       laid_.add(start_of(p.e), 0);
       laid_.add(end_of(p.e), 0);
+      if (base_kind(p.e) != ENT_LINE) continue;
+      lines_near_.add(start_of(p.e), k);
+      lines_near_.add(end_of(p.e), k);
     }
+    for (const ChainPiece& p : pieces_) laid_pieces_.push_back(p.e);
   }
   std::size_t added() const { return added_; }
 
@@ -181,8 +188,8 @@ class Walk {
       }
       const ChainFault f = last ? step_aside_at_end() : step_aside_at(i);
       if (f != ChainFault::none) return f;
-      if (!last && pieces_.size() > i && inserted_) ++i;  // the jump just put in is passed over
-      inserted_ = false;
+      if (!last) i += inserted_;  // the jumps just put in are passed over
+      inserted_ = 0;
     }
     return ChainFault::none;
   }
@@ -224,25 +231,51 @@ class Walk {
       }
       if (!free_point(pa) || !free_point(pb)) continue;
       if (joins(start_of(na), pa, gap_) || joins(end_of(nb), pb, gap_)) continue;
-      const bool jump = !dashed(a) && !dashed(b);
-      Eva j{};
-      if (jump) {
-        if (added_ >= room_) return ChainFault::no_room;
-        j = jump_line(pa, pb, b);
-        if (!store::storable(j)) continue;
+      // Both solid: a jump joins them, or two by a point beside where it would lie along a line
+      // (a scan line going on from the point the pieces arrive at and leave in line with it).
+      std::vector<Eva> jumps;
+      if (!dashed(a) && !dashed(b)) {
+        const Pt q = beside(from, p, t, side);
+        if (!along_a_line(pa, pb, i, na, nb))
+          jumps = {jump_line(pa, pb, b)};
+        else if (free_point(q) && !along_a_line(pa, q, i, na, nb) && !along_a_line(q, pb, i, na, nb))
+          jumps = {jump_line(pa, q, b), jump_line(q, pb, b)};
+        else
+          continue;
+        if (added_ + jumps.size() > room_) return ChainFault::no_room;
+        if (!std::all_of(jumps.begin(), jumps.end(), [](Eva e) { return store::storable(e); })) continue;
+        if (jumps.size() == 2) visited_.add(end_of(jumps[0]), 1);
       }
       a = na;
       b = nb;
       visited_.add(pa, 1);
       if (!joins(pa, pb, gap_)) visited_.add(pb, 1);
-      if (jump) {
-        pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(i), ChainPiece{j, ChainPiece::npos});
-        ++added_;
-        inserted_ = true;
-      }
+      for (std::size_t k = 0; k < jumps.size(); ++k)
+        pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(i + k), ChainPiece{jumps[k], ChainPiece::npos});
+      added_ += jumps.size();
+      inserted_ = jumps.size();
       return ChainFault::none;
     }
     return ChainFault::pinned;
+  }
+
+  // Whether a jump from u to v would run along a line of the path near it: drawn over the line,
+  // the jump is what a pick on the line finds. The two pieces it joins (at i - 1 and i) count as
+  // they now stand, na and nb.
+  bool along_a_line(const Pt& u, const Pt& v, std::size_t i, const Eva& na, const Eva& nb) const {
+    const float tol = std::max(gap_, 1.0E-4f);
+    auto over = [&](const Eva& e) {
+      if (base_kind(e) != ENT_LINE) return false;
+      const Pt s = start_of(e), f = end_of(e);
+      return overlaps_along(s.x, s.y, f.x, f.y, u.x, u.y, v.x, v.y, tol);
+    };
+    if (over(na) || over(nb)) return true;
+    const std::size_t skip_a = pieces_[i - 1].from, skip_b = pieces_[i].from;
+    bool any = false;
+    lines_near_.each_near(u, [&](std::size_t k) {
+      any = any || (k != skip_a && k != skip_b && over(laid_pieces_[k]));
+    });
+    return any;
   }
 
   // The path's last piece ends on a point visited before: it ends short of it.
@@ -274,7 +307,9 @@ class Walk {
   Points visited_;  // the points the walk has passed (tag 0: the path's first point)
   double step_;
   std::size_t added_ = 0;
-  bool inserted_ = false;
+  std::size_t inserted_ = 0;
+  Points lines_near_;              // the lines of the laid path by their ends, tagged with their place
+  std::vector<Eva> laid_pieces_;  // the pieces as laid
   bool first_closed_ = false;
 };
 

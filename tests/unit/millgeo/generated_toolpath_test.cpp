@@ -198,13 +198,20 @@ class GeneratedToolPath : public GeoTest {
     std::vector<int16_t> nums;
     for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n)
       if (EV(rec(n), 8) == pocket::LAYER_PATH && type_code(rec(n)) > 0.0f) nums.push_back(n);
+    const int16_t start = path_start();
+    std::vector<std::size_t> at(nums.size());
+    for (std::size_t i = 0; i < at.size(); ++i) at[i] = i;
+    std::mt19937_64 rng(seed * 7919u + 17u);
+    for (std::size_t i = at.size(); i > 1; --i) std::swap(at[i - 1], at[rng() % i]);
     std::vector<Eva> recs;
     for (const int16_t n : nums) recs.push_back(rec(n));
-    std::mt19937_64 rng(seed * 7919u + 17u);
-    for (std::size_t i = recs.size(); i > 1; --i) std::swap(recs[i - 1], recs[rng() % i]);
-    for (std::size_t i = 0; i < nums.size(); ++i) SETENT(nums[i], recs[i]);
+    int16_t moved_start = 0;
+    for (std::size_t i = 0; i < nums.size(); ++i) {
+      SETENT(nums[i], recs[at[i]]);
+      if (nums[at[i]] == start) moved_start = nums[i];
+    }
     geocheck::Findings g;
-    walked_whole(g);
+    walked_from(moved_start, g);
     for (const std::string& m : g) f.push_back("records shuffled (seed " + std::to_string(seed) + "): " + m);
   }
 
@@ -212,7 +219,10 @@ class GeneratedToolPath : public GeoTest {
   // every piece of it: its walk is CHAINNXT's, pass after pass, each piece marked as the cut marks
   // it. The path starts where one more of its pieces leaves than arrives (each is stored turned
   // along it); on a path that closes, at its lowest solid piece.
-  void walked_whole(geocheck::Findings& f) {
+  void walked_whole(geocheck::Findings& f) { walked_from(path_start(), f); }
+
+  // The record the operator starts the cut on: the first parallel line, or where the path starts.
+  int16_t path_start() {
     std::vector<int16_t> nums;
     std::vector<geocheck::Seg> segs;
     for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) {
@@ -222,7 +232,7 @@ class GeneratedToolPath : public GeoTest {
       nums.push_back(n);
       segs.push_back(g);
     }
-    if (nums.empty()) return;
+    if (nums.empty()) return 0;
     auto near = [](geocheck::Pt p, geocheck::Pt q) { return std::hypot(p.x - q.x, p.y - q.y) < 2.0E-3; };
     auto balance = [&](std::size_t i) {
       const geocheck::Pt s0 = geocheck::start(segs[i]);
@@ -264,7 +274,21 @@ class GeneratedToolPath : public GeoTest {
         }
     for (std::size_t i = 0; i < segs.size() && first == 0; ++i)
       if (!segs[i].dashed) first = nums[i];
+    return first;
+  }
+
+  // The chain cut from record `first` takes every solid piece of the path.
+  void walked_from(int16_t first, geocheck::Findings& f) {
     if (first == 0) return;
+    std::vector<int16_t> nums;
+    std::vector<geocheck::Seg> segs;
+    for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) {
+      const Eva e = rec(n);
+      geocheck::Seg g;
+      if (type_code(e) <= 0.0f || EV(e, 8) != pocket::LAYER_PATH || !geocheck::from_eva(e, g)) continue;
+      nums.push_back(n);
+      segs.push_back(g);
+    }
     std::vector<bool> taken(static_cast<std::size_t>(ENTDAT.NUMENT) + 1, false);
     for (const int16_t n : chain_cut_order(first)) taken[static_cast<std::size_t>(n)] = true;
     for (std::size_t i = 0; i < nums.size(); ++i)
@@ -417,6 +441,15 @@ TEST_F(GeneratedToolPath, ShortRegionArcsAndCirclesPastAnArcsEndAreNoBoundary) {
 // every way on was cut (AUTO 1260363, 1260539, 1262405; MANUAL 1260654, 1261775).
 TEST_F(GeneratedToolPath, TheChainCutFromThePathsStartTakesEveryPiece) {
   expect_clean({{false, 1260363}, {false, 1260539}, {false, 1262405}, {true, 1260654}, {true, 1261775}});
+}
+
+// Generated pockets of the one-chain path that once failed, kept. A path stepping aside where it
+// came back to a point between two pieces in line with a scan line going on from it (MANUAL
+// 7476642): the short jump joining them lay along the scan line, and now goes by a point beside
+// it. A path whose first line starts a hair (1.3e-3) from where two boundary pieces meet (AUTO
+// 7476390): cut with its records shuffled, the judge once took that point for the path's start.
+TEST_F(GeneratedToolPath, OneChainPathsOnceFaulted) {
+  expect_clean({{true, 7476642}, {false, 7476390}});
 }
 
 // A plate with rounded corners and a round island exactly one tool diameter from the top and
