@@ -220,7 +220,11 @@ bool cut_path(float dist) {
   laid.reserve(path.order.size());
   for (const std::size_t k : path.order) laid.push_back(path.records[k]);
   const std::size_t jumps = path.records.size() - path.first_jump;
-  const Chain chained = one_chain(laid, CURMODE.CHAINGAP, room() > jumps ? room() - jumps : 0);
+  Chain chained = one_chain(laid, CURMODE.CHAINGAP, room() > jumps ? room() - jumps : 0);
+  // Every record the linking left in the path is a piece of the chain.
+  const auto in_path = static_cast<std::size_t>(std::count_if(
+      path.records.begin(), path.records.end(), [](const Eva& e) { return fld::trunc16(layer_no(e)) == LAYER_PATH; }));
+  if (chained.fault == ChainFault::none && in_path != path.order.size()) chained.fault = ChainFault::broken;
   if (chained.fault != ChainFault::none) {
     message(chained.fault == ChainFault::no_room ? store::MSG_FULL : MSG_NOT_WHOLE);
     return give_up();
