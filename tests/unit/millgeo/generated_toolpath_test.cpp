@@ -221,10 +221,8 @@ class GeneratedToolPath : public GeoTest {
   // along it); on a path that closes, at its lowest solid piece.
   void walked_whole(geocheck::Findings& f) { walked_from(path_start(), f); }
 
-  // The record the operator starts the cut on: the first parallel line, or where the path starts.
-  int16_t path_start() {
-    std::vector<int16_t> nums;
-    std::vector<geocheck::Seg> segs;
+  // The live pieces of the path with their record numbers.
+  void path_pieces(std::vector<int16_t>& nums, std::vector<geocheck::Seg>& segs) {
     for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) {
       const Eva e = rec(n);
       geocheck::Seg g;
@@ -232,6 +230,13 @@ class GeneratedToolPath : public GeoTest {
       nums.push_back(n);
       segs.push_back(g);
     }
+  }
+
+  // The record the operator starts the cut on: the first parallel line, or where the path starts.
+  int16_t path_start() {
+    std::vector<int16_t> nums;
+    std::vector<geocheck::Seg> segs;
+    path_pieces(nums, segs);
     if (nums.empty()) return 0;
     auto near = [](geocheck::Pt p, geocheck::Pt q) { return std::hypot(p.x - q.x, p.y - q.y) < 2.0E-3; };
     auto balance = [&](std::size_t i) {
@@ -282,13 +287,7 @@ class GeneratedToolPath : public GeoTest {
     if (first == 0) return;
     std::vector<int16_t> nums;
     std::vector<geocheck::Seg> segs;
-    for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) {
-      const Eva e = rec(n);
-      geocheck::Seg g;
-      if (type_code(e) <= 0.0f || EV(e, 8) != pocket::LAYER_PATH || !geocheck::from_eva(e, g)) continue;
-      nums.push_back(n);
-      segs.push_back(g);
-    }
+    path_pieces(nums, segs);
     std::vector<bool> taken(static_cast<std::size_t>(ENTDAT.NUMENT) + 1, false);
     for (const int16_t n : chain_cut_order(first)) taken[static_cast<std::size_t>(n)] = true;
     for (std::size_t i = 0; i < nums.size(); ++i)
