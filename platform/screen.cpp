@@ -80,9 +80,15 @@ struct Screen {
   Screen() { std::copy(std::begin(STD_PALETTE), std::end(STD_PALETTE), palette.begin()); }
 };
 
-Screen& S() {
-  static Screen s;
-  return s;
+// The screen is made at its first use (callers may draw from their own start-up) and lives as
+// long as the process. Every routine here reaches it many times per character or line: the
+// lookup is a pointer test small enough to be inlined everywhere, the making kept out of line.
+Screen* g_screen = nullptr;
+[[gnu::noinline]] void make_screen() { g_screen = new Screen; }
+inline Screen& S() {
+  if (g_screen == nullptr) [[unlikely]]
+    make_screen();
+  return *g_screen;
 }
 
 inline int W() { return S().info.width; }
@@ -686,6 +692,14 @@ uint8_t* pixels() {
   unshow_all();  // the caller may write anywhere
   touch();
   return S().pix.data();
+}
+uint8_t* pixels_in(int x1, int y1, int x2, int y2) {
+  Screen& s = S();
+  const int lx = std::max(std::min(x1, x2), 0), hx = std::min(std::max(x1, x2), s.info.width - 1);
+  const int ly = std::max(std::min(y1, y2), 0), hy = std::min(std::max(y1, y2), s.info.height - 1);
+  if (lx <= hx && ly <= hy) unshow(lx, ly, hx, hy);
+  touch();
+  return s.pix.data();
 }
 uint8_t get_pixel(int x, int y) {
   if (x < 0 || y < 0 || x >= W() || y >= H()) return 0;
