@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -565,7 +566,7 @@ TEST(ScreenKit, GeneratedRewrittenTextShowsItsGlyphs) {
     for (auto& l : lines)
       for (int i = 0; i < 20; ++i) l.push_back(char('A' + any(6)));
     for (int step = 0; step < 40; ++step) {
-      switch (rng() % 10) {
+      switch (rng() % 11) {
         case 0: QLINE(any(w), any(h), any(w), any(h), int16_t(any(16) + (rng() % 2 ? 128 : 0))); break;
         case 1: QDASH(5, any(w), any(h), any(w), any(h), any(16)); break;
         case 2: QSPNT(any(w), any(h), any(16)); break;
@@ -585,6 +586,15 @@ TEST(ScreenKit, GeneratedRewrittenTextShowsItsGlyphs) {
           break;
         case 6: QUSCRL(any(6), any(3), any(70), any(int(rows) - 6), any(30), any(8), any(16)); break;
         case 7: scr::pixels()[size_t(any(w)) + size_t(any(h)) * size_t(w)] ^= 1; break;
+        case 8: {
+          // A direct writer that names the rectangle it keeps to, which may reach off the screen.
+          const int x1 = any(w + 40) - 20, y1 = any(h + 40) - 20, x2 = x1 + any(40) - 20, y2 = y1 + any(40) - 20;
+          uint8_t* p = scr::pixels_in(x1, y1, x2, y2);
+          for (int y = std::max(std::min(y1, y2), 0); y <= std::min(std::max(y1, y2), h - 1); ++y)
+            for (int x = std::max(std::min(x1, x2), 0); x <= std::min(std::max(x1, x2), w - 1); ++x)
+              if (rng() % 3 == 0) p[size_t(h - 1 - y) * size_t(w) + size_t(x)] ^= 1;
+          break;
+        }
         default: {
           auto& l = lines[rng() % lines.size()];
           l[rng() % l.size()] = char('A' + any(6));
