@@ -1,11 +1,13 @@
 #include "platform/fields.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -47,9 +49,71 @@ bool exact_tie(double a, int d) {
   return k == d + 1;
 }
 
+__extension__ typedef unsigned __int128 Wide;  // the compilers' 128-bit integer (GCC, Clang)
+
+// The same digits by integer arithmetic, for the field widths of the files (at most 17 decimals,
+// values below 2^63): a = M / 2^k exactly, so a * 10^d = M * 10^d / 2^k, whose quotient and
+// remainder give the rounding half away from zero with no doubt about ties (a nudge to the next
+// double would step past the tie where a unit of the last place is wider than a decimal). False
+// when the value is out of that range; no value beyond it has a fraction.
+bool round_abs_exact(double a, int d, std::string& out) {
+  static constexpr uint64_t kPow10[18] = {1ull,
+                                          10ull,
+                                          100ull,
+                                          1000ull,
+                                          10000ull,
+                                          100000ull,
+                                          1000000ull,
+                                          10000000ull,
+                                          100000000ull,
+                                          1000000000ull,
+                                          10000000000ull,
+                                          100000000000ull,
+                                          1000000000000ull,
+                                          10000000000000ull,
+                                          100000000000000ull,
+                                          1000000000000000ull,
+                                          10000000000000000ull,
+                                          100000000000000000ull};
+  if (d > 17 || !(a < 9.2e18)) return false;
+  Wide q = 0;
+  if (a != 0.0) {
+    int e = 0;
+    const double m = std::frexp(a, &e);  // a = m * 2^e, m in [0.5, 1)
+    const auto mant = static_cast<uint64_t>(std::ldexp(m, 53));
+    const int k = 53 - e;  // a = mant / 2^k, k > -11 below 2^63
+    const Wide p = static_cast<Wide>(mant) * kPow10[d];  // below 2^113
+    Wide r = 0;
+    if (k <= 0) {
+      r = p << -k;
+    } else if (k < 128) {
+      r = p >> k;
+      const Wide half = static_cast<Wide>(1) << (k - 1);
+      if ((p & ((half << 1) - 1)) >= half) ++r;
+    }  // else a * 10^d is below 2^-15: it rounds to 0
+    q = r;
+  }
+  char buf[48];  // a * 10^d is below 2^120: at most 37 digits
+  std::size_t n = 0;
+  while (q > std::numeric_limits<uint64_t>::max()) {  // the wide division only where it is needed
+    buf[sizeof buf - 1 - n++] = static_cast<char>('0' + static_cast<int>(q % 10));
+    q /= 10;
+  }
+  for (auto low = static_cast<uint64_t>(q); n == 0 || low != 0; low /= 10)
+    buf[sizeof buf - 1 - n++] = static_cast<char>('0' + static_cast<int>(low % 10));
+  out.clear();
+  // At least one digit before the point.
+  if (n <= static_cast<std::size_t>(d)) out.append(static_cast<std::size_t>(d) + 1 - n, '0');
+  out.append(buf + sizeof buf - n, n);
+  out.insert(out.size() - static_cast<std::size_t>(d), 1, '.');
+  return true;
+}
+
 // Magnitude a (finite, >= 0) with d decimals, rounded half away from zero. Correct rounding of
 // the exact binary value breaks exact ties to even, so ties are found first and nudged upward.
 std::string round_abs(double a, int d) {
+  std::string exact;
+  if (round_abs_exact(a, d, exact)) return exact;
   if (exact_tie(a, d)) a = std::nextafter(a, std::numeric_limits<double>::infinity());
   std::string out = fixed(a, d);
   if (d == 0) out += '.';  // the point is always written
@@ -57,6 +121,25 @@ std::string round_abs(double a, int d) {
 }
 
 bool is_blank(char c) { return c == ' '; }
+
+// The digits times ten to the scale, when that is found by one exact operation: digits worth at
+// most 2^53 and a power of ten of at most 22 are both exact doubles, and a product or quotient of
+// exact doubles is correctly rounded, as strtod's conversion of the same decimal text is. False
+// when the slow conversion is needed.
+bool exact_decimal(std::string_view digits, long scale, double& out) {
+  static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (scale < -22 || scale > 22) return false;
+  std::size_t i = 0;
+  while (i < digits.size() && digits[i] == '0') ++i;
+  if (digits.size() - i > 16) return false;
+  uint64_t m = 0;
+  for (; i < digits.size(); ++i) m = m * 10 + static_cast<uint64_t>(digits[i] - '0');
+  if (m > (uint64_t{1} << 53)) return false;
+  const double v = static_cast<double>(m);
+  out = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
+  return true;
+}
 }  // namespace
 
 std::string fmt_i(long long v, int w) { return right(std::to_string(v), w); }
@@ -184,6 +267,11 @@ double read_f(std::string_view field, int d, bool* ok) {
     return 0.0;
   }
   long scale = exp10 - (point ? frac_digits : d);
+  double fast = 0.0;
+  if (exact_decimal(mant, scale, fast)) {
+    if (ok) *ok = true;
+    return neg ? -fast : fast;
+  }
   std::string text = (neg ? "-" : "") + mant + "e" + std::to_string(scale);
   double v = std::strtod(text.c_str(), nullptr);
   if (ok) *ok = std::isfinite(v);
@@ -208,7 +296,9 @@ std::string_view rtrim(std::string_view s) {
 }
 
 void set_text(char* dst, std::size_t n, std::string_view s) {
-  for (std::size_t i = 0; i < n; ++i) dst[i] = i < s.size() ? s[i] : ' ';
+  const std::size_t k = std::min(n, s.size());
+  if (k > 0) std::memmove(dst, s.data(), k);  // the text may be a view of dst itself
+  if (n > k) std::memset(dst + k, ' ', n - k);
 }
 
 std::string get_text(const char* src, std::size_t n) { return std::string(rtrim(std::string_view(src, n))); }

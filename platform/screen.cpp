@@ -216,7 +216,7 @@ void draw_cell(int col, int row) {
   draw_glyph(col, row, c.ch, c.attr);
 }
 
-void put_cell(int col, int row, int16_t ch, int16_t colour) {
+inline void put_cell(int col, int row, int16_t ch, int16_t colour) {
   Screen& s = S();
   if (col < 0 || col >= COLS || row < 0 || row >= s.info.rows) return;
   if (!s.info.text && colour >= 128) {
@@ -235,6 +235,16 @@ void put_cell(int col, int row, int16_t ch, int16_t colour) {
   c.attr = uint8_t(colour);
   draw_cell(col, row);
   s.shown[i] = 1;
+}
+
+// One character at the cursor, which then moves on (past the last column to the start of the
+// line below; it stays on the bottom line).
+inline void type_at_cursor(Screen& s, int16_t ch, int16_t colour) {
+  put_cell(s.cur_col, s.cur_row, ch, colour);
+  if (++s.cur_col >= COLS) {
+    s.cur_col = 0;
+    if (s.cur_row > 0) --s.cur_row;
+  }
 }
 
 void fill_cells_pixels(int col, int row, int cols, int rows, uint8_t attr) {
@@ -504,16 +514,45 @@ void QCPOS(int16_t& column, int16_t& row) {
 // Writes at the cursor and advances; past the last column the cursor goes to the start of the
 // line below (it stays on the bottom line).
 void QTYPE(int16_t ch, int16_t colour) {
-  Screen& s = S();
-  put_cell(s.cur_col, s.cur_row, ch, colour);
-  if (++s.cur_col >= COLS) {
-    s.cur_col = 0;
-    if (s.cur_row > 0) --s.cur_row;
-  }
+  type_at_cursor(S(), ch, colour);
   touch();
 }
 
 // Repeats the character along the cursor's line, up to its end.
+namespace scr {
+void type_text(std::string_view text, int count, int16_t colour) {
+  Screen& s = S();
+  int i = 0;
+  if (s.cur_row >= 0 && s.cur_row < s.info.rows && s.cur_col >= 0 && s.cur_col < COLS &&
+      (s.info.text || colour < 128)) {
+    // The part on the cursor's line, written plain: a cell that shows its character already is
+    // passed over as put_cell would, without the call.
+    const int n = std::min(count, COLS - s.cur_col);
+    const size_t base = size_t(s.cur_row) * COLS + size_t(s.cur_col);
+    const uint8_t attr = uint8_t(colour);
+    for (; i < n; ++i) {
+      const uint8_t ch = std::size_t(i) < text.size() ? uint8_t(text[std::size_t(i)]) : uint8_t(' ');
+      Cell& c = s.cells[base + size_t(i)];
+      if (s.shown[base + size_t(i)] && c.ch == ch && c.attr == attr) continue;
+      c.ch = ch;
+      c.attr = attr;
+      draw_glyph(s.cur_col + i, s.cur_row, ch, attr);
+      s.shown[base + size_t(i)] = 1;
+    }
+    s.cur_col += n;
+    if (s.cur_col >= COLS) {
+      s.cur_col = 0;
+      if (s.cur_row > 0) --s.cur_row;
+    }
+  }
+  for (; i < count; ++i) {
+    const unsigned char c = std::size_t(i) < text.size() ? static_cast<unsigned char>(text[std::size_t(i)]) : ' ';
+    type_at_cursor(s, int16_t(c), colour);
+  }
+  touch();
+}
+}  // namespace scr
+
 void QCHAR(int16_t ch, int16_t colour, int16_t count) {
   Screen& s = S();
   for (int i = 0; i < count && s.cur_col + i < COLS; ++i) put_cell(s.cur_col + i, s.cur_row, ch, colour);

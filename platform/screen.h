@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scr {
@@ -93,6 +94,9 @@ bool write_png(const std::string& path);
 bool write_cells(const std::string& path);
 // Shows the current frame in the window, when there is one.
 void present();
+// QTYPE for each of the first count characters of text in turn (blanks past its end), in one
+// call: a window that writes its lines at every step costs what its changed characters cost.
+void type_text(std::string_view text, int count, int16_t colour);
 // Pixels across and lines of a text cell in the current mode.
 int cell_width();
 int cell_height();

@@ -633,3 +633,55 @@ TEST(ScreenKit, GeneratedRewrittenTextShowsItsGlyphs) {
       }
   }
 }
+
+// A run of characters typed in one call is the same as typing them one by one: pixels, cells and
+// cursor, from any place (off the grid, near the end of a line, on the bottom line), in any colour.
+TEST(ScreenKit, GeneratedTextRunIsTypedAsItsCharacters) {
+  const int16_t modes[] = {3, 6, 14, 16, 18, 20};
+  const int cases = testsupport::generated_cases(300, 30);
+  const uint64_t seed = testsupport::generated_seed(20261220);
+  for (int k = 0; k < cases; ++k) {
+    std::vector<uint8_t> pixels[2], cells[2];
+    int16_t cursor[2][2] = {};
+    for (int way = 0; way < 2; ++way) {
+      std::mt19937_64 rng(seed + uint64_t(k));
+      const int16_t mode = modes[rng() % std::size(modes)];
+      QSMODE(mode);
+      const int rows = scr::text_rows(), w = scr::width(), h = scr::height();
+      auto any = [&](int n) { return int16_t(rng() % unsigned(n)); };
+      for (int step = 0; step < 12; ++step) {
+        // What is on the screen before: text and lines over it.
+        if (rng() % 2) {
+          QCMOV(any(80), any(rows));
+          for (int i = any(30); i > 0; --i) QTYPE(int16_t('A' + any(4)), any(16));
+        } else {
+          QLINE(any(w), any(h), any(w), any(h), any(16));
+        }
+      }
+      std::string text;
+      for (int i = any(90); i > 0; --i) text.push_back(char('A' + any(4)));
+      const int16_t col = int16_t(any(100) - 10), row = int16_t(any(rows + 4) - 2);
+      const int count = any(170);
+      const int16_t colour = int16_t(any(16) + (rng() % 4 == 0 ? 128 : 0));
+      QCMOV(col, row);
+      if (way == 0) {
+        for (int i = 0; i < count; ++i)
+          QTYPE(int16_t(static_cast<unsigned char>(std::size_t(i) < text.size() ? text[std::size_t(i)] : ' ')),
+                colour);
+      } else {
+        scr::type_text(text, count, colour);
+      }
+      pixels[way] = snapshot();
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 80; ++c) {
+          cells[way].push_back(scr::cell_char(c, r));
+          cells[way].push_back(scr::cell_attr(c, r));
+        }
+      QCPOS(cursor[way][0], cursor[way][1]);
+    }
+    ASSERT_EQ(pixels[0], pixels[1]) << "seed " << seed + uint64_t(k);
+    ASSERT_EQ(cells[0], cells[1]) << "seed " << seed + uint64_t(k);
+    ASSERT_EQ(cursor[0][0], cursor[1][0]) << "seed " << seed + uint64_t(k);
+    ASSERT_EQ(cursor[0][1], cursor[1][1]) << "seed " << seed + uint64_t(k);
+  }
+}
