@@ -70,6 +70,9 @@ struct Screen {
   // 1 where a cell's pixels are exactly its character drawn plain (nothing drawn over it since),
   // so that writing the same character and colour there again leaves the pixels as they are.
   std::array<uint8_t, COLS * MAXROWS> shown{};
+  // False while no cell is marked in shown, so that a writer has nothing to take back: a whole
+  // drawing after a mode set costs no more than its pixels.
+  bool any_shown = false;
   std::array<uint32_t, 16> palette{};
   int clip_x1 = 0, clip_y1 = 0, clip_x2 = 639, clip_y2 = 349;
   int cur_col = 0, cur_row = 24;
@@ -132,12 +135,16 @@ void touch() { ++S().generation; }
 // show just their characters.
 void unshow(int x1, int y1, int x2, int y2) {
   Screen& s = S();
+  if (!s.any_shown) return;
   const int c1 = std::max(x1, 0) / s.info.cell_w, c2 = std::min(x2 / s.info.cell_w, COLS - 1);
   const int r1 = std::max(y1, 0) / s.info.cell_h, r2 = std::min(y2 / s.info.cell_h, s.info.rows - 1);
   for (int r = r1; r <= r2; ++r)
     if (c1 <= c2) std::memset(&s.shown[size_t(r) * COLS + c1], 0, size_t(c2 - c1 + 1));
 }
-void unshow_all() { S().shown.fill(0); }
+void unshow_all() {
+  S().shown.fill(0);
+  S().any_shown = false;
+}
 
 // For each glyph row byte, the eight pixels it covers as a byte mask (0xFF where the bit is
 // set, leftmost pixel in the lowest address), so that a row is written as one 64-bit word.
@@ -235,6 +242,7 @@ inline void put_cell(int col, int row, int16_t ch, int16_t colour) {
   c.attr = uint8_t(colour);
   draw_cell(col, row);
   s.shown[i] = 1;
+  s.any_shown = true;
 }
 
 // One character at the cursor, which then moves on (past the last column to the start of the
@@ -254,6 +262,7 @@ void fill_cells_pixels(int col, int row, int cols, int rows, uint8_t attr) {
   for (int r = row; r < row + rows; ++r) {
     for (int c = col; c < col + cols; ++c) s.cells[size_t(r) * COLS + c] = Cell{' ', attr};
     std::memset(&s.shown[size_t(r) * COLS + col], BLANK_IS_EMPTY, size_t(cols));
+    if (BLANK_IS_EMPTY) s.any_shown = true;
     int top = H() - (r + 1) * s.info.cell_h;
     for (int l = 0; l < s.info.cell_h; ++l) {
       int my = top + l;
@@ -444,7 +453,10 @@ void QSMODE(int16_t mode) {
   s.info = *m;
   s.pix.assign(size_t(m->width) * m->height, 0);
   s.cells.fill(Cell{});
-  s.shown.fill(BLANK_IS_EMPTY);
+  // The blank cells are not taken as shown: the first text written draws its cells, and the
+  // lines drawn before any text have no cells to take back.
+  s.shown.fill(0);
+  s.any_shown = false;
   reset_palette();
   scr::reset_clip();
   s.cur_col = 0;
@@ -538,6 +550,7 @@ void type_text(std::string_view text, int count, int16_t colour) {
       c.attr = attr;
       draw_glyph(s.cur_col + i, s.cur_row, ch, attr);
       s.shown[base + size_t(i)] = 1;
+      s.any_shown = true;
     }
     s.cur_col += n;
     if (s.cur_col >= COLS) {
@@ -734,10 +747,11 @@ uint8_t* pixels() {
 }
 uint8_t* pixels_in(int x1, int y1, int x2, int y2) {
   Screen& s = S();
+  touch();
+  if (!s.any_shown) return s.pix.data();
   const int lx = std::max(std::min(x1, x2), 0), hx = std::min(std::max(x1, x2), s.info.width - 1);
   const int ly = std::max(std::min(y1, y2), 0), hy = std::min(std::max(y1, y2), s.info.height - 1);
   if (lx <= hx && ly <= hy) unshow(lx, ly, hx, hy);
-  touch();
   return s.pix.data();
 }
 uint8_t get_pixel(int x, int y) {
