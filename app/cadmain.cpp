@@ -28,7 +28,7 @@
 #include "drafting/points.h"
 #include "drafting/verify.h"
 #include "machining/millmenu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "core/ncrecords.h"
 #include "platform/fields.h"
 #include "platform/screen.h"

@@ -20,6 +20,7 @@
 #include "core/store.h"
 #include "core/view.h"
 #include "drafting/dxfin.h"
+#include "ncout/nc.h"
 #include "core/txtparm.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
@@ -186,6 +187,15 @@ void apply_cadcfg(const cadcfg::Slots& v) {
   CFGXTRA.ICFG21 = nint(cadcfg::EXTRA21);
   CFGXTRA.CFG22 = slot(cadcfg::EXTRA22);
   CFGXTRA.CFG23 = slot(cadcfg::EXTRA23);
+}
+
+void clear_stale_saves() {
+  dos::clear_stale_saves_at_start();
+  // The drawing last quit and the NC job last finished may lie in folders of their own, which
+  // their saves went to.
+  std::array<char, 60> drawing{};
+  if (dgn::read_last_drawing(drawing)) dos::clear_stale_saves_beside(fld::get_text(drawing));
+  dos::clear_stale_saves_beside(nc::last_job_name());
 }
 }  // namespace startup
 

@@ -29,4 +29,7 @@ bool screen_table(int16_t iscrn, float& pixpmm, int16_t& ihorres, int16_t& iverr
 bool menu_ini_name(const std::vector<std::string>& lines, std::string& name);
 // Resets the first-start flag (MENU.INI is read only at the first start of a run).
 void reset_first_start();
+// Removes what saves cut short by a kill left behind, in every folder the programs save into
+// and in the folders of the last drawing and the last NC job.
+void clear_stale_saves();
 }  // namespace startup

@@ -150,6 +150,9 @@ void lathe_mode(int16_t& ret) {
 void quit_question(int16_t& ret) {
   for (;;) {
     const char* items[2] = {"1.SAVE+QUIT", "2.QUIT"};
+    // The bar starts on saving, whatever row the menu before left it on: Enter at once must
+    // never be the answer that loses the drawing.
+    MENUBAR = 1;
     const int16_t r = choose(MK_CHOOSE, "QUIT THE DRAWING: SELECT OPTION", items, 2);
     if (r > 10) {
       ret = r;

@@ -1,6 +1,6 @@
 #include "app/cadmain.h"
+#include "app/startup.h"
 #include "core/nomemory.h"
-#include "platform/dos.h"
 #include "platform/runtime.h"
 
 int main() {
@@ -8,7 +8,7 @@ int main() {
   nomem::run("draftmill", [] {
     // Saves cut short by a kill leave their temporary files behind: every folder saves go to is
     // tidied.
-    dos::clear_stale_saves_at_start();
+    startup::clear_stale_saves();
     CADMAIN();
     return 0;
   });

@@ -18,7 +18,7 @@
 #include "core/entfields.h"
 #include "core/records.h"
 #include "fixture.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 

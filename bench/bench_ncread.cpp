@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/records.h"
-#include "machining/nc.h"
-#include "machining/ncread.h"
+#include "ncout/nc.h"
+#include "ncread/ncread.h"
 #include "machining/ncsimul.h"
 #include "platform/fields.h"
 #include "platform/screen.h"

@@ -19,7 +19,7 @@
 
 #include "core/picklist.h"
 #include "core/records.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "platform/fields.h"
 
 namespace benchfix {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
 #include "fixture.h"

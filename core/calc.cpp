@@ -371,6 +371,16 @@ struct NcModeWord {
 
 bool herc_mode() { return CONFIG.ISCRN == scr::MODE_HERC; }
 
+struct TextCell {
+  int16_t col, row;
+};
+// The text cell a screen place names (a pixel place on the Hercules page).
+TextCell cell_of(int16_t col, int16_t row) {
+  TextCell c{col, row};
+  scr::text_position_cell(col, row, c.col, c.row);
+  return c;
+}
+
 void put(int16_t col, int16_t row, int16_t ch) {
   QCMOV(col, row);
   QTYPE(ch, CURMODE.IMENCLR);
@@ -391,8 +401,13 @@ int16_t next_code() {
 void CALCFLD(int16_t ITYPE, int16_t COL, int16_t ROW, float& VALUE, int16_t& IRET, int16_t& IMMED) {
   IRET = 0;
   IMMED = 0;
-  const int16_t qcol = herc_mode() ? 70 : static_cast<int16_t>(COL + 8);
   const int16_t colour = CURMODE.IMENCLR;
+  // The field is worked in text cells, so that each typed character takes the next cell also
+  // where the caller names its place in pixels (the Hercules page).
+  const TextCell at = cell_of(COL, ROW);
+  const int16_t qcol = herc_mode() ? cell_of(70, ROW).col : static_cast<int16_t>(at.col + 8);
+  COL = at.col;
+  ROW = at.row;
   const bool defaulted = ITYPE == MK_VALSHOWN;
 
 restart:
@@ -460,7 +475,12 @@ restart:
       if (c == '.') point = true;
       if (c == '/') slash = true;
       if (defaulted && !typed_any) {
-        QQSTR(static_cast<int16_t>(COL + 2), ROW, "", static_cast<int16_t>(qcol - COL - 2), colour);
+        // What is typed replaces the default. The menu shows it from the field's first cell, on
+        // the Hercules page from the cell before it (shown at pixel 83, typed from 91), up to ten
+        // characters long.
+        if (herc_mode()) put(static_cast<int16_t>(COL - 1), ROW, ' ');
+        const int16_t rest = herc_mode() ? 8 : static_cast<int16_t>(qcol - COL - 2);
+        QQSTR(static_cast<int16_t>(COL + 2), ROW, "", rest, colour);
       }
       typed_any = true;
       if (text.size() < 9) continue;
@@ -529,8 +549,10 @@ void CALC(float& VALUE, int16_t& IRET) {
   IRET = 0;
   const bool herc = herc_mode();
   const int16_t row = herc ? 1 : 0;
-  const int16_t lcol = herc ? 120 : 13;
-  const int16_t ecol = herc ? 230 : 25;
+  // Places in text cells: on the Hercules page the label and the expression are given in
+  // pixels, and every character must still take a cell of its own.
+  const int16_t lcol = cell_of(herc ? 120 : 13, row).col;
+  const int16_t ecol = cell_of(herc ? 230 : 25, row).col;
   const int16_t colour = CURMODE.IMENCLR;
   QQSTR(lcol, row, hooked("CALCULATOR:"), 11, colour);
   std::string line(78, ' ');

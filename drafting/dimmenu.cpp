@@ -12,7 +12,7 @@
 #include "core/prompt.h"
 #include "core/cmdmenu.h"
 #include "drafting/dimcreate.h"
-#include "drafting/hatch.h"
+#include "drafting/hatching.h"
 #include "drafting/textent.h"
 #include "core/txtparm.h"
 #include "platform/fields.h"

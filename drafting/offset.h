@@ -1,12 +1,12 @@
 // Contour offsets: the offset of a single line or arc, the offset ring of a whole chain (corner
 // arcs outside, self-intersections cut away) and the joining of separate contours by bridges.
-// The ring's geometry is offset::ring_of (offset_ring.h), on records in memory; OFFCHAIN reads
-// the selection, brings the chain into its plane and back, appends what ring_of made and talks
-// to the operator.
+// The ring's geometry is offset::ring_of (toolpath/offset_ring.h), on records in memory;
+// OFFCHAIN reads the selection, brings the chain into its plane and back, appends what ring_of
+// made and talks to the operator.
 #pragma once
 #include <cstdint>
 
-#include "drafting/offset_ring.h"
+#include "toolpath/offset_ring.h"
 
 // The command: returns 13 when left from the line-or-arc pick, else the status of its menu.
 void OFFSET(int16_t& IRETCOD);

@@ -19,7 +19,7 @@
 #include "core/menu.h"
 #include "core/pathdir.h"
 #include "core/records.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
 #include "platform/printer.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/globals.h"
-#include "machining/nc.h"
-#include "machining/ncformat.h"
+#include "ncout/nc.h"
+#include "ncout/ncformat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = "/tmp/fuzz_ncformat_" + std::to_string(::getpid()) + ".CFG";

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "machining/ncread.h"
+#include "ncread/ncread.h"
 #include "machining/ncsimul.h"
 #include "platform/dos.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/globals.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = "/tmp/fuzz_ncrecord_" + std::to_string(::getpid()) + ".TMP";

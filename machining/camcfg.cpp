@@ -9,7 +9,7 @@
 #include "core/menu.h"
 #include "core/prompt.h"
 #include "machining/lathetool.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/ncconv.h"
 #include "machining/toolmove.h"
 #include "platform/dos.h"

@@ -15,7 +15,7 @@
 #include "core/picklist.h"
 #include "core/pointin.h"
 #include "core/records.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/routing.h"
 #include "machining/toolmove.h"
 #include "platform/fields.h"

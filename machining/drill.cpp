@@ -13,7 +13,7 @@
 #include "core/records.h"
 #include "core/store.h"
 #include "machining/millmenu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/routing.h"
 #include "platform/fields.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/menu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/ncconv.h"
 #include "platform/fields.h"
 

@@ -14,7 +14,7 @@
 #include "machining/drill.h"
 #include "machining/lathetool.h"
 #include "machining/millmenu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/nceditor.h"
 #include "machining/routing.h"
 #include "machining/toolmove.h"

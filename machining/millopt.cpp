@@ -10,7 +10,7 @@
 #include "core/picklist.h"
 #include "core/cmdmenu.h"
 #include "machining/millmenu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/nceditor.h"
 #include "machining/toolmove.h"
 #include "platform/fields.h"
@@ -78,6 +78,11 @@ void MILLOPTS(int16_t& IRETCOD) {
     if (r == KEY_F2) {
       NCEDMENU(IRETCOD);
       continue;
+    }
+    // Esc leaves this menu for the milling main menu, not for the drawing's.
+    if (r == ST_ESC) {
+      IRETCOD = ST_BACK;
+      return;
     }
     if (r > 10) {
       IRETCOD = r;

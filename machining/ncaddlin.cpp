@@ -4,7 +4,7 @@
 
 #include "core/menu.h"
 #include "core/prompt.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "platform/fields.h"
 
 namespace {

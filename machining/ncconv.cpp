@@ -9,7 +9,7 @@
 #include "core/ends.h"
 #include "core/entfields.h"
 #include "core/menu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/ncconv.h"
 #include "platform/fields.h"
 

@@ -10,7 +10,7 @@
 #include "core/pathdir.h"
 #include "core/prompt.h"
 #include "core/cmdmenu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/nceditor.h"
 #include "platform/dos.h"
 #include "platform/fields.h"

@@ -16,10 +16,11 @@
 #include "core/picklist.h"
 #include "core/prompt.h"
 #include "core/cmdmenu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/nceditor.h"
 #include "machining/ncsimul.h"
 #include "machining/toolmove.h"
+#include "platform/covered.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
@@ -206,6 +207,11 @@ void NCEDSCRN(int16_t& IRETCOD) {
     QBEEP();
     return;
   }
+  // The status line and the five edit rows lie over the menu title, the drawing and the NC
+  // window: what they cover comes back when the editor ends.
+  scr::Covered status_under, rows_under;
+  status_under.keep(0, PROMPTROW(), 79);
+  rows_under.keep(kFirstCol, 4, kMaxText, 5);
   fld::set_text(STATMSG.STATTXT, "POINT THE CURSOR AND CLICK");
   int16_t ir = 0;
   STATLIN(ir);
@@ -315,11 +321,20 @@ void NCEDSCRN(int16_t& IRETCOD) {
   }
   hide_marks(e);
   write_back(e);
-  // The NC window shows the job's last three lines again.
+  // The marker goes first: it is drawn by exclusive-or into the drawing the rows give back.
+  DIRMARK(1, 0.0f, 0.0f, 0.0f, 0);
+  std::fill(std::begin(STATMSG.STATTXT), std::end(STATMSG.STATTXT), ' ');
+  if (!status_under.put_back()) STATLIN(ir);
+  if (!rows_under.put_back())
+    for (int row = 4; row <= 5; ++row)
+      QQSTR(kFirstCol, static_cast<int16_t>(row - 1), "", e.lens[static_cast<std::size_t>(row - 1)],
+            CURMODE.IMENCLR);
+  // The NC window shows the job's last three lines again, as they now read (the window's newest
+  // line last, which shows all three).
   NcText<70> l{};
   l.fill(' ');
-  const int16_t modes[3] = {0, 11, 12};
-  for (int k = 0; k < 3; ++k) {
+  const int16_t modes[3] = {2, 11, 12};
+  for (int k = 2; k >= 0; --k) {
     const int32_t n = NCSTATE.NUMREC - k;
     NcText<70> t = l;
     if (n >= 2 && nceditor::read_record(n)) t = RDWRTCMN.RWSTR;
@@ -327,10 +342,4 @@ void NCEDSCRN(int16_t& IRETCOD) {
     NCDISP3(modes[k], t, ir);
   }
   if (e.any_change) nc::forget_modal();
-  std::fill(std::begin(STATMSG.STATTXT), std::end(STATMSG.STATTXT), ' ');
-  STATLIN(ir);
-  DIRMARK(1, 0.0f, 0.0f, 0.0f, 0);
-  for (int row = 4; row <= 5; ++row)
-    QQSTR(kFirstCol, static_cast<int16_t>(row - 1), "", e.lens[static_cast<std::size_t>(row - 1)],
-          CURMODE.IMENCLR);
 }

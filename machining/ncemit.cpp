@@ -8,7 +8,7 @@
 #include "core/menu.h"
 #include "core/records.h"
 #include "machining/millmenu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/ncconv.h"
 #include "platform/fields.h"
 

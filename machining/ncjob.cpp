@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "core/cmdmenu.h"
 #include "core/display.h"
 #include "core/menu.h"
 #include "core/picklist.h"
 #include "core/prompt.h"
 #include "machining/lathetool.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/routing.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
@@ -78,6 +79,8 @@ void NCFLOPEN(int16_t& IRETCOD) {
   for (;;) {
     IRETCOD = ST_DONE;
     NCFILE.ICHANL = 33;
+    // H at the job menu and at the format list explains opening a job.
+    cmdmenu::set_help("NCFLOPEN");
     char title[40];
     char items[10][12];
     float values[10] = {};
@@ -96,6 +99,9 @@ void NCFLOPEN(int16_t& IRETCOD) {
     CLRMEN();
     std::string tmpname, tapname;
     if (choice == 2) {
+      // The job open now is the one LSTNCTMP.REC is to name once it is finished: continuing the
+      // job just made is what the last job is for.
+      nc::finish_open_job();
       tmpname = nc::last_job_name();
       tapname = nc::program_name_of(tmpname);
     } else {
@@ -119,7 +125,8 @@ void NCFLOPEN(int16_t& IRETCOD) {
         if (answer != 'Y') continue;
       }
     }
-    // The name is settled: the job open so far is finished now, not before.
+    // The name is settled: the job open so far is finished now, not before (a last job has
+    // finished it already, and this does nothing).
     nc::finish_open_job();
     nc::set(NCSTATE.TOOLUD, "UP");
     nc::set(NCFILE.CAMFILE, tapname);

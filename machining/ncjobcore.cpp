@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "platform/dos.h"
 #include "platform/fields.h"
 

@@ -2,9 +2,9 @@
 // working switches that the NC output reads.
 #include <cmath>
 
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/ncconv.h"
-#include "machining/ncformat.h"
+#include "ncout/ncformat.h"
 #include "platform/fields.h"
 
 void NCCFGRESET() {

@@ -3,9 +3,9 @@
 #include "core/menu.h"
 #include "core/records.h"
 #include "machining/lathetool.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/ncconv.h"
-#include "machining/ncread.h"
+#include "ncread/ncread.h"
 #include "machining/ncsimul.h"
 #include "platform/fields.h"
 

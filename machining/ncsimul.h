@@ -1,12 +1,11 @@
-// NC program reading and simulation: the whole reading command, its steps, and the parser and
-// plotter the line output re-uses.
+// NC program reading and simulation: the whole reading command, its steps, and the plotter the
+// line output re-uses (the line parser is ncread/ncread.h's).
 #pragma once
 #include <array>
 #include <cstdint>
 #include <string>
 #include "core/ncrecords.h"
-void NCPARSE(const NcText<79>& LINE, int16_t& ICODE, std::array<float, 10>& VALUES, int16_t& ISLOT,
-             int16_t& IRETCOD);
+#include "ncread/ncread.h"
 void NCPLOT(std::array<float, 10>& VALUES, int16_t ICODE, float DIVISOR, int16_t& IRETCOD);
 // Reads a chosen NC program into the drawing (LINE is the work line, 79 characters).
 void NCSIMUL(NcText<79>& LINE, int16_t& IRETCOD);

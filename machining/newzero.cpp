@@ -5,7 +5,7 @@
 #include "core/entfields.h"
 #include "core/menu.h"
 #include "core/picking.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/toolmove.h"
 #include "platform/fields.h"
 

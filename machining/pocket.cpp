@@ -31,7 +31,7 @@
 #include "core/view.h"
 #include "core/xform.h"
 #include "drafting/breakent.h"
-#include "drafting/hatch.h"
+#include "toolpath/scanline.h"
 #include "core/ncrecords.h"
 #include "drafting/offset.h"
 #include "machining/pocket_walk.h"

@@ -2,7 +2,7 @@
 #include "core/cmdmenu.h"
 #include "core/menu.h"
 #include "core/records.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/toolmove.h"
 #include "platform/screen.h"
 

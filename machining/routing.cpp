@@ -8,7 +8,7 @@
 
 #include "core/menu.h"
 #include "core/cmdmenu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/nceditor.h"
 #include "core/ncrecords.h"
 #include "platform/fields.h"

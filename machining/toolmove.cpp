@@ -20,7 +20,7 @@
 #include "machining/chaincut.h"
 #include "machining/lathetool.h"
 #include "machining/millmenu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/routing.h"
 #include "machining/toolmove.h"
 #include "platform/dos.h"

@@ -12,7 +12,7 @@
 #include "core/picklist.h"
 #include "core/prompt.h"
 #include "core/cmdmenu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/nceditor.h"
 #include "machining/ncsimul.h"
 #include "platform/fields.h"

@@ -339,13 +339,25 @@ bool menu_ini_value(std::string_view key, std::string& value) {
   return false;
 }
 
+void clear_stale_saves_beside(std::string_view name) {
+  if (fld::rtrim(name).empty()) return;
+  const std::string host = host_path(name);
+  if (host.empty()) return;
+  const std::string dir = dir_of(host);
+  struct stat st;
+  if (stat_path(dir, st) && S_ISDIR(st.st_mode)) remove_stale(dir, {});
+}
+
 void clear_stale_saves_at_start() {
   clear_stale_saves("");
-  if (is_directory("CAMCFG")) clear_stale_saves("CAMCFG");
+  for (const char* sub : {"CAMCFG", "FONTS"})
+    if (is_directory(sub)) clear_stale_saves(sub);
   for (const char* key : {"DRAW", "ACAD"}) {
     std::string dir;
     if (menu_ini_value(key, dir) && !fld::rtrim(dir).empty() && is_directory(dir)) clear_stale_saves(dir);
   }
+  std::string drawing;
+  if (menu_ini_value("DGN", drawing)) clear_stale_saves_beside(drawing);
 }
 
 int open_temp_beside(const std::string& p, std::string& tmp) {

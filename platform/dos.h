@@ -45,9 +45,12 @@ int open_temp_beside(const std::string& p, std::string& tmp);
 // Removes the temporary files that saves of ended processes left in a folder (the current one
 // when blank); called at a program's start for its working folder.
 void clear_stale_saves(std::string_view directory);
-// The same at a program's start for every folder the programs save into: the working folder,
-// CAMCFG (the NC formats) and the folders MENU.INI names for drawings (DRAW=) and DXF files
-// (ACAD=).
+// The same for the folder that holds the file `name` (the working folder for a bare name).
+void clear_stale_saves_beside(std::string_view name);
+// The same at a program's start for every folder the programs save into by themselves: the
+// working folder, CAMCFG (the NC formats), FONTS (the fonts made from drawings), the folders
+// MENU.INI names for drawings (DRAW=) and DXF files (ACAD=) and the folder of the drawing it
+// names (DGN=).
 void clear_stale_saves_at_start();
 // The value of MENU.INI's first line "KEY=value" (the key from column 1, trailing blanks of
 // the value dropped); false when the file or such a line is missing.

@@ -304,7 +304,9 @@ bool send(uint8_t byte) {
 }
 
 bool receive(uint8_t& byte) {
-  handle_meta();
+  // Bytes of a packet still waiting belong to an input the program has not finished taking:
+  // a dump or a clock line after the packet acts at the next request once it has all of it.
+  if (g_com.rx.empty()) handle_meta();
   auto& q = script::queue();
   if (g_com.rx.empty() && g_com.set_up && !q.empty() && q.front().kind == script::Kind::Tablet) {
     push_tablet(q.front());

@@ -1,10 +1,10 @@
-// postsetup: the five-page editor of NC output format files (layout in machining/ncformat.h).
+// postsetup: the five-page editor of NC output format files (layout in ncout/ncformat.h).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "machining/ncformat.h"
+#include "ncout/ncformat.h"
 
 // The program: chooses a format file in CAMCFG, edits it page by page and saves it with S.
 void POSTEDIT();

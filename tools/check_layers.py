@@ -13,11 +13,14 @@ import sys
 STANDS_ON = {
     "platform": [],
     "core": ["platform"],
-    "drafting": ["platform", "core"],
-    "machining": ["platform", "core", "drafting"],
-    "app": ["platform", "core", "drafting", "machining"],
+    "toolpath": ["platform", "core"],
+    "ncout": ["platform", "core"],
+    "ncread": ["platform", "core"],
+    "drafting": ["platform", "core", "toolpath"],
+    "machining": ["platform", "core", "toolpath", "drafting", "ncout", "ncread"],
+    "app": ["platform", "core", "toolpath", "drafting", "ncout", "ncread", "machining"],
     "print": ["platform", "core"],
-    "setup": ["platform", "core", "drafting", "machining", "print"],
+    "setup": ["platform", "core", "toolpath", "drafting", "ncout", "ncread", "machining", "print"],
     "dxfexport": ["platform", "core", "print", "setup"],
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/')

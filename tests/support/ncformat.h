@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "machining/nc.h"
+#include "ncout/nc.h"
 
 namespace testsupport {
 struct Opt {

@@ -194,11 +194,14 @@ Drawing hexagon() {
 }
 
 // The lathe tool library: closed tool outlines, each with a point at its reference (the cutting
-// tip), side by side. Tools 1 to 5 point down (their tip is their lowest point, for levels that
-// step down from the top of a shape); tool 6 points up, for levels that step up.
+// tip), side by side. Lathe mode shows the radius upward from the axis, and a part's profile is
+// drawn above it: the tools stand there too, beyond the parts, tips 40 above the axis (a
+// diameter of 80), so that each one is seen as it cuts. Tools 1 to 5 point down towards the axis
+// (their tip is their lowest point, for an outside profile whose levels step down from its top);
+// tool 6 points up, away from it, for an inside one whose levels step up.
 Drawing turning_tools() {
   Drawing d;
-  const float ty = -40.0f;
+  const float ty = 40.0f;
   // A tip of the given included angle (degrees) with edges of length e, on a holder of width w
   // reaching h above the tip; dir +1 points down, -1 up.
   auto tipped = [&](float x, double angle, float e, float w, float h, float dir) {
@@ -232,7 +235,8 @@ Drawing turning_tools() {
   d.text("T5 GROOVE 3", 120, ty - 6, 0.25f);
   tipped(150, 55, 7, 8, 25, -1);
   d.text("T6 BORING 55", 150, ty + 6, 0.25f);
-  d.view(-20, -80, 1.2f);
+  // The axis along the bottom of the screen, the tools above it.
+  d.view(-20, -10, 1.2f);
   return d;
 }
 

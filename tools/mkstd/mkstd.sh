@@ -4,8 +4,9 @@
 set -e
 cd "$(dirname "$0")/../.."
 build=${1:-build}
-cmake --build "$build" --target core drafting machining platform
+cmake --build "$build" --target core toolpath drafting ncout ncread machining platform
 ${CXX:-c++} -std=c++20 -O1 -Wall -Wextra -I. tools/mkstd/mkstd.cpp \
-  -Wl,--start-group "$build/core/libcore.a" "$build/drafting/libdrafting.a" \
+  -Wl,--start-group "$build/core/libcore.a" "$build/toolpath/libtoolpath.a" \
+  "$build/drafting/libdrafting.a" "$build/ncout/libncout.a" "$build/ncread/libncread.a" \
   "$build/machining/libmachining.a" "$build/platform/libplatform.a" -Wl,--end-group -o "$build/mkstd"
 "$build/mkstd" data/share

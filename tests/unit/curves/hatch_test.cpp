@@ -1,13 +1,14 @@
 // Hatching: scan lines across circles, rectangles and mixed boundaries, tangent points counted
 // twice, the first line on the lowest corner, the flatness check, a distance of 0, and the layer
 // that is current before and after.
-#include "drafting/hatch.h"
+#include "drafting/hatching.h"
 
 #include <cmath>
 #include <string>
 
 #include "tests/geocheck/geocheck.h"
 #include "tests/unit/curves/curves_fixture.h"
+#include "toolpath/scanline.h"
 
 namespace {
 

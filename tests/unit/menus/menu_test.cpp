@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/calc.h"
 #include "core/help.h"
@@ -754,4 +755,89 @@ TEST_F(Menus, HerculesScreenShowsMenusPromptsAndMessages) {
     EXPECT_EQ(line.substr(0, 3), "CD ");
   }
   std::filesystem::remove(dump);
+}
+
+namespace {
+// The text of a cells dump at a cell row (counted upward) from a column, decoded to cells.
+std::string dumped(const std::string& path, int row, int col, int n) {
+  std::ifstream f(path);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(f, line)) lines.push_back(line);
+  const int index = static_cast<int>(lines.size()) - 1 - row;
+  if (index < 0 || index >= static_cast<int>(lines.size())) return "<no row>";
+  // Blanks and the typed characters are plain ASCII; other cells are not looked at.
+  const std::string& l = lines[static_cast<std::size_t>(index)];
+  return static_cast<std::size_t>(col) < l.size() ? l.substr(static_cast<std::size_t>(col), n) : "<no column>";
+}
+}  // namespace
+
+// What is typed stands where it is typed, one character a cell, on every screen: the value
+// field and the calculator line at the places the menus give them (pixels on the Hercules page)
+// and the typed line of a prompt, each read back while it waits.
+TEST_F(Menus, TypedTextTakesOneCellACharacterOnEveryScreen) {
+  const std::string dump =
+      (std::filesystem::temp_directory_path() / ("dm_cells_" + std::to_string(::getpid()) + ".txt")).string();
+  struct Screen {
+    int16_t mode, verres;
+    int16_t fcol, frow;    // the value field's place as the value menu gives it
+    int fcell, frowcell;   // the cell it names
+    int crow;              // the calculator's cell row
+    int ncol, nrow;        // the cell of the typed line's first character
+    int16_t scol;          // where a value menu shows the field's default
+    int scell;             // the cell it names
+  };
+  const Screen screens[] = {
+      {scr::MODE_EGA, 350, 2, 20, 2, 20, 0, 1, 23, 2, 2},
+      {scr::MODE_VGA, 480, 2, 20, 2, 20, 0, 1, 28, 2, 2},
+      {scr::MODE_HERC, 348, 91, 313, 10, 26, 1, 0, 27, 83, 9},
+  };
+  enum What { FIELD, DEFAULTED, CALCULATOR, NAME };
+  for (const Screen& s : screens) {
+    for (What what : {FIELD, DEFAULTED, CALCULATOR, NAME}) {
+      SCOPED_TRACE("mode " + std::to_string(s.mode) + " case " + std::to_string(what));
+      CONFIG.ISCRN = s.mode;
+      CONFIG.IVERRES = s.verres;
+      QSMODE(s.mode);
+      int16_t iret = -1, immed = -1, len = 0;
+      float v = 0.0f;
+      switch (what) {
+        case FIELD:
+          // '+' is no part of a number: the field takes the digits only.
+          feed("type 12+34\ncells " + dump + "\nkey enter");
+          CALCFLD(2, s.fcol, s.frow, v, iret, immed);
+          EXPECT_EQ(dumped(dump, s.frowcell, s.fcell, 5), "1234_");
+          EXPECT_EQ(v, 1234.0f);
+          break;
+        case DEFAULTED:
+          // A kind-22 field: what is typed replaces the default the menu shows, wherever the
+          // screen shows it.
+          QQSTR(s.scol, s.frow, "-12.3456", 9, CURMODE.IMENCLR);
+          v = -12.3456f;
+          feed("type 5\ncells " + dump + "\nkey enter");
+          CALCFLD(22, s.fcol, s.frow, v, iret, immed);
+          EXPECT_EQ(dumped(dump, s.frowcell, s.scell, 8), s.scell == s.fcell ? "5_      " : " 5_     ");
+          EXPECT_EQ(v, 5.0f);
+          break;
+        case CALCULATOR:
+          feed("type 12+34\ncells " + dump + "\nkey enter\ncells " + dump + ".2\nkey enter");
+          CALC(v, iret);
+          EXPECT_EQ(dumped(dump, s.crow, 13, 18), "CALCULATOR: 12+34_");
+          EXPECT_EQ(dumped(dump + ".2", s.crow, 25, 15), "12+34=46.000000");
+          EXPECT_EQ(v, 46.0f);
+          std::filesystem::remove(dump + ".2");
+          break;
+        case NAME: {
+          feed("type 12+34\ncells " + dump + "\nkey enter");
+          std::string prompt = "ENTER DRAWING NAME", text;
+          GETSTRG(prompt, text, len, iret);
+          EXPECT_EQ(dumped(dump, s.nrow, s.ncol, 6), "12+34 ");
+          EXPECT_EQ(std::string(fld::rtrim(text)), "12+34");
+          break;
+        }
+      }
+      EXPECT_TRUE(script::queue().empty());
+      std::filesystem::remove(dump);
+    }
+  }
 }

@@ -17,7 +17,7 @@
 #include "core/display.h"
 #include "core/picklist.h"
 #include "core/store.h"
-#include "drafting/hatch.h"
+#include "toolpath/scanline.h"
 #include "geo_fixture.h"
 #include "machining/pocket.h"
 #include "tests/geocheck/geocheck.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "drafting/hatch.h"
+#include "toolpath/scanline.h"
 #include "tests/support/records.h"
 
 namespace {

@@ -232,15 +232,13 @@ TEST_F(Lathe, CrossingsCountAJointOnceAndToolClearanceEnds) {
 
 namespace {
 
-// The shipped tool library: every tool a closed outline with its reference point at the tip,
-// on the side the roughing asks for; and one of them roughs the test shape.
-TEST_F(Lathe, ToolLibraryToolsAreClosedWithTheirTipAsReference) {
+// The tools of the shipped library, each the outline drawn before its tip point, and the points.
+void library_tools(std::vector<std::vector<Eva>>& tools, std::vector<Eva>& tips) {
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(dos::read_file(std::string(DRAFTMILL_DATA_DIR) + "/TURNTOOL.DGN", bytes));
   dgn::Image img;
   ASSERT_EQ(dgn::read_binary(bytes.data(), bytes.size(), img), dgn::Read::ok);
-  std::vector<std::vector<Eva>> tools;
-  std::vector<Eva> tips, run;
+  std::vector<Eva> run;
   for (const Eva& e : img.records) {
     const int t = type_of(e);
     if (t == ENT_LINE || t == ENT_ARC) run.push_back(e);
@@ -250,6 +248,14 @@ TEST_F(Lathe, ToolLibraryToolsAreClosedWithTheirTipAsReference) {
       run.clear();
     }
   }
+}
+
+// The shipped tool library: every tool a closed outline with its reference point at the tip,
+// on the side the roughing asks for; and one of them roughs the test shape.
+TEST_F(Lathe, ToolLibraryToolsAreClosedWithTheirTipAsReference) {
+  std::vector<std::vector<Eva>> tools;
+  std::vector<Eva> tips;
+  ASSERT_NO_FATAL_FAILURE(library_tools(tools, tips));
   ASSERT_EQ(tools.size(), 6u);
   for (std::size_t k = 0; k < tools.size(); ++k) {
     SCOPED_TRACE(k + 1);
@@ -342,6 +348,91 @@ TEST_F(Lathe, ARoundInsertDrawnAsOneCircleIsATool) {
   // The path keeps the circle clear of the floor at 15: its bottom, the reference, never below.
   for (const Eva& e : path) {
     if (type_of(e) == ENT_LINE) { EXPECT_GE(std::min(EV(e, 2), EV(e, 5)), 15.0f - 1e-3f); }
+  }
+}
+}  // namespace
+
+namespace {
+// The shipped library puts its tools on one side of the axis, and an operator draws the part
+// there, between the axis and the tools: every tool, picked where the library puts it with its
+// tip point as the reference, roughs a shape of the kind it is made for drawn on that side,
+// picked from either end, in lathe mode. The turning tools take an outside profile (its ends on
+// the stock line, farthest from the axis), the boring tool an inside one (its ends on the line
+// of the bore's start, nearest the axis). At both ends of every cut the tool clears the shape,
+// and a little further out it touches it on one side at least.
+TEST_F(Lathe, EveryShippedToolRoughsAPartOnItsSideOfTheAxis) {
+  std::vector<std::vector<Eva>> tools;
+  std::vector<Eva> tips;
+  ASSERT_NO_FATAL_FAILURE(library_tools(tools, tips));
+  ASSERT_EQ(tools.size(), 6u);
+  // The side of the axis the tools are on: +1 above, -1 below.
+  const float side = EV(tips[0], 2) > 0.0f ? 1.0f : -1.0f;
+  for (const Eva& t : tips) ASSERT_EQ(EV(t, 2) > 0.0f ? 1.0f : -1.0f, side);
+  CURMODE.ILATHXZ = 1;
+  // A view that holds the axis, the library and the shapes at 4 pixels to the unit.
+  CURSTAT.XORIG = -8.0f;
+  CURSTAT.YORIG = side > 0.0f ? -10.0f : -80.0f;
+  CURSTAT.SCALE = 1.0f;
+  CURSTAT.SCLPIXX = CURSTAT.YSCLPIXX = 4.0f;
+  // Radii as the side takes them.
+  const auto profile = [side](float r0, float r1, float r2) {
+    return std::vector<Eva>{line(0, side * r0, 5, side * r1), line(5, side * r1, 20, side * r1),
+                            line(20, side * r1, 20, side * r2), line(20, side * r2, 25, side * r2),
+                            line(25, side * r2, 30, side * r0)};
+  };
+  const std::vector<Eva> outside = profile(20, 15, 17.5f), inside = profile(5, 10, 7.5f);
+  for (std::size_t k = 0; k < tools.size(); ++k) {
+    for (bool from_start : {true, false}) {
+      SCOPED_TRACE("tool " + std::to_string(k + 1) + (from_start ? " from the start" : " from the end"));
+      const std::vector<Eva>& shape = k == 5 ? inside : outside;
+      std::vector<Eva> v = shape;
+      v.insert(v.end(), tools[k].begin(), tools[k].end());
+      v.push_back(tips[k]);
+      draw(v);
+      n0_ = static_cast<int>(v.size());
+      px_ = CURSDAT.CURPX = 320.0f;
+      py_ = CURSDAT.CURPY = 240.0f;
+      // The shape by its first entity towards its second, or by its last towards the one before.
+      const float start = EV(shape[0], 2), bottom = EV(shape[1], 2), shoulder = EV(shape[4], 2);
+      if (from_start) {
+        pick(2.5f, (start + bottom) / 2.0f);
+        pick(4.5f, bottom + (start - bottom) * 0.1f);
+      } else {
+        pick(27.5f, (start + shoulder) / 2.0f);
+        pick(25.5f, shoulder + (start - shoulder) * 0.2f);
+      }
+      feed("type ]\ntype 1");
+      // The tool by the middle of its first entity (the left of the round insert's circle).
+      const Eva& first = tools[k].front();
+      if (type_of(first) == ENT_ARC)
+        pick(EV(first, 1) - EV(first, 4), EV(first, 2));
+      else
+        pick((EV(first, 1) + EV(first, 4)) / 2.0f, (EV(first, 2) + EV(first, 5)) / 2.0f);
+      feed("type 1");
+      pick(EV(tips[k], 1), EV(tips[k], 2));
+      feed("type 1\nkey enter");
+      const int b0 = beeps();
+      int16_t st = 0;
+      LATHRUF(st);
+      EXPECT_TRUE(script::queue().empty());
+      script::queue().clear();
+      EXPECT_EQ(st, 0);
+      EXPECT_EQ(beeps(), b0);
+      const std::vector<Eva> sh(v.begin(), v.begin() + 5), tl(v.begin() + 5, v.end() - 1);
+      const lathe::Setup s{&sh, &tl, EV(tips[k], 1), EV(tips[k], 2)};
+      int cuts = 0;
+      for (const Eva& e : live_after(n0_)) {
+        if (type_of(e) != ENT_LINE || EV(e, 9) != 1.0f || std::fabs(EV(e, 2) - EV(e, 5)) > 1e-5 ||
+            std::fabs(EV(e, 1) - EV(e, 4)) < 2.0f || std::fabs(EV(e, 2) - start) < 0.5f)
+          continue;
+        const float y = EV(e, 2), left = std::min(EV(e, 1), EV(e, 4)), right = std::max(EV(e, 1), EV(e, 4));
+        ++cuts;
+        EXPECT_FALSE(lathe::TOOLHIT(s, 1, 5, left + 0.01f, y)) << y;
+        EXPECT_FALSE(lathe::TOOLHIT(s, 1, 5, right - 0.01f, y)) << y;
+        EXPECT_TRUE(lathe::TOOLHIT(s, 1, 5, left - 0.05f, y) || lathe::TOOLHIT(s, 1, 5, right + 0.05f, y)) << y;
+      }
+      EXPECT_GE(cuts, 3);
+    }
   }
 }
 }  // namespace

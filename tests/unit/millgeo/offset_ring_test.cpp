@@ -11,7 +11,7 @@
 
 #include "core/entfields.h"
 #include "core/records.h"
-#include "drafting/offset_ring.h"
+#include "toolpath/offset_ring.h"
 #include "offset_judge.h"
 #include "tests/geocheck/geocheck.h"
 #include "tests/support/records.h"

@@ -3,7 +3,7 @@
 #include "machining/routing.h"
 
 #include "geo_fixture.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "platform/fields.h"
 
 using namespace geotest;

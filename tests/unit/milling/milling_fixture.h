@@ -18,7 +18,7 @@
 #include "core/picklist.h"
 #include "core/records.h"
 #include "machining/millmenu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/toolmove.h"
 #include "platform/fields.h"
 #include "platform/runtime.h"

@@ -208,13 +208,27 @@ TEST_F(Milling, OptionsWriteModalLines) {
   int16_t ir = 0;
   NCMOD.IABINC = 1;
   MILLOPTS(ir);
-  EXPECT_EQ(ir, 27);
+  EXPECT_EQ(ir, 13);  // Esc goes back to the milling main menu
   EXPECT_EQ(NCMOD.IABINC, 1);
   EXPECT_EQ(moves(), (std::vector<std::string>{"N30 G91", "N40 G90", "N50 G41", "N60 G40"}));
   EXPECT_NE(MOVDATA.ICODLST, 1);
   feed("type 6\nkey esc\n");
   MILLOPTS(ir);
   EXPECT_EQ(NCMOD.IABINC, 0);
+}
+
+TEST_F(Milling, OptionMenuLeavesWithItsStatus) {
+  // Esc is a step back to the milling main menu; the main-menu key and letters pass up.
+  const struct {
+    const char* script;
+    int16_t status;
+  } cases[] = {{"key esc\n", 13}, {"type m\n", 93}, {"type 1\nkey esc\n", 13}};
+  for (const auto& c : cases) {
+    feed(c.script);
+    int16_t ir = -1;
+    MILLOPTS(ir);
+    EXPECT_EQ(ir, c.status) << c.script;
+  }
 }
 
 TEST_F(Milling, DisplacementKeptOnEsc) {

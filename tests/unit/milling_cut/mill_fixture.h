@@ -18,7 +18,7 @@
 #include "core/picklist.h"
 #include "core/records.h"
 #include "core/view.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "platform/fields.h"
 #include "platform/runtime.h"
 #include "platform/script.h"

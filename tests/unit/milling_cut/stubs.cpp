@@ -5,7 +5,7 @@
 #include <string>
 
 #include "machining/millmenu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/routing.h"
 #include "machining/toolmove.h"
 #include "mill_fixture.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "machining/nc.h"
-#include "machining/ncformat.h"
+#include "ncout/nc.h"
+#include "ncout/ncformat.h"
 #include "platform/fields.h"
 #include "tests/support/ncformat.h"
 

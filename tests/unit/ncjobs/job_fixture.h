@@ -20,7 +20,7 @@
 #include "machining/chaincut.h"
 #include "machining/drill.h"
 #include "machining/millmenu.h"
-#include "machining/nc.h"
+#include "ncout/nc.h"
 #include "machining/toolmove.h"
 #include "platform/fields.h"
 #include "platform/script.h"

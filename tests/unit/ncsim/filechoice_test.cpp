@@ -2,7 +2,7 @@
 // line before the list comes, so programs and formats under other names can be chosen.
 #include <fstream>
 
-#include "machining/ncformat.h"
+#include "ncout/ncformat.h"
 #include "ncsim_fixture.h"
 
 using namespace ncsimtest;

@@ -5,6 +5,8 @@
 #include "core/store.h"
 #include "machining/nceditor.h"
 #include "ncsim_fixture.h"
+#include "core/prompt.h"
+#include "tests/support/picture.h"
 
 using namespace ncsimtest;
 
@@ -233,4 +235,46 @@ TEST_F(Editor, ExtendedKeysAreNeverTypedIntoTheLine) {
   NCEDSCRN(ir);
   EXPECT_EQ(lines().back(), "N20 G01 Y10.000Z");
   EXPECT_EQ(lines().front(), "N10 G01 X10.000");
+}
+
+// The editor's status line and its five rows lie over the menu title, the drawing and the NC
+// window: when it ends, what they covered is there again, pixel for pixel and cell for cell,
+// and the NC window shows the job's last three lines as they now read.
+TEST_F(Editor, WhatTheEditorCoveredComesBack) {
+  literal("G00 X0.000 Y0.000");
+  literal("G01 X10.000");
+  literal("G01 Y10.000");
+  literal("G01 X20.000");
+  literal("G01 Y20.000");
+  // A drawing across the whole screen, a text on the row above the NC window and one on the
+  // status line's row.
+  for (Eva e : {line(-1000, -1000, 1000, 1000), line(-1000, 1000, 1000, -1000)}) ASSERT_TRUE(ADDENT(e));
+  REDRAW(0);
+  QQSTR(20, 3, "UNDER THE FOURTH ROW", 20, 7);
+  QQSTR(40, 4, "UNDER THE FIFTH", 15, 3);
+  QQSTR(30, PROMPTROW(), "UNDER THE STATUS LINE", 21, 7);
+  // The NC window's block of cells, left out of the comparison.
+  const auto masked = [] {
+    testsupport::Picture p = testsupport::picture();
+    const int w = scr::width(), h = scr::height(), cw = scr::cell_width(), ch = scr::cell_height();
+    for (int y = h - 3 * ch; y < h; ++y)
+      for (int x = 13 * cw; x < 79 * cw && x < w; ++x) p.pixels[static_cast<std::size_t>(y * w + x)] = 0;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 13; c < 79; ++c) p.cells.replace(static_cast<std::size_t>(2 * (r * 80 + c)), 2, 2, '\0');
+    return p;
+  };
+  const testsupport::Picture before = masked();
+  // Up to the top row and back, a character into the bottom line, Enter.
+  feed("mouse 0 -400\nmouse 0 -400\nmouse 0 400\nmouse 0 400\ntype Q\nkey enter\n");
+  int16_t ir = 0;
+  NCEDSCRN(ir);
+  EXPECT_EQ(lines().back(), "N50 G01 Y20.000Q");
+  const testsupport::Picture after = masked();
+  EXPECT_TRUE(after == before) << testsupport::where(before, after);
+  const std::vector<std::string> all = lines();
+  for (int r = 0; r < 3; ++r) {
+    std::string row;
+    for (int c = 13; c < 78; ++c) row += static_cast<char>(scr::cell_char(c, r));
+    EXPECT_EQ(std::string(fld::rtrim(row)), all[all.size() - 1 - static_cast<std::size_t>(r)]) << "row " << r;
+  }
 }

@@ -230,12 +230,13 @@ TEST(ScriptReplay, MixedEventsKeepTheirOrder) {
   EXPECT_FALSE(std::filesystem::exists(png));
   const uint8_t packet[5] = {0x9A, 0x10, 0x05, 0x20, 0x03};
   for (uint8_t want : packet) {
-    ASSERT_TRUE(serial::receive(b));  // the first receive is an input query: dumps act there
+    ASSERT_TRUE(serial::receive(b));  // the packet's own bytes: no dump in the middle of it
     EXPECT_EQ(b, want);
   }
+  EXPECT_FALSE(std::filesystem::exists(png));
+  EXPECT_FALSE(serial::receive(b));  // the next request after the whole packet: dumps act here
   EXPECT_TRUE(std::filesystem::exists(png));
   EXPECT_EQ(read_text(cells).substr(0, 1), "Z");
-  EXPECT_FALSE(serial::receive(b));
   EXPECT_EQ(mouse::buttons(), 1);
   EXPECT_FALSE(dos::read_key_nowait(ch, scan));  // the release
   int16_t h, m, s, hs;
@@ -250,6 +251,50 @@ TEST(ScriptReplay, MixedEventsKeepTheirOrder) {
   EXPECT_EQ(ch, 'i');
   EXPECT_TRUE(script::queue().empty());
   std::filesystem::remove(png);
+  std::filesystem::remove(cells);
+}
+
+// A dump after tablet packets shows what the program made of the last one: it acts at the next
+// input request after the whole packet, never between the packet's bytes.
+TEST(ScriptReplay, DumpAfterATabletPacketWaitsForTheWholePacket) {
+  int16_t buttons;
+  mouse::reset(buttons);
+  serial::init(0xEB);
+  const std::string cells = temp_path("packet.txt");
+  const struct {
+    const char* packets;
+    int count;
+  } cases[] = {
+      {"tablet 100 200 0\n", 1},
+      {"tablet 100 200 1\ntablet 100 200 0\n", 2},
+      {"tablet 0 0 2\ntablet 5 5 2\ntablet 5 5 0\n", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.packets);
+    QSMODE(16);
+    std::filesystem::remove(cells);
+    load_text(std::string(c.packets) + "cells " + cells + "\nkey 65\n");
+    // Read as the tablet reader does: a key first, then a packet's start and its four bytes.
+    for (int n = 0; n < c.count; ++n) {
+      int16_t ch = 0, scan = 0;
+      ASSERT_FALSE(dos::read_key_nowait(ch, scan));
+      uint8_t b = 0;
+      ASSERT_TRUE(serial::receive(b));
+      EXPECT_GE(b, 0x98);
+      for (int i = 1; i < 5; ++i) {
+        ASSERT_TRUE(serial::receive(b));
+        EXPECT_LT(b, 0x80);
+      }
+      EXPECT_FALSE(std::filesystem::exists(cells)) << "packet " << n;
+    }
+    QCMOV(0, 24);
+    QTYPE('P', 7);  // what the program made of the packets
+    int16_t ch = 0, scan = 0;
+    ASSERT_TRUE(dos::read_key_nowait(ch, scan));
+    EXPECT_EQ(ch, 65);
+    ASSERT_TRUE(std::filesystem::exists(cells));
+    EXPECT_EQ(read_text(cells).substr(0, 1), "P");
+  }
   std::filesystem::remove(cells);
 }
 

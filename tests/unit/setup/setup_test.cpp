@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "machining/ncformat.h"
+#include "ncout/ncformat.h"
 #include "platform/fields.h"
 #include "platform/le.h"
 #include "setup/cfgedit.h"

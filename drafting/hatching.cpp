@@ -1,0 +1,102 @@
+#include "drafting/hatching.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/cmdmenu.h"
+#include "core/entfields.h"
+#include "core/geom.h"
+#include "core/matrix.h"
+#include "core/menu.h"
+#include "core/picking.h"
+#include "core/picklist.h"
+#include "core/prompt.h"
+#include "core/store.h"
+#include "core/xform.h"
+#include "platform/fields.h"
+#include "platform/screen.h"
+#include "toolpath/scanline.h"
+
+HatchMemRec HATCHMEM;
+
+namespace {
+
+// The boundary in the selection list; false (nothing selected) when the operator left.
+bool select_boundary(int16_t& status) {
+  SLCTPTR.NUMPTR = 0;
+  const char* title = "ENTITIES TO BE HATCHED";
+  for (;;) {
+    char letter = ' ';
+    int16_t code = 0;
+    SELMODE(title, 3, "SCR", letter, code);
+    if (code != 0) {
+      status = code;
+      return SLCTPTR.NUMPTR > 0 && code <= ST_BACK;
+    }
+    std::array<char, 40> prompt{};
+    int16_t st = 0, typebase = 0;
+    do {
+      SLCTSET(prompt, letter, "123    ", typebase, st, letter == 'R' ? 2 : 1);
+    } while (letter == 'S' && st == 0);
+    if (st > ST_BACK) {
+      status = st;
+      return false;
+    }
+    if (SLCTPTR.NUMPTR > 0) title = "SELECT MORE";
+  }
+}
+
+bool flat_in_drawing_plane() {
+  Mat4 plane{};
+  int16_t flag = 0;
+  ENTPLN(SLCTPTR.IPTRS.data(), SLCTPTR.NUMPTR, plane, flag);
+  return flag == 1 && std::fabs(std::fabs(MEL(plane, 3, 3)) - 1.0f) <= 0.001f &&
+         std::fabs(MEL(plane, 3, 4)) <= 0.001f;
+}
+
+}  // namespace
+
+void HATCH(int16_t& IRETCOD) {
+  const int16_t layer = CURSTAT.ICURLAY;
+  CURSTAT.ICURLAY = HATCH_LAYER;
+  IRETCOD = ST_DONE;
+  for (;;) {
+    const char* labels[2] = {"HATCH DIST=", "HATCH ANGL="};
+    float v[2] = {HATCHMEM.HATDIST, HATCHMEM.HATANG};
+    IRETCOD = cmdmenu::ask_values(MK_VALSHOWN, "ENTER PARAMETERS FOR HATCHING", labels, 2, v);
+    if (IRETCOD != ST_DONE) break;
+    // A distance of 0 gives no count of lines; below 0.001 is as good as none.
+    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || v[0] < 0.001f) {
+      QBEEP();
+      continue;
+    }
+    HATCHMEM.HATDIST = v[0];
+    HATCHMEM.HATANG = v[1];
+    if (!select_boundary(IRETCOD)) break;
+    IRETCOD = 1;
+    if (!flat_in_drawing_plane()) {
+      fld::set_text(MENUBLK.MENMSG, "ONLY 2-D CURVES ALLOWED FOR HATCHING");
+      ERRMSG(MENUBLK.MENMSG, IRETCOD);
+      break;
+    }
+    std::vector<Eva> boundary;
+    for (int16_t k = 0; k < SLCTPTR.NUMPTR; ++k) {
+      Eva e{};
+      GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k)], e);
+      boundary.push_back(e);
+    }
+    const int32_t room = std::max<int32_t>(0, CONFIG.MAXENT - ENTDAT.NUMENT) + 1;
+    for (const auto& s : hatch::lines(boundary, HATCHMEM.HATDIST, HATCHMEM.HATANG, room)) {
+      Eva e = make_line(s.x1, s.y1, s.x2, s.y2);
+      line_style(e) = 1.0f;
+      direction(e) = 1.0f;
+      ADDENT(e);
+      if (ENTDAT.NUMENT >= CONFIG.MAXENT) break;
+    }
+    IRETCOD = ST_DONE;
+    break;
+  }
+  PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
+  CURSTAT.ICURLAY = layer;
+}

@@ -1,0 +1,75 @@
+// Reading NC program lines: the parser that turns one line into a motion code and up to ten
+// values (shared by the NC program reading, the line output's read-back and the tool sweep),
+// the format guess made from a program's first lines, and the divisor of implied decimals.
+//
+// The library ncread/ holds this reader alone; it stands on core/ and platform/ only. The
+// reading command, its plotter and the read-back of the line output are machining/'s: they load
+// formats and finish jobs through the milling menus.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ncrecords.h"
+
+namespace ncread {
+// What the first lines of a program tell about its format.
+struct FormatGuess {
+  int abinc = -1;      // 1 absolute (G90 seen first), 0 incremental (G91), -1 neither found
+  bool point = false;  // a "." after an X or Y on a line: numbers carry a decimal point
+};
+// Scans at most the first ten lines, columns 1 to 79 of each.
+FormatGuess scan_format(const std::vector<std::string>& lines);
+
+// Every value read is divided by this: 1 for numbers with a decimal point; 10^places times the
+// unit factor for implied decimals (they were written with the unit factor too).
+float divisor(int16_t irlint, int16_t inchtomm);
+
+// The parser on a plain text (the first 79 characters count): see NCPARSE.
+void parse(std::string_view line, int16_t& code, std::array<float, 10>& values, int16_t& slot,
+           int16_t& status);
+
+// One parsed move as the plotter makes it: the line or arc record from the last plotted point,
+// a point at the end (cycle codes), a circle around the end (codes 32 and 33), the end point.
+struct PlotOut {
+  bool made = false;
+  Eva rec{};
+  bool point = false;
+  bool circle = false;
+  Eva circ{};
+  float ex = 0, ey = 0, ez = 0;
+  bool four = false;
+};
+// The geometry of NCPLOT without drawing or storing, arcs in PLANE (17 XY, 18 XZ, 19 YZ; a
+// lathe's arcs are always in its drawing plane). An arc that ends where it starts about a centre
+// off its start is a whole circle. False when the move makes no record: an arc whose centre falls
+// on its start or end, a whole circle given by its radius, an arc of XZ or YZ in a format that
+// gives arcs by their centre and angle, or a code that is not a move.
+bool plot_geometry(std::array<float, 10>& values, int code, float divisor, PlotOut& out, int plane = 17);
+
+// The line with comments (from "(" to ")", and from ";" to the end) blanked and every letter
+// in upper case: what the parser and the format guess look at.
+std::string words_only(std::string_view text);
+// 1 when the line sets absolute coordinates (G90), 0 incremental (G91), -1 neither; the last one
+// counts.
+int distance_mode(std::string_view text);
+// 17, 18 or 19 when the line selects the plane of its arcs (G17 XY, G18 XZ, G19 YZ), -1
+// when it does not; the last one counts.
+int plane_selected(std::string_view text);
+// True for a line the reading does not understand: parameters, expressions, subroutines and
+// their calls, and words of letters it does not know (the polar words @ and ^). Such lines are
+// skipped and counted.
+bool beyond_reading(std::string_view text);
+// True when the last parse met a number it could not read.
+bool last_unreadable();
+
+// The listing window of a reading: buffer line k (1 to 40) and the top index.
+std::string listing_line(int k);
+int listing_top();
+}  // namespace ncread
+
+// The parser on the work line of the NC reading: see ncread::parse.
+void NCPARSE(const NcText<79>& LINE, int16_t& ICODE, std::array<float, 10>& VALUES, int16_t& ISLOT,
+             int16_t& IRETCOD);
