@@ -56,7 +56,9 @@ __extension__ typedef unsigned __int128 Wide;  // the compilers' 128-bit integer
 // remainder give the rounding half away from zero with no doubt about ties (a nudge to the next
 // double would step past the tie where a unit of the last place is wider than a decimal). False
 // when the value is out of that range; no value beyond it has a fraction.
-bool round_abs_exact(double a, int d, std::string& out) {
+// The digits go to out (kExactChars at most), their count to len.
+constexpr std::size_t kExactChars = 64;
+bool round_abs_exact(double a, int d, char* out, std::size_t& len) {
   static constexpr uint64_t kPow10[18] = {1ull,
                                           10ull,
                                           100ull,
@@ -101,19 +103,27 @@ bool round_abs_exact(double a, int d, std::string& out) {
   }
   for (auto low = static_cast<uint64_t>(q); n == 0 || low != 0; low /= 10)
     buf[sizeof buf - 1 - n++] = static_cast<char>('0' + static_cast<int>(low % 10));
-  out.clear();
   // At least one digit before the point.
-  if (n <= static_cast<std::size_t>(d)) out.append(static_cast<std::size_t>(d) + 1 - n, '0');
-  out.append(buf + sizeof buf - n, n);
-  out.insert(out.size() - static_cast<std::size_t>(d), 1, '.');
+  const auto places = static_cast<std::size_t>(d);
+  len = 0;
+  if (n <= places) {
+    std::memset(out, '0', places + 1 - n);
+    len = places + 1 - n;
+  }
+  std::memcpy(out + len, buf + sizeof buf - n, n);
+  len += n;
+  std::memmove(out + len - places + 1, out + len - places, places);
+  out[len - places] = '.';
+  ++len;
   return true;
 }
 
 // Magnitude a (finite, >= 0) with d decimals, rounded half away from zero. Correct rounding of
 // the exact binary value breaks exact ties to even, so ties are found first and nudged upward.
 std::string round_abs(double a, int d) {
-  std::string exact;
-  if (round_abs_exact(a, d, exact)) return exact;
+  char exact[kExactChars];
+  std::size_t n = 0;
+  if (round_abs_exact(a, d, exact, n)) return std::string(exact, n);
   if (exact_tie(a, d)) a = std::nextafter(a, std::numeric_limits<double>::infinity());
   std::string out = fixed(a, d);
   if (d == 0) out += '.';  // the point is always written
@@ -147,15 +157,27 @@ std::string fmt_i(long long v, int w) { return right(std::to_string(v), w); }
 std::string fmt_f(double v, int w, int d) {
   if (d < 0) d = 0;
   if (!std::isfinite(v) || std::fabs(v) >= 1e40) return stars(w);
-  std::string digits = round_abs(std::fabs(v), d);
-  bool zero = digits.find_first_not_of("0.") == std::string::npos;
-  std::string s = (v < 0 && !zero ? "-" : "") + digits;
-  if (static_cast<int>(s.size()) > w) {
-    // Below 1 the leading zero is the first thing to give way.
-    std::size_t z = (s[0] == '-') ? 1 : 0;
-    if (s.compare(z, 2, "0.") == 0) s.erase(z, 1);
+  char exact[kExactChars];
+  std::size_t n = 0;
+  std::string slow;
+  const char* digits = exact;
+  if (!round_abs_exact(std::fabs(v), d, exact, n)) {
+    slow = round_abs(std::fabs(v), d);
+    digits = slow.data();
+    n = slow.size();
   }
-  return right(s, w);
+  const std::string_view text(digits, n);
+  const bool neg = v < 0 && text.find_first_not_of("0.") != std::string_view::npos;
+  std::size_t skip = 0;
+  // Below 1 the leading zero is the first thing to give way.
+  if (static_cast<int>(n + neg) > w && text.substr(0, 2) == "0.") skip = 1;
+  const std::size_t len = n - skip + neg;
+  if (w < 0 || len > static_cast<std::size_t>(w)) return stars(w);
+  std::string out(static_cast<std::size_t>(w), ' ');
+  char* p = out.data() + (static_cast<std::size_t>(w) - len);
+  if (neg) *p++ = '-';
+  std::memcpy(p, digits + skip, n - skip);
+  return out;
 }
 
 std::string fmt_a(std::string_view s, int w) { return pad(s, static_cast<std::size_t>(w > 0 ? w : 0)); }
