@@ -213,17 +213,3 @@ void PIXEND(float x, float y, float z, PixEnd& end) {
     end.r = pixel_row(y);
   }
 }
-
-void PIXSEG(const PixEnd& a, const PixEnd& b, const float* line, int16_t& c1, int16_t& r1, int16_t& c2,
-            int16_t& r2, char& flag) {
-  if (a.inside && b.inside) {
-    c1 = a.c;
-    r1 = a.r;
-    c2 = b.c;
-    r2 = b.r;
-    flag = 'I';
-    return;
-  }
-  int16_t spare = 0;
-  LINPIX(line, c1, r1, c2, r2, flag, spare);
-}

@@ -24,8 +24,19 @@ void PIXEND(float x, float y, float z, PixEnd& end);
 // LINPIX of the segment from a to b, both found by PIXEND from the points that line (fields 1-6
 // of a line record) holds: the pixels of the ends where both lie in the window (as LINPIX finds
 // them then), else LINPIX itself.
-void PIXSEG(const PixEnd& a, const PixEnd& b, const float* line, int16_t& c1, int16_t& r1, int16_t& c2,
-            int16_t& r2, char& flag);
+inline void PIXSEG(const PixEnd& a, const PixEnd& b, const float* line, int16_t& c1, int16_t& r1, int16_t& c2,
+                   int16_t& r2, char& flag) {
+  if (a.inside && b.inside) {
+    c1 = a.c;
+    r1 = a.r;
+    c2 = b.c;
+    r2 = b.r;
+    flag = 'I';
+    return;
+  }
+  int16_t spare = 0;
+  LINPIX(line, c1, r1, c2, r2, flag, spare);
+}
 void DRWLIN(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour);
 void VGALINE(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour);
 void HGCLINE(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour);
