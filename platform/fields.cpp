@@ -80,10 +80,12 @@ bool round_abs_exact(double a, int d, char* out, std::size_t& len) {
   if (d > 17 || !(a < 9.2e18)) return false;
   Wide q = 0;
   if (a != 0.0) {
-    int e = 0;
-    const double m = std::frexp(a, &e);  // a = m * 2^e, m in [0.5, 1)
-    const auto mant = static_cast<uint64_t>(std::ldexp(m, 53));
-    const int k = 53 - e;  // a = mant / 2^k, k > -11 below 2^63
+    // a = mant / 2^k from its bits (a subnormal has no hidden bit and the least exponent).
+    const auto bits = std::bit_cast<uint64_t>(a);
+    const int biased = static_cast<int>(bits >> 52);
+    uint64_t mant = bits & ((uint64_t{1} << 52) - 1);
+    if (biased != 0) mant |= uint64_t{1} << 52;
+    const int k = 1075 - (biased != 0 ? biased : 1);  // k > -11 below 2^63
     const Wide p = static_cast<Wide>(mant) * kPow10[d];  // below 2^113
     Wide r = 0;
     if (k <= 0) {
@@ -313,6 +315,14 @@ std::string pad(std::string_view s, std::size_t n) {
 
 std::string_view rtrim(std::string_view s) {
   std::size_t e = s.size();
+  // Eight at a time over the long blank tails of fixed fields: a byte is a blank or a NUL
+  // exactly when it has no bit outside 0x20.
+  while (e >= 8) {
+    uint64_t w = 0;
+    std::memcpy(&w, s.data() + e - 8, 8);
+    if ((w & 0xDFDFDFDFDFDFDFDFull) != 0) break;
+    e -= 8;
+  }
   while (e > 0 && (s[e - 1] == ' ' || s[e - 1] == '\0')) --e;
   return s.substr(0, e);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -166,7 +167,7 @@ std::string judged_fixed(double v, int w, int d) {
 }
 
 // Values as the files hold them (coordinates of a few decimals, floats widened, exact ties,
-// integers near the top of the range, tiny values) written with 0 to 9 decimals.
+// integers near the top of the range, tiny and subnormal values) written with 0 to 9 decimals.
 TEST(Fields, GeneratedRealFieldsWriteTheRoundedExactValue) {
   const int cases = testsupport::generated_cases(20000, 2000);
   const uint64_t seed = testsupport::generated_seed(20261217);
@@ -174,12 +175,13 @@ TEST(Fields, GeneratedRealFieldsWriteTheRoundedExactValue) {
   for (int k = 0; k < cases; ++k) {
     const int d = static_cast<int>(rng() % 10);
     double v = 0;
-    switch (rng() % 6) {
+    switch (rng() % 7) {
       case 0: v = static_cast<double>(static_cast<int64_t>(rng() % 2000001) - 1000000) / 1000.0; break;
       case 1: v = static_cast<double>(static_cast<float>(std::ldexp(static_cast<double>(rng() % 1000000), -10))); break;
       case 2: v = (static_cast<double>(rng() % 100000) + 0.5) / std::pow(10.0, d); break;  // near a tie
       case 3: v = std::ldexp(static_cast<double>(rng() % (uint64_t{1} << 53)), static_cast<int>(rng() % 60) - 50); break;
       case 4: v = std::ldexp(static_cast<double>(rng() % 1000 + 1), -static_cast<int>(rng() % 80)); break;
+      case 5: v = std::ldexp(static_cast<double>(rng() % 1000 + 1), -1074 + static_cast<int>(rng() % 100)); break;
       default: v = static_cast<double>(rng() % (uint64_t{1} << 63)); break;
     }
     if (rng() % 2) v = -v;
@@ -243,6 +245,20 @@ TEST(Fields, BlankPaddedTexts) {
   EXPECT_EQ(std::string(t.data(), 6), "LONGER");
   std::array<char, 4> zeros{};  // a record never written reads as an empty text
   EXPECT_EQ(fld::get_text(zeros), "");
+  // Long tails of blanks and NULs, and characters that differ from a blank in one bit only.
+  const struct {
+    std::string text;
+    std::size_t kept;
+  } tails[] = {
+      {"X" + std::string(70, ' '), 1},
+      {std::string(69, ' ') + "X" + std::string(9, ' '), 70},
+      {"AB" + std::string(3, '\0') + std::string(20, ' ') + std::string(8, '\0'), 2},
+      {"A" + std::string(15, ' ') + "\x60" + std::string(16, ' '), 17},
+      {"A" + std::string(15, ' ') + "\xA0" + std::string(7, ' '), 17},
+      {"A" + std::string(7, ' ') + "\x01" + std::string(8, '\0'), 9},
+      {std::string(64, ' '), 0},
+  };
+  for (const auto& t : tails) EXPECT_EQ(fld::rtrim(t.text).size(), t.kept) << t.text.size();
 }
 
 TEST(Fields, FloatToIntegerIsDefinedEverywhere) {
