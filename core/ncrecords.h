@@ -219,6 +219,6 @@ void set(NcText<N>& t, std::string_view s) {
 }
 template <std::size_t N>
 bool blank(const NcText<N>& t) {
-  return trimmed(t).empty();
+  return fld::rtrim(std::string_view(t.data(), N)).empty();
 }
 }  // namespace nc
