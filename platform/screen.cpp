@@ -542,15 +542,45 @@ void type_text(std::string_view text, int count, int16_t colour) {
     const int n = std::min(count, COLS - s.cur_col);
     const size_t base = size_t(s.cur_row) * COLS + size_t(s.cur_col);
     const uint8_t attr = uint8_t(colour);
-    for (; i < n; ++i) {
-      const uint8_t ch = std::size_t(i) < text.size() ? uint8_t(text[std::size_t(i)]) : uint8_t(' ');
-      Cell& c = s.cells[base + size_t(i)];
-      if (s.shown[base + size_t(i)] && c.ch == ch && c.attr == attr) continue;
-      c.ch = ch;
-      c.attr = attr;
-      draw_glyph(s.cur_col + i, s.cur_row, ch, attr);
-      s.shown[base + size_t(i)] = 1;
-      s.any_shown = true;
+    // The characters of the run, blank past the text's end.
+    char line[COLS];
+    const size_t in_text = std::min(size_t(n), text.size());
+    if (in_text > 0) std::memcpy(line, text.data(), in_text);
+    std::memset(line + in_text, ' ', size_t(n) - in_text);
+    static_assert(sizeof(Cell) == 2, "cells are compared as pairs of bytes");
+    const uint64_t attrs = (uint64_t(attr) << 8) * 0x0001000100010001ull;
+    // Four characters as four cells (character, attribute).
+    auto pairs = [attrs](const char* p) {
+      uint32_t v = 0;
+      std::memcpy(&v, p, 4);
+      uint64_t x = v;
+      x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+      x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+      return x | attrs;
+    };
+    while (i < n) {
+      const int end = std::min(i + 8, n);
+      if (end - i == 8) {
+        // Eight cells at a time where they show their characters already.
+        uint64_t shown = 0, lo = 0, hi = 0;
+        std::memcpy(&shown, &s.shown[base + size_t(i)], 8);
+        std::memcpy(&lo, &s.cells[base + size_t(i)], 8);
+        std::memcpy(&hi, &s.cells[base + size_t(i) + 4], 8);
+        if (shown == 0x0101010101010101ull && lo == pairs(line + i) && hi == pairs(line + i + 4)) {
+          i = end;
+          continue;
+        }
+      }
+      for (; i < end; ++i) {
+        const uint8_t ch = uint8_t(line[i]);
+        Cell& c = s.cells[base + size_t(i)];
+        if (s.shown[base + size_t(i)] && c.ch == ch && c.attr == attr) continue;
+        c.ch = ch;
+        c.attr = attr;
+        draw_glyph(s.cur_col + i, s.cur_row, ch, attr);
+        s.shown[base + size_t(i)] = 1;
+        s.any_shown = true;
+      }
     }
     s.cur_col += n;
     if (s.cur_col >= COLS) {
