@@ -530,9 +530,9 @@ void QTYPE(int16_t ch, int16_t colour) {
   touch();
 }
 
-// Repeats the character along the cursor's line, up to its end.
 namespace scr {
 void type_text(std::string_view text, int count, int16_t colour) {
+  if (count <= 0) return;
   Screen& s = S();
   int i = 0;
   if (s.cur_row >= 0 && s.cur_row < s.info.rows && s.cur_col >= 0 && s.cur_col < COLS &&
@@ -596,6 +596,7 @@ void type_text(std::string_view text, int count, int16_t colour) {
 }
 }  // namespace scr
 
+// Repeats the character along the cursor's line, up to its end.
 void QCHAR(int16_t ch, int16_t colour, int16_t count) {
   Screen& s = S();
   for (int i = 0; i < count && s.cur_col + i < COLS; ++i) put_cell(s.cur_col + i, s.cur_row, ch, colour);

@@ -661,7 +661,7 @@ TEST(ScreenKit, GeneratedTextRunIsTypedAsItsCharacters) {
       std::string text;
       for (int i = any(90); i > 0; --i) text.push_back(char('A' + any(4)));
       const int16_t col = int16_t(any(100) - 10), row = int16_t(any(rows + 4) - 2);
-      const int count = any(170);
+      const int count = any(172) - 2;  // none at all, too
       const int16_t colour = int16_t(any(16) + (rng() % 4 == 0 ? 128 : 0));
       QCMOV(col, row);
       if (way == 0) {
