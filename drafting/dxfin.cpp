@@ -125,16 +125,23 @@ class Reader {
   }
 
  private:
-  // One line without its line end (LF or CR LF). False at the end of the text.
+  // One line without its line end (LF, CR LF, or CR alone as older Mac programs write). False at
+  // the end of the text.
   bool line(std::string_view& out) {
     if (pos_ >= text_.size()) return false;
     const char* b = text_.data() + pos_;
     const std::size_t left = text_.size() - pos_;
     const void* nl = std::memchr(b, '\n', left);
-    const std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - b) : left;
-    pos_ += len + (nl ? 1 : 0);
+    std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - b) : left;
+    const void* cr = std::memchr(b, '\r', len);
+    std::size_t end = len + (nl ? 1 : 0);
+    if (cr) {
+      len = static_cast<std::size_t>(static_cast<const char*>(cr) - b);
+      end = len + 1;
+      if (end < left && b[end] == '\n') ++end;
+    }
+    pos_ += end;
     out = std::string_view(b, len);
-    if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
     return true;
   }
 
@@ -190,11 +197,17 @@ class Reader {
     return static_cast<int16_t>(MAXLAYERS - 1);
   }
 
-  // Hands one record over; false when the drawing is full. STORED tells whether it was kept.
+  // Hands one record over. STORED tells whether it was kept. Once the drawing is full the rest
+  // of the file is still read, each record it would have added counted as left out.
   bool append(Eva& rec, int16_t layer, bool* stored = nullptr) {
+    if (res_.left_out > 0) {
+      ++res_.left_out;
+      if (stored) *stored = false;
+      return true;
+    }
     const Take t = sink_(rec, layer);
     if (stored) *stored = t == Take::stored;
-    if (t == Take::full) return fail();
+    if (t == Take::full) ++res_.left_out;
     return true;
   }
 
@@ -570,6 +583,18 @@ bool load(const std::string& host_file, std::string& text) {
   return static_cast<std::streamoff>(in.gcount()) == size && !in.bad();
 }
 
+std::vector<std::string> messages(const Result& r) {
+  std::vector<std::string> out;
+  // A drawing filled up says so, and how much of the file did not fit; what the reading met
+  // after that point is no fault of the part that came in.
+  if (r.left_out > 0)
+    out.push_back(std::to_string(r.left_out) + " DXF ENTITIES LEFT OUT, THE DRAWING IS FULL");
+  else if (r.error)
+    out.emplace_back(dgn::MSG_FILE);
+  if (r.skipped > 0 || r.straightened > 0) out.push_back(skipped_message(r.skipped, r.straightened));
+  return out;
+}
+
 std::string skipped_message(int count, int straightened) {
   if (straightened == 0) return std::to_string(count) + " DXF ENTITIES OF OTHER TYPES SKIPPED";
   const std::string curved = std::to_string(straightened) + " POLYLINE ARCS MADE STRAIGHT";
@@ -650,16 +675,15 @@ void DXFIN(char& MODE, int16_t& IRETCOD) {
     return;
   }
   const dxfin::Sink sink = [](Eva& rec, int16_t layer) {
-    if (ENTDAT.NUMENT >= CONFIG.MAXENT) return dxfin::Take::full;
     CURSTAT.ICURLAY = layer;
-    return ADDENT(rec) ? dxfin::Take::stored : dxfin::Take::refused;
+    if (ADDENT(rec)) return dxfin::Take::stored;
+    // The append routine has given its own message for a full table.
+    return ENTDAT.NUMENT >= CONFIG.MAXENT ? dxfin::Take::full : dxfin::Take::refused;
   };
   const dxfin::Result res = dxfin::read(text, base, sink);
   // Whatever ended the reading, the operator's layer is current again.
   CURSTAT.ICURLAY = base;
-  if (res.error) ERRMSG(dgn::MSG_FILE, ignored);
-  if (res.skipped > 0 || res.straightened > 0)
-    ERRMSG(dxfin::skipped_message(res.skipped, res.straightened), ignored);
+  for (const std::string& m : dxfin::messages(res)) ERRMSG(m, ignored);
 }
 
 void DXFREAD(int16_t& IRETCOD) {

@@ -29,12 +29,13 @@ using Sink = std::function<Take(Eva& rec, int16_t layer)>;
 
 struct Result {
   // The file could not be read to its end: a line that is no group code, a number that cannot
-  // be read, no final EOF, or no room for a further entity. What came before it was handed over,
+  // be read, no final EOF. What came before it was handed over,
   // the last entity too when all its groups came before the text ended.
   bool error = false;
   int skipped = 0;       // entities of the ENTITIES section of types that are not imported, meshes
   int straightened = 0;  // polyline sides stored as straight lines though they had a bulge
   int layers = 0;        // layer names met
+  int left_out = 0;      // records that found the drawing full; the rest of the file was read
 };
 
 // Reads a whole DXF text. BASE_LAYER is the current layer, which holds for entities without a
@@ -56,6 +57,10 @@ Collected parse(std::string_view text, int16_t base_layer, int32_t room);
 std::string drawing_name(const std::string& dxfname);
 // The whole of a file (a host path) in memory; false when it cannot be opened or read.
 bool load(const std::string& host_file, std::string& text);
+// The messages the import shows after the reading, in order: how many entities were left out
+// of a full drawing (or else the file message when the file could not be read to its end), then
+// the skipped and straightened counts.
+std::vector<std::string> messages(const Result& r);
 // The one message that tells how many entities were skipped and how many curved polyline sides
 // came in straight (at most 60 characters).
 std::string skipped_message(int count, int straightened = 0);

@@ -39,17 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const float div = ncread::divisor(NCMOD.IRLINT, NCMOD2.INCHTOMM);
   int16_t code = 0, slot = 0, status = 0;
   std::array<float, 10> values{};
-  int plane = 17;
+  int plane = 17, diameter = -1;
   for (const std::string& l : lines) {
     if (ncread::beyond_reading(l)) continue;
+    for (const ncread::GWord& w : ncread::g_words(l))
+      if (w.sub < 0 && (w.num == 7 || w.num == 8)) diameter = w.num == 7 ? 1 : 0;
     const int mode = ncread::distance_mode(l);
     if (mode >= 0) NCMOD.IABINC = static_cast<int16_t>(mode);
     const int p = ncread::plane_selected(l);
     if (p > 0) plane = p;
-    ncread::parse(l, code, values, slot, status);
+    const std::string words = ncread::words_squeezed(l);
+    if (words.size() >= 79) continue;
+    ncread::parse(words, code, values, slot, status);
     if (status != 0 || slot == 0) continue;
     ncread::PlotOut out;
-    if (ncread::plot_geometry(values, code, div, out, plane)) {
+    if (ncread::plot_geometry(values, code, div, out, plane, diameter)) {
       DISPLAY.XLSTSHW = out.ex;
       DISPLAY.YLSTSHW = out.ey;
       if (!out.four) DISPLAY.ZLSTSHW = out.ez;

@@ -178,21 +178,9 @@ bool lift(int16_t& IRETCOD) {
   return st == ST_DONE;
 }
 
-// A rapid in the plane at the clearance.
+// A rapid in the plane at the height the tool has.
 bool rapid_to(float x, float y, int16_t& IRETCOD) {
-  Eva p{};
-  set_type(p, ENT_POINT);
-  point_x(p) = x;
-  point_y(p) = y;
-  point_z(p) = NCMOD.ZCLEAR;
-  const int16_t speed = NCMOD.ISPEED, iz3d = NCSTATE.IZ3D;
-  NCMOD.ISPEED = 0;
-  NCSTATE.IZ3D = 0;
-  NCMOD.ZCURRENT = MOVDATA.ZLAST;
-  NCFILE.CUTEVA = p;
-  NCMOVE(IRETCOD);
-  NCMOD.ISPEED = speed;
-  NCSTATE.IZ3D = iz3d;
+  nc::rapid_point(x, y, NCMOVE, IRETCOD);
   return IRETCOD == ST_DONE;
 }
 }  // namespace
@@ -311,7 +299,8 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
       // A cut at depth in rapid mode is asked about, as the tool-down command asks.
       // The wire machines have no tool up: every solid entity is a cut.
       const bool wire = NCACTION.IHANSVED == 1 || NCACTION.ICHARMIL == 1;
-      if (NCMOD.ISPEED == 0 && (MOVDATA.ZLAST < NCMOD.ZCLEAR || wire) && !toolmove::ask_feed_rate(IRETCOD)) return;
+      if (NCMOD.ISPEED == 0 && (MOVDATA.ZLAST < NCMOD.ZCLEAR || wire) && !toolmove::ask_feed_rate(IRETCOD))
+        return;
     } else if (line_style(eva) == 2.0f && !router) {
       tool_at_rate("UP", 0);
     }
@@ -319,15 +308,22 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
   }
 
   // On the lathe a solid entity is a cut whatever the tool's position (there is no tool up).
-  // One that starts away from the tool is reached at the rapid rate out, along and in (the
-  // tool first out to the larger radius, clear of the part), not fed straight to its end
-  // through whatever lies between; in rapid mode the cut is asked about as on the mill.
+  // One that starts away from the tool is reached at the rapid rate out, along and in: the
+  // tool first out to the tool's home radius (or the start's, if larger), clear of the part and
+  // its stock, then along the axis, then in; not fed straight to its end through whatever lies
+  // between. A cut across the axis (a face) is reached from in front of it, beside the stock
+  // that may stand on the face. In rapid mode the cut is asked about as on the mill.
   if (ACT == 'Y' && NCACTION.ILATHE == 1 && line_style(eva) == 1.0f) {
     float sx = 0.0f, sy = 0.0f;
     if (travel_start(eva, type, sx, sy) && far_from_tool(sx, sy)) {
-      const float out = std::max(MOVDATA.YLAST, sy);
+      const float out = std::max({MOVDATA.YLAST, sy, NCMODAL.PARAM[11]});
+      const bool face = type == ENT_LINE && std::fabs(line_x2(eva) - line_x1(eva)) < 1e-4f &&
+                        std::fabs(line_y2(eva) - line_y1(eva)) >= 1e-4f;
+      const float front = NCMOD.ZCLEAR > 0.0f ? NCMOD.ZCLEAR : 1.0f;
+      const float ax = face ? sx + (MOVDATA.XLAST >= sx ? front : -front) : sx;
       if (MOVDATA.YLAST < out && !rapid_to(MOVDATA.XLAST, out, IRETCOD)) return;
-      if (far_from_tool(sx, out) && !rapid_to(sx, out, IRETCOD)) return;
+      if (far_from_tool(ax, out) && !rapid_to(ax, out, IRETCOD)) return;
+      if (far_from_tool(ax, sy) && !rapid_to(ax, sy, IRETCOD)) return;
       if (far_from_tool(sx, sy) && !rapid_to(sx, sy, IRETCOD)) return;
     }
     if (NCMOD.ISPEED == 0 && !toolmove::ask_feed_rate(IRETCOD)) return;

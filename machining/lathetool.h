@@ -1,4 +1,3 @@
-// Lathe tool shape.
+// Lathe tool shape: declared with the NC output's layer below, where it now lives.
 #pragma once
-#include <cstdint>
-void TOOLSHAPE(float X, float Y, int16_t MODE);
+#include "core/lathetool.h"

@@ -17,8 +17,8 @@ namespace {
 constexpr double kDeg = 57.29578;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kEps = 0.00008;
-// The values of the previous move. The height is NaN until a line has stated it, so that the
-// first move of a program says where the tool is to be before it moves in the plane.
+// The values of the previous move. Each axis is NaN until a line has stated it, so that the
+// first move of a program says where the tool is to be, the height before the plane.
 std::array<float, 10> g_last{};
 bool g_write_failed = false;
 const char* const kOneAxis = "THIS FORMAT CUTS ONE AXIS A LINE: NO DIAGONALS";
@@ -75,7 +75,8 @@ void NCCONV(int16_t& IRETCOD) {
   if (IRETCOD == ST_FAILED) {
     V.MOVVAL.fill(0.0f);
     g_last.fill(0.0f);
-    g_last[2] = std::numeric_limits<float>::quiet_NaN();
+    // Nothing is stated yet: the first move writes every axis, the height first.
+    g_last[0] = g_last[1] = g_last[2] = std::numeric_limits<float>::quiet_NaN();
     return;
   }
   IRETCOD = ST_DONE;
@@ -131,7 +132,7 @@ void NCCONV(int16_t& IRETCOD) {
     const int order_up[3] = {3, 1, 2}, order_down[3] = {1, 2, 3};
     for (const int k : rises ? order_up : order_down) {
       const double v = val(k);
-      if (!changes(k)) continue;
+      if (!changes(k) || (nc::height_word_only() && k != 3)) continue;
       std::string l = value_line(std::string(code == 1 ? "GO " : "GOf") + axis[k - 1], 5, v, v < -0.00005, 4);
       if (l.empty()) {
         IRETCOD = ST_FAILED;
@@ -184,6 +185,10 @@ void NCCONV(int16_t& IRETCOD) {
   }
   nc::set_line("");
   if (ENTTYP(shown) == 2 || ENTTYP(shown) == 3) DRAWENT(shown, 1);
-  g_last = V.MOVVAL;
+  // An axis the move did not write keeps what the control was last told.
+  if (nc::height_word_only())
+    g_last[2] = V.MOVVAL[2];
+  else
+    g_last = V.MOVVAL;
   if (g_write_failed) nc::refuse(nc::kWriteError, IRETCOD);
 }

@@ -28,6 +28,7 @@ void NCBLOCK(int16_t& IRETCOD) {
 
 namespace {
 void move_one(int16_t& IRETCOD);
+void move_pieces(int16_t& IRETCOD);
 
 constexpr double kTwoPi = 6.283185307179586;
 
@@ -42,7 +43,101 @@ void arc_ends(const Eva& a, double& xs, double& ys, double& xe, double& ye) {
 }  // namespace
 
 namespace {
+// What the program has told the controller of where the tool is. A new job's tool stands
+// wherever the machine left it: the height and the plane count as stated only once a block
+// has written them.
 bool g_height_stated = true;
+bool g_plane_stated = true;
+bool g_plane_pending = false;  // the move being made states the plane
+
+// The tool's home on the lathe, from the format (machine Z along drawing X, the radius along Y).
+float lathe_home_x() { return NCMODAL.PARAM[10]; }
+float lathe_home_radius() { return NCMODAL.PARAM[11]; }
+
+bool is_cycle(int16_t code) { return code == 73 || (code >= 81 && code <= 89); }
+
+// Whether the move asked for moves the tool: an entity followed, a Z move, a machine-coordinate
+// rapid or a cycle. A set position (G92) moves nothing.
+bool moves_tool() {
+  if (type_nearest(NCFILE.CUTEVA) != 0) return true;
+  const int16_t code = MOVDATA.ICODE;
+  return code == 0 || code == 1 || code == 2 || code == 3 || code == 53 || is_cycle(code);
+}
+
+// Whether the move, made from where the program counts the tool, could run from anywhere: a
+// rapid in the plane at the clearance or above, a machine-coordinate rapid, a cycle (it goes
+// across at the height it starts at). Anything else (a cut, a plunge, an arc) starts where the
+// tool is and needs it there first.
+bool runs_from_anywhere() {
+  if (nc::lathe_output()) return false;
+  const Eva& e = NCFILE.CUTEVA;
+  const int16_t t = type_nearest(e);
+  if (t == 0) return MOVDATA.ICODE == 53 || is_cycle(MOVDATA.ICODE);
+  if (t != 1 && t != 21 && t != 2 && t != 22) return false;
+  const bool rapid = NCMOD.ISPEED == 0 || ((t == 2 || t == 22) && line_style(e) == 2.0f);
+  return rapid && NCSTATE.IZ3D == 0 && NCMOD.ZCURRENT >= NCMOD.ZCLEAR;
+}
+
+// A rapid to (x, y) at the height the tool has, as one block.
+void rapid_block(float x, float y, int16_t& IRETCOD) { nc::rapid_point(x, y, move_one, IRETCOD); }
+
+// The words of the plane are written again by the next block, whatever the modal memory holds.
+void forget_plane() {
+  MOVDATA.IVALLST[0] = NC_NOVALUE;
+  MOVDATA.IVALLST[1] = NC_NOVALUE;
+}
+
+// The start block, one rule for every output with a height: before the program's first move the
+// tool goes up to the clearance (or stays above it) with the height word alone, then across to
+// where the program counts it with every word of the plane, so that the move runs as drawn from
+// wherever the tool stood. On the lathe the height is the radius: out to the tool's home first,
+// then along the axis. An incremental program runs from where the operator sets the tool (the
+// program zero, at the clearance): nothing can be stated there.
+bool state_position(int16_t& IRETCOD) {
+  const bool lathe = nc::lathe_output();
+  if ((!nc::clearance_output() && !lathe) || NCMOD.IABINC == 0) {
+    g_height_stated = g_plane_stated = true;
+    return true;
+  }
+  const Eva cut = NCFILE.CUTEVA;
+  const float zc = NCMOD.ZCURRENT;
+  const NcText<70> words = NCFILE.ADDSTR;  // they belong to the move asked for
+  const NcText<2> ud = NCSTATE.TOOLUD;
+  const int16_t tooldn = NCMOD.ITOOLDN, code = MOVDATA.ICODE, numval = MOVDATA.NUMVAL;
+  const auto values = MOVDATA.MOVVAL;  // a cycle's or a Z move's block is prepared already
+  const bool anywhere = runs_from_anywhere();
+  const float counted_x = MOVDATA.XLAST, counted_y = MOVDATA.YLAST;
+  NCFILE.ADDSTR.fill(' ');
+  if (!g_height_stated) {
+    if (lathe) {
+      nc::z_word_only(true);
+      rapid_block(MOVDATA.XLAST, std::max(MOVDATA.YLAST, lathe_home_radius()), IRETCOD);
+      nc::z_word_only(false);
+    } else {
+      nc::z_rapid(std::max(NCMOD.ZCLEAR, MOVDATA.ZLAST), IRETCOD);
+    }
+    if (IRETCOD == ST_DONE) g_height_stated = true;
+  }
+  forget_plane();
+  if (IRETCOD == ST_DONE && !g_plane_stated && !anywhere) {
+    rapid_block(counted_x, MOVDATA.YLAST, IRETCOD);
+    // On the lathe the tool may have gone out beyond where it is counted: back in, along X.
+    if (IRETCOD == ST_DONE && std::fabs(MOVDATA.YLAST - counted_y) > 1e-4f)
+      rapid_block(counted_x, counted_y, IRETCOD);
+    if (IRETCOD == ST_DONE) g_plane_stated = true;
+  }
+  // A move that runs from anywhere states the plane itself.
+  g_plane_pending = !g_plane_stated;
+  NCFILE.CUTEVA = cut;
+  NCFILE.ADDSTR = words;
+  NCSTATE.TOOLUD = ud;
+  NCMOD.ITOOLDN = tooldn;
+  NCMOD.ZCURRENT = zc;
+  MOVDATA.MOVVAL = values;
+  MOVDATA.NUMVAL = numval;
+  MOVDATA.ICODE = code;
+  return IRETCOD == ST_DONE;
+}
 }  // namespace
 
 namespace nc {
@@ -53,7 +148,31 @@ bool gcode_mill() {
          A.IHPGL == 0 && NCMOD2.INOG <= 1;
 }
 
-void set_height_stated(bool stated) { g_height_stated = stated; }
+bool lathe_output() { return NCACTION.ILATHE == 1; }
+
+bool clearance_output() {
+  const NcActionRec& A = NCACTION;
+  return A.ILATHE == 0 && CURMODE.ILATHXZ == 0 && A.IHANSVED == 0 && A.ICHARMIL == 0 && A.IAGIE == 0 &&
+         A.IBENDER == 0 && A.IHPGL == 0 && !agie15();
+}
+
+void set_height_stated(bool stated) { g_height_stated = g_plane_stated = stated; }
+
+void rapid_point(float x, float y, void (*emit)(int16_t&), int16_t& IRETCOD) {
+  Eva p{};
+  set_type(p, ENT_POINT);
+  point_x(p) = x;
+  point_y(p) = y;
+  point_z(p) = MOVDATA.ZLAST;
+  const int16_t speed = NCMOD.ISPEED, iz3d = NCSTATE.IZ3D;
+  NCMOD.ISPEED = 0;
+  NCSTATE.IZ3D = 0;
+  NCMOD.ZCURRENT = MOVDATA.ZLAST;
+  NCFILE.CUTEVA = p;
+  emit(IRETCOD);
+  NCMOD.ISPEED = speed;
+  NCSTATE.IZ3D = iz3d;
+}
 
 void z_rapid(float z, int16_t& IRETCOD) { z_move(z, 0, IRETCOD); }
 
@@ -78,7 +197,6 @@ void z_move(float z, int16_t code, int16_t& IRETCOD) {
   W.ICODE = code;
   W.NUMVAL = 3;
   NCFILE.CUTEVA.fill(0.0f);
-  g_height_stated = true;
   z_word_only(true);
   M.ISPEED = code;
   // The record of the move keeps the tool state it leaves.
@@ -94,7 +212,28 @@ void z_move(float z, int16_t code, int16_t& IRETCOD) {
   if (IRETCOD != ST_DONE) {
     NCSTATE.TOOLUD = ud;
     M.ITOOLDN = tooldn;
+  } else if (M.IABINC == 1) {
+    g_height_stated = true;
   }
+}
+
+void end_position(int16_t& IRETCOD) {
+  IRETCOD = ST_DONE;
+  if (lathe_output()) {
+    // Off the part first, outward, and only then along the axis: the end lines may run both
+    // axes at once.
+    const float out = std::max(MOVDATA.YLAST, lathe_home_radius());
+    if (MOVDATA.YLAST < out) {
+      z_word_only(true);
+      rapid_block(MOVDATA.XLAST, out, IRETCOD);
+      z_word_only(false);
+      if (IRETCOD != ST_DONE) return;
+    }
+    if (std::fabs(MOVDATA.XLAST - lathe_home_x()) > 1e-4f)
+      rapid_block(lathe_home_x(), MOVDATA.YLAST, IRETCOD);
+    return;
+  }
+  if (clearance_output() && MOVDATA.ZLAST < NCMOD.ZCLEAR) z_rapid(NCMOD.ZCLEAR, IRETCOD);
 }
 }  // namespace nc
 
@@ -103,28 +242,17 @@ void z_move(float z, int16_t code, int16_t& IRETCOD) {
 // nearly (a controller would cut a full circle).
 void NCMOVE(int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
-  // A program's first move in the plane would run at whatever height the tool stands: the tool
-  // goes to the clearance (or stays above it) first. The routing machine's Z is a mill's.
-  if (!g_height_stated && NCFILE.INCFILOP == 1 && (nc::gcode_mill() || NCACTION.IMORBID == 1)) {
-    const int16_t code = MOVDATA.ICODE;
-    const bool cycle = type_nearest(NCFILE.CUTEVA) == 0 && (code == 73 || (code >= 81 && code <= 89));
-    if (type_nearest(NCFILE.CUTEVA) != 0 || cycle) {
-      const float zc = NCMOD.ZCURRENT;
-      const NcText<70> words = NCFILE.ADDSTR;  // they belong to the move asked for
-      // A cycle's block is prepared already: it goes out after the height.
-      const auto values = MOVDATA.MOVVAL;
-      const int16_t numval = MOVDATA.NUMVAL;
-      NCFILE.ADDSTR.fill(' ');
-      nc::z_rapid(std::max(NCMOD.ZCLEAR, MOVDATA.ZLAST), IRETCOD);
-      NCFILE.ADDSTR = words;
-      NCMOD.ZCURRENT = zc;
-      MOVDATA.MOVVAL = values;
-      MOVDATA.NUMVAL = numval;
-      MOVDATA.ICODE = code;
-      if (IRETCOD != ST_DONE) return;
-    }
-    g_height_stated = true;
-  }
+  g_plane_pending = false;
+  if ((!g_height_stated || !g_plane_stated) && NCFILE.INCFILOP == 1 && moves_tool() &&
+      !state_position(IRETCOD))
+    return;
+  move_pieces(IRETCOD);
+  if (IRETCOD == ST_DONE && g_plane_pending) g_plane_stated = true;
+  g_plane_pending = false;
+}
+
+namespace {
+void move_pieces(int16_t& IRETCOD) {
   const Eva whole = NCFILE.CUTEVA;
   const int16_t t = type_nearest(whole);
   if (t != 3 && t != 23) return move_one(IRETCOD);
@@ -161,6 +289,8 @@ void NCMOVE(int16_t& IRETCOD) {
   NCFILE.CUTEVA = whole;
 }
 
+}  // namespace
+
 namespace {
 void move_one(int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
@@ -181,6 +311,13 @@ void move_one(int16_t& IRETCOD) {
     return;
   }
   if (IRETCOD != ST_DONE) return;
+  // A rapid or feed that writes no coordinate moves nothing: a block of its motion word alone
+  // would only be read as a change of mode.
+  if (NCACTION.IDYNAMIT != 1 && !nc::agie15() && (MOVDATA.ICODE == 0 || MOVDATA.ICODE == 1) &&
+      nc::block_words() == 0 && nc::blank(NCFILE.ADDSTR)) {
+    MOVDATA = move_before;
+    return;
+  }
   if (!nc::blank(NCFILE.ADDSTR) && !nc::agie15()) {
     std::string s = nc::current_line();
     while (!s.empty() && s.back() == ' ') s.pop_back();

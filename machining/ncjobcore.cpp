@@ -42,6 +42,13 @@ bool job_name_allowed(std::string_view name) {
 namespace {
 bool g_compensation = false;  // a G41 or G42 line is in force
 
+// The number of start lines a new job of the loaded format gets.
+int32_t start_lines() {
+  int32_t n = 0;
+  while (n < 10 && !blank(NCMOD.NCLINE[static_cast<std::size_t>(n)])) ++n;
+  return n;
+}
+
 // Cutter compensation as the literal lines of the job turn it on and off.
 void follow_compensation(const std::string& text) {
   for (std::size_t i = 0; i + 2 < text.size(); ++i) {
@@ -89,6 +96,8 @@ int add_literal() {
 }
 
 const char* literal_message(int result) { return result == LIT_TOO_LONG ? kTooLong : kWriteError; }
+
+bool job_holds_moves() { return NCSTATE.NUMREC > 1 + start_lines(); }
 
 int start_new_job(std::string_view tmpname, ShownHook shown) {
   NCSTATE.NUMREC = 1;
@@ -149,7 +158,9 @@ bool continue_job(std::string_view tmpname) {
   NCRUN.ICUTAUTO = 0;
   NCFILE.INCFILOP = 1;
   g_compensation = false;
-  set_height_stated(true);
+  // The job's earlier lines have taken the tool to a stated place when it holds more than its
+  // start lines; a job of start lines alone goes on as a new one.
+  set_height_stated(job_holds_moves());
   return true;
 }
 
@@ -164,10 +175,11 @@ void finish_job(std::vector<std::string>& messages, ShownHook shown) {
     close();
     return;
   }
-  // A mill (or routing) program ends with the tool up at the clearance, before the spindle stops.
-  if ((gcode_mill() || NCACTION.IMORBID == 1) && NCSTATE.NUMREC > 1 && MOVDATA.ZLAST < NCMOD.ZCLEAR) {
+  // A program ends with the tool up at the clearance (on the lathe out of the part and home),
+  // before the spindle stops, whatever the last command left.
+  if (job_holds_moves()) {
     int16_t st = 0;
-    z_rapid(NCMOD.ZCLEAR, st);
+    end_position(st);
   }
   const int32_t kept_icurln = NCFILE.ICURLN;
   const int16_t kept_blknum = NCMOD.IBLKNUM;

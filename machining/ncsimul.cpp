@@ -27,6 +27,10 @@
 namespace {
 constexpr double kDeg = 57.29578;
 constexpr double kTwoPi = 6.283185307179586;
+// How far a radius may fall short of half the chord (rounding of the words), and how far an
+// arc's end may lie off the circle through its start, before the arc is refused.
+constexpr double kRadiusSlack = 0.002;
+constexpr double kEndSlack = 0.01;
 const char* const kReadError = "ERROR TRYING TO READ NC FILE";
 
 // The program being read: its lines and the next one to hand out.
@@ -181,9 +185,13 @@ bool upright_arc(const std::array<float, 10>& W, int code, double D, int plane, 
   if (radius_form) {
     float cu = 0, cv = 0;
     int16_t cc = 0;
-    const float rad = static_cast<float>(W[3] / D);
-    const double* a = code == 2 ? end : last;
-    const double* b = code == 2 ? last : end;
+    float rad = static_cast<float>(W[3] / D);
+    const bool longway = rad < 0.0f;
+    if (longway) rad = -rad;
+    if (std::hypot(pu(end) - pu(last), pv(end) - pv(last)) / 2.0 - rad > kRadiusSlack) return false;
+    const bool from_end = (code == 2) != longway;
+    const double* a = from_end ? end : last;
+    const double* b = from_end ? last : end;
     CENRAD(static_cast<float>(pu(a)), static_cast<float>(pv(a)), static_cast<float>(pu(b)),
            static_cast<float>(pv(b)), rad, cu, cv, cc);
     q[ap.u] = cu / ap.su;
@@ -195,6 +203,7 @@ bool upright_arc(const std::array<float, 10>& W, int code, double D, int plane, 
   const double t = 0.00001;
   const double lu = pu(last) - pu(q), lv = pv(last) - pv(q), eu = pu(end) - pu(q), ev = pv(end) - pv(q);
   if ((std::fabs(lu) < t && std::fabs(lv) < t) || (std::fabs(eu) < t && std::fabs(ev) < t)) return false;
+  if (!radius_form && std::fabs(std::hypot(eu, ev) - std::hypot(lu, lv)) > kEndSlack) return false;
   const double a1 = std::atan2(lv, lu);
   double a2 = std::atan2(ev, eu);
   if (std::fabs(eu - lu) < t && std::fabs(ev - lv) < t) {
@@ -216,7 +225,7 @@ bool upright_arc(const std::array<float, 10>& W, int code, double D, int plane, 
 }  // namespace
 
 namespace ncread {
-bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out, int plane) {
+bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out, int plane, int diameter) {
   out = PlotOut{};
   NcModRec& M = NCMOD;
   const double t = 0.00001;
@@ -239,9 +248,12 @@ bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out, in
   std::array<float, 10> W = V;
   if (NCACTION.ILATHE == 1) {
     std::swap(W[0], W[1]);
-    if (NCMOD2.IXIDIAM == 2 || NCMOD2.IXIDIAM == 3) W[1] /= 2.0f;
+    if (diameter == 1 || (diameter < 0 && (NCMOD2.IXIDIAM == 2 || NCMOD2.IXIDIAM == 3))) W[1] /= 2.0f;
     std::swap(W[3], W[4]);
     if (NCMOD2.IXIDIAM == 3) W[4] /= 2.0f;
+  } else if (diameter == 1) {
+    // A program in diameter mode (G7) read as a mill's: X is a diameter, its centre words radii.
+    W[0] /= 2.0f;
   }
   auto w = [&](int k) { return static_cast<double>(W[static_cast<std::size_t>(k - 1)]); };
   const double lx = DISPLAY.XLSTSHW, ly = DISPLAY.YLSTSHW, lz = DISPLAY.ZLSTSHW;
@@ -283,9 +295,14 @@ bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out, in
       if (DISPLAY.IXYA == 1 || circl == 3) {
         radius_form = true;
         rad = w(4) / D;
+        // A negative radius asks for the long way round: the centre lies on the other side.
+        const bool longway = rad < 0.0;
+        if (longway) rad = -rad;
+        // The controller refuses a radius that cannot reach the end point.
+        if (std::hypot(ex - lx, ey - ly) / 2.0 - rad > kRadiusSlack) return false;
         float cx = 0, cy = 0;
         int16_t cc = 0;
-        if (code == 2)
+        if ((code == 2) != longway)
           CENRAD(static_cast<float>(ex), static_cast<float>(ey), static_cast<float>(lx),
                  static_cast<float>(ly), static_cast<float>(rad), cx, cy, cc);
         else
@@ -318,7 +335,11 @@ bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out, in
     if (circl != 1) {
       if (std::fabs(ex - qx) < t && std::fabs(ey - qy) < t) return false;
       a2 = std::atan2(ey - qy, ex - qx);
-      if (circl == 0 || circl == 2) rad = std::hypot(lx - qx, ly - qy);
+      if (circl == 0 || circl == 2) {
+        rad = std::hypot(lx - qx, ly - qy);
+        // An end off the circle through the start is no arc the controller runs.
+        if (!radius_form && std::fabs(std::hypot(ex - qx, ey - qy) - rad) > kEndSlack) return false;
+      }
       // An arc that ends where it starts, about a centre off its start, is a whole circle (a
       // radius alone names no centre for it).
       if (std::fabs(ex - lx) < t && std::fabs(ey - ly) < t) {
@@ -372,14 +393,8 @@ bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out, in
 }  // namespace ncread
 
 namespace {
-// NCPLOT in the plane of the arcs; IRETCOD ST_FAILED when an arc move cannot be drawn.
-void plot(std::array<float, 10>& VALUES, int16_t ICODE, float DIVISOR, int plane, int16_t& IRETCOD) {
-  IRETCOD = ST_DONE;
-  ncread::PlotOut p;
-  if (!ncread::plot_geometry(VALUES, ICODE, DIVISOR, p, plane)) {
-    if (ICODE == 2 || ICODE == 3) IRETCOD = ST_FAILED;
-    return;
-  }
+// A plotted move drawn (IDISPLAY 1) or stored, and the last plotted point advanced to its end.
+void store_plot(const ncread::PlotOut& p, int ICODE) {
   if (plotted_code(ICODE)) {
     CURSTAT.ICURLAY = (ICODE == 0 || ICODE == 5) ? 98 : 99;
     const int16_t layer = CURSTAT.ICURLAY;
@@ -417,6 +432,18 @@ void plot(std::array<float, 10>& VALUES, int16_t ICODE, float DIVISOR, int plane
   DISPLAY.XLSTSHW = p.ex;
   DISPLAY.YLSTSHW = p.ey;
   if (!p.four) DISPLAY.ZLSTSHW = p.ez;
+}
+
+// NCPLOT in the plane of the arcs; IRETCOD ST_FAILED when an arc move cannot be drawn.
+void plot(std::array<float, 10>& VALUES, int16_t ICODE, float DIVISOR, int plane, int16_t& IRETCOD,
+          int diameter = -1) {
+  IRETCOD = ST_DONE;
+  ncread::PlotOut p;
+  if (!ncread::plot_geometry(VALUES, ICODE, DIVISOR, p, plane, diameter)) {
+    if (ICODE == 2 || ICODE == 3) IRETCOD = ST_FAILED;
+    return;
+  }
+  store_plot(p, ICODE);
 }
 
 }  // namespace
@@ -553,7 +580,7 @@ void SIMZERO(int16_t& IRETCOD) {
 namespace {
 // A change between absolute and incremental words in the middle of a program: incremental words
 // count from zero, absolute ones that a line leaves out stay where the tool is.
-void switch_distance_mode(int mode, std::array<float, 10>& values, float div) {
+void switch_distance_mode(int mode, std::array<float, 10>& values, float div, int diameter) {
   NCMOD.IABINC = static_cast<int16_t>(mode);
   if (mode == 0) {
     values.fill(0.0f);
@@ -564,13 +591,114 @@ void switch_distance_mode(int mode, std::array<float, 10>& values, float div) {
   const float y = (DISPLAY.YLSTSHW - NCMOD.YABSOR + NCMOD.YTOOLDIS) * d;
   const float z = (DISPLAY.ZLSTSHW - NCMOD.ZABSOR + NCMOD.ZTOOLDIS) * d;
   if (NCACTION.ILATHE == 1) {
-    values[0] = (NCMOD2.IXIDIAM == 2 || NCMOD2.IXIDIAM == 3) ? 2.0f * y : y;
+    const bool diam = diameter == 1 || (diameter < 0 && (NCMOD2.IXIDIAM == 2 || NCMOD2.IXIDIAM == 3));
+    values[0] = diam ? 2.0f * y : y;
     values[1] = x;
   } else {
-    values[0] = x * (NCMOD.XSCLFACT >= 0.01f ? NCMOD.XSCLFACT : 1.0f);
+    values[0] = x * (NCMOD.XSCLFACT >= 0.01f ? NCMOD.XSCLFACT : 1.0f) * (diameter == 1 ? 2.0f : 1.0f);
     values[1] = y * (NCMOD.YSCLFACT >= 0.01f ? NCMOD.YSCLFACT : 1.0f);
     values[2] = z * (NCMOD.ZSCLFACT >= 0.01f ? NCMOD.ZSCLFACT : 1.0f);
   }
+}
+
+// Words of G-code programs that move the machine, or shift where its words lead, in ways no
+// record of the reading holds: offsets and their rotation (G10, G52, G43.1, whose axis words are
+// no move), returns to a home position the machine keeps (G28, G30), probing (G38.n), rigid
+// tapping (G33.1), splines (G5.1, G5.2, G5.3) and the lathe cycles (G70 to G72, G74 to G76),
+// whose moves the controller works out itself.
+bool unheld_motion(const std::vector<ncread::GWord>& words) {
+  for (const ncread::GWord& w : words) {
+    if (w.sub < 0 && (w.num == 10 || w.num == 28 || w.num == 30 || w.num == 52 || (w.num >= 70 && w.num <= 72) ||
+                      (w.num >= 74 && w.num <= 76)))
+      return true;
+    if (w.sub >= 0 && (w.num == 38 || (w.num == 33 && w.sub == 1) || (w.num == 5 && w.sub >= 1) ||
+                       (w.num == 43 && w.sub == 1)))
+      return true;
+  }
+  return false;
+}
+
+bool cycle_code(int c) { return c == 73 || (c >= 81 && c <= 89); }
+
+// In G-code the centre words and the radius of an arc hold for their own line only: a word the
+// line leaves out is 0 (G2 X10 Y-10 I10 has J0), and the radius or centre form is the one the line
+// uses, whatever an earlier arc or cycle line held.
+void arc_words_of_the_line(const std::string& words, std::array<float, 10>& v) {
+  const bool i = ncread::has_word(words, 'I'), j = ncread::has_word(words, 'J'),
+             k = ncread::has_word(words, 'K'), r = ncread::has_word(words, 'R');
+  const bool r_in_slot_6 = NCMOD.ICIRCL == 2;
+  if (!i && !(r && !r_in_slot_6)) v[3] = 0.0f;
+  if (NCACTION.ILATHE == 1) {
+    if (!j && !k) v[4] = 0.0f;
+  } else {
+    if (!j) v[4] = 0.0f;
+    if (!k) v[6] = 0.0f;
+  }
+  if (r_in_slot_6 && !r) v[5] = 0.0f;
+  if (r && !r_in_slot_6)
+    DISPLAY.IXYA = 1;
+  else if (i || j || k)
+    DISPLAY.IXYA = 0;
+}
+
+// True when X words are diameters: after G7, or in a lathe format that writes them so until G8.
+bool diameter_words(int diameter) {
+  if (diameter >= 0) return diameter == 1;
+  return NCACTION.ILATHE == 1 && (NCMOD2.IXIDIAM == 2 || NCMOD2.IXIDIAM == 3);
+}
+
+// The holes of a canned cycle line in the XY plane, as the controller drills them: L repeats
+// (each moved by the X and Y increments in an incremental program, on the same spot in an
+// absolute one), the R level and depth absolute or, in an incremental program, the R level from
+// the height the line starts at and the depth from the R level. Each hole is drawn as the plotter
+// draws a cycle move, a dashed line to the bottom and a point there; the tool then stands at the
+// R level (G99) or at the height the series began at, when that is higher (G98).
+void drill_holes(const std::string& raw, ncsimul::Reading& rd) {
+  NcModRec& M = NCMOD;
+  std::array<float, 10>& v = rd.values;
+  const double D = (rd.div != 0.0f && std::isfinite(rd.div)) ? rd.div : 1.0;
+  const double sx = M.XSCLFACT >= 0.01f ? M.XSCLFACT : 1.0, sy = M.YSCLFACT >= 0.01f ? M.YSCLFACT : 1.0,
+               sz = M.ZSCLFACT >= 0.01f ? M.ZSCLFACT : 1.0;
+  const std::size_t rslot = M.ICIRCL == 2 ? 5 : 3;
+  if (!rd.in_cycle) rd.start_z = DISPLAY.ZLSTSHW;
+  rd.in_cycle = true;
+  if (ncread::has_word(raw, 'Z')) rd.cycle_z = v[2];
+  if (ncread::has_word(raw, 'R')) rd.cycle_r = v[rslot];
+  long reps = 1;
+  if (ncread::has_word(raw, 'L')) reps = std::lround(std::clamp(v[7], 0.0f, 1000.0f));
+  const bool absolute = M.IABINC != 0;
+  const double ox = static_cast<double>(M.XABSOR) - M.XTOOLDIS, oy = static_cast<double>(M.YABSOR) - M.YTOOLDIS,
+               oz = static_cast<double>(M.ZABSOR) - M.ZTOOLDIS;
+  const double xscale = rd.diameter == 1 ? 2.0 : 1.0;
+  double x = DISPLAY.XLSTSHW, y = DISPLAY.YLSTSHW;
+  double rlevel = 0, bottom = 0;
+  if (absolute) {
+    x = v[0] / D / sx / xscale + ox, y = v[1] / D / sy + oy;
+    rlevel = rd.cycle_r / D / sz + oz;
+    bottom = rd.cycle_z / D / sz + oz;
+  } else {
+    rlevel = DISPLAY.ZLSTSHW + rd.cycle_r / D / sz;
+    bottom = rlevel + rd.cycle_z / D / sz;
+  }
+  const double back = rd.retract_r ? rlevel : std::max<double>(rd.start_z, rlevel);
+  for (long k = 0; k < reps; ++k) {
+    if (!absolute) x += v[0] / D / sx / xscale, y += v[1] / D / sy;
+    ncread::PlotOut p;
+    p.made = true;
+    Eva& r = p.rec;
+    set_type(r, ENT_LINE);
+    line_x1(r) = DISPLAY.XLSTSHW, line_y1(r) = DISPLAY.YLSTSHW, line_z1(r) = DISPLAY.ZLSTSHW;
+    line_x2(r) = static_cast<float>(x), line_y2(r) = static_cast<float>(y), line_z2(r) = static_cast<float>(bottom);
+    direction(r) = 1.0f;
+    line_style(r) = 2.0f;
+    p.point = true;
+    p.ex = line_x2(r), p.ey = line_y2(r), p.ez = line_z2(r);
+    store_plot(p, rd.code);
+    DISPLAY.ZLSTSHW = static_cast<float>(back);
+  }
+  // A plain move after the series starts from where the tool stands; the next hole of the series
+  // takes its depth from the cycle again.
+  if (absolute) v[2] = static_cast<float>((DISPLAY.ZLSTSHW - oz) * sz * D);
 }
 }  // namespace
 
@@ -583,17 +711,62 @@ bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
     ++rd.not_read;
     return false;
   }
+  const std::vector<ncread::GWord> gw = ncread::g_words(raw);
+  const bool was_diameter = diameter_words(rd.diameter);
+  for (const ncread::GWord& w : gw) {
+    if (w.sub >= 0) continue;
+    if (w.num == 7 || w.num == 8) rd.diameter = w.num == 7 ? 1 : 0;
+    if (w.num == 98 || w.num == 99) rd.retract_r = w.num == 99;
+  }
+  // The X the tool stands at, kept as an absolute word, is now said the other way.
+  if (NCMOD.IABINC != 0 && diameter_words(rd.diameter) != was_diameter)
+    rd.values[0] *= was_diameter ? 0.5f : 2.0f;
   // The distance mode of a line holds for its own move too, wherever the word stands.
   const int mode = ncread::distance_mode(raw);
-  if (mode >= 0 && mode != NCMOD.IABINC) switch_distance_mode(mode, rd.values, rd.div);
+  if (mode >= 0 && mode != NCMOD.IABINC) switch_distance_mode(mode, rd.values, rd.div, rd.diameter);
   // So does the plane of its arcs.
   const int plane = ncread::plane_selected(raw);
   if (plane > 0) rd.plane = static_cast<int16_t>(plane);
+  // A move the reading cannot follow is left out and said; the modes its line sets still hold.
+  if (NCMOD2.INOG <= 1 && unheld_motion(gw)) {
+    ++rd.not_read;
+    return false;
+  }
+  // The parser reads a work line of 79 columns: long comments and blanks are taken out first,
+  // and a line whose words still run beyond it is left out rather than read in part.
+  const std::string words = ncread::words_squeezed(raw);
+  if (words.size() >= LINE.size()) {
+    ++rd.not_read;
+    return false;
+  }
+  NcText<79> parsed{};
+  fld::set_text(parsed, words);
   int16_t ir = 0;
-  NCPARSE(LINE, rd.code, rd.values, rd.slot, ir);
+  NCPARSE(parsed, rd.code, rd.values, rd.slot, ir);
   if (ncread::last_unreadable()) ++rd.not_read;
+  if (!cycle_code(rd.code)) rd.in_cycle = false;
   if (ir == -1 || rd.slot == 0 || !plotted_code(rd.code)) return false;
-  plot(rd.values, rd.code, rd.div, rd.plane, ir);
+  if (cycle_code(rd.code) && NCACTION.ILATHE == 0 && NCMOD2.INOG <= 1) {
+    // Holes of another plane drill along X or Y from levels the plotter does not draw.
+    if (rd.plane != 17) {
+      ++rd.not_read;
+      if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
+      return false;
+    }
+    drill_holes(raw, rd);
+    if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
+    return true;
+  }
+  if ((rd.code == 2 || rd.code == 3) && NCMOD2.INOG <= 1 && NCACTION.IHEIDENH == 0 && NCMOD.ICIRCL != 1)
+    arc_words_of_the_line(words, rd.values);
+  // An arc of more than one turn (G2 ... P3) would be drawn as its last turn only.
+  double turns = 1.0;
+  if ((rd.code == 2 || rd.code == 3) && NCMOD2.INOG <= 1 && ncread::has_word(raw, 'P', &turns) && turns != 1.0) {
+    ++rd.not_read;
+    if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
+    return false;
+  }
+  plot(rd.values, rd.code, rd.div, rd.plane, ir, rd.diameter);
   if (ir == ST_FAILED) {
     // An arc that cannot be drawn in its plane is left out, and said.
     ++rd.not_read;

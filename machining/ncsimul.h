@@ -25,6 +25,13 @@ struct Reading {
   float div = 1.0f;    // the divisor of the numbers (see ncread::divisor)
   int16_t plane = 17;  // the plane of arcs: 17 XY, 18 XZ, 19 YZ (G17, G18, G19)
   long not_read = 0;   // lines skipped as not understood, arcs that cannot be drawn among them
+  int16_t diameter = -1;  // 1 after G7 (X words are diameters), 0 after G8, -1 the format decides
+  // Canned cycles: the return to the R level (G99) or to the height the series began at (G98),
+  // and the depth, R level (program words) and starting height the holes of a series share. An
+  // RS-274 interpreter starts with the return to the R level.
+  bool retract_r = true;
+  bool in_cycle = false;
+  float cycle_z = 0.0f, cycle_r = 0.0f, start_z = 0.0f;
 };
 // One program line of a reading: parsed and, when it is a move, plotted (drawn or stored as
 // IDISPLAY says); LINE gets the text. True when a move was plotted.

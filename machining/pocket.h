@@ -62,6 +62,9 @@ struct Path {
   // run to the start of the next, made while there is room and as long as the store keeps them.
   std::vector<Eva> records;
   std::size_t first_jump = 0;
+  // The records of the path (those left on LAYER_PATH) in the order the path takes them, each
+  // starting where the one before it ends.
+  std::vector<std::size_t> order;
   // Jumps the path wanted when `room` was used up (not linked).
   std::vector<Eva> no_room;
   // How often the path came to an entity identical to the one it was on (the run ends there).
@@ -97,4 +100,6 @@ bool zig(float dist);
 // selection list empty) when the lines cannot be stored or no line crosses the boundary.
 bool cut_path(float dist);
 constexpr const char* MSG_TOO_MANY = "TOO MANY LINES";
+// A path that cannot be laid as one chain for the chain cut to take whole.
+constexpr const char* MSG_NOT_WHOLE = "SOMETHING WRONG WITH THE CONTOUR";
 }  // namespace pocket

@@ -1,5 +1,5 @@
-// The pocket's path made whole for the chain cut. The walk is the chain cut's own continuation
-// rule (chain::continuation, the rule of CHAINNXT) run over the stored records with the marks and
+// The pocket's path as the chain cut walks it. The walk is the chain cut's own continuation rule
+// (chain::continuation, the rule of CHAINNXT) run over the stored records with the marks and
 // turns it would make kept aside, so that what is judged here is what the machine will cut.
 #include "machining/pocket_walk.h"
 
@@ -39,14 +39,9 @@ bool overlaps_along(float ax, float ay, float bx, float by, float px, float py, 
 }
 
 namespace {
-constexpr int kRounds = 64;       // walks tried before the path is left as it stands
-constexpr int kTargetTries = 16;  // pieces tried as the end of a new jump in one round
-
 struct Pt {
   float x = 0.0f, y = 0.0f, z = 0.0f;
 };
-
-bool dashed(const Eva& e) { return line_style(e) == 2.0f; }
 
 void ends_of(const Eva& e, Pt& s, Pt& f) { ENTEND(e, s.x, s.y, s.z, f.x, f.y, f.z); }
 
@@ -173,140 +168,6 @@ struct Overlay final : chain::Records {
   }
 };
 
-// The path's start when it has no parallel line: a solid piece leaving a point where one more
-// piece of the path leaves than arrives (a trail starts there), the lowest number first; on a
-// path that closes everywhere its lowest solid piece.
-int16_t trail_start(const PathNumbers& path, float gap) {
-  std::vector<Pt> starts, ends;
-  std::vector<int16_t> solid;
-  for (const int16_t n : path.records) {
-    Eva e{};
-    GETENT(n, e);
-    Pt s, f;
-    ends_of(e, s, f);
-    starts.push_back(s);
-    ends.push_back(f);
-    if (!dashed(e)) solid.push_back(n);
-  }
-  for (std::size_t i = 0; i < path.records.size(); ++i) {
-    const int16_t n = path.records[i];
-    if (!std::binary_search(solid.begin(), solid.end(), n)) continue;
-    int balance = 0;
-    for (std::size_t j = 0; j < path.records.size(); ++j)
-      balance += static_cast<int>(joins(starts[j], starts[i], gap)) -
-                 static_cast<int>(joins(ends[j], starts[i], gap));
-    if (balance == 1) return n;
-  }
-  return solid.empty() ? int16_t{0} : solid.front();
-}
-
-// The solid pieces in the order the path was laid: each stored turned to run along it and each
-// run reached by a jump from the end of the one before, the jumps numbered in the order made.
-// From the end of a piece the path goes on along a piece that starts there (a solid one, the
-// lowest number first; else the earliest jump); where nothing starts there, at the next jump.
-std::vector<int16_t> laid_order(const PathNumbers& path, int16_t start, float gap, const EndsOfRecords& at) {
-  const int16_t nument = ENTDAT.NUMENT;
-  std::vector<bool> in_path(static_cast<std::size_t>(nument) + 1, false), used(in_path.size(), false);
-  std::vector<int16_t> jumps;
-  for (const int16_t n : path.records) {
-    in_path[static_cast<std::size_t>(n)] = true;
-    Eva e{};
-    GETENT(n, e);
-    if (dashed(e)) jumps.push_back(n);
-  }
-  std::vector<int16_t> order, near;
-  std::size_t next_jump = 0;
-  int16_t cur = start;
-  for (std::size_t step = 0; step < path.records.size() && cur != 0; ++step) {
-    used[static_cast<std::size_t>(cur)] = true;
-    Eva e{};
-    GETENT(cur, e);
-    if (!dashed(e)) order.push_back(cur);
-    Pt s, f;
-    ends_of(e, s, f);
-    at.near(f.x, f.y, f.z, gap, nument, near);
-    int16_t solid = 0, jump = 0;
-    for (const int16_t j : near) {
-      if (!in_path[static_cast<std::size_t>(j)] || used[static_cast<std::size_t>(j)]) continue;
-      Eva c{};
-      GETENT(j, c);
-      Pt cs, cf;
-      ends_of(c, cs, cf);
-      if (!joins(cs, f, gap)) continue;
-      if (!dashed(c) && solid == 0) solid = j;
-      if (dashed(c) && jump == 0) jump = j;
-    }
-    cur = solid != 0 ? solid : jump;
-    while (cur == 0 && next_jump < jumps.size()) {
-      const int16_t j = jumps[next_jump++];
-      if (!used[static_cast<std::size_t>(j)]) cur = j;
-    }
-  }
-  // Pieces the order did not reach come last, by number.
-  for (const int16_t n : path.records) {
-    if (used[static_cast<std::size_t>(n)]) continue;
-    Eva e{};
-    GETENT(n, e);
-    if (!dashed(e)) order.push_back(n);
-  }
-  return order;
-}
-
-// Whether a jump p-q may join the path: long enough to be stored and lying along no line of it.
-bool jump_fits(const PathNumbers& path, const Pt& p, const Pt& q, float gap) {
-  if (joins(p, q, gap)) return false;
-  Eva jump = make_line(p.x, p.y, q.z, q.x, q.y, q.z);
-  if (!store::storable(jump)) return false;
-  for (const int16_t n : path.records) {
-    Eva e{};
-    GETENT(n, e);
-    if (base_kind(e) != ENT_LINE) continue;
-    Pt a, b;
-    ends_of(e, a, b);
-    if (overlaps_along(a.x, a.y, b.x, b.y, p.x, p.y, q.x, q.y, gap)) return false;
-  }
-  return true;
-}
-
-// A jump from where the walk stopped to the first piece it left, in the order the path was laid:
-// to the end the path reaches it by, else its other end; the next piece left when neither fits.
-bool add_jump(const Walked& w, const std::vector<int16_t>& order, PathNumbers& path, float gap) {
-  const Pt at{w.x, w.y, w.z};
-  int tries = 0;
-  for (const int16_t n : order) {
-    if (w.taken[static_cast<std::size_t>(n)]) continue;
-    if (++tries > kTargetTries) return false;
-    Eva e{};
-    GETENT(n, e);
-    Pt s, f;
-    ends_of(e, s, f);
-    for (const Pt& q : {s, f}) {
-      if (!jump_fits(path, at, q, gap)) continue;
-      Eva jump = make_line(at.x, at.y, q.z, q.x, q.y, q.z);
-      line_style(jump) = 2.0f;
-      direction(jump) = 1.0f;
-      if (!ADDENT(jump)) return false;
-      layer_no(jump) = LAYER_PATH;
-      SETENT(ENTDAT.NUMENT, jump);
-      path.records.push_back(ENTDAT.NUMENT);
-      return true;
-    }
-  }
-  return false;
-}
-
-// The jumps the walk does not take go; the store is packed again.
-void drop_jumps(const std::vector<int16_t>& jumps, PathNumbers& path) {
-  for (const int16_t n : jumps) {
-    Eva e{};
-    GETENT(n, e);
-    DRAWENT(e, 0);
-    type_code(e) = -std::fabs(type_code(e));
-    SETENT(n, e);
-  }
-  path = numbers_after_pack(path.records, path.first);
-  PACKENT();
-}
 // The walk of chain_walk over the records as `table` read them.
 Walked walk_over(int16_t first, const EndsOfRecords& table) {
   const int16_t nument = ENTDAT.NUMENT;
@@ -340,64 +201,9 @@ Walked walk_over(int16_t first, const EndsOfRecords& table) {
 }
 }  // namespace
 
-PathNumbers numbers_after_pack(const std::vector<int16_t>& ids, int16_t first) {
-  const int16_t nument = ENTDAT.NUMENT;
-  std::vector<int16_t> gone_before(static_cast<std::size_t>(std::max<int16_t>(nument, 0)) + 1, 0);
-  std::vector<bool> kept(gone_before.size(), false);
-  int16_t gone = 0;
-  for (int16_t n = 1; n <= nument; ++n) {
-    Eva e{};
-    GETENT(n, e);
-    gone_before[static_cast<std::size_t>(n)] = gone;
-    if (type_whole(e) <= 0) {
-      ++gone;
-      continue;
-    }
-    kept[static_cast<std::size_t>(n)] = fld::trunc16(layer_no(e)) == LAYER_PATH;
-  }
-  PathNumbers out;
-  for (const int16_t n : ids)
-    if (n >= 1 && n <= nument && kept[static_cast<std::size_t>(n)])
-      out.records.push_back(static_cast<int16_t>(n - gone_before[static_cast<std::size_t>(n)]));
-  std::sort(out.records.begin(), out.records.end());
-  out.records.erase(std::unique(out.records.begin(), out.records.end()), out.records.end());
-  if (first >= 1 && first <= nument && kept[static_cast<std::size_t>(first)])
-    out.first = static_cast<int16_t>(first - gone_before[static_cast<std::size_t>(first)]);
-  return out;
-}
-
 Walked chain_walk(int16_t first) {
   const EndsOfRecords table(ENTDAT.NUMENT, CURMODE.CHAINGAP);
   return walk_over(first, table);
 }
 
-bool walk_whole(PathNumbers path) {
-  if (path.records.empty()) return true;
-  const float gap = CURMODE.CHAINGAP;
-  const float join_gap = std::max(gap, 1.0E-4f);
-  if (path.first == 0) path.first = trail_start(path, gap);
-  if (path.first == 0) return true;
-  std::vector<int16_t> order;  // the solid pieces as laid; their numbers never change here
-  std::optional<EndsOfRecords> table(std::in_place, ENTDAT.NUMENT, gap);
-  for (int round = 0; round < kRounds; ++round) {
-    const Walked w = walk_over(path.first, *table);
-    std::vector<int16_t> solid_left, jumps_left;
-    for (const int16_t n : path.records) {
-      if (w.taken[static_cast<std::size_t>(n)]) continue;
-      Eva e{};
-      GETENT(n, e);
-      (dashed(e) ? jumps_left : solid_left).push_back(n);
-    }
-    if (solid_left.empty() && jumps_left.empty()) return true;
-    if (solid_left.empty()) {
-      drop_jumps(jumps_left, path);
-      table.emplace(ENTDAT.NUMENT, gap);
-      continue;
-    }
-    if (order.empty()) order = laid_order(path, path.first, gap, *table);
-    if (!add_jump(w, order, path, join_gap)) return false;
-    table->append(ENTDAT.NUMENT);
-  }
-  return false;
-}
 }  // namespace pocket

@@ -36,7 +36,6 @@ NcText<2> g_before{};
 
 bool is_state(const char* s) { return nc::full(NCSTATE.TOOLUD) == s; }
 
-
 // Picks a point, line or arc; the end nearer the pick in (x, y, z) and the record in e.
 bool pick_end(const char* prompt, int16_t mode, int16_t& n, Eva& e, float& x, float& y, float& z,
               int16_t& key) {
@@ -362,6 +361,8 @@ void NCSTEPBK(int16_t& IRETCOD) {
   DISPLAY.ZLSTSHW = MOVDATA.ZLAST;
   MOVDATA.IVALLST.fill(NC_NOVALUE);
   MOVDATA.ICODLST = -1000;
+  // Taken back to its start lines, the job states the tool's place again, as a new job does.
+  if (!nc::job_holds_moves()) nc::set_height_stated(false);
   TOOLICON(NCSTATE.TOOLUD);
   if (lathe_mode()) TOOLSHAPE(MOVDATA.XLAST, MOVDATA.YLAST, 2);
   PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);

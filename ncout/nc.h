@@ -91,15 +91,31 @@ double output_unit();
 // apart, where a controller that takes ends within its tolerance as one point cuts a full circle
 // (or refuses the block): four units keep the written ends more than two and a half apart.
 double shortest_arc();
-// While on, a block writes its Z word and no other coordinate.
+// While on, a block writes its height word and no other coordinate: Z, or X on the lathe.
 void z_word_only(bool on);
+bool height_word_only();
 // True for the G-code mill formats (a Z axis that the program must take to the clearance).
 bool gcode_mill();
+// True for every output whose program takes the tool to a clearance height before it moves in
+// the plane (every one but the lathe, the wire machines, the bender and the plotter, whose start
+// lines place the pen).
+bool clearance_output();
+// True for the lathe output (X as the radius or diameter, Z along the spindle).
+bool lathe_output();
+// The tool where a program may end: up at the clearance, or on the lathe out to the tool's home
+// radius and then back along the axis to its home.
+void end_position(int16_t& IRETCOD);
+// A rapid to (x, y) of the drawing at the height the tool has, made by emit (NCMOVE, or the
+// output of one block); the rate and the 3-D switch are kept.
+void rapid_point(float x, float y, void (*emit)(int16_t&), int16_t& IRETCOD);
+// The number of coordinate words the last block wrote.
+int block_words();
 // A rapid block that moves Z alone, to height z; the job's first moves wait for it.
 void z_rapid(float z, int16_t& IRETCOD);
 // The same at the motion code given (0 rapid, 1 feed).
 void z_move(float z, int16_t code, int16_t& IRETCOD);
-// Whether the program has taken the tool to a stated height yet (a new job has not).
+// Whether the program has stated the tool's height and place in the plane yet (a new job has
+// not).
 void set_height_stated(bool stated);
 }  // namespace nc
 
@@ -172,6 +188,8 @@ const char* literal_message(int result);
 // Creates the record file with its header and adds the start lines: 0, -1 when the record file
 // cannot be created, or the add_literal result that stopped the start lines (job open).
 int start_new_job(std::string_view tmpname, ShownHook shown);
+// True when the job holds lines beyond its start lines.
+bool job_holds_moves();
 // Opens a job's record file and restores the tool state from its last record; false when the
 // file or its header or last record cannot be read (no job open).
 bool continue_job(std::string_view tmpname);

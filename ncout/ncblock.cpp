@@ -13,12 +13,19 @@
 namespace {
 constexpr double kDeg = 57.29578;
 std::array<char, 10> g_letters{};  // letters of the words of the last block
-bool g_z_only = false;             // the next block writes its Z word alone
+bool g_z_only = false;             // the next block writes its height word alone
+int g_words = 0;                   // coordinate words of the last block
+
+// The index of the height word: Z, or on the lathe X (value 1 once the values have changed
+// places).
+std::size_t height_index() { return NCACTION.ILATHE == 1 ? 0 : 2; }
 }  // namespace
 
 namespace nc {
 double output_unit();
 void z_word_only(bool on) { g_z_only = on; }
+bool height_word_only() { return g_z_only; }
+int block_words() { return g_words; }
 char word_letter(int k) { return (k >= 1 && k <= 10) ? g_letters[static_cast<std::size_t>(k - 1)] : ' '; }
 }  // namespace nc
 
@@ -104,7 +111,7 @@ std::array<std::string, 10> word_letters(int& code, int& numval, std::array<floa
       slot[static_cast<std::size_t>(numval - 1)] = "R";
     }
   }
-  if (g_z_only) slot[2] = "Z";
+  if (g_z_only && height_index() == 2) slot[2] = "Z";
   if (SWAPAXIS.I2TOOLS == 1 && (code == 0 || code == 1) && numval == 4) slot[3] = "W";
   if (SWAPAXIS.ISWAPAXS == 1) {
     for (auto& s : slot) {
@@ -211,6 +218,8 @@ namespace nc {
 // One unit of the last written digit, in drawing units along X.
 double output_unit() {
   const double sx = NCMOD.XSCLFACT < 0.01f ? 1.0 : NCMOD.XSCLFACT;
+  // The plotter commands carry whole plotter units, whatever the number format says.
+  if (NCACTION.IHPGL == 1) return 1.0 / sx;
   return 1.0 / (std::pow(10.0, decimals()) * unit_factor() * sx);
 }
 
@@ -298,9 +307,11 @@ void format_block(bool text, int16_t& IRETCOD) {
   // block, whatever the tool's height was before.
   const bool cycle = code == 73 || (code >= 81 && code <= 88);
   const bool changed_only = M.ICORCLN == 1 && (code == 0 || code == 1 || (cycle && code == V.ICODLST));
+  const std::size_t height = height_index();
+  g_words = 0;
   for (int k = 1; text && k <= numval; ++k) {
     std::size_t i = static_cast<std::size_t>(k - 1);
-    if (g_z_only && k != 3) continue;
+    if (g_z_only && i != height) continue;
     if (changed_only) {
       if (M.IABINC == 0 ? wiv[i] == 0 : wiv[i] == V.IVALLST[i]) continue;
     }
@@ -314,6 +325,7 @@ void format_block(bool text, int16_t& IRETCOD) {
     char sign = wiv[i] < 0 ? '-' : (plus ? '+' : ' ');
     out += sign;
     out += num;
+    ++g_words;
   }
 
   // The block will be written: the last position follows the rounded values.
@@ -324,7 +336,9 @@ void format_block(bool text, int16_t& IRETCOD) {
   for (std::size_t i = 0; i < 10; ++i) g_letters[i] = slot[i].empty() ? ' ' : slot[i][0];
   if (!text) return;
   V.ICODLST = static_cast<int16_t>(code);
-  V.IVALLST = wiv;
+  // A word the block did not write keeps what the controller was last told.
+  for (std::size_t i = 0; i < static_cast<std::size_t>(numval); ++i)
+    if (!g_z_only || i == height) V.IVALLST[i] = wiv[i];
   nc::set_line(out);
 }
 }  // namespace nc

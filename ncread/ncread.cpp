@@ -24,7 +24,16 @@ bool starts_words_after_g(int g) {
   return g <= 5 || g == 32 || g == 33 || (g >= 80 && g <= 89) || g == 73 || g == 53 || g == 92;
 }
 
+// Tab-separated output (type 4) writes a tab in place of each word's letter; in every other
+// program a tab is a blank between words.
+bool tab_slots() { return NCMOD2.INOG == 3; }
+
+// Formats without G words may open an arc line with its I word standing for X; G-code programs
+// give I as the arc centre wherever it stands.
+bool opening_i_is_x() { return NCMOD2.INOG > 1; }
+
 bool word_start_letter(char c) {
+  if (c == '\t') return tab_slots();
   switch (c) {
     case 'X':
     case 'Y':
@@ -55,8 +64,8 @@ int slot_of(char c, bool first, int code) {
     case 'Z': return lathe ? 2 : 3;
     case 'W': return 3;
     case 'I':
-      if (first || circl == 1) return 1;
-      if (code == 1) {
+      if (circl == 1 || (first && opening_i_is_x())) return 1;
+      if (code == 1 && !first) {
         NCACTION.I4AXIS = 1;
         return 5;
       }
@@ -172,38 +181,73 @@ std::string words_only(std::string_view text) {
   return l;
 }
 
-int distance_mode(std::string_view text) {
+std::string words_squeezed(std::string_view text) {
   const std::string l = words_only(text);
-  int mode = -1;
+  std::string out;
+  out.reserve(l.size());
+  for (const char c : l) {
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::vector<GWord> g_words(std::string_view text) {
+  const std::string l = words_only(text);
+  std::vector<GWord> out;
   for (std::size_t p = 0; p < l.size(); ++p) {
     if (l[p] != 'G') continue;
     std::size_t q = p + 1;
     while (q < l.size() && l[q] == ' ') ++q;
     std::size_t e = q;
     while (e < l.size() && std::isdigit(static_cast<unsigned char>(l[e]))) ++e;
-    if (e == q) continue;
-    if (e < l.size() && l[e] == '.') continue;  // G90.1 and G91.1 are about arc centres
-    const long g = std::strtol(l.substr(q, e - q).c_str(), nullptr, 10);
-    if (g == 90) mode = 1;
-    if (g == 91) mode = 0;
+    if (e == q || e - q > 4) continue;
+    GWord w;
+    w.num = static_cast<int>(std::strtol(l.substr(q, e - q).c_str(), nullptr, 10));
+    if (e + 1 < l.size() && l[e] == '.' && std::isdigit(static_cast<unsigned char>(l[e + 1]))) {
+      std::size_t f = e + 1;
+      while (f < l.size() && std::isdigit(static_cast<unsigned char>(l[f]))) ++f;
+      w.sub = static_cast<int>(std::strtol(l.substr(e + 1, std::min<std::size_t>(f - e - 1, 4)).c_str(), nullptr, 10));
+      e = f;
+    }
+    out.push_back(w);
+    p = e - 1;
   }
+  return out;
+}
+
+int distance_mode(std::string_view text) {
+  int mode = -1;
+  // G90.1 and G91.1 are about arc centres.
+  for (const GWord& w : g_words(text))
+    if (w.sub < 0 && (w.num == 90 || w.num == 91)) mode = w.num == 90 ? 1 : 0;
   return mode;
 }
 
 int plane_selected(std::string_view text) {
-  const std::string l = words_only(text);
   int plane = -1;
-  for (std::size_t p = 0; p < l.size(); ++p) {
-    if (l[p] != 'G') continue;
-    std::size_t q = p + 1;
-    while (q < l.size() && l[q] == ' ') ++q;
-    std::size_t e = q;
-    while (e < l.size() && std::isdigit(static_cast<unsigned char>(l[e]))) ++e;
-    if (e == q || (e < l.size() && l[e] == '.')) continue;
-    const long g = std::strtol(l.substr(q, e - q).c_str(), nullptr, 10);
-    if (g >= 17 && g <= 19) plane = static_cast<int>(g);
-  }
+  for (const GWord& w : g_words(text))
+    if (w.sub < 0 && w.num >= 17 && w.num <= 19) plane = w.num;
   return plane;
+}
+
+bool has_word(std::string_view text, char letter, double* value) {
+  const std::string l = words_only(text);
+  for (std::size_t p = 0; p < l.size(); ++p) {
+    if (l[p] != letter) continue;
+    std::size_t q = p + 1;
+    while (q < l.size() && (l[q] == ' ' || l[q] == '\t')) ++q;
+    if (q < l.size() && number_char(l[q])) {
+      if (value) {
+        std::size_t e = q;
+        while (e < l.size() && number_char(l[e])) ++e;
+        *value = std::strtod(l.substr(q, e - q).c_str(), nullptr);
+      }
+      return true;
+    }
+  }
+  return false;
 }
 
 bool beyond_reading(std::string_view text) {
@@ -336,9 +380,22 @@ void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, 
         num = num * 10 + (at(p + 1) - '0');
         ++p;
       }
+      // A G number with a fraction (G33.1, G92.1, G5.2) is another code than its whole part,
+      // and none of them is a motion the plotter draws.
+      if (p + 1 < kCols && at(p + 1) == '.' && std::isdigit(static_cast<unsigned char>(at(p + 2)))) {
+        p += 2;
+        while (p < kCols && std::isdigit(static_cast<unsigned char>(at(p + 1)))) ++p;
+        continue;
+      }
       MOVDATA.ICODLST = static_cast<int16_t>(num);
       if (num == 4) {
         dwell = true;
+        continue;
+      }
+      // A cycle cancelled moves nothing itself; a motion word on its line (G80 G00 X0) is read.
+      if (num == 80) {
+        dwell = true;
+        g = 80;
         continue;
       }
       // Only a motion word changes the motion in force: G90 X10. after a G01 still feeds.
@@ -356,6 +413,7 @@ void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, 
     if (c == '!' || c == '*' || c == '$') break;
     if (c == '\t') {
       // Tab-separated output: the tab stands for the next word's letter.
+      if (!tab_slots()) continue;
       ++cur;
     } else {
       const int s = slot_of(c, first, g);

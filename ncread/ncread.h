@@ -45,13 +45,29 @@ struct PlotOut {
 // The geometry of NCPLOT without drawing or storing, arcs in PLANE (17 XY, 18 XZ, 19 YZ; a
 // lathe's arcs are always in its drawing plane). An arc that ends where it starts about a centre
 // off its start is a whole circle. False when the move makes no record: an arc whose centre falls
-// on its start or end, a whole circle given by its radius, an arc of XZ or YZ in a format that
-// gives arcs by their centre and angle, or a code that is not a move.
-bool plot_geometry(std::array<float, 10>& values, int code, float divisor, PlotOut& out, int plane = 17);
+// on its start or end, a whole circle given by its radius, a radius too small to reach the end, an
+// end more than 0.01 off the circle through the start, an arc of XZ or YZ in a format that gives
+// arcs by their centre and angle, or a code that is not a move.
+// DIAMETER 1 (G7) takes X words as diameters, 0 (G8) as radii; -1 leaves it to the format
+// (a lathe format's diameter option).
+bool plot_geometry(std::array<float, 10>& values, int code, float divisor, PlotOut& out, int plane = 17,
+                   int diameter = -1);
 
 // The line with comments (from "(" to ")", and from ";" to the end) blanked and every letter
 // in upper case: what the parser and the format guess look at.
 std::string words_only(std::string_view text);
+// The G words of a line, in their order: G33.1 is number 33 with the fraction 1.
+struct GWord {
+  int num = 0;
+  int sub = -1;  // the digits after the point, -1 when there is none
+};
+std::vector<GWord> g_words(std::string_view text);
+// True when a word of this letter with a number stands on the line (outside comments); VALUE
+// gets the number of the first one.
+bool has_word(std::string_view text, char letter, double* value = nullptr);
+// The words of a line as the parser reads them: comments dropped, each run of blanks one blank,
+// none at either end (tabs stay, for tab-separated output).
+std::string words_squeezed(std::string_view text);
 // 1 when the line sets absolute coordinates (G90), 0 incremental (G91), -1 neither; the last one
 // counts.
 int distance_mode(std::string_view text);

@@ -249,7 +249,8 @@ inline rs274::Result wordfmt(const std::vector<std::string>& lines, Start s = {}
 constexpr double kPenUp = 1000.0;
 
 // The plotter: commands end with ";" (several may share a line). "PA x,y,z" moves to the point
-// given, "PR x,y,z" by it, "PU x,y" lifts the pen (the tool, to kPenUp) and travels to x, y,
+// given, "PR x,y,z" by it, "PU x,y" lifts the pen (the tool, to kPenUp) where it stands and then
+// travels to x, y,
 // "arc_to_point:cw,X,i,x,Y,j,y" (or ":ccw") runs on the circle about the centre i, j from where
 // the tool is to the end x, y. Numbers are whole plotter units, `units` to the millimetre. IN, SP
 // and the queue commands move nothing.
@@ -308,7 +309,10 @@ inline rs274::Result plotter(const std::vector<std::string>& lines, double units
       }
     } else if (head == "PU") {
       ok = numbers(0, 2, parts[0].substr(2));
-      if (ok) m.go(0, v[0], v[1], kPenUp);
+      if (ok) {
+        m.go(0, m.x, m.y, kPenUp);  // the pen is lifted where it stands, then travels
+        m.go(0, v[0], v[1], kPenUp);
+      }
     } else if (cmd.rfind("arc_to_point:cw,", 0) == 0 || cmd.rfind("arc_to_point:ccw,", 0) == 0) {
       const bool cw = cmd.rfind("arc_to_point:cw,", 0) == 0;
       // arc_to_point:cw, X, i, x, Y, j, y

@@ -2,6 +2,7 @@
 // on a file and takes its canonical motion (STRAIGHT_TRAVERSE, STRAIGHT_FEED, ARC_FEED) as
 // segments, and anything else it prints that is not a canonical call as an error text.
 #pragma once
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@ struct Move {
   double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
   double cx = 0, cy = 0;
   int plane = 17;  // the plane selected when the move was made: 17 XY, 18 XZ, 19 YZ
+  long block = -1;  // the N number of the program line that made it, -1 when it had none
 };
 
 struct Result {
@@ -87,6 +89,7 @@ inline Result run(const std::filesystem::path& file) {
       r.errors.push_back(line);
       continue;
     }
+    const long block = n.size() > 1 && std::isdigit(static_cast<unsigned char>(n[1])) ? std::atol(n.c_str() + 1) : -1;
     std::getline(ls, call);
     const auto b = call.find_first_not_of(' ');
     call = b == std::string::npos ? "" : call.substr(b);
@@ -114,6 +117,7 @@ inline Result run(const std::filesystem::path& file) {
       Move m;
       m.plane = plane == XZ ? 18 : plane == YZ ? 19 : 17;
       m.motion = name == "STRAIGHT_FEED" ? 1 : 0;
+      m.block = block;
       to_plane(px, py, pz, m.x0, m.y0, m.z0);
       px = v[0], py = v[1], pz = v[2];
       to_plane(px, py, pz, m.x1, m.y1, m.z1);
@@ -127,6 +131,7 @@ inline Result run(const std::filesystem::path& file) {
       to_plane(px, py, pz, m.x0, m.y0, m.z0);
       m.x1 = v[0], m.y1 = v[1], m.cx = v[2], m.cy = v[3], m.z1 = v[5];
       m.motion = v[4] > 0 ? 3 : 2;
+      m.block = block;
       if (plane == XZ) {
         px = m.y1, py = m.z1, pz = m.x1;
       } else if (plane == YZ) {

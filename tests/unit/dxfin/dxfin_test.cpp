@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dgnfile.h"
 #include "core/entfields.h"
 #include "core/records.h"
 #include "core/store.h"
@@ -389,7 +390,6 @@ TEST_F(DxfIn, DamagedFilesKeepWhatCameBefore) {
       {"cut off inside the next entity", line + "  0\nPOINT\n 10\n1.0\n 20\n", 1000, 1},
       {"cut off before EOF", line + "  0\nENDSEC\n", 1000, 1},
       {"cut off before ENDSEC", line + "  0\nSEQEND\n", 1000, 1},
-      {"more entities than the drawing has room for", dxf(polyline(false)), 3, 3},
       {"an empty file", "", 1000, 0},
   };
   for (const Case& c : cases) {
@@ -398,8 +398,55 @@ TEST_F(DxfIn, DamagedFilesKeepWhatCameBefore) {
     ASSERT_EQ(r.items.size(), c.kept) << c.name;
     if (c.kept == 1) { EXPECT_EQ(line_y2(r.items[0].rec), 6.0f) << c.name; }
   }
-  // Exactly as many entities as there is room for: no fault.
-  EXPECT_FALSE(parse(dxf(polyline(false)), 0, 4).error);
+}
+
+TEST_F(DxfIn, AFullDrawingSaysHowManyEntitiesWereLeftOut) {
+  // The polyline's four sides, then a line and a text (skipped) after it: the drawing's room
+  // decides how many come in; the rest of the file is still read, to count what is left out.
+  const std::string text = dxf(polyline(false)).substr(0, dxf(polyline(false)).rfind("  0\nENDSEC")) +
+                           "  0\nLINE\n 10\n0.0\n 20\n0.0\n 11\n1.0\n 21\n1.0\n  0\nTEXT\n  1\nA\n  0\nENDSEC\n  0\nEOF\n";
+  const struct Case {
+    int32_t room;
+    std::size_t kept;
+    int left_out;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {5, 5, 0, {"1 DXF ENTITIES OF OTHER TYPES SKIPPED"}},
+      {4, 4, 1, {"1 DXF ENTITIES LEFT OUT, THE DRAWING IS FULL", "1 DXF ENTITIES OF OTHER TYPES SKIPPED"}},
+      {1, 1, 4, {"4 DXF ENTITIES LEFT OUT, THE DRAWING IS FULL", "1 DXF ENTITIES OF OTHER TYPES SKIPPED"}},
+  };
+  for (const Case& c : cases) {
+    const auto r = parse(text, 0, c.room);
+    EXPECT_FALSE(r.error) << c.room;
+    EXPECT_EQ(r.items.size(), c.kept) << c.room;
+    EXPECT_EQ(r.left_out, c.left_out) << c.room;
+    EXPECT_EQ(dxfin::messages(r), c.messages) << c.room;
+  }
+  // A fault in the file before the drawing fills up is still the file message.
+  const auto bad = parse(dxf(kLine, false) + "  0\nPOINT\n 10\n1.0\n 20\n1E+01\n  0\nEOF\n", 0, 1000);
+  EXPECT_EQ(dxfin::messages(bad), std::vector<std::string>{dgn::MSG_FILE});
+}
+
+TEST_F(DxfIn, ACarriageReturnAloneEndsALine) {
+  // As older Mac programs write: CR alone, and CR alone mixed with CR LF and LF.
+  const std::string lf = dxf({{0, "LINE"}, {8, "WALLS"}, {10, "1.0"}, {20, "2.0"}, {11, "5.0"}, {21, "6.0"},
+                              {0, "CIRCLE"}, {10, "3.0"}, {20, "4.0"}, {40, "2.5"}});
+  std::string cr, mixed;
+  int n = 0;
+  for (char ch : lf) {
+    cr += ch == '\n' ? '\r' : ch;
+    if (ch == '\n')
+      mixed += (++n % 3 == 0) ? "\r\n" : (n % 3 == 1 ? "\r" : "\n");
+    else
+      mixed += ch;
+  }
+  for (const std::string* t : {&cr, &mixed}) {
+    const auto r = parse(*t);
+    ASSERT_FALSE(r.error);
+    ASSERT_EQ(r.items.size(), 2u);
+    EXPECT_EQ(line_y2(r.items[0].rec), 6.0f);
+    EXPECT_EQ(arc_radius(r.items[1].rec), 2.5f);
+  }
 }
 
 TEST_F(DxfIn, NumbersFollowTheFixedFormatRulesOnly) {

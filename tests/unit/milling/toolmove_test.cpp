@@ -32,7 +32,8 @@ TEST_F(Milling, ToolDownAndUpWithTheWarnings) {
   ZMOVE(ir);
   EXPECT_EQ(NCMOD.ISPEED, 0);
   EXPECT_EQ(moves(),
-            (std::vector<std::string>{"N30 G01 X0.000 Y0.000 Z-1.000", "N40 G00 X0.000 Y0.000 Z5.000"}));
+            (std::vector<std::string>{"N30 G00 Z5.000", "N40 G00 X0.000 Y0.000",
+                                      "N50 G01 X0.000 Y0.000 Z-1.000", "N60 G00 X0.000 Y0.000 Z5.000"}));
   EXPECT_EQ(tool(), "UP");
 }
 
@@ -91,7 +92,7 @@ TEST_F(Milling, ThreeDModeKeepsTheDepth) {
   int16_t ir = 0;
   ZMOVE(ir);
   EXPECT_FLOAT_EQ(NCMOD.ZCURRENT, -3.0f);
-  EXPECT_EQ(moves().back(), "N30 G01 X0.000 Y0.000 Z-3.000");
+  EXPECT_EQ(moves().back(), "N50 G01 X0.000 Y0.000 Z-3.000");  // after the start blocks
 }
 
 TEST_F(Milling, JogLines) {

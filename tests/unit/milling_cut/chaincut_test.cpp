@@ -92,19 +92,13 @@ TEST_F(ChainCut, TheForwardRectangleProgram) {
   draw(rectangle_ccw());
   open_job("CAM-1.CFG");
   EXPECT_EQ(cut_all(10, 0, 18, 0), 0);
-  const std::vector<std::string> expected = {"%",
-                                             "O0001",
-                                             "N10 G21 G17 G40 G49 G80 G90 G98",
-                                             "N20 G54 F200 S1000 M03",
-                                             "N30 G01 X0.000 Y0.000 Z-1.000",
-                                             "N40 X20.000 Y0.000",
-                                             "N50 X20.000 Y10.000",
-                                             "N60 X0.000 Y10.000",
-                                             "N70 X0.000 Y0.000",
-                                             "N80 G00 Z2.000",  // the job ends with the tool up
-                                             "N90 M05",
-                                             "N100 M30",
-                                             "%"};
+  const std::vector<std::string> expected = {
+      "%", "O0001", "N10 G21 G17 G40 G49 G80 G90 G98", "N20 G54 F200 S1000 M03",
+      // From wherever the tool stands: up, over the start, down.
+      "N30 G00 Z2.000", "N40 G00 X0.000 Y0.000", "N50 G01 X0.000 Y0.000 Z-1.000", "N60 X20.000 Y0.000",
+      "N70 X20.000 Y10.000", "N80 X0.000 Y10.000", "N90 X0.000 Y0.000",
+      "N100 G00 Z2.000",  // the job ends with the tool up
+      "N110 M05", "N120 M30", "%"};
   EXPECT_EQ(finish(), expected);
 }
 
@@ -179,9 +173,10 @@ TEST_F(ChainCut, DashedEntitiesAreTravelledWithTheToolUp) {
   const auto segs = gcode::read(finish(), gcode::Options{}, 0, 0, 2);
   std::vector<std::array<double, 3>> ends;
   for (const auto& s : segs) ends.push_back({s.x1, s.y1, s.z1});
-  const std::vector<std::array<double, 3>> expected = {{0, 0, -1}, {10, 0, -1}, {10, 0, 2},
-                                                       {20, 0, 2}, {20, 0, -1}, {30, 0, -1},
-                                                       {30, 0, 2}};
+  // The start blocks first: up where the tool stands, over the start.
+  const std::vector<std::array<double, 3>> expected = {{0, 0, 2},   {0, 0, 2},   {0, 0, -1},
+                                                       {10, 0, -1}, {10, 0, 2},  {20, 0, 2},
+                                                       {20, 0, -1}, {30, 0, -1}, {30, 0, 2}};
   ASSERT_EQ(ends.size(), expected.size());
   for (std::size_t i = 0; i < ends.size(); ++i)
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(ends[i][j], expected[i][j], 0.0015) << "move " << i + 1;
@@ -204,8 +199,8 @@ TEST_F(ChainCut, SingleStepsCutOneEntityPerCall) {
     EXPECT_EQ(picks(), (std::vector<int16_t>{n}));
   }
   EXPECT_EQ(NCSTATE.ISRCENT, 4);
-  // The moves: plunge and the four sides.
-  EXPECT_EQ(NCSTATE.NUMREC - start_lines_, 5);
+  // The moves: the start blocks (up, over the start), the plunge and the four sides.
+  EXPECT_EQ(NCSTATE.NUMREC - start_lines_, 7);
 }
 
 TEST_F(ChainCut, AutoRunStopsAfterTheLastEntity) {
@@ -227,7 +222,8 @@ TEST_F(ChainCut, AutoRunStopsAfterTheLastEntity) {
     int16_t ir = -5;
     CHAINCUT("auto", ir);
     EXPECT_EQ(ir, 0);
-    EXPECT_EQ(NCSTATE.NUMREC - start_lines_ - 1, c.moves);
+    // The start blocks (up, over the start) and the plunge come first.
+    EXPECT_EQ(NCSTATE.NUMREC - start_lines_ - 3, c.moves);
   }
 }
 
@@ -288,7 +284,7 @@ TEST_F(ChainCut, EveryEntityIsListedOnceSoLongChainsStayWithinThePickList) {
   int16_t ir = -5;
   CHAINCUT("auto", ir);
   EXPECT_EQ(ir, 0);
-  EXPECT_EQ(NCSTATE.NUMREC - start_lines_, 701);
+  EXPECT_EQ(NCSTATE.NUMREC - start_lines_, 703);  // the start blocks, the plunge and the row
   const auto listed = picks();
   EXPECT_EQ(listed.size(), 700u);
   EXPECT_EQ(std::set<int16_t>(listed.begin(), listed.end()).size(), 700u);

@@ -20,17 +20,19 @@ TEST_F(Output, WordFormatWritesOneLinePerChangedAxis) {
   NCCONV(ir);
   start_job();
   NCMOD.ISPEED = 1;
-  // Feed, only Y changes; the first move states the height first.
+  // Feed, only Y changes; the first move states the height first, then the place in the plane,
+  // at the rapid rate.
   ASSERT_EQ(cut(line(0, 0, 0, 5)), 0);
   NCMOD.ISPEED = 0;
   ASSERT_EQ(cut(point(3, 8)), 0);  // rapid to a new X and Y
   NCMOD.ISPEED = 1;
   ASSERT_EQ(cut(arc(3, 4, 4, 90, 180, 1)), 0);   // counter-clockwise to (-1, 4)
   ASSERT_EQ(cut(arc(3, 4, 4, 90, 180, -1)), 0);  // and clockwise back
-  EXPECT_EQ(lines(), (std::vector<std::string>{"001 GO Z  0.5000", "002 GO Y  5.0000", "003 GOfX  3.0000",
-                                               "004 GOfY  8.0000", "005 ARC", "006  XC=  3.0000",
-                                               "007  YC=  4.0000", "008   A=  90.000", "009 ARC",
-                                               "010  XC=  3.0000", "011  YC=  4.0000", "012   A=- 90.000"}));
+  EXPECT_EQ(lines(),
+            (std::vector<std::string>{"001 GOfZ  0.5000", "002 GOfX  0.0000", "003 GOfY  0.0000",
+                                      "004 GO Y  5.0000", "005 GOfX  3.0000", "006 GOfY  8.0000", "007 ARC",
+                                      "008  XC=  3.0000", "009  YC=  4.0000", "010   A=  90.000", "011 ARC",
+                                      "012  XC=  3.0000", "013  YC=  4.0000", "014   A=- 90.000"}));
   // Each record keeps the end of its move.
   int32_t n = NCSTATE.NUMREC;
   TPRECIO("R0", n, ir);
@@ -54,7 +56,7 @@ TEST_F(Output, WordFormatRefusesValuesBeyondItsColumns) {
   EXPECT_EQ(NCFILE.ICURLN, icurln);
   EXPECT_FLOAT_EQ(MOVDATA.XLAST, 5.0f);
   ASSERT_EQ(cut(line(5, 0, 5, 2)), 0);
-  EXPECT_EQ(lines().back(), "003 GO Y  2.0000");
+  EXPECT_EQ(lines().back(), "005 GO Y  2.0000");
 }
 
 TEST_F(Output, ConversationalLinesAndArcs) {
@@ -69,11 +71,13 @@ TEST_F(Output, ConversationalLinesAndArcs) {
   // alone: a control that reads X, Y there takes them as the centre), then the circle line
   // with the next block number.
   ASSERT_EQ(cut(arc(10, 10, 10, 0, 90, -1)), 0);
+  // The start blocks first: the height, then the place in the plane.
   EXPECT_EQ(lines(),
-            (std::vector<std::string>{"N10 L X+10,000 Y+20,000 R F M", "N20 L X+10,000 Y+20,000 R FMAX M",
-                                      "N30 CC IX+0,000 IY-10,000", "N40 C X+20,000 Y+10,000 DR- R F M"}));
+            (std::vector<std::string>{"N10 L Z+0,000 R FMAX M", "N20 L X+0,000 Y+0,000 R FMAX M",
+                                      "N30 L X+10,000 Y+20,000 R F M", "N40 L X+10,000 Y+20,000 R FMAX M",
+                                      "N50 CC IX+0,000 IY-10,000", "N60 C X+20,000 Y+10,000 DR- R F M"}));
   ASSERT_EQ(cut(arc(10, 10, 10, 0, 90, 1)), 0);
-  EXPECT_EQ(lines().back(), "N60 C X+10,000 Y+20,000 DR+ R F M");
+  EXPECT_EQ(lines().back(), "N80 C X+10,000 Y+20,000 DR+ R F M");
 }
 
 TEST_F(Output, ShippedConversationalFormat) {

@@ -79,10 +79,6 @@ TEST_F(Read, ParserArcWordsAndSwitches) {
   EXPECT_FLOAT_EQ(p.v[3], 5.0f);
   EXPECT_EQ(DISPLAY.IXYA, 1);
   EXPECT_EQ(MOVDATA.ICODLST, 3);
-  // An I that opens the words is the first axis.
-  p = parse("G02 I1. J2.");
-  EXPECT_FLOAT_EQ(p.v[0], 1.0f);
-  EXPECT_FLOAT_EQ(p.v[4], 2.0f);
   // I and J on a feed line after an axis word are the upper guide of a four-axis program.
   NCACTION.I4AXIS = 0;
   p = parse("G01 X1. Y2. I3. J4.");
@@ -90,11 +86,41 @@ TEST_F(Read, ParserArcWordsAndSwitches) {
   EXPECT_FLOAT_EQ(p.v[5], 4.0f);
   EXPECT_EQ(NCACTION.I4AXIS, 1);
   NCACTION.I4AXIS = 0;
-  // A tab moves to the next slot.
-  p = parse("G01\t1.5\t2.5");
-  EXPECT_FLOAT_EQ(p.v[0], 1.5f);
-  EXPECT_FLOAT_EQ(p.v[1], 2.5f);
-  EXPECT_EQ(p.slot, 2);
+}
+
+TEST_F(Read, CentreWordsAndTabsByFormat) {
+  // In G-code programs I and J are arc centres wherever they stand, and a tab is a blank between
+  // words; formats without G words read an opening I as X, and tab-separated output (type 4)
+  // writes a tab for each word's letter.
+  const struct Case {
+    int inog;  // output type - 1
+    const char* line;
+    int16_t code_in;
+    int16_t code;
+    std::array<float, 5> v;  // values 1 to 5
+  } cases[] = {
+      {0, "G2 I5 J5 X20 Y0", 1, 2, {20, 0, 0, 5, 5}},
+      {0, "G02 I1. J2.", 1, 2, {0, 0, 0, 1, 2}},
+      {0, "G2 I-1.1", 2, 2, {0, 0, 0, -1.1f, 0}},
+      {0, "G2 J5 I5 X20 Y0", 1, 2, {20, 0, 0, 5, 5}},
+      {0, "\tG1 X10 Y0", 0, 1, {10, 0, 0, 0, 0}},
+      {0, "\tG2 X20 Y0 I5 J0", 1, 2, {20, 0, 0, 5, 0}},
+      {0, "G01\tX1.5\tY2.5", 0, 1, {1.5f, 2.5f, 0, 0, 0}},
+      {0, "n101\tg20\tg1\tx3", 0, 1, {3, 0, 0, 0, 0}},
+      {6, "I1. J2.", 2, 2, {1, 0, 0, 0, 2}},
+      {3, "G01\t1.5\t2.5", 0, 1, {1.5f, 2.5f, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    NCMOD2.INOG = static_cast<int16_t>(c.inog);
+    MOVDATA.ICODE = c.code_in;
+    const Parsed p = parse(c.line, c.code_in);
+    EXPECT_EQ(p.code, c.code) << c.line;
+    EXPECT_EQ(p.status, 0) << c.line;
+    for (int k = 0; k < 5; ++k)
+      EXPECT_FLOAT_EQ(p.v[static_cast<std::size_t>(k)], c.v[static_cast<std::size_t>(k)])
+          << c.line << " value " << k + 1;
+  }
+  NCMOD2.INOG = 0;
 }
 
 TEST_F(Read, ParserNumberForms) {

@@ -96,9 +96,13 @@ class ReadBack : public NcTest {
   // The moves stored: lines in world coordinates, arcs in the plane their plane angles tell (see
   // rs274::Move). SWEEPS gets each arc's sweep.
   static std::vector<rs274::Move> drawn_in_planes(std::vector<double>& sweeps) {
+    return drawn_in_planes(1, ENTDAT.NUMENT, sweeps);
+  }
+  // The same for the records FROM to TO.
+  static std::vector<rs274::Move> drawn_in_planes(int from, int to, std::vector<double>& sweeps) {
     std::vector<rs274::Move> v;
     sweeps.clear();
-    for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) {
+    for (int n = from; n <= to; ++n) {
       Eva e{};
       GETENT(n, e);
       const int layer = static_cast<int>(EV(e, 8));
@@ -231,9 +235,11 @@ std::vector<std::string> generated_program(std::mt19937_64& rnd) {
   return out;
 }
 
-// Each drawn move against the interpreter's, in the plane of the program.
+// Each drawn move against the interpreter's, in the plane of the program. Without FIRST_START the
+// first move's start is not compared (the tool came there by a move the reading left out); with
+// HEIGHTS the start heights of lines are compared too.
 void compare(const std::vector<rs274::Move>& got, const std::vector<double>& sweeps,
-             const std::vector<rs274::Move>& all) {
+             const std::vector<rs274::Move>& all, bool first_start = true, bool heights = false) {
   // A motion word alone moves nothing, and draws nothing.
   std::vector<rs274::Move> want;
   for (const rs274::Move& m : all)
@@ -262,8 +268,13 @@ void compare(const std::vector<rs274::Move>& got, const std::vector<double>& swe
       EXPECT_EQ(g.plane, w.plane);
     }
     EXPECT_EQ(g.motion, w.motion);
-    EXPECT_NEAR(g.x0, w.x0, kTol);
-    EXPECT_NEAR(g.y0, w.y0, kTol);
+    if (k > 0 || first_start) {
+      EXPECT_NEAR(g.x0, w.x0, kTol);
+      EXPECT_NEAR(g.y0, w.y0, kTol);
+      if (heights && w.motion <= 1) {
+        EXPECT_NEAR(g.z0, w.z0, kTol);
+      }
+    }
     EXPECT_NEAR(g.x1, w.x1, kTol);
     EXPECT_NEAR(g.y1, w.y1, kTol);
     EXPECT_NEAR(g.z1, w.z1, kTol);
@@ -452,4 +463,469 @@ TEST_F(ReadBack, TheOwnProgramOfFiveCirclesReadsBackWhole) {
     ++circles;
   }
   EXPECT_EQ(circles, 5);
+}
+
+TEST_F(ReadBack, LinesOfOtherSystemsAreDrawnAsRunOrCounted) {
+  // Each line as the controller runs it (the figures are LinuxCNC's), or left out and counted.
+  struct Hole {
+    double x, y, z;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    long not_read;
+    std::vector<rs274::Move> moves;  // lines and arcs drawn, in order (plane XY; cycle travel on layer 99)
+    std::vector<Hole> holes;         // points of drilled holes, in order
+  };
+  auto line = [](int g, double x0, double y0, double z0, double x1, double y1, double z1) {
+    rs274::Move m;
+    m.motion = g;
+    m.x0 = x0, m.y0 = y0, m.z0 = z0, m.x1 = x1, m.y1 = y1, m.z1 = z1;
+    return m;
+  };
+  auto arc = [](int g, double x0, double y0, double x1, double y1, double cx, double cy) {
+    rs274::Move m;
+    m.motion = g;
+    m.x0 = x0, m.y0 = y0, m.x1 = x1, m.y1 = y1, m.cx = cx, m.cy = cy;
+    return m;
+  };
+  const Case cases[] = {
+      {"centre words before the end", {"G1 X10 Y0", "G2 I5 J5 X20 Y0"}, 0,
+       {line(1, 0, 0, 0, 10, 0, 0), arc(2, 10, 0, 20, 0, 15, 5)}, {}},
+      {"a whole circle of centre words alone", {"G0 X1 Y0", "G2 I-1.1"}, 0,
+       {line(0, 0, 0, 0, 1, 0, 0), arc(2, 1, 0, 1, 0, -0.1, 0)}, {}},
+      {"a tab before the first word", {"\tG1 X10 Y0", "\tG2 X20 Y0 I5 J0", "n101\tg20"}, 0,
+       {line(1, 0, 0, 0, 10, 0, 0), arc(2, 10, 0, 20, 0, 15, 0)}, {}},
+      {"an offset set by G10", {"G0 X1 Y1", "G10 L2 P0 X-2 Y1 R60", "G1 X2"}, 1,
+       {line(0, 0, 0, 0, 1, 1, 0), line(1, 1, 1, 0, 2, 1, 0)}, {}},
+      {"lathe cycles", {"G0 X10 Z2", "G76 P0.05 Z-1 I-0.1 J0.05 K0.1", "G70 P1 Q2", "G71 P1 Q2 D1", "G1 X12"}, 3,
+       {line(0, 0, 0, 0, 10, 0, 2), line(1, 10, 0, 2, 12, 0, 2)}, {}},
+      {"diameter mode", {"G7", "G18 G1 X20 Z-5", "G8 G1 X12"}, 0,
+       {line(1, 0, 0, 0, 10, 0, -5), line(1, 10, 0, -5, 12, 0, -5)}, {}},
+      {"diameter mode with an incremental move", {"G7 G1 X20", "G91 X-4"}, 0,
+       {line(1, 0, 0, 0, 10, 0, 0), line(1, 10, 0, 0, 8, 0, 0)}, {}},
+      {"an incremental cycle repeated, back to its R level as the interpreter's default", {"G0 X0 Y0 Z5", "G91 G81 X1 Y1 Z-2 R-1 L3", "G90 G80", "G0 X9"}, 0,
+       {line(0, 0, 0, 0, 0, 0, 5), line(1, 0, 0, 5, 1, 1, 2), line(1, 1, 1, 4, 2, 2, 2),
+        line(1, 2, 2, 4, 3, 3, 2), line(0, 3, 3, 4, 9, 3, 4)},
+       {{1, 1, 2}, {2, 2, 2}, {3, 3, 2}}},
+      {"an absolute cycle series returning to its R level and its start",
+       {"G0 X0 Y0 Z10", "G99 G81 X5 Y5 Z-3 R2", "X6", "G98 G82 X7 Y7 Z-4 R1 P1 L2", "G80 G0 X0"}, 0,
+       {line(0, 0, 0, 0, 0, 0, 10), line(1, 0, 0, 10, 5, 5, -3), line(1, 5, 5, 2, 6, 5, -3),
+        line(1, 6, 5, 2, 7, 7, -4), line(1, 7, 7, 10, 7, 7, -4), line(0, 7, 7, 10, 0, 7, 10)},
+       {{5, 5, -3}, {6, 5, -3}, {7, 7, -4}, {7, 7, -4}}},
+      {"a cycle in XZ", {"G0 X1 Y0 Z5", "G18 G81 X1 Y-2 Z-1 R1", "G80", "G17 G0 X2 Y0 Z5"}, 1,
+       {line(0, 0, 0, 0, 1, 0, 5), line(0, 1, 0, 5, 2, 0, 5)}, {}},
+      {"a radius that cannot reach", {"G0 X2 Y0", "G2 X0 Y1 R1", "G1 X3 Y0"}, 1,
+       {line(0, 0, 0, 0, 2, 0, 0), line(1, 2, 0, 0, 3, 0, 0)}, {}},
+      {"a negative radius goes the long way", {"G0 X2 Y0", "G2 X0 Y2 R-2"}, 0,
+       {line(0, 0, 0, 0, 2, 0, 0), arc(2, 2, 0, 0, 2, 0, 0)}, {}},
+      {"an end off the circle", {"G0 X2 Y0", "G3 X0 Y3 I-2 J0"}, 1, {line(0, 0, 0, 0, 2, 0, 0)}, {}},
+      {"a comment longer than the work line", {"G1 X1 (" + std::string(80, 'C') + ") Y2 ; " + std::string(20, 'D')}, 0,
+       {line(1, 0, 0, 0, 1, 2, 0)}, {}},
+      {"words beyond the work line",
+       {"G0 X1 Y1", "G1 X2.00000000 Y2.00000000 F1500.0000 S12000.000 M08 T01 D01 H01 M03 Z3.0000000"}, 1,
+       {line(0, 0, 0, 0, 1, 1, 0)}, {}},
+      {"offsets whose axis words are no move", {"G0 X1 Y1", "G52 X5 Y5", "G43.1 Z0.5", "G1 X2"}, 2,
+       {line(0, 0, 0, 0, 1, 1, 0), line(1, 1, 1, 0, 2, 1, 0)}, {}},
+      {"an arc of several turns", {"G0 X1 Y0", "G3 X1 Y0 I-1 J0 P3", "G3 X1 Y0 I-1 J0 P1"}, 1,
+       {line(0, 0, 0, 0, 1, 0, 0), arc(3, 1, 0, 1, 0, 0, 0)}, {}},
+      {"centre words hold for their own line",
+       {"G0 X10 Y0", "G2 X20 Y0 I5 J3", "G2 X30 Y0 I5", "G2 X40 Y0 R5", "G3 X35 Y-5 J-5"}, 0,
+       {line(0, 0, 0, 0, 10, 0, 0), arc(2, 10, 0, 20, 0, 15, 3), arc(2, 20, 0, 30, 0, 25, 0),
+        arc(2, 30, 0, 40, 0, 35, 0), arc(3, 40, 0, 35, -5, 40, -5)},
+       {}},
+      {"returns to home", {"G0 X4 Y4 Z1", "G28 G91 Z0", "G28 X0 Y0", "X1"}, 2,
+       {line(0, 0, 0, 0, 4, 4, 1), line(0, 4, 4, 1, 5, 4, 1)}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(read(c.lines), c.not_read);
+    const std::vector<rs274::Move> got = drawn();
+    EXPECT_EQ(got.size(), c.moves.size());
+    for (std::size_t k = 0; k < got.size() && k < c.moves.size(); ++k) {
+      SCOPED_TRACE("move " + std::to_string(k + 1));
+      const rs274::Move &g = got[k], &w = c.moves[k];
+      EXPECT_EQ(g.motion, w.motion);
+      EXPECT_NEAR(g.x0, w.x0, kTol);
+      EXPECT_NEAR(g.y0, w.y0, kTol);
+      EXPECT_NEAR(g.x1, w.x1, kTol);
+      EXPECT_NEAR(g.y1, w.y1, kTol);
+      if (w.motion <= 1) {
+        EXPECT_NEAR(g.z0, w.z0, kTol);
+        EXPECT_NEAR(g.z1, w.z1, kTol);
+      } else {
+        EXPECT_NEAR(g.cx, w.cx, kTol);
+        EXPECT_NEAR(g.cy, w.cy, kTol);
+      }
+    }
+    std::vector<Hole> holes;
+    for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) {
+      Eva e{};
+      GETENT(n, e);
+      if (ENTTYP(e) == 1 && static_cast<int>(EV(e, 8)) == 97) holes.push_back({EV(e, 1), EV(e, 2), EV(e, 3)});
+    }
+    EXPECT_EQ(holes.size(), c.holes.size());
+    for (std::size_t k = 0; k < holes.size() && k < c.holes.size(); ++k) {
+      EXPECT_NEAR(holes[k].x, c.holes[k].x, kTol) << "hole " << k + 1;
+      EXPECT_NEAR(holes[k].y, c.holes[k].y, kTol) << "hole " << k + 1;
+      EXPECT_NEAR(holes[k].z, c.holes[k].z, kTol) << "hole " << k + 1;
+    }
+  }
+}
+
+namespace {
+// A program as other systems write it, line by line, with what the judge needs to know of each
+// line: whether it drills holes, and whether the reading must leave it out (a move no record of
+// the reading holds). The words of a line come in the orders others use (centre words first or
+// last), with blanks, tabs or nothing between them, in either case, with comments of both kinds,
+// and with or without block numbers; the interpreter's copy always carries the block numbers.
+struct Styled {
+  std::vector<std::string> lines;  // as the reading gets them
+  std::vector<std::string> judged;  // as the interpreter gets them
+  std::vector<bool> holes, left_out;
+};
+
+Styled styled_program(std::mt19937_64& rnd) {
+  std::uniform_real_distribution<double> pos(-60.0, 60.0), off(-25.0, 25.0), unit(0.0, 1.0);
+  auto chance = [&](double p) { return unit(rnd) < p; };
+  auto pick = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+  auto num = [](double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.4f", v);
+    return std::string(b);
+  };
+  auto round4 = [](double v) { return std::round(v * 10000.0) / 10000.0; };
+  const bool numbered = chance(0.5);
+  Styled out;
+  // One line from its words: separators, case and comments as the style goes.
+  auto emit = [&](std::vector<std::string> words, bool holes = false, bool left_out = false) {
+    static const char* const seps[] = {" ", " ", "  ", "\t", ""};
+    std::string l;
+    if (!numbered && chance(0.15)) l += "\t";
+    for (std::size_t k = 0; k < words.size(); ++k) {
+      std::string w = words[k];
+      if (chance(0.25))
+        for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (k > 0) l += seps[pick(5)];
+      l += w;
+      if (chance(0.05)) l += " (step " + std::to_string(pick(90)) + ")";
+    }
+    if (chance(0.1)) l += " ; note " + std::to_string(pick(90));
+    const std::string n = "N" + std::to_string(10 * (out.lines.size() + 1));
+    out.lines.push_back(numbered ? n + " " + l : l);
+    out.judged.push_back(numbered ? n + " " + l : n + " " + l);
+    out.holes.push_back(holes);
+    out.left_out.push_back(left_out);
+  };
+  auto ax = [&](char a, double v) { return std::string(1, a) + num(v); };
+  double p[3] = {0, 0, 5};
+  int plane = 17;
+  bool diameter = false;
+  // The return of cycles: the interpreter starts with the R level (G99); the program may set it.
+  bool to_r = chance(0.5);
+  emit(to_r ? std::vector<std::string>{"G21", "G90", "G94", "G17", "F400", "S1000", "M3"}
+            : std::vector<std::string>{"G21", "G90", "G94", "G17", "G98", "F400", "S1000", "M3"});
+  emit({"G0", ax('X', 0), ax('Y', 0), ax('Z', 5)});
+  // A rapid that states every axis: the tool is where the program says again.
+  auto resync = [&](std::vector<std::string> lead) {
+    for (int a = 0; a < 3; ++a) p[a] = round4(pos(rnd) / (a == 2 ? 6.0 : 1.0));
+    lead.push_back("G0");
+    lead.push_back(ax('X', diameter ? 2 * p[0] : p[0]));
+    lead.push_back(ax('Y', p[1]));
+    lead.push_back(ax('Z', p[2]));
+    emit(lead);
+  };
+  for (int k = 0; k < 36; ++k) {
+    const int op = pick(12);
+    if (op <= 2) {
+      // A straight move of some of the axes, in any order.
+      std::vector<std::string> w = {op == 0 ? "G0" : "G1"};
+      std::vector<std::string> axes;
+      for (int a = 0; a < 3; ++a)
+        if (chance(0.6)) {
+          p[a] = round4(pos(rnd) / (a == 2 ? 6.0 : 1.0));
+          axes.push_back(ax("XYZ"[a], diameter && a == 0 ? 2 * p[a] : p[a]));
+        }
+      std::shuffle(axes.begin(), axes.end(), rnd);
+      w.insert(w.end(), axes.begin(), axes.end());
+      if (chance(0.2)) w.push_back("F" + std::to_string(100 + pick(900)));
+      emit(w);
+    } else if (op <= 5) {
+      // An arc in the plane in force, or in one chosen on its line; centre words first or last,
+      // or a radius (the long way round with a negative one).
+      std::vector<std::string> w;
+      int arc_plane = plane;
+      if (chance(0.25) && !diameter) {
+        arc_plane = 17 + pick(3);
+        w.push_back("G" + std::to_string(arc_plane));
+      }
+      const int u = arc_plane == 17 ? 0 : arc_plane == 18 ? 2 : 1, v = arc_plane == 17 ? 1 : arc_plane == 18 ? 0 : 2;
+      const char centre[] = "IJK";
+      const bool cw = chance(0.5);
+      w.push_back(cw ? "G2" : "G3");
+      // A centre straight across from the start: its zero word may be left out, as others do.
+      const int across = pick(6);
+      const double ou = across == 0 ? 0.0 : round4(off(rnd)), ov = across == 1 ? 0.0 : round4(off(rnd));
+      if (std::hypot(ou, ov) < 1.0) continue;
+      const double cu = p[u] + ou, cv = p[v] + ov, r = std::hypot(ou, ov);
+      const bool by_radius = op == 5;
+      const bool whole = !by_radius && chance(0.2);
+      double eu = p[u], ev = p[v];
+      bool longway = false;
+      if (!whole) {
+        const double a0 = std::atan2(-ov, -ou);
+        longway = by_radius && chance(0.3);
+        const double s = by_radius ? (longway ? std::uniform_real_distribution<double>(3.6, 5.9)(rnd)
+                                              : std::uniform_real_distribution<double>(0.3, 2.8)(rnd))
+                                   : std::uniform_real_distribution<double>(0.2, 6.0)(rnd);
+        const double a1 = cw ? a0 - s : a0 + s;
+        eu = round4(cu + r * std::cos(a1));
+        ev = round4(cv + r * std::sin(a1));
+      }
+      if (by_radius && std::hypot(eu - p[u], ev - p[v]) < 1.0) continue;
+      std::vector<std::string> ends = {ax("XYZ"[u], diameter && u == 0 ? 2 * eu : eu),
+                                       ax("XYZ"[v], diameter && v == 0 ? 2 * ev : ev)};
+      std::vector<std::string> centres;
+      if (by_radius) {
+        const double chord = std::hypot(eu - p[u], ev - p[v]);
+        const double rr = std::max(r, chord / 2 + 0.001);
+        centres.push_back("R" + num(longway ? -rr : rr));
+      } else {
+        if (ou != 0.0 || chance(0.5)) centres.push_back(std::string(1, centre[u]) + num(ou));
+        if (ov != 0.0 || chance(0.5)) centres.push_back(std::string(1, centre[v]) + num(ov));
+        if (centres.size() == 2 && chance(0.5)) std::swap(centres[0], centres[1]);
+      }
+      if (chance(0.5)) std::swap(ends[0], ends[1]);
+      if (chance(0.5)) {
+        w.insert(w.end(), centres.begin(), centres.end());
+        w.insert(w.end(), ends.begin(), ends.end());
+      } else {
+        w.insert(w.end(), ends.begin(), ends.end());
+        w.insert(w.end(), centres.begin(), centres.end());
+      }
+      // Whole circles turned more than once: left out.
+      const bool turns = whole && chance(0.3);
+      if (turns) w.push_back("P" + std::to_string(2 + pick(2)));
+      emit(w, false, turns);
+      plane = arc_plane;
+      p[u] = eu, p[v] = ev;
+    } else if (op == 6 && !diameter) {
+      // A series of drilling cycles in XY: absolute or incremental, repeated with L, continued
+      // on further lines, returning to the R level or to where it began.
+      std::vector<std::string> w;
+      if (plane != 17) {
+        plane = 17;
+        w.push_back("G17");
+      }
+      const int mode = pick(3);
+      if (mode < 2) {
+        to_r = mode == 0;
+        w.push_back(to_r ? "G99" : "G98");
+      }
+      static const char* const cycles[] = {"G81", "G82", "G83", "G73"};
+      const int c = pick(4);
+      const double start = p[2];
+      if (chance(0.5)) {
+        const double r = round4(p[2] + std::uniform_real_distribution<double>(-1.0, 2.0)(rnd));
+        const double bottom = round4(r - std::uniform_real_distribution<double>(1.0, 6.0)(rnd));
+        w.push_back(cycles[c]);
+        p[0] = round4(pos(rnd)), p[1] = round4(pos(rnd));
+        std::vector<std::string> words = {ax('X', p[0]), ax('Y', p[1]), ax('Z', bottom), ax('R', r)};
+        if (c == 1) words.push_back("P0.5");
+        if (c >= 2) words.push_back("Q0.7");
+        if (chance(0.3)) words.push_back("L" + std::to_string(2 + pick(2)));
+        std::shuffle(words.begin(), words.end(), rnd);
+        w.insert(w.end(), words.begin(), words.end());
+        emit(w, true);
+        for (int more = pick(3); more > 0; --more) {
+          p[0] = round4(pos(rnd)), p[1] = round4(pos(rnd));
+          emit({ax('X', p[0]), ax('Y', p[1])}, true);
+        }
+        p[2] = to_r ? r : std::max(start, r);
+        emit({"G80"});
+      } else {
+        const double dr = round4(-std::uniform_real_distribution<double>(0.0, 2.0)(rnd));
+        const double dz = round4(-std::uniform_real_distribution<double>(1.0, 5.0)(rnd));
+        const double dx = round4(off(rnd)), dy = round4(off(rnd));
+        const int reps = 1 + pick(3);
+        w.insert(w.begin(), "G91");
+        w.push_back(cycles[c]);
+        std::vector<std::string> words = {ax('X', dx), ax('Y', dy), ax('Z', dz), ax('R', dr)};
+        if (c == 1) words.push_back("P0.5");
+        if (c >= 2) words.push_back("Q0.7");
+        if (reps > 1) words.push_back("L" + std::to_string(reps));
+        std::shuffle(words.begin(), words.end(), rnd);
+        w.insert(w.end(), words.begin(), words.end());
+        emit(w, true);
+        p[0] += reps * dx, p[1] += reps * dy;
+        const double r = p[2] + dr;
+        p[2] = to_r ? r : std::max(start, r);
+        for (double& a : p) a = round4(a);
+        emit({"G90", "G80"});
+      }
+    } else if (op == 7 && !diameter) {
+      // A cycle of another plane: left out; the program then states where the tool is.
+      const int pl = 18 + pick(2);
+      const double r = round4(2.0 + unit(rnd)), bottom = round4(-1.0 - 3.0 * unit(rnd));
+      if (pl == 18)
+        emit({"G18", "G81", ax('X', round4(pos(rnd))), ax('Z', round4(pos(rnd))), ax('Y', bottom), ax('R', r)}, false,
+             true);
+      else
+        emit({"G19", "G81", ax('Y', round4(pos(rnd))), ax('Z', round4(pos(rnd))), ax('X', bottom), ax('R', r)}, false,
+             true);
+      emit({"G80"});
+      plane = 17;
+      resync({"G17"});
+    } else if (op == 8) {
+      // Words that move the machine in ways the reading holds no record of.
+      const int kind = pick(4);
+      if (kind == 3) {
+        // A local offset: the tool stands elsewhere in the shifted coordinates.
+        emit({"G52", ax('X', round4(off(rnd))), ax('Y', round4(off(rnd)))}, false, true);
+        resync({});
+      } else if (kind == 0) {
+        // An offset with a rotation: the words are still the program's coordinates, but the tool
+        // now stands elsewhere in them.
+        emit({"G10", "L2", "P1", ax('X', round4(off(rnd))), ax('Y', round4(off(rnd))), "R" + num(pick(90))}, false,
+             true);
+        resync({});
+      } else if (kind == 1) {
+        emit({"G91", "G28", "Z0"}, false, true);
+        resync({"G90"});
+      } else if (!diameter) {
+        emit({"G28", ax('X', round4(pos(rnd))), ax('Y', round4(pos(rnd)))}, false, true);
+        resync({});
+      }
+    } else if (op == 9) {
+      // Turning: the XZ plane with X as a diameter, and a threading cycle the reading leaves out.
+      if (!diameter) {
+        plane = 18;
+        diameter = true;
+        emit({"G18", "G7"});
+        continue;
+      }
+      if (chance(0.3)) {
+        emit({"G76", "P1.5", ax('Z', round4(p[2] - 4.0)), "I-0.5", "J0.2", "K0.9"}, false, true);
+        resync({});
+      } else {
+        emit({"G8"});
+        diameter = false;
+      }
+    } else if (op == 10) {
+      emit({"G04", "P0.2"});
+    } else {
+      if (chance(0.5)) out.lines.push_back(""), out.judged.push_back(""), out.holes.push_back(false),
+          out.left_out.push_back(false);
+    }
+  }
+  if (diameter) emit({"G8"});
+  emit({"M2"});
+  return out;
+}
+
+// Holes of a cycle line as the interpreter drills them: where a run of moves at one spot feeds,
+// the deepest end of its feeds (or, for points drawn, each point); repeats at one spot are one.
+struct Hole {
+  double x, y, z;
+};
+void add_hole(std::vector<Hole>& v, const Hole& h) {
+  if (!v.empty() && std::fabs(v.back().x - h.x) < 1e-6 && std::fabs(v.back().y - h.y) < 1e-6 &&
+      std::fabs(v.back().z - h.z) < 1e-6)
+    return;
+  v.push_back(h);
+}
+std::vector<Hole> drilled(const std::vector<rs274::Move>& moves) {
+  std::vector<Hole> out;
+  std::size_t k = 0;
+  while (k < moves.size()) {
+    std::size_t e = k;
+    bool feeds = false;
+    double bottom = 1e300;
+    while (e < moves.size() && std::fabs(moves[e].x1 - moves[k].x1) < 1e-6 &&
+           std::fabs(moves[e].y1 - moves[k].y1) < 1e-6) {
+      if (moves[e].motion == 1) feeds = true, bottom = std::min(bottom, moves[e].z1);
+      ++e;
+    }
+    if (feeds) add_hole(out, {moves[k].x1, moves[k].y1, bottom});
+    k = e;
+  }
+  return out;
+}
+}  // namespace
+
+TEST_F(ReadBack, GeneratedProgramsInTheStylesOfOthersMatchTheInterpreterLineByLine) {
+  if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  const std::uint64_t seed = testsupport::generated_seed(34108);
+  const int n = testsupport::generated_cases(16, 3);
+  for (int c = 0; c < n; ++c) {
+    const std::uint64_t s = seed + static_cast<std::uint64_t>(c);
+    SCOPED_TRACE("seed " + std::to_string(s) + " (DRAFTMILL_SEED=" + std::to_string(s) +
+                 " DRAFTMILL_CASES=1)");
+    TearDown();
+    SetUp();
+    std::mt19937_64 rnd(s);
+    const Styled prog = styled_program(rnd);
+    {
+      std::ofstream f(dir_ / "STYLED.NGC", std::ios::binary);
+      for (const std::string& l : prog.judged) f << l << "\n";
+    }
+    const rs274::Result want = rs274::run(dir_ / "STYLED.NGC");
+    ASSERT_TRUE(want.ran);
+    if (!want.errors.empty()) {
+      for (const std::string& l : prog.judged) std::fprintf(stderr, "  %s\n", l.c_str());
+      FAIL() << want.errors[0];
+    }
+    // The reading, as the command makes it, line by line.
+    DISPLAY.IDISPLAY = 0;
+    DISPLAY.XLSTSHW = DISPLAY.YLSTSHW = DISPLAY.ZLSTSHW = 0.0f;
+    NCMOD.XABSOR = NCMOD.YABSOR = NCMOD.ZABSOR = 0.0f;
+    const ncread::FormatGuess g = ncread::scan_format(prog.lines);
+    NCMOD.IABINC = static_cast<int16_t>(g.abinc >= 0 ? g.abinc : 1);
+    NCMOD.IRLINT = 0;
+    ncsimul::Reading rd;
+    rd.div = ncread::divisor(NCMOD.IRLINT, NCMOD2.INCHTOMM);
+    NcText<79> work{};
+    bool moved_unseen = false;  // a line left out may have moved the tool
+    for (std::size_t k = 0; k < prog.lines.size() && !HasFailure(); ++k) {
+      SCOPED_TRACE("line " + std::to_string(k + 1) + ": " + prog.lines[k]);
+      const int first = ENTDAT.NUMENT + 1;
+      const long before = rd.not_read;
+      ncsimul::read_line(prog.lines[k], work, rd);
+      EXPECT_EQ(rd.not_read > before, prog.left_out[k]);
+      std::vector<rs274::Move> theirs;
+      for (const rs274::Move& m : want.moves)
+        if (m.block == 10 * static_cast<long>(k + 1)) theirs.push_back(m);
+      if (prog.left_out[k]) {
+        moved_unseen = true;
+        continue;
+      }
+      std::vector<double> sweeps;
+      std::vector<rs274::Move> ours = drawn_in_planes(first, ENTDAT.NUMENT, sweeps);
+      if (prog.holes[k]) {
+        std::vector<Hole> mine;
+        for (int e = first; e <= ENTDAT.NUMENT; ++e) {
+          Eva r{};
+          GETENT(static_cast<int16_t>(e), r);
+          if (ENTTYP(r) == 1 && static_cast<int>(EV(r, 8)) == 97) add_hole(mine, {EV(r, 1), EV(r, 2), EV(r, 3)});
+        }
+        const std::vector<Hole> holes = drilled(theirs);
+        ASSERT_EQ(mine.size(), holes.size());
+        for (std::size_t h = 0; h < holes.size(); ++h) {
+          EXPECT_NEAR(mine[h].x, holes[h].x, kTol) << "hole " << h + 1;
+          EXPECT_NEAR(mine[h].y, holes[h].y, kTol) << "hole " << h + 1;
+          EXPECT_NEAR(mine[h].z, holes[h].z, kTol) << "hole " << h + 1;
+        }
+        // Where the tool stands after the holes: the next line's start says it.
+        continue;
+      }
+      compare(ours, sweeps, theirs, !moved_unseen, !moved_unseen);
+      if (!ours.empty()) moved_unseen = false;
+    }
+    if (HasFailure()) {
+      for (const std::string& l : prog.judged) std::fprintf(stderr, "  %s\n", l.c_str());
+      return;
+    }
+  }
 }
