@@ -85,7 +85,7 @@ bool round_abs_exact(double a, int d, char* out, std::size_t& len) {
     const int biased = static_cast<int>(bits >> 52);
     uint64_t mant = bits & ((uint64_t{1} << 52) - 1);
     if (biased != 0) mant |= uint64_t{1} << 52;
-    const int k = 1075 - (biased != 0 ? biased : 1);  // k > -11 below 2^63
+    const int k = 1075 - (biased != 0 ? biased : 1);     // k > -11 below 2^63
     const Wide p = static_cast<Wide>(mant) * kPow10[d];  // below 2^113
     Wide r = 0;
     if (k <= 0) {
@@ -139,8 +139,9 @@ bool is_blank(char c) { return c == ' '; }
 // exact doubles is correctly rounded, as strtod's conversion of the same decimal text is. False
 // when the slow conversion is needed.
 bool exact_decimal(std::string_view digits, long scale, double& out) {
-  static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (scale < -22 || scale > 22) return false;
   std::size_t i = 0;
   while (i < digits.size() && digits[i] == '0') ++i;

@@ -589,7 +589,8 @@ void type_text(std::string_view text, int count, int16_t colour) {
     }
   }
   for (; i < count; ++i) {
-    const unsigned char c = std::size_t(i) < text.size() ? static_cast<unsigned char>(text[std::size_t(i)]) : ' ';
+    const unsigned char c =
+        std::size_t(i) < text.size() ? static_cast<unsigned char>(text[std::size_t(i)]) : ' ';
     type_at_cursor(s, int16_t(c), colour);
   }
   touch();

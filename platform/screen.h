@@ -73,7 +73,7 @@ void pixel_text_cell(int x, int y, int16_t& column, int16_t& row);
 // The cell a text position names, as QCMOV takes it (on the Hercules page a row or column past
 // the grid is a pixel position).
 void text_position_cell(int16_t column, int16_t row, int16_t& cell_column, int16_t& cell_row);
-uint8_t* pixels();                              // width()*height() bytes, row 0 at the top of memory
+uint8_t* pixels();  // width()*height() bytes, row 0 at the top of memory
 // The same frame for a writer that keeps to the pixel rectangle (x1, y1)-(x2, y2) (inclusive, y
 // upward, in either order; parts off the screen are ignored): only the text cells under it are
 // taken as drawn over, so that a line writer costs no more than its own pixels.

@@ -177,17 +177,24 @@ TEST(Fields, GeneratedRealFieldsWriteTheRoundedExactValue) {
     double v = 0;
     switch (rng() % 7) {
       case 0: v = static_cast<double>(static_cast<int64_t>(rng() % 2000001) - 1000000) / 1000.0; break;
-      case 1: v = static_cast<double>(static_cast<float>(std::ldexp(static_cast<double>(rng() % 1000000), -10))); break;
+      case 1:
+        v = static_cast<double>(static_cast<float>(std::ldexp(static_cast<double>(rng() % 1000000), -10)));
+        break;
       case 2: v = (static_cast<double>(rng() % 100000) + 0.5) / std::pow(10.0, d); break;  // near a tie
-      case 3: v = std::ldexp(static_cast<double>(rng() % (uint64_t{1} << 53)), static_cast<int>(rng() % 60) - 50); break;
+      case 3:
+        v = std::ldexp(static_cast<double>(rng() % (uint64_t{1} << 53)), static_cast<int>(rng() % 60) - 50);
+        break;
       case 4: v = std::ldexp(static_cast<double>(rng() % 1000 + 1), -static_cast<int>(rng() % 80)); break;
-      case 5: v = std::ldexp(static_cast<double>(rng() % 1000 + 1), -1074 + static_cast<int>(rng() % 100)); break;
+      case 5:
+        v = std::ldexp(static_cast<double>(rng() % 1000 + 1), -1074 + static_cast<int>(rng() % 100));
+        break;
       default: v = static_cast<double>(rng() % (uint64_t{1} << 63)); break;
     }
     if (rng() % 2) v = -v;
     const int w = 8 + static_cast<int>(rng() % 24);
     const std::string want = judged_fixed(v, w, d);
-    ASSERT_EQ(fld::fmt_f(v, w, d), want) << "seed " << seed << " case " << k << ": " << v << " F" << w << "." << d;
+    ASSERT_EQ(fld::fmt_f(v, w, d), want)
+        << "seed " << seed << " case " << k << ": " << v << " F" << w << "." << d;
   }
 }
 
@@ -221,7 +228,8 @@ TEST(Fields, GeneratedRealFieldsReadAsTheLibraryConverts) {
     bool ok = false;
     const double got = fld::read_f("  " + field, d, &ok);
     ASSERT_TRUE(ok) << "seed " << seed << " case " << k << ": '" << field << "'";
-    ASSERT_EQ(std::signbit(got), std::signbit(want)) << "seed " << seed << " case " << k << ": '" << field << "'";
+    ASSERT_EQ(std::signbit(got), std::signbit(want))
+        << "seed " << seed << " case " << k << ": '" << field << "'";
     ASSERT_EQ(got, want) << "seed " << seed << " case " << k << ": '" << field << "' F." << d;
   }
 }

@@ -588,7 +588,8 @@ TEST(ScreenKit, GeneratedRewrittenTextShowsItsGlyphs) {
         case 7: scr::pixels()[size_t(any(w)) + size_t(any(h)) * size_t(w)] ^= 1; break;
         case 8: {
           // A direct writer that names the rectangle it keeps to, which may reach off the screen.
-          const int x1 = any(w + 40) - 20, y1 = any(h + 40) - 20, x2 = x1 + any(40) - 20, y2 = y1 + any(40) - 20;
+          const int x1 = any(w + 40) - 20, y1 = any(h + 40) - 20, x2 = x1 + any(40) - 20,
+                    y2 = y1 + any(40) - 20;
           uint8_t* p = scr::pixels_in(x1, y1, x2, y2);
           for (int y = std::max(std::min(y1, y2), 0); y <= std::min(std::max(y1, y2), h - 1); ++y)
             for (int x = std::max(std::min(x1, x2), 0); x <= std::min(std::max(x1, x2), w - 1); ++x)
@@ -666,8 +667,9 @@ TEST(ScreenKit, GeneratedTextRunIsTypedAsItsCharacters) {
       QCMOV(col, row);
       if (way == 0) {
         for (int i = 0; i < count; ++i)
-          QTYPE(int16_t(static_cast<unsigned char>(std::size_t(i) < text.size() ? text[std::size_t(i)] : ' ')),
-                colour);
+          QTYPE(
+              int16_t(static_cast<unsigned char>(std::size_t(i) < text.size() ? text[std::size_t(i)] : ' ')),
+              colour);
       } else {
         scr::type_text(text, count, colour);
       }
