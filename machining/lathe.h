@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "machining/lathetool.h"
+#include "core/lathetool.h"
 #include "toolpath/lathe.h"
 
 // The command: the status of a cancelled pick or prompt, or that of the last message.

@@ -2,7 +2,7 @@
 // that need it, show it in the NC window.
 #include "core/menu.h"
 #include "core/records.h"
-#include "machining/lathetool.h"
+#include "core/lathetool.h"
 #include "ncout/nc.h"
 #include "machining/ncconv.h"
 #include "ncread/ncread.h"

@@ -34,8 +34,7 @@
 #include "toolpath/scanline.h"
 #include "core/ncrecords.h"
 #include "drafting/offset.h"
-#include "machining/pocket_chain.h"
-#include "machining/pocket_walk.h"
+#include "toolpath/pocket_chain.h"
 #include "platform/fields.h"
 #include "platform/screen.h"
 

@@ -1,7 +1,7 @@
 // A pocket's path as one chain: small paths laid as the linking lays them, made one chain, then
 // stored in several orders and cut by CHAINNXT from the path's first piece, as the chain cut in
 // auto mode runs, with its marks. Every piece must be taken once, whatever the order.
-#include "machining/pocket_chain.h"
+#include "toolpath/pocket_chain.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // A pocket's path as the chain cut walks it from its first line: small paths laid as the pocket
 // lays them (pieces turned along the path, dashed jumps between its runs), judged by the chain
 // cut's continuation itself, CHAINNXT called as the cut calls it, with its marks.
-#include "machining/pocket_walk.h"
+#include "tests/support/chain_walk.h"
 
 #include <cmath>
 #include <cstdint>
@@ -104,7 +104,7 @@ TEST_F(PocketWalk, TakesWhatTheChainCutTakes) {
   for (const PathCase& c : kCases) {
     SCOPED_TRACE(c.what);
     draw(c.recs);
-    const pocket::Walked w = pocket::chain_walk(1);
+    const testsupport::Walked w = testsupport::chain_walk(1);
     draw(c.recs);
     const std::vector<int16_t> cut = cut_by_chain();
     EXPECT_EQ(w.order, cut);
@@ -137,7 +137,7 @@ TEST_F(PocketWalk, OnGeneratedPocketsTakesWhatTheChainCutTakes) {
     ++pockets;
     const int16_t n0 = static_cast<int16_t>(s.drawn.size() + 1);
     for (int16_t n = n0; n <= ENTDAT.NUMENT; n = static_cast<int16_t>(n + 1 + (ENTDAT.NUMENT - n0) / 7)) {
-      const pocket::Walked w = pocket::chain_walk(n);
+      const testsupport::Walked w = testsupport::chain_walk(n);
       EXPECT_EQ(w.order, cut_by_chain(n)) << "from record " << n;
       ++walks;
     }

@@ -1,6 +1,6 @@
 // Linking the pocket's path: from the first parallel line along the boundary, turning alternately
 // left and right, runs joined by jumps, then the runs of their own.
-#include "machining/pocket.h"
+#include "toolpath/pocket.h"
 
 #include <algorithm>
 #include <array>
@@ -20,10 +20,10 @@
 #include "core/matrix.h"
 #include "core/store.h"
 #include "toolpath/scanline.h"
-#include "drafting/offset.h"
+#include "toolpath/offset_ring.h"
 #include "platform/fields.h"
-#include "machining/pocket_link.h"
-#include "machining/pocket_walk.h"
+#include "toolpath/pocket_link.h"
+#include "toolpath/pocket_walk.h"
 
 namespace pocket::detail {
 Eva line_record(float x1, float y1, float z1, float x2, float y2, float z2, float style) {

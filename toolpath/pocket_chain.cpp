@@ -1,7 +1,7 @@
 // The pocket's path made one chain: the laid pieces walked in order, each point the path comes
 // back to left by a step aside, and the result checked end by end with the chain cut's own test
 // for ends that touch (within the gap in each coordinate).
-#include "machining/pocket_chain.h"
+#include "toolpath/pocket_chain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "core/entfields.h"
 #include "core/matrix.h"
 #include "core/store.h"
-#include "machining/pocket_walk.h"
+#include "toolpath/pocket_walk.h"
 
 namespace pocket {
 namespace {

@@ -1,6 +1,6 @@
 // The pocket's parallel lines: where each scan line crosses the boundary, judged at the pieces'
 // ends as at their middles, and the stretches inside it.
-#include "machining/pocket.h"
+#include "toolpath/pocket.h"
 
 #include <algorithm>
 #include <array>
@@ -20,9 +20,9 @@
 #include "core/matrix.h"
 #include "core/store.h"
 #include "toolpath/scanline.h"
-#include "drafting/offset.h"
+#include "toolpath/offset_ring.h"
 #include "platform/fields.h"
-#include "machining/pocket_link.h"
+#include "toolpath/pocket_link.h"
 
 namespace {
 using pocket::detail::line_record;

@@ -1,13 +1,15 @@
-// The pocket's path as the chain cut walks it. The walk is the chain cut's own continuation rule
-// (chain::continuation, the rule of CHAINNXT) run over the stored records with the marks and
-// turns it would make kept aside, so that what is judged here is what the machine will cut.
-#include "machining/pocket_walk.h"
-
+// A pocket's path as the chain cut walks it, for the tests. The operator cuts a pocket with
+// 5.AUTO started on its first parallel line; the chain cut then goes on by its own continuation
+// rule (chain::continuation, the rule of CHAINNXT). The walk here is that rule run dry over the
+// stored records with the marks and turns it would make kept aside, so that what a test judges
+// is what the machine will cut.
+#pragma once
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/chain.h"
 #include "core/display.h"
@@ -15,37 +17,24 @@
 #include "core/entfields.h"
 #include "core/records.h"
 #include "core/store.h"
-#include "machining/pocket.h"
 #include "platform/fields.h"
 
-namespace pocket {
-bool overlaps_along(float ax, float ay, float bx, float by, float px, float py, float qx, float qy,
-                    float tol) {
-  const double dx = static_cast<double>(bx) - ax, dy = static_cast<double>(by) - ay;
-  const double len = std::hypot(dx, dy);
-  if (!(len > tol)) return false;
-  const double ux = dx / len, uy = dy / len;
-  auto off = [&](float x, float y) {  // across the line, along it
-    const double rx = static_cast<double>(x) - ax, ry = static_cast<double>(y) - ay;
-    return std::pair{rx * uy - ry * ux, rx * ux + ry * uy};
-  };
-  const auto p = off(px, py), q = off(qx, qy);
-  const double hp = p.first, tp = p.second, hq = q.first, tq = q.second;
-  const double t0 = std::max(0.0, std::min(tp, tq)), t1 = std::min(len, std::max(tp, tq));
-  if (!(t1 - t0 > tol)) return false;
-  // How far (px, py)-(qx, qy) lies off the line at t, straight between its ends.
-  auto across = [&](double t) { return std::fabs(hp + (hq - hp) * (t - tp) / (tq - tp)); };
-  return across(t0) <= tol && across(t1) <= tol;
-}
-
-namespace {
+namespace testsupport {
+// What the chain cut started on the path's start takes: taken[n] for record n (1..NUMENT), the
+// records in the order taken, and where it stopped.
+struct Walked {
+  std::vector<bool> taken;
+  std::vector<int16_t> order;
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+namespace walk_detail {
 struct Pt {
   float x = 0.0f, y = 0.0f, z = 0.0f;
 };
 
-void ends_of(const Eva& e, Pt& s, Pt& f) { ENTEND(e, s.x, s.y, s.z, f.x, f.y, f.z); }
+inline void ends_of(const Eva& e, Pt& s, Pt& f) { ENTEND(e, s.x, s.y, s.z, f.x, f.y, f.z); }
 
-bool joins(const Pt& a, const Pt& b, float gap) { return chain::joins(a.x, a.y, a.z, b.x, b.y, b.z, gap); }
+inline bool joins(const Pt& a, const Pt& b, float gap) { return chain::joins(a.x, a.y, a.z, b.x, b.y, b.z, gap); }
 
 // The stored records, read once for a walk that stores nothing, and the ends of the lines and
 // arcs among them in a hash grid of cells twice the gap wide: the same answer as the store's
@@ -169,7 +158,7 @@ struct Overlay final : chain::Records {
 };
 
 // The walk of chain_walk over the records as `table` read them.
-Walked walk_over(int16_t first, const EndsOfRecords& table) {
+inline Walked walk_over(int16_t first, const EndsOfRecords& table) {
   const int16_t nument = ENTDAT.NUMENT;
   Walked out;
   if (first < 1 || first > nument) return out;
@@ -199,11 +188,14 @@ Walked walk_over(int16_t first, const EndsOfRecords& table) {
   out.taken = std::move(view.taken);
   return out;
 }
-}  // namespace
+}  // namespace walk_detail
 
-Walked chain_walk(int16_t first) {
-  const EndsOfRecords table(ENTDAT.NUMENT, CURMODE.CHAINGAP);
-  return walk_over(first, table);
+// The walk of the chain cut in auto mode, run to the end of the chain, over the stored records as
+// it finds them (pick marks included), from record `first` in its stored direction; nothing is
+// stored.
+inline Walked chain_walk(int16_t first) {
+  const walk_detail::EndsOfRecords table(ENTDAT.NUMENT, CURMODE.CHAINGAP);
+  return walk_detail::walk_over(first, table);
 }
 
-}  // namespace pocket
+}  // namespace testsupport

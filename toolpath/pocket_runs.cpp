@@ -1,6 +1,6 @@
 // The runs of its own a pocket's path takes after the zigzag: the rings no parallel line reaches
 // and the sides the zigzag leaves out of the lines' reach.
-#include "machining/pocket_link.h"
+#include "toolpath/pocket_link.h"
 
 #include <algorithm>
 #include <array>
@@ -20,9 +20,9 @@
 #include "core/matrix.h"
 #include "core/store.h"
 #include "toolpath/scanline.h"
-#include "drafting/offset.h"
+#include "toolpath/offset_ring.h"
 #include "platform/fields.h"
-#include "machining/pocket.h"
+#include "toolpath/pocket.h"
 
 namespace pocket::detail {
 namespace {
