@@ -2,6 +2,7 @@
 // the screen kit's line, and the two direct writers of the 640x480 16-colour screen and the
 // 720x348 monochrome screen.
 #pragma once
+#include <array>
 #include <cstdint>
 
 // Mode 1 stores the window (xs, ys)-(xe, ye); mode -1 returns it; any other mode clips the
@@ -40,3 +41,40 @@ inline void PIXSEG(const PixEnd& a, const PixEnd& b, const float* line, int16_t&
 void DRWLIN(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour);
 void VGALINE(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour);
 void HGCLINE(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour);
+
+// Pixel segments drawn in turn by the line writer of the screen (HGCLINE on the monochrome
+// screen, DRWLIN on any other): the same pixels and cells as that writer called for each, with
+// the mode looked up and the frame taken once for the run.
+struct PixSeg {
+  int16_t c1, r1, c2, r2;
+};
+void DRWSEGS(const PixSeg* segs, int count, int16_t colour);
+
+// The visible segments of a chain (an arc's chords, a text's strokes), gathered for DRWSEGS in
+// the order they are added; what is still held is drawn by flush() and at the end of the chain.
+class LineChain {
+ public:
+  explicit LineChain(int16_t colour) : colour_(colour) {}
+  LineChain(const LineChain&) = delete;
+  LineChain& operator=(const LineChain&) = delete;
+  ~LineChain() { flush(); }
+  // The segment from a to b as PIXSEG finds it (line: fields 1-6 of a line record).
+  void add(const PixEnd& a, const PixEnd& b, const float* line) {
+    PixSeg& s = segs_[static_cast<std::size_t>(count_)];
+    char flag = 'O';
+    PIXSEG(a, b, line, s.c1, s.r1, s.c2, s.r2, flag);
+    if (flag == 'O') return;
+    if (++count_ == CAPACITY) flush();
+  }
+  void flush() {
+    if (count_ == 0) return;
+    DRWSEGS(segs_.data(), count_, colour_);
+    count_ = 0;
+  }
+
+ private:
+  static constexpr int CAPACITY = 128;
+  std::array<PixSeg, CAPACITY> segs_;
+  int count_ = 0;
+  int16_t colour_;
+};

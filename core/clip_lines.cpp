@@ -44,14 +44,10 @@ void DRWLIN(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour) {
     QLINE(c1, r1, c2, r2, colour);
 }
 
-void VGALINE(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour) {
+namespace {
+// VGALINE's pixels in the 640x480 frame mem, its cells already marked.
+void vga_segment(uint8_t* mem, int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour) {
   constexpr int W = 640, H = 480;
-  if (scr::mode() != scr::MODE_VGA) {
-    // Not in the 640x480 mode: the kit's own line, which clips.
-    QLINE(c1, r1, c2, r2, colour);
-    return;
-  }
-  uint8_t* mem = scr::pixels_in(c1, r1, c2, r2);
   const uint8_t value = static_cast<uint8_t>(colour & 0x0F);
   const bool xr = (colour & 0x80) != 0;
   int x1 = c1, y1 = (H - 1) - r1, x2 = c2, y2 = (H - 1) - r2;
@@ -113,6 +109,38 @@ void VGALINE(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour) {
     return;
   }
   walk(x1, y1, x2, y2, put);
+}
+}  // namespace
+
+void VGALINE(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour) {
+  if (scr::mode() != scr::MODE_VGA) {
+    // Not in the 640x480 mode: the kit's own line, which clips.
+    QLINE(c1, r1, c2, r2, colour);
+    return;
+  }
+  vga_segment(scr::pixels_in(c1, r1, c2, r2), c1, r1, c2, r2, colour);
+}
+
+void DRWSEGS(const PixSeg* segs, int count, int16_t colour) {
+  if (count <= 0) return;
+  if (CONFIG.ISCRN == scr::MODE_HERC) {
+    for (int k = 0; k < count; ++k) HGCLINE(segs[k].c1, segs[k].r1, segs[k].c2, segs[k].r2, colour);
+    return;
+  }
+  if (CONFIG.ISCRN != scr::MODE_VGA || scr::mode() != scr::MODE_VGA) {
+    for (int k = 0; k < count; ++k) QLINE(segs[k].c1, segs[k].r1, segs[k].c2, segs[k].r2, colour);
+    return;
+  }
+  if (!scr::cells_shown()) {
+    // No cell to mark: the frame is taken once for the run.
+    uint8_t* mem = scr::pixels_in(segs[0].c1, segs[0].r1, segs[0].c2, segs[0].r2);
+    for (int k = 0; k < count; ++k) vga_segment(mem, segs[k].c1, segs[k].r1, segs[k].c2, segs[k].r2, colour);
+    return;
+  }
+  for (int k = 0; k < count; ++k) {
+    const PixSeg& s = segs[k];
+    vga_segment(scr::pixels_in(s.c1, s.r1, s.c2, s.r2), s.c1, s.r1, s.c2, s.r2, colour);
+  }
 }
 
 void HGCLINE(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour) {

@@ -151,60 +151,30 @@ void TXTDRW(std::string_view str, float xc, float yc, float ang, float size, int
     draw_segment(p4x, p4y, x1, y1, icol);
     return;
   }
-  // A stroke mostly starts where the one before ended: that end is mapped to its pixel once.
-  struct Pen {
-    int16_t icol;
-    bool have = false;
-    float x = 0.0f, y = 0.0f;
-    PixEnd end;
-  } pen{icol, false, 0.0f, 0.0f, PixEnd{}};
-  TXTSTROKE(
-      str, xc, yc, ang, size,
-      [](void* p, float ax, float ay, float bx, float by) {
-        Pen& k = *static_cast<Pen*>(p);
-        PixEnd a;
-        if (k.have && ax == k.x && ay == k.y)
-          a = k.end;
-        else
-          PIXEND(ax, ay, 0.0f, a);
-        PIXEND(bx, by, 0.0f, k.end);
-        k.have = true;
-        k.x = bx;
-        k.y = by;
-        draw_ends(a, k.end, ax, ay, bx, by, k.icol);
-      },
-      &pen);
+  // Each point is mapped to its pixel once; the strokes go to the line writer as one chain.
+  LineChain chain(icol);
+  float line[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  PixEnd prev, cur;
+  text_points(str, xc, yc, ang, size, [&](float x, float y, bool joined) {
+    PIXEND(x, y, 0.0f, cur);
+    line[3] = x;
+    line[4] = y;
+    if (joined) chain.add(prev, cur, line);
+    line[0] = x;
+    line[1] = y;
+    prev = cur;
+  });
+  chain.flush();
 }
 
 void TXTSTROKE(std::string_view str, float xc, float yc, float ang, float size,
                void (*seg)(void* ctx, float x1, float y1, float x2, float y2), void* ctx) {
-  const float ca = std::cos(ang), sa = std::sin(ang);
-  const float CA = ca * size / 100.0f, SA = sa * size / 100.0f;
-  const std::size_t n = trimmed_length(str);
-  float w = 0.0f;
-  for (std::size_t k = 0; k < n; ++k)
-    w += static_cast<float>(glyph_of(static_cast<unsigned char>(str[k]))[2]) / 100.0f;
-  float x1 = xc - (w / 2.0f) * size * ca;
-  float y1 = yc - (w / 2.0f) * size * sa;
-  for (std::size_t k = 0; k < n; ++k) {
-    const auto& g = glyph_of(static_cast<unsigned char>(str[k]));
-    const int count = g[0], first = g[1];
-    float penx = x1, peny = y1;
-    for (int j = 0; j < count; ++j) {
-      const int idx = first - 1 + j;
-      if (idx < 0 || idx >= FONT_POINTS) break;
-      const auto& p = CHRFONT.COORD[static_cast<std::size_t>(idx)];
-      const float ax = static_cast<float>(std::abs(static_cast<int>(p[0])));
-      const float y = static_cast<float>(p[1]);
-      const float px = x1 + CA * ax - SA * y;
-      const float py = y1 + SA * ax + CA * y;
-      if (j > 0 && p[0] >= 0) seg(ctx, penx, peny, px, py);
-      penx = px;
-      peny = py;
-    }
-    x1 += ca * static_cast<float>(g[2]) * size / 100.0f;
-    y1 += sa * static_cast<float>(g[2]) * size / 100.0f;
-  }
+  float penx = 0.0f, peny = 0.0f;
+  text_points(str, xc, yc, ang, size, [&](float x, float y, bool joined) {
+    if (joined) seg(ctx, penx, peny, x, y);
+    penx = x;
+    peny = y;
+  });
 }
 
 void TXTENT(const Eva& eva, std::string_view str, int16_t icol) {

@@ -2,7 +2,10 @@
 // position, size and angle, and measured.
 #pragma once
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "core/records.h"
@@ -37,3 +40,34 @@ void TXTDIM(std::string_view instr, float& leng);
 
 // The glyph column a character is drawn with: its own, or code 0 when its width is 0.
 const std::array<int16_t, 3>& glyph_of(unsigned char c);
+
+// The stroke rule itself: each point of each glyph of str in turn, in drawing units, handed to
+// point(x, y, joined) with joined true where a stroke runs to it from the point before.
+template <class Point>
+void text_points(std::string_view str, float xc, float yc, float ang, float size, Point&& point) {
+  const float ca = std::cos(ang), sa = std::sin(ang);
+  const float CA = ca * size / 100.0f, SA = sa * size / 100.0f;
+  std::size_t n = str.size();
+  while (n > 0 && str[n - 1] == ' ') --n;
+  float w = 0.0f;
+  for (std::size_t k = 0; k < n; ++k)
+    w += static_cast<float>(glyph_of(static_cast<unsigned char>(str[k]))[2]) / 100.0f;
+  float x1 = xc - (w / 2.0f) * size * ca;
+  float y1 = yc - (w / 2.0f) * size * sa;
+  for (std::size_t k = 0; k < n; ++k) {
+    const auto& g = glyph_of(static_cast<unsigned char>(str[k]));
+    const int count = g[0], first = g[1];
+    for (int j = 0; j < count; ++j) {
+      const int idx = first - 1 + j;
+      if (idx < 0 || idx >= FONT_POINTS) break;
+      const auto& p = CHRFONT.COORD[static_cast<std::size_t>(idx)];
+      const float ax = static_cast<float>(std::abs(static_cast<int>(p[0])));
+      const float y = static_cast<float>(p[1]);
+      const float px = x1 + CA * ax - SA * y;
+      const float py = y1 + SA * ax + CA * y;
+      point(px, py, j > 0 && p[0] >= 0);
+    }
+    x1 += ca * static_cast<float>(g[2]) * size / 100.0f;
+    y1 += sa * static_cast<float>(g[2]) * size / 100.0f;
+  }
+}

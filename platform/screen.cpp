@@ -771,6 +771,7 @@ void text_position_cell(int16_t column, int16_t row, int16_t& cell_column, int16
   }
 }
 const uint8_t* pixels_to_read() { return S().pix.data(); }
+bool cells_shown() { return S().any_shown; }
 uint64_t resets() { return S().resets; }
 uint8_t* pixels() {
   unshow_all();  // the caller may write anywhere

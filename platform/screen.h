@@ -79,6 +79,9 @@ uint8_t* pixels();  // width()*height() bytes, row 0 at the top of memory
 // taken as drawn over, so that a line writer costs no more than its own pixels.
 uint8_t* pixels_in(int x1, int y1, int x2, int y2);
 const uint8_t* pixels_to_read();                // the same, for reading only
+// Whether any text cell still shows just its characters: while none does, a writer may take the
+// frame once for a run of lines (drawing never makes a cell show its characters again).
+bool cells_shown();
 uint8_t get_pixel(int x, int y);                // y counted upward from the bottom; 0 outside
 void set_clip(int x1, int y1, int x2, int y2);  // inclusive, y upward; reset by QSMODE
 void reset_clip();
