@@ -8,7 +8,10 @@
 #include "platform/fields.h"
 
 namespace {
-float WXL = 0.0f, WYL = 0.0f, WXU = 0.0f, WYU = 0.0f;  // the clip window
+float& WXL = CLIPWIN.xl;
+float& WYL = CLIPWIN.yl;
+float& WXU = CLIPWIN.xu;
+float& WYU = CLIPWIN.yu;
 
 // Keypad layout read from the top: 1 2 3 above, 4 5 6 level, 7 8 9 below.
 int region(double x, double y) {
@@ -55,18 +58,9 @@ bool param_clip(double& xs, double& ys, double& xe, double& ye) {
 
 // Both ends inside the window, the common case of a redraw (NaN fails these tests).
 inline bool inside_window(float xs, float ys, float xe, float ye) {
-  return xs >= WXL && xs <= WXU && xe >= WXL && xe <= WXU && ys >= WYL && ys <= WYU && ye >= WYL && ye <= WYU;
+  return in_clip_window(xs, ys) && in_clip_window(xe, ye);
 }
 
-inline int16_t pixel_column(float x) {
-  const float px = (x - CURSTAT.XORIG) * CURSTAT.SCLPIXX;
-  const int64_t c = static_cast<int64_t>(fld::nint32(px)) + CURMODE.IXMENADD;
-  return static_cast<int16_t>(c < -32768 ? -32768 : (c > 32767 ? 32767 : c));
-}
-inline int16_t pixel_row(float y) {
-  const float py = (y - CURSTAT.YORIG) * CURSTAT.YSCLPIXX;
-  return fld::nint16(py);
-}
 }  // namespace
 
 void CLPLIN(int16_t imode, float& xs, float& ys, float& xe, float& ye, int16_t& iret) {
@@ -203,13 +197,4 @@ void LINPIX(const float* line, int16_t& c1, int16_t& r1, int16_t& c2, int16_t& r
   flag = 'I';
   WTOPIX(x1, y1, c1, r1);
   WTOPIX(x2, y2, c2, r2);
-}
-
-void PIXEND(float x, float y, float z, PixEnd& end) {
-  if (CURSTAT.I3DSW == 1) TRNS(x, y, z);
-  end.inside = x >= WXL && x <= WXU && y >= WYL && y <= WYU;
-  if (end.inside) {
-    end.c = pixel_column(x);
-    end.r = pixel_row(y);
-  }
 }

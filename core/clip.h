@@ -5,6 +5,31 @@
 #include <array>
 #include <cstdint>
 
+#include "core/matrix.h"
+#include "core/records.h"
+#include "platform/fields.h"
+
+// The clip window CLPLIN keeps (its mode 1 stores it), read inline by the mapping of each point.
+struct ClipWindow {
+  float xl = 0.0f, yl = 0.0f, xu = 0.0f, yu = 0.0f;
+};
+inline ClipWindow CLIPWIN;
+
+// Whether a point lies in the clip window (NaN fails the test).
+inline bool in_clip_window(float x, float y) {
+  return x >= CLIPWIN.xl && x <= CLIPWIN.xu && y >= CLIPWIN.yl && y <= CLIPWIN.yu;
+}
+// The pixel column and row of a point of the drawing in the current view, as WTOPIX gives them.
+inline int16_t pixel_column(float x) {
+  const float px = (x - CURSTAT.XORIG) * CURSTAT.SCLPIXX;
+  const int64_t c = static_cast<int64_t>(fld::nint32(px)) + CURMODE.IXMENADD;
+  return static_cast<int16_t>(c < -32768 ? -32768 : (c > 32767 ? 32767 : c));
+}
+inline int16_t pixel_row(float y) {
+  const float py = (y - CURSTAT.YORIG) * CURSTAT.YSCLPIXX;
+  return fld::nint16(py);
+}
+
 // Mode 1 stores the window (xs, ys)-(xe, ye); mode -1 returns it; any other mode clips the
 // segment: iret 0 wholly inside (unchanged), 1 clipped to the visible part, 2 invisible
 // (unchanged).
@@ -21,7 +46,14 @@ struct PixEnd {
   bool inside = false;
   int16_t c = 0, r = 0;
 };
-void PIXEND(float x, float y, float z, PixEnd& end);
+inline void PIXEND(float x, float y, float z, PixEnd& end) {
+  if (CURSTAT.I3DSW == 1) TRNS(x, y, z);
+  end.inside = in_clip_window(x, y);
+  if (end.inside) {
+    end.c = pixel_column(x);
+    end.r = pixel_row(y);
+  }
+}
 // LINPIX of the segment from a to b, both found by PIXEND from the points that line (fields 1-6
 // of a line record) holds: the pixels of the ends where both lie in the window (as LINPIX finds
 // them then), else LINPIX itself.
