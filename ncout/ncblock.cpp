@@ -313,7 +313,10 @@ void format_block(bool text, int16_t& IRETCOD) {
     std::size_t i = static_cast<std::size_t>(k - 1);
     if (g_z_only && i != height) continue;
     if (changed_only) {
-      if (M.IABINC == 0 ? wiv[i] == 0 : wiv[i] == V.IVALLST[i]) continue;
+      // An incremental cycle's depth counts from its R level, not from where the tool is: the
+      // controller keeps the last one given, as it keeps an absolute word.
+      const bool kept = M.IABINC != 0 || (cycle && i == height);
+      if (kept ? wiv[i] == V.IVALLST[i] : wiv[i] == 0) continue;
     }
     std::string num = number_field(wval[i], wiv[i], d);
     if (num.empty()) {

@@ -294,7 +294,7 @@ void JobStarts::run_format(const Format& f) {
         // The interpreter takes G53 in absolute mode only; an incremental canned cycle is another
         // matter (its depth counts from R there).
         const bool inc = o == Option::incremental || o == Option::incremental_changed_only;
-        if ((s == Start::g53 || s == Start::drill) && inc) continue;
+        if ((s == Start::g53) && inc) continue;
         const std::string trace = std::string(f.cfg) + ", " + name_of(o) + ", " + name_of(s);
         SCOPED_TRACE(trace);
         TearDown();
