@@ -308,16 +308,26 @@ void format_block(bool text, int16_t& IRETCOD) {
   const bool cycle = code == 73 || (code >= 81 && code <= 88);
   const bool changed_only = M.ICORCLN == 1 && (code == 0 || code == 1 || (cycle && code == V.ICODLST));
   const std::size_t height = height_index();
+  // After a cycle the tool stands at the height the cycle returned to, not at the depth its block
+  // named: a move that follows states its height.
+  const bool after_cycle = V.ICODLST == 73 || (V.ICODLST >= 81 && V.ICODLST <= 88);
+  if (after_cycle && !cycle && text) V.IVALLST[height] = NC_NOVALUE;
+  // An incremental cycle's depth counts from its R level, not from where the tool is: the
+  // controller keeps the last one given, as it keeps an absolute word.
+  auto unchanged = [&](std::size_t i) {
+    const bool kept = M.IABINC != 0 || (cycle && i == height);
+    return kept ? wiv[i] == V.IVALLST[i] : wiv[i] == 0;
+  };
+  // A hole drilled again where the last one was still names an axis: a controller refuses a cycle
+  // block without one.
+  bool all_unchanged = changed_only && cycle;
+  for (std::size_t i = 0; all_unchanged && i < static_cast<std::size_t>(numval); ++i)
+    all_unchanged = unchanged(i);
   g_words = 0;
   for (int k = 1; text && k <= numval; ++k) {
     std::size_t i = static_cast<std::size_t>(k - 1);
     if (g_z_only && i != height) continue;
-    if (changed_only) {
-      // An incremental cycle's depth counts from its R level, not from where the tool is: the
-      // controller keeps the last one given, as it keeps an absolute word.
-      const bool kept = M.IABINC != 0 || (cycle && i == height);
-      if (kept ? wiv[i] == V.IVALLST[i] : wiv[i] == 0) continue;
-    }
+    if (changed_only && unchanged(i) && !(all_unchanged && i == height)) continue;
     std::string num = number_field(wval[i], wiv[i], d);
     if (num.empty()) {
       IRETCOD = ST_FAILED;
