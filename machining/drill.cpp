@@ -175,9 +175,9 @@ void drop_foreign_words(Call& c, const Cycle* next) {
 }
 
 // In an incremental G-code program the controller takes a cycle's R as the distance from the
-// height its block starts at to the R level, and its Z as the distance from the R level to the
-// bottom. The R level the operator sets is a height above the program zero, as in an absolute
-// program.
+// height its series of holes started at to the R level, and its Z as the distance from the R
+// level to the bottom. The R level the operator sets is a height above the program zero, as in an
+// absolute program.
 bool incremental_cycles() { return nc::gcode_mill() && NCMOD.IABINC == 0; }
 
 // A height of the drawing as the program's Z words count it (tool displacement and scale).
@@ -187,7 +187,7 @@ float program_z(float z) { return (z + NCMOD.ZTOOLDIS) * (NCMOD.ZSCLFACT < 0.01f
 float r_level(float r) { return r / (NCMOD.ZSCLFACT < 0.01f ? 1.0f : NCMOD.ZSCLFACT) - NCMOD.ZTOOLDIS; }
 
 // The height the R word in force was counted from (incremental programs): a hole that starts
-// from another height states its R again.
+// from another height (a new series) states its R again.
 float g_r_from = 0.0f;
 
 // A controller keeps the clearance plane, feed and peck of a canned cycle only while that cycle
