@@ -1,6 +1,7 @@
 // Text output and a long NC job: a full screen of characters, the NC window as a job of 10 000
-// blocks drives it, and 9.CUTALL of a 10 000-segment chain run headless as the operator would
-// (program start to quit) beside LinuxCNC's `rs274 -g` reading the program it writes.
+// blocks drives it, and 9.CUTALL of a 10 000-segment chain (open, and a closed contour) run
+// headless as the operator would (program start to quit) beside LinuxCNC's `rs274 -g` reading
+// the program it writes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,52 +76,60 @@ struct JobFolder {
   std::string cut_script, quit_script;
 };
 
-const JobFolder& job_folder() {
-  static const JobFolder jf = [] {
-    JobFolder f;
-    f.dir = benchfix::work_folder("cutall");
-    fs::copy(DRAFTMILL_DATA_DIR, f.dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    const fs::path fixtures =
-        fs::path(DRAFTMILL_SOURCE_DIR) / "tests/scenarios/draftmill/mill_cut_all/fixtures";
-    for (const char* name : {"CAD.CFG", "LSTDGN.REC"})
-      fs::copy_file(fixtures / name, f.dir / name, fs::copy_options::overwrite_existing);
-    // An open zigzag chain of 1 mm strokes, 0.02 mm apart in X.
-    dgn::Image img;
-    img.icurlay = img.icurfnt = 1;
-    img.xorig = img.yorig = -10.0f;
-    img.scale = 1.5f;
-    img.has_version = img.has_trailer = true;
-    img.version = dgn::VERSION;
-    for (int k = 0; k < 4; ++k) img.mat3d[static_cast<std::size_t>(5 * k)] = 1.0f;
-    for (int i = 0; i < kSegments; ++i) {
-      Eva e{};
-      EV(e, 1) = static_cast<float>(i) * 0.02f;
-      EV(e, 2) = static_cast<float>(i % 2);
-      EV(e, 4) = static_cast<float>(i + 1) * 0.02f;
-      EV(e, 5) = static_cast<float>((i + 1) % 2);
-      set_type(e, ENT_LINE);
-      EV(e, 8) = 1.0f;  // layer
-      EV(e, 9) = 1.0f;  // line style
-      colour_no(e) = 7.0f;
-      img.records.push_back(e);
+// The chain: an open zigzag of 1 mm strokes 0.02 mm apart in X, or a closed contour of as many
+// lines round a circle of radius 40, its last line ending on the first one's start.
+enum class Chain { kZigzag, kClosed };
+
+JobFolder make_job_folder(Chain chain) {
+  JobFolder f;
+  f.dir = benchfix::work_folder(chain == Chain::kZigzag ? "cutall" : "cutall_closed");
+  fs::copy(DRAFTMILL_DATA_DIR, f.dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const fs::path fixtures =
+      fs::path(DRAFTMILL_SOURCE_DIR) / "tests/scenarios/draftmill/mill_cut_all/fixtures";
+  for (const char* name : {"CAD.CFG", "LSTDGN.REC"})
+    fs::copy_file(fixtures / name, f.dir / name, fs::copy_options::overwrite_existing);
+  dgn::Image img;
+  img.icurlay = img.icurfnt = 1;
+  img.xorig = img.yorig = -10.0f;
+  img.scale = 1.5f;
+  img.has_version = img.has_trailer = true;
+  img.version = dgn::VERSION;
+  for (int k = 0; k < 4; ++k) img.mat3d[static_cast<std::size_t>(5 * k)] = 1.0f;
+  auto point = [chain](int i, float& x, float& y) {
+    if (chain == Chain::kZigzag) {
+      x = static_cast<float>(i) * 0.02f;
+      y = static_cast<float>(i % 2);
+      return;
     }
-    const auto bytes = dgn::write_binary(img);
-    std::ofstream(f.dir / "BASE.DGN", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    // A new job PART in CAM-1.CFG, 9.CUTALL, back, finish the job and quit without saving.
-    f.cut_script = (f.dir / "cut.txt").string();
-    std::ofstream(f.cut_script) << "type 3\ntype N\ntype 1\ntype PART\nkey enter\ntype 1\ntype 9\ntype 1\n"
-                                   "key esc\ntype U\nkey ctrl-q\ntype 2\n\ntype q\n";
-    f.quit_script = (f.dir / "quit.txt").string();
-    std::ofstream(f.quit_script) << "type q\n";
-    std::ofstream(f.dir / "rs274.tbl") << [] {
-      std::string t;
-      for (int k = 1; k <= 99; ++k) t += "T" + std::to_string(k) + " P" + std::to_string(k) + " Z0 D0 ;\n";
-      return t;
-    }();
-    return f;
+    const double a = 6.283185307179586 * (i % kSegments) / kSegments;
+    x = static_cast<float>(50.0 + 40.0 * std::cos(a));
+    y = static_cast<float>(45.0 + 40.0 * std::sin(a));
+  };
+  for (int i = 0; i < kSegments; ++i) {
+    Eva e{};
+    point(i, EV(e, 1), EV(e, 2));
+    point(i + 1, EV(e, 4), EV(e, 5));
+    set_type(e, ENT_LINE);
+    EV(e, 8) = 1.0f;  // layer
+    EV(e, 9) = 1.0f;  // line style
+    colour_no(e) = 7.0f;
+    img.records.push_back(e);
+  }
+  const auto bytes = dgn::write_binary(img);
+  std::ofstream(f.dir / "BASE.DGN", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  // A new job PART in CAM-1.CFG, 9.CUTALL, back, finish the job and quit without saving.
+  f.cut_script = (f.dir / "cut.txt").string();
+  std::ofstream(f.cut_script) << "type 3\ntype N\ntype 1\ntype PART\nkey enter\ntype 1\ntype 9\ntype 1\n"
+                                 "key esc\ntype U\nkey ctrl-q\ntype 2\n\ntype q\n";
+  f.quit_script = (f.dir / "quit.txt").string();
+  std::ofstream(f.quit_script) << "type q\n";
+  std::ofstream(f.dir / "rs274.tbl") << [] {
+    std::string t;
+    for (int k = 1; k <= 99; ++k) t += "T" + std::to_string(k) + " P" + std::to_string(k) + " Z0 D0 ;\n";
+    return t;
   }();
-  return jf;
+  return f;
 }
 
 // Runs a command in the job folder with its output thrown away; the wall seconds it took, or a
@@ -157,8 +167,8 @@ double run_draftmill(const std::string& script) {
 // Each iteration: a start-and-quit run, the cut from start to quit, and rs274 reading the
 // program just written, in turn so that a drift of the machine's speed touches all three. The
 // time reported is the cut less the start-and-quit; "vs_rs274" is that over rs274's time.
-void BM_CutAll10k_EndToEnd(benchmark::State& state) {
-  const JobFolder& jf = job_folder();
+void cut_all_end_to_end(benchmark::State& state, Chain chain) {
+  const JobFolder jf = make_job_folder(chain);
   const fs::path tap = jf.dir / "PART.TAP";
   double cut_total = 0, peer_total = 0;
   for (auto _ : state) {
@@ -179,8 +189,12 @@ void BM_CutAll10k_EndToEnd(benchmark::State& state) {
   state.counters["vs_rs274"] = cut_total / peer_total;
   state.counters["blocks"] = static_cast<double>(kSegments);
 }
+
+void BM_CutAll10k_EndToEnd(benchmark::State& state) { cut_all_end_to_end(state, Chain::kZigzag); }
+void BM_CutAll10kClosed_EndToEnd(benchmark::State& state) { cut_all_end_to_end(state, Chain::kClosed); }
 }  // namespace
 
 BENCHMARK(BM_TextFullScreen)->Arg(scr::MODE_EGA)->Arg(scr::MODE_VGA)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NcWindow10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutAll10k_EndToEnd)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutAll10kClosed_EndToEnd)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);

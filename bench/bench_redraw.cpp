@@ -1,7 +1,8 @@
 // Full redraw of an 11000-entity drawing (lines, arcs and texts) on the 640x480 screen, against a
-// plain loop that draws the same pixel segments with the screen kit's QLINE.
+// plain loop that draws the same pixel segments with the screen kit's QLINE, apart and in turn.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -157,7 +158,32 @@ void BM_Redraw11000_SameSegmentsByQLINE(benchmark::State& state) {
   state.counters["segments"] = static_cast<double>(segs.size());
   state.SetItemsProcessed(int64_t(state.iterations()) * ENTDAT.NUMENT);
 }
+
+// The two in turn in each iteration, so that a drift of the machine's speed touches both: the
+// time reported is the redraw's, "vs_qline" the redraw's time over the QLINE loop's.
+void BM_Redraw11000_VsQLINE(benchmark::State& state) {
+  build_drawing();
+  REDRAW(0);
+  const std::vector<Seg> segs = segments();
+  double redraw_total = 0, peer_total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    REDRAW(0);
+    benchmark::DoNotOptimize(scr::pixels_to_read());
+    const auto t1 = std::chrono::steady_clock::now();
+    for (const Seg& s : segs) QLINE(s.c1, s.r1, s.c2, s.r2, 7);
+    benchmark::DoNotOptimize(scr::pixels_to_read());
+    const auto t2 = std::chrono::steady_clock::now();
+    const double redraw = std::chrono::duration<double>(t1 - t0).count();
+    state.SetIterationTime(redraw);
+    redraw_total += redraw;
+    peer_total += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["qline_ms"] = 1e3 * peer_total / static_cast<double>(state.iterations());
+  state.counters["vs_qline"] = redraw_total / peer_total;
+}
 }  // namespace
 
 BENCHMARK(BM_Redraw11000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw11000_SameSegmentsByQLINE)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Redraw11000_VsQLINE)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -37,6 +37,37 @@ bool line_or_arc(const Eva& e) {
   const int16_t t = type_whole(e);
   return t == ENT_LINE || t == ENT_ARC;
 }
+// The first entity set to travel towards its end nearer the point the direction was shown at
+// (for CUTALL, away from its end nearer the tool, so that the chain starts where the tool
+// stands), and its ends of travel: the chain's start S and its end P so far.
+void orient_first(int16_t first, bool cutall, float x, float y, Eva& eva, float& sx, float& sy, float& sz,
+                  float& px, float& py, float& pz) {
+  GETENT(first, eva);
+  float nx, ny, nz, fx, fy, fz;
+  if (cutall) {
+    float tx, ty;
+    tool_position(tx, ty);
+    ENDSORT(eva, 1, tx, ty, 0.0f, nx, ny, nz, fx, fy, fz);
+    direction(eva) = -direction(eva);
+  } else {
+    ENDSORT(eva, 1, x, y, 0.0f, nx, ny, nz, fx, fy, fz);
+  }
+  ENTEND(eva, sx, sy, sz, px, py, pz);
+  SETENT(first, eva);
+  SETPATR(4, SLCTPTR.NUMPTR, fld::trunc16(direction(eva)));
+}
+
+// The entities the chain took after entry n0 of the selection lose their pick marks: a caller
+// that does not keep them marked would leave them drawn as picked.
+void unmark_chain(int16_t n0) {
+  Eva e{};
+  for (int16_t k = static_cast<int16_t>(n0 + 1); k <= std::min(SLCTPTR.NUMPTR, MAXPTRS); ++k) {
+    const int16_t ent = SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)];
+    GETENT(ent, e);
+    pick_mark(e) = 0.0f;
+    SETENT(ent, e);
+  }
+}
 }  // namespace
 
 void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int16_t& ISIDE,
@@ -99,20 +130,8 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
     }
 
     // Direction of the first entity; the chain start S and end P are its ends of travel.
-    GETENT(first, eva);
-    float nx, ny, nz, fx, fy, fz;
-    if (cutall) {
-      float tx, ty;
-      tool_position(tx, ty);
-      ENDSORT(eva, 1, tx, ty, 0.0f, nx, ny, nz, fx, fy, fz);
-      direction(eva) = -direction(eva);
-    } else {
-      ENDSORT(eva, 1, x, y, 0.0f, nx, ny, nz, fx, fy, fz);
-    }
     float sx, sy, sz, px, py, pz;
-    ENTEND(eva, sx, sy, sz, px, py, pz);
-    SETENT(first, eva);
-    SETPATR(4, SLCTPTR.NUMPTR, fld::trunc16(direction(eva)));
+    orient_first(first, cutall, x, y, eva, sx, sy, sz, px, py, pz);
 
     bool confirm = false;
     if (direction_role) {
@@ -175,15 +194,7 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
     char answer = 'N';
     ASKYN("SELECTION OK ?", answer);
     if (answer == 'Y') {
-      if (KEEP == 0) {
-        Eva e{};
-        for (int16_t k = static_cast<int16_t>(n0 + 1); k <= std::min(SLCTPTR.NUMPTR, MAXPTRS); ++k) {
-          const int16_t ent = SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)];
-          GETENT(ent, e);
-          pick_mark(e) = 0.0f;
-          SETENT(ent, e);
-        }
-      }
+      if (KEEP == 0) unmark_chain(n0);
       return;
     }
     SLCTPTR.NUMPTR = n0;

@@ -58,12 +58,12 @@ inline bool inside_window(float xs, float ys, float xe, float ye) {
   return xs >= WXL && xs <= WXU && xe >= WXL && xe <= WXU && ys >= WYL && ys <= WYU && ye >= WYL && ye <= WYU;
 }
 
-int16_t pixel_column(float x) {
+inline int16_t pixel_column(float x) {
   const float px = (x - CURSTAT.XORIG) * CURSTAT.SCLPIXX;
   const int64_t c = static_cast<int64_t>(fld::nint32(px)) + CURMODE.IXMENADD;
   return static_cast<int16_t>(c < -32768 ? -32768 : (c > 32767 ? 32767 : c));
 }
-int16_t pixel_row(float y) {
+inline int16_t pixel_row(float y) {
   const float py = (y - CURSTAT.YORIG) * CURSTAT.YSCLPIXX;
   return fld::nint16(py);
 }
@@ -203,4 +203,13 @@ void LINPIX(const float* line, int16_t& c1, int16_t& r1, int16_t& c2, int16_t& r
   flag = 'I';
   WTOPIX(x1, y1, c1, r1);
   WTOPIX(x2, y2, c2, r2);
+}
+
+void PIXEND(float x, float y, float z, PixEnd& end) {
+  if (CURSTAT.I3DSW == 1) TRNS(x, y, z);
+  end.inside = x >= WXL && x <= WXU && y >= WYL && y <= WYU;
+  if (end.inside) {
+    end.c = pixel_column(x);
+    end.r = pixel_row(y);
+  }
 }

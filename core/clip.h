@@ -13,6 +13,30 @@ void CLPLIN(int16_t imode, float& xs, float& ys, float& xe, float& ye, int16_t& 
 void LINPIX(const float* line, int16_t& c1, int16_t& r1, int16_t& c2, int16_t& r2, char& flag,
             int16_t& spare);
 void WTOPIX(float x, float y, int16_t& column, int16_t& row);
+// One point of a chain of segments (an arc's chords, a text's strokes) as LINPIX takes a segment's
+// end: after the 3-D view, whether it lies in the clip window, and its pixel when it does. Each
+// point of a chain is so mapped once, not once for each segment it ends.
+struct PixEnd {
+  bool inside = false;
+  int16_t c = 0, r = 0;
+};
+void PIXEND(float x, float y, float z, PixEnd& end);
+// LINPIX of the segment from a to b, both found by PIXEND from the points that line (fields 1-6
+// of a line record) holds: the pixels of the ends where both lie in the window (as LINPIX finds
+// them then), else LINPIX itself.
+inline void PIXSEG(const PixEnd& a, const PixEnd& b, const float* line, int16_t& c1, int16_t& r1, int16_t& c2,
+                   int16_t& r2, char& flag) {
+  if (a.inside && b.inside) {
+    c1 = a.c;
+    r1 = a.r;
+    c2 = b.c;
+    r2 = b.r;
+    flag = 'I';
+    return;
+  }
+  int16_t spare = 0;
+  LINPIX(line, c1, r1, c2, r2, flag, spare);
+}
 void DRWLIN(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour);
 void VGALINE(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour);
 void HGCLINE(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour);

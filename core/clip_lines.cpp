@@ -51,7 +51,7 @@ void VGALINE(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour) {
     QLINE(c1, r1, c2, r2, colour);
     return;
   }
-  uint8_t* mem = scr::pixels();
+  uint8_t* mem = scr::pixels_in(c1, r1, c2, r2);
   const uint8_t value = static_cast<uint8_t>(colour & 0x0F);
   const bool xr = (colour & 0x80) != 0;
   int x1 = c1, y1 = (H - 1) - r1, x2 = c2, y2 = (H - 1) - r2;
@@ -117,7 +117,7 @@ void VGALINE(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour) {
 
 void HGCLINE(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour) {
   constexpr int W = 720, H = 348;
-  uint8_t* mem = scr::pixels();
+  uint8_t* mem = scr::pixels_in(c1, r1, c2, r2);
   if (mem == nullptr || scr::width() != W || scr::height() != H) {
     QLINE(c1, r1, c2, r2, static_cast<int16_t>(colour >= 1 ? 1 : 0));
     return;

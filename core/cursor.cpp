@@ -178,27 +178,49 @@ void KEYPAD(int16_t KEY, int16_t& DIGIT, int16_t& STEPX, int16_t& STEPY) {
   }
 }
 
-void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD) {
-  float px = CURSDAT.CURPX, py = CURSDAT.CURPY;
-  view_world(px, py, X, Y);
-  char saved[PROMPT_LEN];
-  std::memcpy(saved, PROMPT.data(), PROMPT_LEN);
-  {
-    char hook[PROMPT_LEN + 1];
-    std::memcpy(hook, saved, PROMPT_LEN);
-    hook[PROMPT_LEN] = '\0';
-    int16_t m = PROMPT_LEN;
-    PROMPGET(hook, m);
-  }
-  const bool tablet = TABLETDEV();
-  const bool digitize = CURMODE.ITABMOD == 1;
-  static float tab_x = 0.0f, tab_y = 0.0f;  // the tablet's last position survives the call
+namespace {
+float g_tab_x = 0.0f, g_tab_y = 0.0f;  // the tablet's last position survives the call
+
+// One call of GETCURS: where the cursor stands (pixels and world), the prompt it was given, the
+// tablet's factors and what the call has shown so far. Each step below is one part of the
+// call, so that reading the device, the keys, the follow of the figure and the end of the call
+// can be read apart.
+struct CursorCall {
+  std::array<char, 40>& PROMPT;
+  float& X;
+  float& Y;
+  int16_t& IRETCOD;
+  float px = 0.0f, py = 0.0f;
+  char saved[PROMPT_LEN] = {};
+  bool tablet = false, digitize = false;
+  float& tab_x = g_tab_x;
+  float& tab_y = g_tab_y;
   bool animate = false;
   int16_t code = 0, last_code = 0;
   double ts = 1.0, kx = 0.0, ky = 0.0, ox = 0.0, oy = 0.0;
+  float shown_x = 0.0f, shown_y = 0.0f;
+  bool shown = false;  // no read-out written yet in this call
+  bool done = false;
+
+  // The cursor where the last call left it, the prompt kept for the end of the call and handed
+  // to the prompt hook, and the devices the call reads.
+  void begin() {
+    px = CURSDAT.CURPX, py = CURSDAT.CURPY;
+    view_world(px, py, X, Y);
+    std::memcpy(saved, PROMPT.data(), PROMPT_LEN);
+    {
+      char hook[PROMPT_LEN + 1];
+      std::memcpy(hook, saved, PROMPT_LEN);
+      hook[PROMPT_LEN] = '\0';
+      int16_t m = PROMPT_LEN;
+      PROMPGET(hook, m);
+    }
+    tablet = TABLETDEV();
+    digitize = CURMODE.ITABMOD == 1;
+  }
 
   // Set-up of the tablet factors, the prompt and the figure; again after a zoom at the cursor.
-  auto start = [&]() {
+  void start() {
     const double u = CONFIG.IMMINCH == 1 ? 25.4 : 1.0;
     ts = 20.0 * u;
     ox = oy = 0.0;
@@ -235,160 +257,168 @@ void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
       BOXINIT(3, CURMODE.IMENCLR);
       BOXMOVE(CURSDAT.IPIXX, CURSDAT.IPIXY);
     }
-  };
-  start();
+  }
 
-  float shown_x = 0.0f, shown_y = 0.0f;
-  bool shown = false;  // no read-out written yet in this call
-  bool done = false;
-  while (!done) {
-    bool moved = false;
-    int16_t ie = 1;
-    code = 0;
-    if (tablet) {
-      int16_t ib = 0, ir = 0;
-      GETLOC(ie, ib, tab_x, tab_y, ir);
-      if (ir != 0) {
-        IRETCOD = ir;
-        break;
-      }
-      if (digitize) {
-        px = static_cast<float>((tab_x / ts - CURSTAT.XORIG) * CURSTAT.PIXPMM / CURSTAT.SCALE);
-        py = static_cast<float>((tab_y / ts - CURSTAT.YORIG) * CURSTAT.PIXPMM /
-                                (CURSTAT.SCALE * view_asprat()));
-      } else {
-        px = static_cast<float>((tab_x - ox) * kx);
-        py = static_cast<float>((tab_y - oy) * ky);
-      }
-      moved = true;
-      if (ie == 0) {
-        code = ib;
-      } else if (ib == 1) {
-        code = 32;
-      } else if (ib == 2) {
-        code = ST_BACK;
-      } else if (ib == 4) {
-        code = ST_MAINMENU;
-      } else if (ib == 3) {
-        code = last_code;
-      } else if (ib >= 5) {
-        code = ib;
-      }
-      last_code = code;
-    } else {
-      int16_t ib = 0, ir = 0;
-      float dx = 0.0f, dy = 0.0f;
-      MOUSKEY(ie, ib, dx, dy, ir);
-      if (ib == 0) {
-        px += cursor::mouse_step(dx);
-        py += cursor::mouse_step(dy);
-        moved = dx != 0.0f || dy != 0.0f;
-      } else if (ie == 1) {
-        code = ib == 1 ? 32 : ib == 2 ? int16_t{ST_BACK} : ib == 4 ? int16_t{ST_MAINMENU} : ib;
-      } else {
-        code = ib;
-      }
+  // A tablet reading: the position, and the button as a key code (the third button repeats
+  // the last). False when the tablet failed; IRETCOD then holds its status.
+  bool read_tablet(int16_t& ie, bool& moved) {
+    int16_t ib = 0, ir = 0;
+    GETLOC(ie, ib, tab_x, tab_y, ir);
+    if (ir != 0) {
+      IRETCOD = ir;
+      return false;
     }
+    if (digitize) {
+      px = static_cast<float>((tab_x / ts - CURSTAT.XORIG) * CURSTAT.PIXPMM / CURSTAT.SCALE);
+      py =
+          static_cast<float>((tab_y / ts - CURSTAT.YORIG) * CURSTAT.PIXPMM / (CURSTAT.SCALE * view_asprat()));
+    } else {
+      px = static_cast<float>((tab_x - ox) * kx);
+      py = static_cast<float>((tab_y - oy) * ky);
+    }
+    moved = true;
+    if (ie == 0) {
+      code = ib;
+    } else if (ib == 1) {
+      code = 32;
+    } else if (ib == 2) {
+      code = ST_BACK;
+    } else if (ib == 4) {
+      code = ST_MAINMENU;
+    } else if (ib == 3) {
+      code = last_code;
+    } else if (ib >= 5) {
+      code = ib;
+    }
+    last_code = code;
+    return true;
+  }
 
-    if (code != 0 && ie == 1) {
-      if (code >= 'a' && code <= 'z') code = static_cast<int16_t>(code - 32);
-      int16_t digit = 0, sx = 0, sy = 0;
-      switch (code) {
-        case 32:
-          IRETCOD = ST_DONE;
-          done = true;
-          break;
-        case ']':
-        case '[':
-        case KEY_ENTER:
-        case 8:
-        case 'R':
-        case 'W':
-        case 'Z':
-        case 'A':
-        case 'L':
-        case 'P':
-        case 'D':
-          IRETCOD = code;
-          done = true;
-          break;
-        case KEY_ESC:
-          IRETCOD = ST_BACK;
-          done = true;
-          break;
-        case '+':
-        case '-':
-          if (!view_zoom_at(X, Y, code == '+' ? 4.0f : 0.25f)) {
-            QBEEP();
-            break;
-          }
-          if (!animate) BOXCURS(0);
-          REDRAW(0);
-          std::memcpy(PROMPT.data(), saved, PROMPT_LEN);
-          view_world(px, py, X, Y);
-          start();
-          shown = false;
-          continue;
-        case '.': {
-          // The bar comes off while the entity is erased, so that the part of the entity
-          // under the bar does not come back when the bar goes.
-          const bool bar = g_bar.held();
-          if (!animate) BOXCURS(0);
-          if (bar) g_bar.put_back();
-          DELLAST();
-          if (bar) show_prompt(std::string(saved, PROMPT_LEN));
-          if (!animate) BOXCURS(1);
+  // A mouse reading: a move of the cursor, or a button or key as a key code.
+  void read_mouse(int16_t& ie, bool& moved) {
+    int16_t ib = 0, ir = 0;
+    float dx = 0.0f, dy = 0.0f;
+    MOUSKEY(ie, ib, dx, dy, ir);
+    if (ib == 0) {
+      px += cursor::mouse_step(dx);
+      py += cursor::mouse_step(dy);
+      moved = dx != 0.0f || dy != 0.0f;
+    } else if (ie == 1) {
+      code = ib == 1 ? 32 : ib == 2 ? int16_t{ST_BACK} : ib == 4 ? int16_t{ST_MAINMENU} : ib;
+    } else {
+      code = ib;
+    }
+  }
+
+  // An ordinary key: the keys that end the call, zoom, delete last, the read-out switch and the
+  // keypad steps. True when a zoom at the cursor has started the call afresh.
+  bool command_key(bool& moved) {
+    if (code >= 'a' && code <= 'z') code = static_cast<int16_t>(code - 32);
+    int16_t digit = 0, sx = 0, sy = 0;
+    switch (code) {
+      case 32:
+        IRETCOD = ST_DONE;
+        done = true;
+        break;
+      case ']':
+      case '[':
+      case KEY_ENTER:
+      case 8:
+      case 'R':
+      case 'W':
+      case 'Z':
+      case 'A':
+      case 'L':
+      case 'P':
+      case 'D':
+        IRETCOD = code;
+        done = true;
+        break;
+      case KEY_ESC:
+        IRETCOD = ST_BACK;
+        done = true;
+        break;
+      case '+':
+      case '-':
+        if (!view_zoom_at(X, Y, code == '+' ? 4.0f : 0.25f)) {
+          QBEEP();
           break;
         }
-        case 'B':
-          CURMODE.ICRSON = CURMODE.ICRSON == 1 ? 0 : 1;
-          shown = false;
-          break;
-        case '5':
-          px = static_cast<float>(CONFIG.IHORRES / 2);
-          py = static_cast<float>(CONFIG.IVERRES / 2);
-          moved = true;
-          break;
-        case '1':
-        case '2':
-        case '3':
-        case '4':
-        case '6':
-        case '7':
-        case '8':
-        case '9':
-          KEYPAD(code, digit, sx, sy);
-          px += static_cast<float>(sx * KEY_STEP);
-          py += static_cast<float>(sy * KEY_STEP);
-          moved = true;
-          break;
-        default: QBEEP(); break;
-      }
-      if (done) break;
-    } else if (code != 0) {
-      // Extended keys: F1 and F2 end the call (the drill pick takes F2); the cursor pad moves.
-      if (code == 59 || code == 60) {
-        IRETCOD = code;
+        if (!animate) BOXCURS(0);
+        REDRAW(0);
+        std::memcpy(PROMPT.data(), saved, PROMPT_LEN);
+        view_world(px, py, X, Y);
+        start();
+        shown = false;
+        return true;
+      case '.': {
+        // The bar comes off while the entity is erased, so that the part of the entity
+        // under the bar does not come back when the bar goes.
+        const bool bar = g_bar.held();
+        if (!animate) BOXCURS(0);
+        if (bar) g_bar.put_back();
+        DELLAST();
+        if (bar) show_prompt(std::string(saved, PROMPT_LEN));
+        if (!animate) BOXCURS(1);
         break;
       }
-      if (code >= 71 && code <= 81) {
-        int16_t digit = 0, sx = 0, sy = 0;
+      case 'B':
+        CURMODE.ICRSON = CURMODE.ICRSON == 1 ? 0 : 1;
+        shown = false;
+        break;
+      case '5':
+        px = static_cast<float>(CONFIG.IHORRES / 2);
+        py = static_cast<float>(CONFIG.IVERRES / 2);
+        moved = true;
+        break;
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
         KEYPAD(code, digit, sx, sy);
         px += static_cast<float>(sx * KEY_STEP);
         py += static_cast<float>(sy * KEY_STEP);
         moved = true;
-      }
+        break;
+      default: QBEEP(); break;
     }
+    return false;
+  }
 
-    if (moved) {
-      if (!digitize) cursor::hold_inside(px, py);
-      if (digitize) {
-        X = static_cast<float>(tab_x / ts);
-        Y = static_cast<float>(tab_y / ts);
-      } else {
-        view_world(px, py, X, Y);
-      }
+  // An extended key. True when it ends the call.
+  bool extended_key(bool& moved) {
+    // Extended keys: F1 and F2 end the call (the drill pick takes F2); the cursor pad moves.
+    if (code == 59 || code == 60) {
+      IRETCOD = code;
+      return true;
     }
+    if (code >= 71 && code <= 81) {
+      int16_t digit = 0, sx = 0, sy = 0;
+      KEYPAD(code, digit, sx, sy);
+      px += static_cast<float>(sx * KEY_STEP);
+      py += static_cast<float>(sy * KEY_STEP);
+      moved = true;
+    }
+    return false;
+  }
+
+  // The world point of a moved cursor, held inside the drawing area.
+  void track() {
+    if (!digitize) cursor::hold_inside(px, py);
+    if (digitize) {
+      X = static_cast<float>(tab_x / ts);
+      Y = static_cast<float>(tab_y / ts);
+    } else {
+      view_world(px, py, X, Y);
+    }
+  }
+
+  // The read-out and the figure follow the cursor.
+  void follow() {
     if (CURMODE.ICRSON == 1 && (!shown || std::hypot(X - shown_x, Y - shown_y) > 0.001)) {
       show_readout(X, Y);
       shown_x = X;
@@ -407,31 +437,60 @@ void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
     }
   }
 
-  // End of the call.
-  BOXCURS(0);
-  if (digitize) {
-    X = static_cast<float>(tab_x / ts);
-    Y = static_cast<float>(tab_y / ts);
-  } else {
-    view_world(px, py, X, Y);
+  // End of the call: the figure taken off, the cursor's place kept for the next call and the
+  // prompt bar given back.
+  void finish() {
+    BOXCURS(0);
+    if (digitize) {
+      X = static_cast<float>(tab_x / ts);
+      Y = static_cast<float>(tab_y / ts);
+    } else {
+      view_world(px, py, X, Y);
+    }
+    if (CURMODE.IBOX != 0 || CURMODE.IARROW != 0) {
+      // Without animation the dragged records still have to land where the cursor ends.
+      if (!animate) feedback(X, Y, 2);
+      feedback(X, Y, 0);
+      CURMODE.IBOX = 0;
+      CURMODE.IARROW = 0;
+    }
+    CURSDAT.IPIXX = static_cast<int16_t>(fld::nint16(px) + CURMODE.IXMENADD);
+    CURSDAT.IPIXY = fld::nint16(py);
+    CURSDAT.CURPX = px;
+    CURSDAT.CURPY = py;
+    CURSDAT.XLSTPNT = X;
+    CURSDAT.YLSTPNT = Y;
+    // The prompt bar goes and the drawing under it comes back, on the top line of the milling
+    // menus as well: left there, the next menu title covered all but its last 13 cells. A call
+    // that kept the menu laid no bar and takes none off.
+    if (!g_bar.put_back() && !is_keep_menu(saved) && CURMODE.IML25 != 1 && CURMODE.IWIRE != 1 &&
+        CURMODE.IROUT != 1)
+      put_text(13, 0, "", 66);
   }
-  if (CURMODE.IBOX != 0 || CURMODE.IARROW != 0) {
-    // Without animation the dragged records still have to land where the cursor ends.
-    if (!animate) feedback(X, Y, 2);
-    feedback(X, Y, 0);
-    CURMODE.IBOX = 0;
-    CURMODE.IARROW = 0;
+};
+}  // namespace
+
+void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD) {
+  CursorCall c{PROMPT, X, Y, IRETCOD};
+  c.begin();
+  c.start();
+  while (!c.done) {
+    bool moved = false;
+    int16_t ie = 1;
+    c.code = 0;
+    if (c.tablet) {
+      if (!c.read_tablet(ie, moved)) break;
+    } else {
+      c.read_mouse(ie, moved);
+    }
+    if (c.code != 0 && ie == 1) {
+      if (c.command_key(moved)) continue;
+      if (c.done) break;
+    } else if (c.code != 0) {
+      if (c.extended_key(moved)) break;
+    }
+    if (moved) c.track();
+    c.follow();
   }
-  CURSDAT.IPIXX = static_cast<int16_t>(fld::nint16(px) + CURMODE.IXMENADD);
-  CURSDAT.IPIXY = fld::nint16(py);
-  CURSDAT.CURPX = px;
-  CURSDAT.CURPY = py;
-  CURSDAT.XLSTPNT = X;
-  CURSDAT.YLSTPNT = Y;
-  // The prompt bar goes and the drawing under it comes back, on the top line of the milling
-  // menus as well: left there, the next menu title covered all but its last 13 cells. A call
-  // that kept the menu laid no bar and takes none off.
-  if (!g_bar.put_back() && !is_keep_menu(saved) && CURMODE.IML25 != 1 && CURMODE.IWIRE != 1 &&
-      CURMODE.IROUT != 1)
-    put_text(13, 0, "", 66);
+  c.finish();
 }

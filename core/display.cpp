@@ -31,10 +31,11 @@ void write_tripod_label(int16_t column, int16_t row, char label) {
   QQSTR(column, row, std::string_view(text, 1), 1, CURMODE.IMENCLR);
 }
 
-void put_line(const float* line, int16_t colour, bool dashed) {
-  int16_t c1 = 0, r1 = 0, c2 = 0, r2 = 0, spare = 0;
+// One segment of an arc: its ends found by PIXEND from its points (fields 1-6 of a line).
+void put_line(const PixEnd& a, const PixEnd& b, const float* line, int16_t colour, bool dashed) {
+  int16_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
   char flag = 'O';
-  LINPIX(line, c1, r1, c2, r2, flag, spare);
+  PIXSEG(a, b, line, c1, r1, c2, r2, flag);
   if (flag == 'O') return;
   if (dashed)
     QDASH(5, c1, r1, c2, r2, colour);
@@ -130,6 +131,7 @@ void draw_arc(const Eva& eva, int16_t colour) {
   const double step = sweep / n;
   const bool dashed = line_style(eva) == 2.0f;
   float seg[6];
+  PixEnd prev, cur;
   // cos and sin of the start angle + i step by the angle-sum rule: in doubles over at most 90
   // steps it agrees with direct evaluation far below the 32-bit precision of the chord points.
   const double a0 = arc_start(eva);
@@ -152,10 +154,12 @@ void draw_arc(const Eva& eva, int16_t colour) {
     seg[3] = q[0];
     seg[4] = q[1];
     seg[5] = q[2];
-    if (i > 0) put_line(seg, colour, dashed);
+    PIXEND(q[0], q[1], q[2], cur);
+    if (i > 0) put_line(prev, cur, seg, colour, dashed);
     seg[0] = q[0];
     seg[1] = q[1];
     seg[2] = q[2];
+    prev = cur;
   }
 }
 

@@ -250,6 +250,153 @@ struct Window {
   ListEnd list();
 };
 
+// Where the bar stands in one listing, how far its columns are scrolled and the limits the
+// listing sets them, with the mouse's travel not yet turned into a step: the bar's rules apart
+// from what a chosen name does.
+struct Bar {
+  const Window& w;
+  int16_t NDIRS, NOFILES;
+  int16_t LEFTMOSTCOL = 0, LASTCOL = 0, YLASTDIR = 0, YLASTCOL = 0;
+  int16_t MAX_DIRS_OFFSET = 0, MAX_OFILES_OFFSET = 0;
+  int16_t DIRS_OFFSET = 0, OFILES_OFFSET = 0;
+  int16_t LOCAL_X = 0, LOCAL_Y = 22;
+  float ABSMOUDX = 0, ABSMOUDY = 0;
+  int16_t OLDMOUDX = 0, OLDMOUDY = 0;
+
+  const std::string& name(int i) const { return w.FNAMES[static_cast<std::size_t>(i - 1)]; }
+
+  // The columns of the listing and where the bar starts: on the directory the listing came up
+  // from, scrolled into view, else at the top.
+  void lay_out(const std::string& LASTDIR) {
+    LEFTMOSTCOL = NDIRS == 0 ? 15 : 0;
+    LASTCOL = NOFILES == 0 ? 0 : static_cast<int16_t>(std::min(15 * ((NOFILES - 1) / 23 + 1), 60));
+    YLASTDIR = static_cast<int16_t>(NDIRS % 23);
+    if (YLASTDIR == 0 || NDIRS >= 24) YLASTDIR = 23;
+    if (NDIRS == 0) YLASTDIR = 0;
+    YLASTCOL = static_cast<int16_t>(NOFILES % 23);
+    if (YLASTCOL == 0 || NOFILES >= 93) YLASTCOL = 23;
+    MAX_DIRS_OFFSET = static_cast<int16_t>(std::max(NDIRS - 23, 0));
+    MAX_OFILES_OFFSET = static_cast<int16_t>(std::max(NOFILES - 92, 0));
+    if (!LASTDIR.empty()) {
+      for (int i = 1; i <= NDIRS; ++i) {
+        if (trimmed(name(i)) != LASTDIR) continue;
+        if (i <= 23) {
+          LOCAL_Y = static_cast<int16_t>(23 - i);
+        } else {
+          DIRS_OFFSET = static_cast<int16_t>(i - 23);
+          LOCAL_Y = 0;
+        }
+        break;
+      }
+    }
+  }
+
+  // The bar kept on a cell that holds a name.
+  void bound() {
+    if (LOCAL_X < 0) LOCAL_X = 0;
+    if (LOCAL_Y > 22) LOCAL_Y = 22;
+    if (LOCAL_X == 0) {
+      if (NDIRS == 0)
+        LOCAL_X = 15;
+      else if (LOCAL_Y < 23 - YLASTDIR)
+        LOCAL_Y = static_cast<int16_t>(23 - YLASTDIR);
+    }
+    if (LOCAL_X > LASTCOL) LOCAL_X = LASTCOL;
+    if (LOCAL_X == LASTCOL && LOCAL_Y < 23 - YLASTCOL) LOCAL_Y = static_cast<int16_t>(23 - YLASTCOL);
+  }
+
+  // The next key for the bar: an arrow, ENTER or ESC from the keyboard or a button, or a mouse
+  // move of a cell's width or height turned into the arrow that moves the bar that way (none
+  // where the bar cannot go).
+  int next_key() {
+    using namespace fwkey;
+    int key = 0;
+    while (key == 0) {
+      int16_t IE = 1, IBUTKEY = 0, ir = -1;
+      float DX = 0, DY = 0;
+      MOUSKEY(IE, IBUTKEY, DX, DY, ir);
+      if (IE == 0 || IBUTKEY != 0) {
+        key = (IE == 1 && IBUTKEY == 1) ? KEYENTER : 256 * IE + IBUTKEY;
+        if (key != KEYENTER && key != KEYESC && key != KEYLEFT && key != KEYRIGHT && key != KEYUP &&
+            key != KEYDWN)
+          key = 0;
+        continue;
+      }
+      ABSMOUDX += DX / 6.0f;
+      ABSMOUDY += DY / 2.0f;
+      int hkey = 0, vkey = 0;
+      if (ABSMOUDX - OLDMOUDX >= 1.0f) {
+        if (LOCAL_X < LASTCOL) hkey = KEYRIGHT;
+        OLDMOUDX = MATHINT(ABSMOUDX);
+      } else if (ABSMOUDX - OLDMOUDX < 0.0f) {
+        if (LOCAL_X != 0) hkey = KEYLEFT;
+        OLDMOUDX = MATHINT(ABSMOUDX);
+      }
+      if (ABSMOUDY - OLDMOUDY >= 1.0f) {
+        if (!(LOCAL_Y == 22 && LOCAL_X > 15)) vkey = KEYUP;
+        OLDMOUDY = MATHINT(ABSMOUDY);
+      } else if (ABSMOUDY - OLDMOUDY < 0.0f) {
+        if (LOCAL_Y > 0 || LOCAL_X == LASTCOL || LOCAL_X == 0) vkey = KEYDWN;
+        OLDMOUDY = MATHINT(ABSMOUDY);
+      }
+      key = vkey != 0 ? vkey : hkey;
+    }
+    return key;
+  }
+
+  // The bar moved by an arrow key, the columns scrolled where it runs past the top or bottom.
+  void step(int key) {
+    using namespace fwkey;
+    if (key == KEYLEFT) {
+      LOCAL_X = static_cast<int16_t>(LOCAL_X - 15);
+      if (LOCAL_X < LEFTMOSTCOL) {
+        LOCAL_X = LEFTMOSTCOL;
+        LOCAL_Y = 22;
+      }
+    } else if (key == KEYRIGHT) {
+      LOCAL_X = static_cast<int16_t>(LOCAL_X + 15);
+      if (LOCAL_X > LASTCOL) {
+        LOCAL_X = LASTCOL;
+        LOCAL_Y = static_cast<int16_t>(23 - YLASTCOL);
+      }
+    } else if (key == KEYUP) {
+      if (LOCAL_Y < 22) {
+        ++LOCAL_Y;
+      } else if (LOCAL_X == 0 && DIRS_OFFSET > 0) {
+        --DIRS_OFFSET;
+        CSCROLD(0, name(DIRS_OFFSET + 1));
+      } else if (LOCAL_X == 15 && OFILES_OFFSET > 0) {
+        --OFILES_OFFSET;
+        for (int c = 1; c <= LASTCOL / 15; ++c)
+          CSCROLD(static_cast<int16_t>(c), name(c * 23 + NDIRS + OFILES_OFFSET - 22));
+      } else if (LOCAL_X > 15) {
+        LOCAL_X = static_cast<int16_t>(LOCAL_X - 15);
+        LOCAL_Y = 0;
+      }
+    } else if (key == KEYDWN) {
+      if (LOCAL_Y > 0) {
+        --LOCAL_Y;
+      } else if (LOCAL_X == 0) {
+        if (DIRS_OFFSET < MAX_DIRS_OFFSET) {
+          ++DIRS_OFFSET;
+          CSCROLU(0, name(DIRS_OFFSET + 23));
+        }
+      } else if (LOCAL_X == LASTCOL && OFILES_OFFSET < MAX_OFILES_OFFSET) {
+        ++OFILES_OFFSET;
+        for (int c = 1; c <= LASTCOL / 15; ++c)
+          CSCROLU(static_cast<int16_t>(c), name(c * 23 + NDIRS + OFILES_OFFSET));
+      } else if (LOCAL_X != LASTCOL) {
+        LOCAL_X = static_cast<int16_t>(LOCAL_X + 15);
+        LOCAL_Y = 22;
+        if (LOCAL_X > LASTCOL) {
+          LOCAL_X = LASTCOL;
+          LOCAL_Y = static_cast<int16_t>(23 - YLASTCOL);
+        }
+      }
+    }
+  }
+};
+
 ListEnd Window::list() {
   using namespace fwkey;
   for (;;) {  // a fresh listing of ELINE
@@ -278,143 +425,33 @@ ListEnd Window::list() {
       show_name(static_cast<int16_t>(FNAMEDX * (1 + k / NROWS)), static_cast<int16_t>(22 - k % NROWS),
                 name(NDIRS + 1 + k));
 
-    const int16_t LEFTMOSTCOL = NDIRS == 0 ? 15 : 0;
-    const int16_t LASTCOL =
-        NOFILES == 0 ? 0 : static_cast<int16_t>(std::min(15 * ((NOFILES - 1) / 23 + 1), 60));
-    int16_t YLASTDIR = static_cast<int16_t>(NDIRS % 23);
-    if (YLASTDIR == 0 || NDIRS >= 24) YLASTDIR = 23;
-    if (NDIRS == 0) YLASTDIR = 0;
-    int16_t YLASTCOL = static_cast<int16_t>(NOFILES % 23);
-    if (YLASTCOL == 0 || NOFILES >= 93) YLASTCOL = 23;
-    const int16_t MAX_DIRS_OFFSET = static_cast<int16_t>(std::max(NDIRS - 23, 0));
-    const int16_t MAX_OFILES_OFFSET = static_cast<int16_t>(std::max(NOFILES - 92, 0));
-    int16_t DIRS_OFFSET = 0, OFILES_OFFSET = 0;
-    int16_t LOCAL_X = 0, LOCAL_Y = 22;
-    if (!LASTDIR.empty()) {
-      for (int i = 1; i <= NDIRS; ++i) {
-        if (trimmed(name(i)) != LASTDIR) continue;
-        if (i <= 23) {
-          LOCAL_Y = static_cast<int16_t>(23 - i);
-        } else {
-          DIRS_OFFSET = static_cast<int16_t>(i - 23);
-          LOCAL_Y = 0;
-        }
-        break;
-      }
-    }
-    for (int r = 0; r < 23 && DIRS_OFFSET + 1 + r <= NDIRS; ++r)
-      show_name(0, static_cast<int16_t>(22 - r), name(DIRS_OFFSET + 1 + r));
+    Bar bar{*this, NDIRS, NOFILES};
+    bar.lay_out(LASTDIR);
+    for (int r = 0; r < 23 && bar.DIRS_OFFSET + 1 + r <= NDIRS; ++r)
+      show_name(0, static_cast<int16_t>(22 - r), name(bar.DIRS_OFFSET + 1 + r));
 
-    const auto bound = [&] {
-      if (LOCAL_X < 0) LOCAL_X = 0;
-      if (LOCAL_Y > 22) LOCAL_Y = 22;
-      if (LOCAL_X == 0) {
-        if (NDIRS == 0)
-          LOCAL_X = 15;
-        else if (LOCAL_Y < 23 - YLASTDIR)
-          LOCAL_Y = static_cast<int16_t>(23 - YLASTDIR);
-      }
-      if (LOCAL_X > LASTCOL) LOCAL_X = LASTCOL;
-      if (LOCAL_X == LASTCOL && LOCAL_Y < 23 - YLASTCOL) LOCAL_Y = static_cast<int16_t>(23 - YLASTCOL);
-    };
     // The bar never starts on an empty cell (a listing without directories starts on the files).
-    bound();
+    bar.bound();
 
-    float ABSMOUDX = 0, ABSMOUDY = 0;
-    int16_t OLDMOUDX = 0, OLDMOUDY = 0;
     CURSOR_BLNK();
 
     bool relist = false;
     while (!relist) {
-      UATTR(LOCAL_X, LOCAL_Y, FNAMELEN, FNAMEHL_A);
-      int key = 0;
-      while (key == 0) {
-        int16_t IE = 1, IBUTKEY = 0, ir = -1;
-        float DX = 0, DY = 0;
-        MOUSKEY(IE, IBUTKEY, DX, DY, ir);
-        if (IE == 0 || IBUTKEY != 0) {
-          key = (IE == 1 && IBUTKEY == 1) ? KEYENTER : 256 * IE + IBUTKEY;
-          if (key != KEYENTER && key != KEYESC && key != KEYLEFT && key != KEYRIGHT && key != KEYUP &&
-              key != KEYDWN)
-            key = 0;
-          continue;
-        }
-        ABSMOUDX += DX / 6.0f;
-        ABSMOUDY += DY / 2.0f;
-        int hkey = 0, vkey = 0;
-        if (ABSMOUDX - OLDMOUDX >= 1.0f) {
-          if (LOCAL_X < LASTCOL) hkey = KEYRIGHT;
-          OLDMOUDX = MATHINT(ABSMOUDX);
-        } else if (ABSMOUDX - OLDMOUDX < 0.0f) {
-          if (LOCAL_X != 0) hkey = KEYLEFT;
-          OLDMOUDX = MATHINT(ABSMOUDX);
-        }
-        if (ABSMOUDY - OLDMOUDY >= 1.0f) {
-          if (!(LOCAL_Y == 22 && LOCAL_X > 15)) vkey = KEYUP;
-          OLDMOUDY = MATHINT(ABSMOUDY);
-        } else if (ABSMOUDY - OLDMOUDY < 0.0f) {
-          if (LOCAL_Y > 0 || LOCAL_X == LASTCOL || LOCAL_X == 0) vkey = KEYDWN;
-          OLDMOUDY = MATHINT(ABSMOUDY);
-        }
-        key = vkey != 0 ? vkey : hkey;
-      }
+      UATTR(bar.LOCAL_X, bar.LOCAL_Y, FNAMELEN, FNAMEHL_A);
+      const int key = bar.next_key();
 
       // Take the bar off before the names move under it (a scroll carries the cells along).
-      UATTR(LOCAL_X, LOCAL_Y, FNAMELEN, FNAME_A);
+      UATTR(bar.LOCAL_X, bar.LOCAL_Y, FNAMELEN, FNAME_A);
 
-      if (key == KEYLEFT) {
-        LOCAL_X = static_cast<int16_t>(LOCAL_X - 15);
-        if (LOCAL_X < LEFTMOSTCOL) {
-          LOCAL_X = LEFTMOSTCOL;
-          LOCAL_Y = 22;
-        }
-      } else if (key == KEYRIGHT) {
-        LOCAL_X = static_cast<int16_t>(LOCAL_X + 15);
-        if (LOCAL_X > LASTCOL) {
-          LOCAL_X = LASTCOL;
-          LOCAL_Y = static_cast<int16_t>(23 - YLASTCOL);
-        }
-      } else if (key == KEYUP) {
-        if (LOCAL_Y < 22) {
-          ++LOCAL_Y;
-        } else if (LOCAL_X == 0 && DIRS_OFFSET > 0) {
-          --DIRS_OFFSET;
-          CSCROLD(0, name(DIRS_OFFSET + 1));
-        } else if (LOCAL_X == 15 && OFILES_OFFSET > 0) {
-          --OFILES_OFFSET;
-          for (int c = 1; c <= LASTCOL / 15; ++c)
-            CSCROLD(static_cast<int16_t>(c), name(c * 23 + NDIRS + OFILES_OFFSET - 22));
-        } else if (LOCAL_X > 15) {
-          LOCAL_X = static_cast<int16_t>(LOCAL_X - 15);
-          LOCAL_Y = 0;
-        }
-      } else if (key == KEYDWN) {
-        if (LOCAL_Y > 0) {
-          --LOCAL_Y;
-        } else if (LOCAL_X == 0) {
-          if (DIRS_OFFSET < MAX_DIRS_OFFSET) {
-            ++DIRS_OFFSET;
-            CSCROLU(0, name(DIRS_OFFSET + 23));
-          }
-        } else if (LOCAL_X == LASTCOL && OFILES_OFFSET < MAX_OFILES_OFFSET) {
-          ++OFILES_OFFSET;
-          for (int c = 1; c <= LASTCOL / 15; ++c)
-            CSCROLU(static_cast<int16_t>(c), name(c * 23 + NDIRS + OFILES_OFFSET));
-        } else if (LOCAL_X != LASTCOL) {
-          LOCAL_X = static_cast<int16_t>(LOCAL_X + 15);
-          LOCAL_Y = 22;
-          if (LOCAL_X > LASTCOL) {
-            LOCAL_X = LASTCOL;
-            LOCAL_Y = static_cast<int16_t>(23 - YLASTCOL);
-          }
-        }
+      if (key == KEYLEFT || key == KEYRIGHT || key == KEYUP || key == KEYDWN) {
+        bar.step(key);
       } else if (key == KEYESC) {
         clear_names();
         return maxeidx == 0 ? ListEnd::LEAVE : ListEnd::TO_MASK;
       } else if (key == KEYENTER) {
-        const bool in_dirs = LOCAL_X == 0;
-        const int idx =
-            in_dirs ? DIRS_OFFSET + 23 - LOCAL_Y : (LOCAL_X / 15) * 23 + NDIRS + OFILES_OFFSET - LOCAL_Y;
+        const bool in_dirs = bar.LOCAL_X == 0;
+        const int idx = in_dirs ? bar.DIRS_OFFSET + 23 - bar.LOCAL_Y
+                                : (bar.LOCAL_X / 15) * 23 + NDIRS + bar.OFILES_OFFSET - bar.LOCAL_Y;
         const bool valid = in_dirs ? (idx >= 1 && idx <= NDIRS) : (idx > NDIRS && idx <= NNAMES);
         if (valid) {
           std::string drive, dir, file;
@@ -426,7 +463,7 @@ ListEnd Window::list() {
             std::string full;
             FNAME_CONC(full, drive, dir, chosen);
             if (hand_back(full)) {
-              UATTR(LOCAL_X, LOCAL_Y, FNAMELEN, FNAMEHL_A);
+              UATTR(bar.LOCAL_X, bar.LOCAL_Y, FNAMELEN, FNAMEHL_A);
               return ListEnd::CHOSEN;
             }
           } else {
@@ -447,7 +484,7 @@ ListEnd Window::list() {
           }
         }
       }
-      bound();
+      bar.bound();
     }
   }
 }

@@ -55,16 +55,24 @@ std::size_t trimmed_length(std::string_view s) {
   return n;
 }
 
-void draw_segment(float x1, float y1, float x2, float y2, int16_t icol) {
+// The segment (x1, y1)-(x2, y2) with its ends a and b found by PIXEND.
+void draw_ends(const PixEnd& a, const PixEnd& b, float x1, float y1, float x2, float y2, int16_t icol) {
   const float line[6] = {x1, y1, 0.0f, x2, y2, 0.0f};
-  int16_t c1 = 0, r1 = 0, c2 = 0, r2 = 0, spare = 0;
+  int16_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
   char flag = 'O';
-  LINPIX(line, c1, r1, c2, r2, flag, spare);
+  PIXSEG(a, b, line, c1, r1, c2, r2, flag);
   if (flag == 'O') return;
   if (CONFIG.ISCRN == scr::MODE_HERC)
     HGCLINE(c1, r1, c2, r2, icol);
   else
     DRWLIN(c1, r1, c2, r2, icol);
+}
+
+void draw_segment(float x1, float y1, float x2, float y2, int16_t icol) {
+  PixEnd a, b;
+  PIXEND(x1, y1, 0.0f, a);
+  PIXEND(x2, y2, 0.0f, b);
+  draw_ends(a, b, x1, y1, x2, y2, icol);
 }
 }  // namespace
 
@@ -143,12 +151,29 @@ void TXTDRW(std::string_view str, float xc, float yc, float ang, float size, int
     draw_segment(p4x, p4y, x1, y1, icol);
     return;
   }
+  // A stroke mostly starts where the one before ended: that end is mapped to its pixel once.
+  struct Pen {
+    int16_t icol;
+    bool have = false;
+    float x = 0.0f, y = 0.0f;
+    PixEnd end;
+  } pen{icol, false, 0.0f, 0.0f, PixEnd{}};
   TXTSTROKE(
       str, xc, yc, ang, size,
       [](void* p, float ax, float ay, float bx, float by) {
-        draw_segment(ax, ay, bx, by, *static_cast<int16_t*>(p));
+        Pen& k = *static_cast<Pen*>(p);
+        PixEnd a;
+        if (k.have && ax == k.x && ay == k.y)
+          a = k.end;
+        else
+          PIXEND(ax, ay, 0.0f, a);
+        PIXEND(bx, by, 0.0f, k.end);
+        k.have = true;
+        k.x = bx;
+        k.y = by;
+        draw_ends(a, k.end, ax, ay, bx, by, k.icol);
       },
-      &icol);
+      &pen);
 }
 
 void TXTSTROKE(std::string_view str, float xc, float yc, float ang, float size,

@@ -180,6 +180,139 @@ std::string MENUTRIM(float VALUE) {
   return first == std::string::npos ? std::string() : f.substr(first);
 }
 
+namespace {
+// A choice menu: an item's number, a status key or an immediate function from the keyboard,
+// the mouse or the tablet. True when the menu is to be laid out again (help switched, or an
+// immediate function that asks for it).
+bool choose_item(int16_t& ITYPE, int16_t NITEMS, char (*ITEMS)[12], bool main, int16_t& IRETCOD) {
+  for (;;) {
+    int16_t code = 0, iret = 0;
+    float x = 0.0f, y = 0.0f;
+    MENUSEL(ITYPE, NITEMS, ITEMS, code, x, y, iret);
+    if (iret != 0) {
+      IRETCOD = iret;
+      return false;
+    }
+    if (TABLETDEV()) {
+      if (code == 0 || code >= 216) continue;
+      if (code == 3) {
+        char ch = ' ';
+        int16_t r = 0;
+        DIGHOOK(code, x, y, ch, r);
+      }
+    }
+    int16_t st = 0, imm = 0;
+    KEYXLAT(code, st, imm);
+    if (st == 'H') {
+      help_toggle();
+      return true;
+    }
+    if (st != 0) {
+      IRETCOD = st;
+      return false;
+    }
+    if (imm != 0) {
+      if (immediate(imm, IRETCOD) == After::RESTART) return true;
+      return false;
+    }
+    const int16_t top = static_cast<int16_t>(main && CURMODE.IMENU == 2 ? 65 : 48 + NITEMS);
+    if (code >= 48 && code <= top) {
+      IRETCOD = static_cast<int16_t>(code - 48);
+      return false;
+    }
+    QBEEP();
+  }
+}
+
+// The values a value menu shows beside its labels, in the width its kind gives them.
+void show_values(int16_t ITYPE, int16_t NITEMS, const float* VALS) {
+  if (ITYPE == MK_SHOW || ITYPE == MK_WAIT || ITYPE == MK_VALSHOWN) {
+    for (int16_t i = 1; i <= NITEMS; ++i) {
+      int16_t row = 0;
+      value_row(i, row);
+      std::string f = MENUSHORT(VALS[i - 1]);
+      if (ITYPE == MK_VALSHOWN) {
+        f = MENUTRIM(VALS[i - 1]);
+      } else {
+        f.resize(CURMODE.IVRFDEC == 5 ? 10 : 9);
+      }
+      QQSTR(value_col_shown(), row, f, static_cast<int16_t>(f.size()), CURMODE.IMENCLR);
+    }
+  }
+}
+
+// The values edited field by field, ENTER going on to the next and the arrows, HOME and END
+// moving between them, until the last is entered or a status key ends the menu. True when the
+// menu is to be laid out again.
+bool edit_values(int16_t& ITYPE, int16_t NITEMS, float* VALS, int16_t& IRETCOD) {
+  int16_t i = 1;
+  while (NITEMS > 0) {
+    int16_t row = 0, st = 0, imm = 0;
+    value_row(i, row);
+    CALCFLD(ITYPE, value_col_edit(), row, VALS[i - 1], st, imm);
+    if (imm != 0) {
+      if (immediate(imm, IRETCOD) == After::RESTART) return true;
+      break;
+    }
+    if (st == 0) {
+      if (i == NITEMS) break;
+      ++i;
+    } else if (st == KEY_END) {
+      i = NITEMS;
+    } else if (st == KEY_HOME) {
+      i = 1;
+    } else if (st == KEY_UP) {
+      if (i > 1) --i;
+    } else if (st == KEY_DOWN) {
+      if (i < NITEMS) ++i;
+    } else {
+      IRETCOD = st;
+      break;
+    }
+  }
+  return false;
+}
+
+// A wait for one key: R redraws, a status key or an immediate function counts, anything else
+// is BACK. True when the menu is to be laid out again.
+bool wait_answer(int16_t& ITYPE, char (*ITEMS)[12], int16_t& IRETCOD) {
+  int16_t code = 0, iret = 0;
+  float x = 0.0f, y = 0.0f;
+  for (;;) {
+    if (TABLETDEV()) {
+      int16_t ie = 1;
+      GETLOC(ie, code, x, y, iret);
+      if (iret == 0 && (code == 0 || code >= 216)) continue;
+      if (code < 5) {
+        char ch = ' ';
+        int16_t r = 0;
+        DIGHOOK(code, x, y, ch, r);
+      }
+    } else {
+      MENUSEL(ITYPE, 0, ITEMS, code, x, y, iret);
+    }
+    break;
+  }
+  if (iret != 0) {
+    IRETCOD = iret;
+  } else if (code == 'R' || code == 'r') {
+    REDRAW(0);
+    IRETCOD = ST_BACK;
+  } else {
+    int16_t st = 0, imm = 0;
+    KEYXLAT(code, st, imm);
+    if (st != 0) {
+      IRETCOD = st;
+    } else if (imm != 0) {
+      if (immediate(imm, IRETCOD) == After::RESTART) return true;
+    } else {
+      IRETCOD = ST_BACK;
+    }
+  }
+  return false;
+}
+}  // namespace
+
 void MENUDSP(int16_t& ITYPE, int16_t& NITEMS, char* TITLE, char (*ITEMS)[12], float* VALS, int16_t& IRETCOD) {
   // The page code is blanked below, so whether this is the main menu is settled once, also for
   // a restart.
@@ -211,117 +344,13 @@ restart:
   if (kind == MK_KEEP) return;
 
   if (kind == MK_CHOOSE) {
-    for (;;) {
-      int16_t code = 0, iret = 0;
-      float x = 0.0f, y = 0.0f;
-      MENUSEL(ITYPE, NITEMS, ITEMS, code, x, y, iret);
-      if (iret != 0) {
-        IRETCOD = iret;
-        break;
-      }
-      if (TABLETDEV()) {
-        if (code == 0 || code >= 216) continue;
-        if (code == 3) {
-          char ch = ' ';
-          int16_t r = 0;
-          DIGHOOK(code, x, y, ch, r);
-        }
-      }
-      int16_t st = 0, imm = 0;
-      KEYXLAT(code, st, imm);
-      if (st == 'H') {
-        help_toggle();
-        goto restart;
-      }
-      if (st != 0) {
-        IRETCOD = st;
-        break;
-      }
-      if (imm != 0) {
-        if (immediate(imm, IRETCOD) == After::RESTART) goto restart;
-        break;
-      }
-      const int16_t top = static_cast<int16_t>(main && CURMODE.IMENU == 2 ? 65 : 48 + NITEMS);
-      if (code >= 48 && code <= top) {
-        IRETCOD = static_cast<int16_t>(code - 48);
-        break;
-      }
-      QBEEP();
-    }
+    if (choose_item(ITYPE, NITEMS, ITEMS, main, IRETCOD)) goto restart;
   } else {
-    if (ITYPE == MK_SHOW || ITYPE == MK_WAIT || ITYPE == MK_VALSHOWN) {
-      for (int16_t i = 1; i <= NITEMS; ++i) {
-        int16_t row = 0;
-        value_row(i, row);
-        std::string f = MENUSHORT(VALS[i - 1]);
-        if (ITYPE == MK_VALSHOWN) {
-          f = MENUTRIM(VALS[i - 1]);
-        } else {
-          f.resize(CURMODE.IVRFDEC == 5 ? 10 : 9);
-        }
-        QQSTR(value_col_shown(), row, f, static_cast<int16_t>(f.size()), CURMODE.IMENCLR);
-      }
-    }
+    show_values(ITYPE, NITEMS, VALS);
     if (kind == MK_VALUES) {
-      int16_t i = 1;
-      while (NITEMS > 0) {
-        int16_t row = 0, st = 0, imm = 0;
-        value_row(i, row);
-        CALCFLD(ITYPE, value_col_edit(), row, VALS[i - 1], st, imm);
-        if (imm != 0) {
-          if (immediate(imm, IRETCOD) == After::RESTART) goto restart;
-          break;
-        }
-        if (st == 0) {
-          if (i == NITEMS) break;
-          ++i;
-        } else if (st == KEY_END) {
-          i = NITEMS;
-        } else if (st == KEY_HOME) {
-          i = 1;
-        } else if (st == KEY_UP) {
-          if (i > 1) --i;
-        } else if (st == KEY_DOWN) {
-          if (i < NITEMS) ++i;
-        } else {
-          IRETCOD = st;
-          break;
-        }
-      }
+      if (edit_values(ITYPE, NITEMS, VALS, IRETCOD)) goto restart;
     } else if (kind == MK_WAIT) {
-      int16_t code = 0, iret = 0;
-      float x = 0.0f, y = 0.0f;
-      for (;;) {
-        if (TABLETDEV()) {
-          int16_t ie = 1;
-          GETLOC(ie, code, x, y, iret);
-          if (iret == 0 && (code == 0 || code >= 216)) continue;
-          if (code < 5) {
-            char ch = ' ';
-            int16_t r = 0;
-            DIGHOOK(code, x, y, ch, r);
-          }
-        } else {
-          MENUSEL(ITYPE, 0, ITEMS, code, x, y, iret);
-        }
-        break;
-      }
-      if (iret != 0) {
-        IRETCOD = iret;
-      } else if (code == 'R' || code == 'r') {
-        REDRAW(0);
-        IRETCOD = ST_BACK;
-      } else {
-        int16_t st = 0, imm = 0;
-        KEYXLAT(code, st, imm);
-        if (st != 0) {
-          IRETCOD = st;
-        } else if (imm != 0) {
-          if (immediate(imm, IRETCOD) == After::RESTART) goto restart;
-        } else {
-          IRETCOD = ST_BACK;
-        }
-      }
+      if (wait_answer(ITYPE, ITEMS, IRETCOD)) goto restart;
     }
   }
 

@@ -209,6 +209,11 @@ template <std::size_t N>
 std::string full(const NcText<N>& t) {
   return std::string(t.data(), N);
 }
+// The same text in place, for a reader that keeps no copy.
+template <std::size_t N>
+std::string_view view(const NcText<N>& t) {
+  return std::string_view(t.data(), N);
+}
 template <std::size_t N>
 std::string trimmed(const NcText<N>& t) {
   return fld::get_text(t);
@@ -219,6 +224,6 @@ void set(NcText<N>& t, std::string_view s) {
 }
 template <std::size_t N>
 bool blank(const NcText<N>& t) {
-  return trimmed(t).empty();
+  return fld::rtrim(std::string_view(t.data(), N)).empty();
 }
 }  // namespace nc

@@ -29,12 +29,7 @@ int16_t PROMPTROW() {
 void QQSTR(int16_t X, int16_t Y, std::string_view STRING, int16_t NCHAR, int16_t ICOL) {
   if (NCHAR <= 0) return;
   QCMOV(X, Y);
-  for (int16_t i = 0; i < NCHAR; ++i) {
-    const unsigned char c = static_cast<std::size_t>(i) < STRING.size()
-                                ? static_cast<unsigned char>(STRING[static_cast<std::size_t>(i)])
-                                : ' ';
-    QTYPE(static_cast<int16_t>(c), ICOL);
-  }
+  scr::type_text(STRING, NCHAR, ICOL);
 }
 
 void PSTRLENG(std::string_view INSTR, int16_t& NCH, int16_t& IRETCOD) {

@@ -8,7 +8,7 @@
 #include "core/filesel.h"
 #include "core/menu.h"
 #include "core/prompt.h"
-#include "machining/lathetool.h"
+#include "core/lathetool.h"
 #include "ncout/nc.h"
 #include "machining/ncconv.h"
 #include "machining/toolmove.h"

@@ -12,7 +12,7 @@
 #include "core/view.h"
 #include "machining/chaincut.h"
 #include "machining/drill.h"
-#include "machining/lathetool.h"
+#include "core/lathetool.h"
 #include "machining/millmenu.h"
 #include "ncout/nc.h"
 #include "machining/nceditor.h"

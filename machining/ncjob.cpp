@@ -9,7 +9,7 @@
 #include "core/menu.h"
 #include "core/picklist.h"
 #include "core/prompt.h"
-#include "machining/lathetool.h"
+#include "core/lathetool.h"
 #include "ncout/nc.h"
 #include "machining/routing.h"
 #include "platform/dos.h"

@@ -2,7 +2,7 @@
 // that need it, show it in the NC window.
 #include "core/menu.h"
 #include "core/records.h"
-#include "machining/lathetool.h"
+#include "core/lathetool.h"
 #include "ncout/nc.h"
 #include "machining/ncconv.h"
 #include "ncread/ncread.h"
@@ -22,7 +22,7 @@ void NCRDBLK(int16_t& IRETCOD) {
   if (NCACTION.ILATHE == 1 || CURMODE.ILATHXZ == 1) TOOLSHAPE(MOVDATA.XLAST, MOVDATA.YLAST, 2);
   if (NCFILE.IGNRDISP == 0) {
     NcText<79> line{};
-    fld::set_text(line, nc::full(NCFILE.STRING));
+    fld::set_text(line, nc::view(NCFILE.STRING));
     int16_t slot = 0, ir = 0;
     const int16_t layer = CURSTAT.ICURLAY;
     NCPARSE(line, g_code, g_values, slot, ir);
@@ -57,6 +57,6 @@ void NCRDBLK(int16_t& IRETCOD) {
     }
   }
   NcText<70> shown{};
-  fld::set_text(shown, nc::full(NCFILE.STRING));
+  fld::set_text(shown, nc::view(NCFILE.STRING));
   NCDISP3(1, shown, ir);
 }

@@ -18,7 +18,7 @@
 #include "core/prompt.h"
 #include "core/cmdmenu.h"
 #include "machining/chaincut.h"
-#include "machining/lathetool.h"
+#include "core/lathetool.h"
 #include "machining/millmenu.h"
 #include "ncout/nc.h"
 #include "machining/routing.h"

@@ -63,7 +63,7 @@ std::string number_field(float value, int32_t iv, int d) {
   double mag = std::fabs(static_cast<double>(value));
   std::string s = fld::fmt_f(mag, w, d);
   if (s.find('*') != std::string::npos) return {};
-  double written = std::atof(s.c_str());
+  const double written = fld::read_f(s, d);
   if (written <= 0.99999) {
     // The field is written without its own leading zero and a "0" goes in front of it, so
     // that leading-zero fill cannot put more zeros between the 0 and the point.

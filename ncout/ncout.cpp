@@ -1,8 +1,10 @@
 // The line output: block numbers, end-of-line marks, squeezing of the raw block text, the
 // separator and arc-sign rewrites, and literal lines added to the job.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "core/menu.h"
 #include "ncout/nc.h"
@@ -22,8 +24,13 @@ void set_line(std::string_view s) {
 }
 
 std::string current_line() {
-  if (!g_line.empty() && fld::fmt_a(g_line, 80) == nc::full(NCFILE.STRING)) return g_line;
-  return nc::full(NCFILE.STRING);
+  // The full-width line while STRING still holds it (its first 80 characters, blank-padded).
+  const std::string_view field(NCFILE.STRING.data(), NCFILE.STRING.size());
+  const std::size_t n = std::min(g_line.size(), field.size());
+  if (!g_line.empty() && field.substr(0, n) == std::string_view(g_line).substr(0, n) &&
+      field.find_first_not_of(' ', n) == std::string_view::npos)
+    return g_line;
+  return std::string(field);
 }
 }  // namespace nc
 

@@ -497,11 +497,11 @@ void TPRECIO(std::string_view OP, int32_t& N, int16_t& IRETCOD) {
       IRETCOD = ST_FAILED;
       return;
     }
-    std::string text = nc::full(NCFILE.STRING).substr(0, 70);
+    const std::string_view text = nc::view(NCFILE.STRING).substr(0, 70);
     std::string rec = move_record(DISPLAY.XLSTSHW, DISPLAY.YLSTSHW, DISPLAY.ZLSTSHW, nc::full(NCSTATE.TOOLUD),
                                   NCSTATE.ISRCENT, NCMOD.ZCLEAR, NCMOD.ZCUT, text);
     fld::set_text(B.RWSTR, text);
-    B.IRWNCH = static_cast<int16_t>(nc::trimmed(B.RWSTR).size());
+    B.IRWNCH = static_cast<int16_t>(fld::rtrim(nc::view(B.RWSTR)).size());
     if (rec.empty() || !write_record(N, rec)) {
       IRETCOD = ST_FAILED;
       return;

@@ -21,7 +21,7 @@ bool g_holds_job_line = false;
 void show() {
   const int16_t col = CONFIG.ISCRN == 20 ? 120 : 13;
   for (int i = 0; i < 3; ++i)
-    QQSTR(col, static_cast<int16_t>(2 - i), nc::full(g_win[static_cast<std::size_t>(i)]), 65,
+    QQSTR(col, static_cast<int16_t>(2 - i), nc::view(g_win[static_cast<std::size_t>(i)]), 65,
           CURMODE.IMENCLR);
 }
 

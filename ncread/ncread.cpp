@@ -1,6 +1,8 @@
 // The NC line parser, the format guess of a program read back and the implied-decimal divisor.
 #include "ncread/ncread.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -107,8 +109,9 @@ bool number_char(char c) {
 }
 
 // The collected number field as a value; false when it cannot be read.
-bool convert(const std::string& field, float& value) {
+bool convert(std::string_view field, float& value) {
   std::string s;
+  s.reserve(field.size());
   for (char c : field)
     if (c != ' ') s += c;
   // Signs only before the digits, at most one point, at least one digit.
@@ -128,8 +131,9 @@ bool convert(const std::string& field, float& value) {
   if (NCMOD.IRLINT < 10) {
     // A word without a point in a program with points is a whole number, as every controller
     // reads it.
-    const double d = std::strtod(s.c_str(), nullptr);
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    bool finite = false;
+    const double d = fld::read_f(s, 0, &finite);
+    if (!finite || std::fabs(d) > std::numeric_limits<float>::max()) return false;
     value = static_cast<float>(d);
     return true;
   }
@@ -145,27 +149,35 @@ bool convert(const std::string& field, float& value) {
 }
 
 bool g_unreadable = false;
+
+// The words of text (see words_only) into out, n characters, blank past the text's end. Letters
+// are raised as the C locale's toupper raises them: ASCII only.
+void words_into(std::string_view text, char* out, std::size_t n) {
+  const std::size_t k = std::min(text.size(), n);
+  bool in_paren = false;
+  std::size_t i = 0;
+  for (; i < k; ++i) {
+    const char c = text[i];
+    if (in_paren) {
+      if (c == ')') in_paren = false;
+      out[i] = ' ';
+    } else if (c == '(') {
+      in_paren = true;
+      out[i] = ' ';
+    } else if (c == ';') {
+      break;
+    } else {
+      out[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+  }
+  if (i < n) std::memset(out + i, ' ', n - i);
+}
 }  // namespace
 
 namespace ncread {
 std::string words_only(std::string_view text) {
-  std::string l(text);
-  bool in_paren = false;
-  for (std::size_t i = 0; i < l.size(); ++i) {
-    char& c = l[i];
-    if (in_paren) {
-      if (c == ')') in_paren = false;
-      c = ' ';
-    } else if (c == '(') {
-      in_paren = true;
-      c = ' ';
-    } else if (c == ';') {
-      std::fill(l.begin() + static_cast<std::ptrdiff_t>(i), l.end(), ' ');
-      break;
-    } else {
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-  }
+  std::string l(text.size(), ' ');
+  words_into(text, l.data(), l.size());
   return l;
 }
 
@@ -326,8 +338,8 @@ float divisor(int16_t irlint, int16_t inchtomm) {
 void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, int16_t& slot,
            int16_t& status) {
   // Letters in either case are words; comments are blanked whole.
-  std::string line = words_only(text.substr(0, std::min<std::size_t>(text.size(), kCols)));
-  line.resize(kCols, ' ');
+  std::array<char, kCols> line;
+  words_into(text, line.data(), line.size());
   status = 0;
   g_unreadable = false;
   slot = 0;

@@ -2,9 +2,9 @@
 // values (shared by the NC program reading, the line output's read-back and the tool sweep),
 // the format guess made from a program's first lines, and the divisor of implied decimals.
 //
-// The library ncread/ holds this reader alone; it stands on core/ and platform/ only. The
-// reading command, its plotter and the read-back of the line output are machining/'s: they load
-// formats and finish jobs through the milling menus.
+// The library ncread/ holds this reader and the plotter of a parsed move (plot_geometry,
+// ncplot.cpp); it stands on core/ and platform/ only. The reading command and the read-back of
+// the line output are machining/'s: they load formats and finish jobs through the milling menus.
 #pragma once
 #include <array>
 #include <cstdint>

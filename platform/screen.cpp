@@ -70,6 +70,9 @@ struct Screen {
   // 1 where a cell's pixels are exactly its character drawn plain (nothing drawn over it since),
   // so that writing the same character and colour there again leaves the pixels as they are.
   std::array<uint8_t, COLS * MAXROWS> shown{};
+  // False while no cell is marked in shown, so that a writer has nothing to take back: a whole
+  // drawing after a mode set costs no more than its pixels.
+  bool any_shown = false;
   std::array<uint32_t, 16> palette{};
   int clip_x1 = 0, clip_y1 = 0, clip_x2 = 639, clip_y2 = 349;
   int cur_col = 0, cur_row = 24;
@@ -80,9 +83,15 @@ struct Screen {
   Screen() { std::copy(std::begin(STD_PALETTE), std::end(STD_PALETTE), palette.begin()); }
 };
 
-Screen& S() {
-  static Screen s;
-  return s;
+// The screen is made at its first use (callers may draw from their own start-up) and lives as
+// long as the process. Every routine here reaches it many times per character or line: the
+// lookup is a pointer test small enough to be inlined everywhere, the making kept out of line.
+Screen* g_screen = nullptr;
+[[gnu::noinline]] void make_screen() { g_screen = new Screen; }
+inline Screen& S() {
+  if (g_screen == nullptr) [[unlikely]]
+    make_screen();
+  return *g_screen;
 }
 
 inline int W() { return S().info.width; }
@@ -126,12 +135,16 @@ void touch() { ++S().generation; }
 // show just their characters.
 void unshow(int x1, int y1, int x2, int y2) {
   Screen& s = S();
+  if (!s.any_shown) return;
   const int c1 = std::max(x1, 0) / s.info.cell_w, c2 = std::min(x2 / s.info.cell_w, COLS - 1);
   const int r1 = std::max(y1, 0) / s.info.cell_h, r2 = std::min(y2 / s.info.cell_h, s.info.rows - 1);
   for (int r = r1; r <= r2; ++r)
     if (c1 <= c2) std::memset(&s.shown[size_t(r) * COLS + c1], 0, size_t(c2 - c1 + 1));
 }
-void unshow_all() { S().shown.fill(0); }
+void unshow_all() {
+  S().shown.fill(0);
+  S().any_shown = false;
+}
 
 // For each glyph row byte, the eight pixels it covers as a byte mask (0xFF where the bit is
 // set, leftmost pixel in the lowest address), so that a row is written as one 64-bit word.
@@ -210,7 +223,7 @@ void draw_cell(int col, int row) {
   draw_glyph(col, row, c.ch, c.attr);
 }
 
-void put_cell(int col, int row, int16_t ch, int16_t colour) {
+inline void put_cell(int col, int row, int16_t ch, int16_t colour) {
   Screen& s = S();
   if (col < 0 || col >= COLS || row < 0 || row >= s.info.rows) return;
   if (!s.info.text && colour >= 128) {
@@ -229,6 +242,17 @@ void put_cell(int col, int row, int16_t ch, int16_t colour) {
   c.attr = uint8_t(colour);
   draw_cell(col, row);
   s.shown[i] = 1;
+  s.any_shown = true;
+}
+
+// One character at the cursor, which then moves on (past the last column to the start of the
+// line below; it stays on the bottom line).
+inline void type_at_cursor(Screen& s, int16_t ch, int16_t colour) {
+  put_cell(s.cur_col, s.cur_row, ch, colour);
+  if (++s.cur_col >= COLS) {
+    s.cur_col = 0;
+    if (s.cur_row > 0) --s.cur_row;
+  }
 }
 
 void fill_cells_pixels(int col, int row, int cols, int rows, uint8_t attr) {
@@ -238,6 +262,7 @@ void fill_cells_pixels(int col, int row, int cols, int rows, uint8_t attr) {
   for (int r = row; r < row + rows; ++r) {
     for (int c = col; c < col + cols; ++c) s.cells[size_t(r) * COLS + c] = Cell{' ', attr};
     std::memset(&s.shown[size_t(r) * COLS + col], BLANK_IS_EMPTY, size_t(cols));
+    if (BLANK_IS_EMPTY) s.any_shown = true;
     int top = H() - (r + 1) * s.info.cell_h;
     for (int l = 0; l < s.info.cell_h; ++l) {
       int my = top + l;
@@ -428,7 +453,10 @@ void QSMODE(int16_t mode) {
   s.info = *m;
   s.pix.assign(size_t(m->width) * m->height, 0);
   s.cells.fill(Cell{});
-  s.shown.fill(BLANK_IS_EMPTY);
+  // The blank cells are not taken as shown: the first text written draws its cells, and the
+  // lines drawn before any text have no cells to take back.
+  s.shown.fill(0);
+  s.any_shown = false;
   reset_palette();
   scr::reset_clip();
   s.cur_col = 0;
@@ -498,14 +526,76 @@ void QCPOS(int16_t& column, int16_t& row) {
 // Writes at the cursor and advances; past the last column the cursor goes to the start of the
 // line below (it stays on the bottom line).
 void QTYPE(int16_t ch, int16_t colour) {
+  type_at_cursor(S(), ch, colour);
+  touch();
+}
+
+namespace scr {
+void type_text(std::string_view text, int count, int16_t colour) {
+  if (count <= 0) return;
   Screen& s = S();
-  put_cell(s.cur_col, s.cur_row, ch, colour);
-  if (++s.cur_col >= COLS) {
-    s.cur_col = 0;
-    if (s.cur_row > 0) --s.cur_row;
+  int i = 0;
+  if (s.cur_row >= 0 && s.cur_row < s.info.rows && s.cur_col >= 0 && s.cur_col < COLS &&
+      (s.info.text || colour < 128)) {
+    // The part on the cursor's line, written plain: a cell that shows its character already is
+    // passed over as put_cell would, without the call.
+    const int n = std::min(count, COLS - s.cur_col);
+    const size_t base = size_t(s.cur_row) * COLS + size_t(s.cur_col);
+    const uint8_t attr = uint8_t(colour);
+    // The characters of the run, blank past the text's end.
+    char line[COLS];
+    const size_t in_text = std::min(size_t(n), text.size());
+    if (in_text > 0) std::memcpy(line, text.data(), in_text);
+    std::memset(line + in_text, ' ', size_t(n) - in_text);
+    static_assert(sizeof(Cell) == 2, "cells are compared as pairs of bytes");
+    const uint64_t attrs = (uint64_t(attr) << 8) * 0x0001000100010001ull;
+    // Four characters as four cells (character, attribute).
+    auto pairs = [attrs](const char* p) {
+      uint32_t v = 0;
+      std::memcpy(&v, p, 4);
+      uint64_t x = v;
+      x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+      x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+      return x | attrs;
+    };
+    while (i < n) {
+      const int end = std::min(i + 8, n);
+      if (end - i == 8) {
+        // Eight cells at a time where they show their characters already.
+        uint64_t shown = 0, lo = 0, hi = 0;
+        std::memcpy(&shown, &s.shown[base + size_t(i)], 8);
+        std::memcpy(&lo, &s.cells[base + size_t(i)], 8);
+        std::memcpy(&hi, &s.cells[base + size_t(i) + 4], 8);
+        if (shown == 0x0101010101010101ull && lo == pairs(line + i) && hi == pairs(line + i + 4)) {
+          i = end;
+          continue;
+        }
+      }
+      for (; i < end; ++i) {
+        const uint8_t ch = uint8_t(line[i]);
+        Cell& c = s.cells[base + size_t(i)];
+        if (s.shown[base + size_t(i)] && c.ch == ch && c.attr == attr) continue;
+        c.ch = ch;
+        c.attr = attr;
+        draw_glyph(s.cur_col + i, s.cur_row, ch, attr);
+        s.shown[base + size_t(i)] = 1;
+        s.any_shown = true;
+      }
+    }
+    s.cur_col += n;
+    if (s.cur_col >= COLS) {
+      s.cur_col = 0;
+      if (s.cur_row > 0) --s.cur_row;
+    }
+  }
+  for (; i < count; ++i) {
+    const unsigned char c =
+        std::size_t(i) < text.size() ? static_cast<unsigned char>(text[std::size_t(i)]) : ' ';
+    type_at_cursor(s, int16_t(c), colour);
   }
   touch();
 }
+}  // namespace scr
 
 // Repeats the character along the cursor's line, up to its end.
 void QCHAR(int16_t ch, int16_t colour, int16_t count) {
@@ -686,6 +776,15 @@ uint8_t* pixels() {
   unshow_all();  // the caller may write anywhere
   touch();
   return S().pix.data();
+}
+uint8_t* pixels_in(int x1, int y1, int x2, int y2) {
+  Screen& s = S();
+  touch();
+  if (!s.any_shown) return s.pix.data();
+  const int lx = std::max(std::min(x1, x2), 0), hx = std::min(std::max(x1, x2), s.info.width - 1);
+  const int ly = std::max(std::min(y1, y2), 0), hy = std::min(std::max(y1, y2), s.info.height - 1);
+  if (lx <= hx && ly <= hy) unshow(lx, ly, hx, hy);
+  return s.pix.data();
 }
 uint8_t get_pixel(int x, int y) {
   if (x < 0 || y < 0 || x >= W() || y >= H()) return 0;

@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scr {
@@ -72,7 +73,11 @@ void pixel_text_cell(int x, int y, int16_t& column, int16_t& row);
 // The cell a text position names, as QCMOV takes it (on the Hercules page a row or column past
 // the grid is a pixel position).
 void text_position_cell(int16_t column, int16_t row, int16_t& cell_column, int16_t& cell_row);
-uint8_t* pixels();                              // width()*height() bytes, row 0 at the top of memory
+uint8_t* pixels();  // width()*height() bytes, row 0 at the top of memory
+// The same frame for a writer that keeps to the pixel rectangle (x1, y1)-(x2, y2) (inclusive, y
+// upward, in either order; parts off the screen are ignored): only the text cells under it are
+// taken as drawn over, so that a line writer costs no more than its own pixels.
+uint8_t* pixels_in(int x1, int y1, int x2, int y2);
 const uint8_t* pixels_to_read();                // the same, for reading only
 uint8_t get_pixel(int x, int y);                // y counted upward from the bottom; 0 outside
 void set_clip(int x1, int y1, int x2, int y2);  // inclusive, y upward; reset by QSMODE
@@ -89,6 +94,9 @@ bool write_png(const std::string& path);
 bool write_cells(const std::string& path);
 // Shows the current frame in the window, when there is one.
 void present();
+// QTYPE for each of the first count characters of text in turn (blanks past its end), in one
+// call: a window that writes its lines at every step costs what its changed characters cost.
+void type_text(std::string_view text, int count, int16_t colour);
 // Pixels across and lines of a text cell in the current mode.
 int cell_width();
 int cell_height();

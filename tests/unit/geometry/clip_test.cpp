@@ -3,10 +3,13 @@
 // the pixel mapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "core/clip.h"
+#include "tests/support/generated.h"
 #include "tests/unit/geometry/support.h"
 
 namespace {
@@ -144,6 +147,47 @@ TEST_F(Clip, PixelMapping) {
   EXPECT_EQ(c2, ec);
   EXPECT_EQ(r2, er);
   EXPECT_NE(r2, 50);
+  gt::plan_view();
+  CURMODE.IXMENADD = 0;
+}
+
+// A chain's points mapped once each give every segment the pixels LINPIX gives it: segments
+// inside, crossing and outside the window, in the plan view and under the 3-D view.
+TEST_F(Clip, GeneratedChainEndsMapAsLinpix) {
+  const int cases = testsupport::generated_cases(20000, 2000);
+  const uint64_t seed = testsupport::generated_seed(20261221);
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<float> coord(-4.0f, 14.0f);
+  CURSTAT.XORIG = 0.5f;
+  CURSTAT.YORIG = -0.25f;
+  CURSTAT.SCLPIXX = 37.3f;
+  CURSTAT.YSCLPIXX = 29.1f;
+  CURMODE.IXMENADD = 96;
+  for (int view = 0; view < 2; ++view) {
+    if (view == 1) gt::default_3d_view();
+    float prev[3] = {coord(rng), coord(rng), coord(rng)};
+    PixEnd a;
+    PIXEND(prev[0], prev[1], prev[2], a);
+    for (int k = 0; k < cases; ++k) {
+      const float next[3] = {coord(rng), coord(rng), coord(rng)};
+      PixEnd b;
+      PIXEND(next[0], next[1], next[2], b);
+      const float line[6] = {prev[0], prev[1], prev[2], next[0], next[1], next[2]};
+      int16_t c1 = -1, r1 = -1, c2 = -1, r2 = -1, spare = 0, d1 = -1, s1 = -1, d2 = -1, s2 = -1;
+      char want = '?', got = '?';
+      LINPIX(line, c1, r1, c2, r2, want, spare);
+      PIXSEG(a, b, line, d1, s1, d2, s2, got);
+      ASSERT_EQ(got, want) << "seed " << seed << " view " << view << " case " << k;
+      if (want == 'I') {
+        ASSERT_EQ(d1, c1) << "seed " << seed << " view " << view << " case " << k;
+        ASSERT_EQ(s1, r1) << "seed " << seed << " view " << view << " case " << k;
+        ASSERT_EQ(d2, c2) << "seed " << seed << " view " << view << " case " << k;
+        ASSERT_EQ(s2, r2) << "seed " << seed << " view " << view << " case " << k;
+      }
+      std::copy(next, next + 3, prev);
+      a = b;
+    }
+  }
   gt::plan_view();
   CURMODE.IXMENADD = 0;
 }

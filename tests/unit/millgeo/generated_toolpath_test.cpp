@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -123,14 +124,15 @@ class GeneratedToolPath : public GeoTest {
     // Between the lines a point is at most half a step from one; where the region ends between
     // two lines the path runs along its edge.
     return with_cuttable_path(geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s),
-                                                     geocheck::from_evas(path_records()), off, step + 0.05));
+                                                     geocheck::from_evas(path_records()), off, step + 0.05),
+                             s.seed);
   }
 
   // The findings, and whether the chain cut can follow the path: two of its entities lying one
   // over the other (a jump along a piece of the path, say) are, the same way round, identical
   // entities to it, where it stops with its warning, and either way round two ways on from
   // their ends.
-  geocheck::Findings with_cuttable_path(geocheck::Findings f) {
+  geocheck::Findings with_cuttable_path(geocheck::Findings f, std::uint64_t seed) {
     std::vector<std::array<long long, 7>> keys;
     for (const geocheck::Seg& g : geocheck::from_evas(path_records())) {
       auto q = [](double v) { return std::llround(v * 1.0E4); };
@@ -148,17 +150,79 @@ class GeneratedToolPath : public GeoTest {
                   std::to_string((*twin)[1] / 1.0E4) + ", " + std::to_string((*twin)[2] / 1.0E4) + ")");
     for (const std::string& m : geocheck::check_jumps(geocheck::from_evas(path_records()), kAlong, kAcross))
       f.push_back(m);
+    if (f.empty()) one_chain(f);
     if (f.empty()) walked_whole(f);
+    if (f.empty()) walked_whole_shuffled(f, seed);
     return f;
+  }
+
+  // One chain: no point is shared by more than two pieces of the path, solid or dashed (ends
+  // join as the chain cut joins them, within the gap in each coordinate), and no piece's ends
+  // join each other. From any end the chain cut then has one way on, whatever the numbers.
+  void one_chain(geocheck::Findings& f) const {
+    const std::vector<geocheck::Seg> segs = geocheck::from_evas(path_records());
+    std::vector<geocheck::Pt> ends;
+    for (const geocheck::Seg& g : segs) {
+      ends.push_back(geocheck::start(g));
+      ends.push_back(geocheck::finish(g));
+    }
+    const double gap = CURMODE.CHAINGAP;
+    std::vector<std::size_t> order(ends.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ends[a].x < ends[b].x; });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const geocheck::Pt p = ends[order[i]];
+      int degree = 0;
+      for (std::size_t j = i; j-- > 0 && p.x - ends[order[j]].x < gap;)
+        if (std::fabs(ends[order[j]].y - p.y) < gap) ++degree;
+      for (std::size_t j = i + 1; j < order.size() && ends[order[j]].x - p.x < gap; ++j)
+        if (std::fabs(ends[order[j]].y - p.y) < gap) ++degree;
+      bool own = false;
+      for (std::size_t j = 0; j < order.size(); ++j) {
+        const std::size_t q = order[j];
+        if (q != order[i] && q / 2 == order[i] / 2 && std::fabs(ends[q].x - p.x) < gap &&
+            std::fabs(ends[q].y - p.y) < gap)
+          own = true;
+      }
+      if (degree >= 2 || (own && segs.size() > 1)) {
+        f.push_back(std::to_string(degree + 1) + " ends of the path's pieces meet at (" + std::to_string(p.x) +
+                    ", " + std::to_string(p.y) + ")");
+        return;
+      }
+    }
+  }
+
+  // The same path with its records in another order (every field kept, the start piece the same
+  // piece): the chain cut from the start takes every piece as before.
+  void walked_whole_shuffled(geocheck::Findings& f, std::uint64_t seed) {
+    std::vector<int16_t> nums;
+    for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n)
+      if (EV(rec(n), 8) == pocket::LAYER_PATH && type_code(rec(n)) > 0.0f) nums.push_back(n);
+    const int16_t start = path_start();
+    std::vector<std::size_t> at(nums.size());
+    for (std::size_t i = 0; i < at.size(); ++i) at[i] = i;
+    std::mt19937_64 rng(seed * 7919u + 17u);
+    for (std::size_t i = at.size(); i > 1; --i) std::swap(at[i - 1], at[rng() % i]);
+    std::vector<Eva> recs;
+    for (const int16_t n : nums) recs.push_back(rec(n));
+    int16_t moved_start = 0;
+    for (std::size_t i = 0; i < nums.size(); ++i) {
+      SETENT(nums[i], recs[at[i]]);
+      if (nums[at[i]] == start) moved_start = nums[i];
+    }
+    geocheck::Findings g;
+    walked_from(moved_start, g);
+    for (const std::string& m : g) f.push_back("records shuffled (seed " + std::to_string(seed) + "): " + m);
   }
 
   // The chain cut started where the path starts, as the operator starts it with 5.AUTO, must take
   // every piece of it: its walk is CHAINNXT's, pass after pass, each piece marked as the cut marks
   // it. The path starts where one more of its pieces leaves than arrives (each is stored turned
   // along it); on a path that closes, at its lowest solid piece.
-  void walked_whole(geocheck::Findings& f) {
-    std::vector<int16_t> nums;
-    std::vector<geocheck::Seg> segs;
+  void walked_whole(geocheck::Findings& f) { walked_from(path_start(), f); }
+
+  // The live pieces of the path with their record numbers.
+  void path_pieces(std::vector<int16_t>& nums, std::vector<geocheck::Seg>& segs) {
     for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) {
       const Eva e = rec(n);
       geocheck::Seg g;
@@ -166,7 +230,14 @@ class GeneratedToolPath : public GeoTest {
       nums.push_back(n);
       segs.push_back(g);
     }
-    if (nums.empty()) return;
+  }
+
+  // The record the operator starts the cut on: the first parallel line, or where the path starts.
+  int16_t path_start() {
+    std::vector<int16_t> nums;
+    std::vector<geocheck::Seg> segs;
+    path_pieces(nums, segs);
+    if (nums.empty()) return 0;
     auto near = [](geocheck::Pt p, geocheck::Pt q) { return std::hypot(p.x - q.x, p.y - q.y) < 2.0E-3; };
     auto balance = [&](std::size_t i) {
       const geocheck::Pt s0 = geocheck::start(segs[i]);
@@ -208,7 +279,15 @@ class GeneratedToolPath : public GeoTest {
         }
     for (std::size_t i = 0; i < segs.size() && first == 0; ++i)
       if (!segs[i].dashed) first = nums[i];
+    return first;
+  }
+
+  // The chain cut from record `first` takes every solid piece of the path.
+  void walked_from(int16_t first, geocheck::Findings& f) {
     if (first == 0) return;
+    std::vector<int16_t> nums;
+    std::vector<geocheck::Seg> segs;
+    path_pieces(nums, segs);
     std::vector<bool> taken(static_cast<std::size_t>(ENTDAT.NUMENT) + 1, false);
     for (const int16_t n : chain_cut_order(first)) taken[static_cast<std::size_t>(n)] = true;
     for (std::size_t i = 0; i < nums.size(); ++i)
@@ -234,7 +313,8 @@ class GeneratedToolPath : public GeoTest {
     dump(s, {});
     return with_cuttable_path(geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s),
                                                      geocheck::from_evas(path_records()), 0.0,
-                                                     s.dist + 0.05));
+                                                     s.dist + 0.05),
+                             s.seed);
   }
 
   geocheck::Findings hatched(const shapes::Shape& s) {
@@ -360,6 +440,46 @@ TEST_F(GeneratedToolPath, ShortRegionArcsAndCirclesPastAnArcsEndAreNoBoundary) {
 // every way on was cut (AUTO 1260363, 1260539, 1262405; MANUAL 1260654, 1261775).
 TEST_F(GeneratedToolPath, TheChainCutFromThePathsStartTakesEveryPiece) {
   expect_clean({{false, 1260363}, {false, 1260539}, {false, 1262405}, {true, 1260654}, {true, 1261775}});
+}
+
+// Generated pockets of the one-chain path that once failed, kept. A path stepping aside where it
+// came back to a point between two pieces in line with a scan line going on from it (MANUAL
+// 7476642): the short jump joining them lay along the scan line, and now goes by a point beside
+// it. A path whose first line starts a hair (1.3e-3) from where two boundary pieces meet (AUTO
+// 7476390): cut with its records shuffled, the judge once took that point for the path's start.
+TEST_F(GeneratedToolPath, OneChainPathsOnceFaulted) {
+  expect_clean({{true, 7476642}, {false, 7476390}});
+}
+
+// A plate with rounded corners and a round island exactly one tool diameter from the top and
+// bottom walls: the wall's ring touches the island's at (50, 37) and (50, 23), and the region
+// pinches there. Both sides of each pinch keep their path: once the path passed the pinch by a
+// jump and left the ring from (35, 37) to (50, 37), the corner about (35, 25) and the wall
+// beside it uncut. Judged as the generated pockets are, records shuffled too.
+TEST_F(GeneratedToolPath, APinchedRingKeepsThePathOnBothSides) {
+  constexpr float Q = 1.5707963f;
+  shapes::Shape s;
+  s.family = "plate";
+  s.seed = 32;
+  s.outer = {line(35, 20, 65, 20), arc(65, 25, 5, -Q, 0), line(70, 25, 70, 35), arc(65, 35, 5, 0, Q),
+             line(65, 40, 35, 40), arc(35, 35, 5, Q, 2 * Q),  line(30, 35, 30, 25), arc(35, 25, 5, 2 * Q, 3 * Q)};
+  s.islands = {{arc(50, 30, 4, 0, 4 * Q)}};
+  s.drawn = s.outer;
+  s.drawn.push_back(s.islands[0][0]);
+  s.tool = 6.0f;
+  s.step_pct = 50.0f;  // a step of 3
+  s.stock = 0.0f;
+  for (const std::string& m : auto_pocket(s)) ADD_FAILURE() << m;
+  // The ring along the top wall left of the pinch is cut (within the step aside at the point the
+  // path comes back to).
+  std::vector<geocheck::Seg> cuts;
+  for (const geocheck::Seg& g : geocheck::from_evas(path_records()))
+    if (!g.dashed) cuts.push_back(g);
+  std::vector<geocheck::Pt> want;
+  for (double x = 35.0; x <= 65.0; x += 0.5) want.push_back({x, 37.0});
+  for (const geocheck::Pt& p : want)
+    EXPECT_LT(geocheck::distance(cuts, p), 0.02) << "no cut at (" << p.x << ", " << p.y << ")";
+  script::queue().clear();
 }
 
 // Generated combs that once failed, kept. A tooth a hair narrower than the tool (seed 64640145):

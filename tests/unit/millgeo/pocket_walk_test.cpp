@@ -1,7 +1,7 @@
 // A pocket's path as the chain cut walks it from its first line: small paths laid as the pocket
 // lays them (pieces turned along the path, dashed jumps between its runs), judged by the chain
 // cut's continuation itself, CHAINNXT called as the cut calls it, with its marks.
-#include "machining/pocket_walk.h"
+#include "tests/support/chain_walk.h"
 
 #include <cmath>
 #include <cstdint>
@@ -87,12 +87,6 @@ class PocketWalk : public GeoTest {
     PICKLIST(PL_CLEAR, none, 0.0f, 0.0f);
   }
   static std::vector<int16_t> cut_by_chain(int16_t first = 1) { return chain_cut_order(first); }
-  static pocket::PathNumbers all_records() {
-    pocket::PathNumbers p;
-    for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) p.records.push_back(n);
-    p.first = 1;
-    return p;
-  }
 };
 
 const PathCase kCases[] = {
@@ -110,54 +104,11 @@ TEST_F(PocketWalk, TakesWhatTheChainCutTakes) {
   for (const PathCase& c : kCases) {
     SCOPED_TRACE(c.what);
     draw(c.recs);
-    const pocket::Walked w = pocket::chain_walk(1);
+    const testsupport::Walked w = testsupport::chain_walk(1);
     draw(c.recs);
     const std::vector<int16_t> cut = cut_by_chain();
     EXPECT_EQ(w.order, cut);
     EXPECT_EQ(cut.size() < c.recs.size(), c.stops_short);
-  }
-}
-
-// Made whole, the chain cut takes every piece; the solid pieces stay as they are, a path it took
-// whole stays exactly as it was, and no line of the path lies over another.
-TEST_F(PocketWalk, TheChainCutTakesEveryPieceOfThePath) {
-  for (const PathCase& c : kCases) {
-    SCOPED_TRACE(c.what);
-    draw(c.recs);
-    EXPECT_TRUE(pocket::walk_whole(all_records()));
-    std::vector<Eva> now;
-    for (int n = 1; n <= ENTDAT.NUMENT; ++n) now.push_back(rec(n));
-    // The solid pieces come first, as the pocket stores them: only jumps go or come.
-    for (std::size_t k = 0; k < c.recs.size(); ++k) {
-      if (line_style(c.recs[k]) == 2.0f) continue;
-      ASSERT_LT(k, now.size());
-      for (int f = 1; f <= 7; ++f) EXPECT_EQ(EV(now[k], f), EV(c.recs[k], f)) << "piece " << k + 1;
-    }
-    if (!c.stops_short) {
-      ASSERT_EQ(now.size(), c.recs.size());
-      for (std::size_t k = 0; k < now.size(); ++k)
-        for (int f = 1; f <= 15; ++f) EXPECT_EQ(EV(now[k], f), EV(c.recs[k], f)) << "record " << k + 1;
-    }
-    const std::vector<int16_t> cut = cut_by_chain();
-    std::vector<bool> taken(now.size() + 1, false);
-    for (const int16_t n : cut) taken[static_cast<std::size_t>(n)] = true;
-    for (std::size_t n = 1; n <= now.size(); ++n) {
-      EXPECT_TRUE(taken[n]) << "record " << n << " is not cut";
-      EXPECT_EQ(EV(now[n - 1], 8), pocket::LAYER_PATH) << "record " << n;
-    }
-    // No two lines of the path share a stretch: a pick on one would find the other.
-    for (std::size_t i = 0; i < now.size(); ++i)
-      for (std::size_t j = i + 1; j < now.size(); ++j) {
-        if (type_of(now[i]) != ENT_LINE || type_of(now[j]) != ENT_LINE) continue;
-        const End a = ends(now[i]), b = ends(now[j]);
-        const double dx = a.ex - a.sx, dy = a.ey - a.sy, len = std::hypot(dx, dy);
-        auto across = [&](double x, double y) { return ((x - a.sx) * dy - (y - a.sy) * dx) / len; };
-        auto along = [&](double x, double y) { return ((x - a.sx) * dx + (y - a.sy) * dy) / len; };
-        if (std::fabs(across(b.sx, b.sy)) > 1e-4 || std::fabs(across(b.ex, b.ey)) > 1e-4) continue;
-        const double lo = std::max(0.0, std::min(along(b.sx, b.sy), along(b.ex, b.ey)));
-        const double hi = std::min(len, std::max(along(b.sx, b.sy), along(b.ex, b.ey)));
-        EXPECT_LE(hi - lo, 1e-4) << "records " << i + 1 << " and " << j + 1 << " lie one over the other";
-      }
   }
 }
 
@@ -186,7 +137,7 @@ TEST_F(PocketWalk, OnGeneratedPocketsTakesWhatTheChainCutTakes) {
     ++pockets;
     const int16_t n0 = static_cast<int16_t>(s.drawn.size() + 1);
     for (int16_t n = n0; n <= ENTDAT.NUMENT; n = static_cast<int16_t>(n + 1 + (ENTDAT.NUMENT - n0) / 7)) {
-      const pocket::Walked w = pocket::chain_walk(n);
+      const testsupport::Walked w = testsupport::chain_walk(n);
       EXPECT_EQ(w.order, cut_by_chain(n)) << "from record " << n;
       ++walks;
     }

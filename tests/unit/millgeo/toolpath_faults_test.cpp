@@ -66,6 +66,34 @@ TEST_F(ToolPathFaults, PocketLinksOnlyItsOwnPiecesAndLeavesTheOperatorsAlone) {
   }
 }
 
+TEST_F(ToolPathFaults, PocketPathStaysOffALineThatTouchesItsWallWhereAScanLineDoes) {
+  // The rectangle (30, 0)-(90, 30) pocketed by hand 3.75 apart, and an operator's line from its
+  // right wall at the height of the third scan line out to (120, 7.5). The path once laid a jump
+  // along that line to its far end and back: nothing of the path leaves the rectangle, and the
+  // line is as drawn.
+  draw({line(30, 0, 90, 0), line(90, 0, 90, 30), line(90, 30, 30, 30), line(30, 30, 30, 0),
+        line(90, 7.5f, 120, 7.5f)});
+  feed("type 2");
+  pick_chain(60, 0);
+  feed("key esc\ntype 3.75\nkey enter");
+  int16_t st = 0;
+  POCKET(st);
+  int mine = 0, path = 0;
+  for (const Eva& e : live_after(0)) {
+    if (EV(e, 8) != 1002.0f) {
+      ++mine;
+      EXPECT_EQ(EV(e, 1), 90.0f);
+      EXPECT_EQ(EV(e, 4), 120.0f);
+      continue;
+    }
+    ++path;
+    const End n = ends(e);
+    for (const double x : {n.sx, n.ex}) EXPECT_LE(x, 90.0 + 1e-4) << "a piece of the path reaches x = " << x;
+  }
+  EXPECT_EQ(mine, 1);
+  EXPECT_GT(path, 9);
+}
+
 TEST_F(ToolPathFaults, PocketWithMoreCrossingsThanAScanLineHoldsLeavesNothing) {
   // A comb of 26 teeth: the scan line through the teeth crosses the outline 52 times.
   std::vector<Eva> v;

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstdint>
 #include <iomanip>
+#include <random>
+#include <unordered_map>
 #include <sstream>
 #include <string>
 
@@ -308,13 +310,82 @@ class GeneratedPathJobs : public InterpretedJobTest {
       if (reachable > 1.0E-2) f.push_back("refused, though the tool can reach " + std::to_string(reachable));
       return f;
     }
+    // One chain: a single cut with 5.AUTO from the path's start takes it all.
+    const std::vector<geocheck::Seg> segs = geocheck::from_evas(path);
+    if (runs(segs, first).size() != 1)
+      f.push_back("the path is " + std::to_string(runs(segs, first).size()) + " chains");
     const rs274::Result r = cut_runs(path, kMillFormats[0], f, first);
     if (!f.empty()) return f;
+    traced(segs, r.moves, "", f);
     const double step = std::stod(tool) * std::stod(step_pct) / 100.0;
     for (const std::string& b : geocheck::check_pocket(geocheck::from_evas(s.outer), walls,
                                                        cut_lines(r.moves), off - 0.001, step + 0.05))
       f.push_back(b);
+    if (!f.empty()) return f;
+    // The same records in another order (every field kept, the start piece the same piece): the
+    // cut from the path's start takes the same path.
+    std::vector<std::size_t> at(path.size());
+    for (std::size_t i = 0; i < at.size(); ++i) at[i] = i;
+    std::mt19937_64 rng(s.seed * 7919u + 17u);
+    std::shuffle(at.begin(), at.end(), rng);
+    std::vector<Eva> moved(path.size()), drawing = s.drawn;
+    std::size_t moved_first = kNone;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      moved[i] = path[at[i]];
+      drawing.push_back(moved[i]);
+      if (at[i] == first) moved_first = i;
+    }
+    TearDown();
+    SetUp();
+    if (!shapes::hold_records(8000)) return {"the store cannot hold the records a pocket makes"};
+    draw(drawing);
+    view(0, 0, 54, 38);
+    const rs274::Result again = cut_runs(moved, kMillFormats[0], f, moved_first);
+    if (f.empty()) traced(segs, again.moves, "records shuffled: ", f);
     return f;
+  }
+
+  // Every solid piece of the path cut at depth along its whole length, and nothing cut at depth
+  // off the path (within what the program's last digit and an arc's chords allow).
+  static void traced(const std::vector<geocheck::Seg>& path, const std::vector<rs274::Move>& moves,
+                     const std::string& what, geocheck::Findings& f) {
+    std::vector<geocheck::Seg> solid;
+    for (const geocheck::Seg& g : path)
+      if (!g.dashed) solid.push_back(g);
+    const std::vector<geocheck::Seg> cut = cut_lines(moves);
+    constexpr double kTol = 0.01;
+    auto first_away = [&](const std::vector<geocheck::Seg>& from, const std::vector<geocheck::Seg>& to,
+                          geocheck::Pt& away) {
+      // The pieces of `to` by cells of a millimetre, to find those near a point.
+      std::unordered_map<long long, std::vector<std::size_t>> cells;
+      auto key = [](long long i, long long j) { return i * 1000003LL + j; };
+      for (std::size_t k = 0; k < to.size(); ++k) {
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (const geocheck::Pt& p : geocheck::sample(to[k], 0.25)) {
+          x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        for (long long i = static_cast<long long>(std::floor(x0 - kTol)); i <= std::floor(x1 + kTol); ++i)
+          for (long long j = static_cast<long long>(std::floor(y0 - kTol)); j <= std::floor(y1 + kTol); ++j)
+            cells[key(i, j)].push_back(k);
+      }
+      for (const geocheck::Seg& g : from)
+        for (const geocheck::Pt& p : geocheck::sample(g, 0.05)) {
+          double best = 1e300;
+          const auto it = cells.find(key(static_cast<long long>(std::floor(p.x)), static_cast<long long>(std::floor(p.y))));
+          if (it != cells.end())
+            for (const std::size_t k : it->second) best = std::min(best, geocheck::distance(to[k], p));
+          if (best > kTol) {
+            away = p;
+            return true;
+          }
+        }
+      return false;
+    };
+    geocheck::Pt p{0, 0};
+    if (first_away(solid, cut, p))
+      f.push_back(what + "the path is not cut at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
+    if (first_away(cut, solid, p))
+      f.push_back(what + "a cut at depth off the path at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
   }
 
   // An offset ring of the shape's outline at the distance, inward or outward, cut in the

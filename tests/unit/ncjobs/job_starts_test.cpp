@@ -631,7 +631,9 @@ TEST_F(JobStarts, PlotterArcsWhoseEndsRoundToOnePointAreLines) {
                      : std::fabs(std::atan2(m.y1 - m.cy, m.x1 - m.cx) - std::atan2(m.y0 - m.cy, m.x0 - m.cx));
     }
     EXPECT_EQ(arcs, c.arc_written) << ncjudge::text(tap);
-    if (c.arc_written) EXPECT_NEAR(swept, c.sweep, 0.01) << ncjudge::text(tap);
+    if (c.arc_written) {
+      EXPECT_NEAR(swept, c.sweep, 0.01) << ncjudge::text(tap);
+    }
     // The pen is drawn to the arc's end.
     bool reached = false;
     for (const auto& m : r.moves)

@@ -271,7 +271,9 @@ void compare(const std::vector<rs274::Move>& got, const std::vector<double>& swe
     if (k > 0 || first_start) {
       EXPECT_NEAR(g.x0, w.x0, kTol);
       EXPECT_NEAR(g.y0, w.y0, kTol);
-      if (heights && w.motion <= 1) EXPECT_NEAR(g.z0, w.z0, kTol);
+      if (heights && w.motion <= 1) {
+        EXPECT_NEAR(g.z0, w.z0, kTol);
+      }
     }
     EXPECT_NEAR(g.x1, w.x1, kTol);
     EXPECT_NEAR(g.y1, w.y1, kTol);

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "platform/fields.h"
+#include "tests/support/generated.h"
 
 namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -131,6 +138,102 @@ TEST(Fields, WrittenRealsReadBackWithinHalfAUnit) {
     }
 }
 
+// The judge of a written real: the exact decimal expansion of the double (the C library prints
+// every digit of it), rounded half away from zero by hand on the digits.
+std::string judged_fixed(double v, int w, int d) {
+  std::vector<char> buf(1500);
+  std::snprintf(buf.data(), buf.size(), "%.1100f", std::fabs(v));
+  std::string all(buf.data());
+  const std::size_t point = all.find('.');
+  std::string digits = all.substr(0, point) + all.substr(point + 1, static_cast<std::size_t>(d));
+  if (all[point + 1 + static_cast<std::size_t>(d)] >= '5') {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0)
+      digits.insert(digits.begin(), '1');
+    else
+      ++digits[i - 1];
+  }
+  std::string s = digits.substr(0, digits.size() - static_cast<std::size_t>(d)) + "." +
+                  digits.substr(digits.size() - static_cast<std::size_t>(d));
+  const bool zero = s.find_first_not_of("0.") == std::string::npos;
+  if (v < 0 && !zero) s = "-" + s;
+  if (static_cast<int>(s.size()) > w) {
+    const std::size_t z = s[0] == '-' ? 1 : 0;
+    if (s.compare(z, 2, "0.") == 0) s.erase(z, 1);
+  }
+  if (static_cast<int>(s.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
+// Values as the files hold them (coordinates of a few decimals, floats widened, exact ties,
+// integers near the top of the range, tiny and subnormal values) written with 0 to 9 decimals.
+TEST(Fields, GeneratedRealFieldsWriteTheRoundedExactValue) {
+  const int cases = testsupport::generated_cases(20000, 2000);
+  const uint64_t seed = testsupport::generated_seed(20261217);
+  std::mt19937_64 rng(seed);
+  for (int k = 0; k < cases; ++k) {
+    const int d = static_cast<int>(rng() % 10);
+    double v = 0;
+    switch (rng() % 7) {
+      case 0: v = static_cast<double>(static_cast<int64_t>(rng() % 2000001) - 1000000) / 1000.0; break;
+      case 1:
+        v = static_cast<double>(static_cast<float>(std::ldexp(static_cast<double>(rng() % 1000000), -10)));
+        break;
+      case 2: v = (static_cast<double>(rng() % 100000) + 0.5) / std::pow(10.0, d); break;  // near a tie
+      case 3:
+        v = std::ldexp(static_cast<double>(rng() % (uint64_t{1} << 53)), static_cast<int>(rng() % 60) - 50);
+        break;
+      case 4: v = std::ldexp(static_cast<double>(rng() % 1000 + 1), -static_cast<int>(rng() % 80)); break;
+      case 5:
+        v = std::ldexp(static_cast<double>(rng() % 1000 + 1), -1074 + static_cast<int>(rng() % 100));
+        break;
+      default: v = static_cast<double>(rng() % (uint64_t{1} << 63)); break;
+    }
+    if (rng() % 2) v = -v;
+    const int w = 8 + static_cast<int>(rng() % 24);
+    const std::string want = judged_fixed(v, w, d);
+    ASSERT_EQ(fld::fmt_f(v, w, d), want)
+        << "seed " << seed << " case " << k << ": " << v << " F" << w << "." << d;
+  }
+}
+
+// Decimal fields of every form a file holds read as the C library's correctly rounded conversion
+// of the same number.
+TEST(Fields, GeneratedRealFieldsReadAsTheLibraryConverts) {
+  const int cases = testsupport::generated_cases(20000, 2000);
+  const uint64_t seed = testsupport::generated_seed(20261219);
+  std::mt19937_64 rng(seed);
+  for (int k = 0; k < cases; ++k) {
+    std::string digits;
+    const int n = 1 + static_cast<int>(rng() % 20);
+    for (int i = 0; i < n; ++i) digits += static_cast<char>('0' + rng() % 10);
+    const int d = static_cast<int>(rng() % 8);
+    std::string field = rng() % 2 ? "-" : "";
+    long scale = -d;
+    if (rng() % 3) {
+      const std::size_t at = rng() % (digits.size() + 1);
+      field += digits.substr(0, at) + "." + digits.substr(at);
+      scale = -static_cast<long>(digits.size() - at);
+    } else {
+      field += digits;
+    }
+    if (rng() % 4 == 0) {
+      const int e = static_cast<int>(rng() % 61) - 30;
+      field += "E" + std::to_string(e);
+      scale += e;
+    }
+    const std::string text = (field[0] == '-' ? "-" : "") + digits + "e" + std::to_string(scale);
+    const double want = std::strtod(text.c_str(), nullptr);
+    bool ok = false;
+    const double got = fld::read_f("  " + field, d, &ok);
+    ASSERT_TRUE(ok) << "seed " << seed << " case " << k << ": '" << field << "'";
+    ASSERT_EQ(std::signbit(got), std::signbit(want))
+        << "seed " << seed << " case " << k << ": '" << field << "'";
+    ASSERT_EQ(got, want) << "seed " << seed << " case " << k << ": '" << field << "' F." << d;
+  }
+}
+
 TEST(Fields, Columns) {
   EXPECT_EQ(fld::column("abcdef", 2, 3), "cde");
   EXPECT_EQ(fld::column("ab", 5, 3), "");
@@ -150,6 +253,20 @@ TEST(Fields, BlankPaddedTexts) {
   EXPECT_EQ(std::string(t.data(), 6), "LONGER");
   std::array<char, 4> zeros{};  // a record never written reads as an empty text
   EXPECT_EQ(fld::get_text(zeros), "");
+  // Long tails of blanks and NULs, and characters that differ from a blank in one bit only.
+  const struct {
+    std::string text;
+    std::size_t kept;
+  } tails[] = {
+      {"X" + std::string(70, ' '), 1},
+      {std::string(69, ' ') + "X" + std::string(9, ' '), 70},
+      {"AB" + std::string(3, '\0') + std::string(20, ' ') + std::string(8, '\0'), 2},
+      {"A" + std::string(15, ' ') + "\x60" + std::string(16, ' '), 17},
+      {"A" + std::string(15, ' ') + "\xA0" + std::string(7, ' '), 17},
+      {"A" + std::string(7, ' ') + "\x01" + std::string(8, '\0'), 9},
+      {std::string(64, ' '), 0},
+  };
+  for (const auto& t : tails) EXPECT_EQ(fld::rtrim(t.text).size(), t.kept) << t.text.size();
 }
 
 TEST(Fields, FloatToIntegerIsDefinedEverywhere) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -565,7 +566,7 @@ TEST(ScreenKit, GeneratedRewrittenTextShowsItsGlyphs) {
     for (auto& l : lines)
       for (int i = 0; i < 20; ++i) l.push_back(char('A' + any(6)));
     for (int step = 0; step < 40; ++step) {
-      switch (rng() % 10) {
+      switch (rng() % 11) {
         case 0: QLINE(any(w), any(h), any(w), any(h), int16_t(any(16) + (rng() % 2 ? 128 : 0))); break;
         case 1: QDASH(5, any(w), any(h), any(w), any(h), any(16)); break;
         case 2: QSPNT(any(w), any(h), any(16)); break;
@@ -585,6 +586,16 @@ TEST(ScreenKit, GeneratedRewrittenTextShowsItsGlyphs) {
           break;
         case 6: QUSCRL(any(6), any(3), any(70), any(int(rows) - 6), any(30), any(8), any(16)); break;
         case 7: scr::pixels()[size_t(any(w)) + size_t(any(h)) * size_t(w)] ^= 1; break;
+        case 8: {
+          // A direct writer that names the rectangle it keeps to, which may reach off the screen.
+          const int x1 = any(w + 40) - 20, y1 = any(h + 40) - 20, x2 = x1 + any(40) - 20,
+                    y2 = y1 + any(40) - 20;
+          uint8_t* p = scr::pixels_in(x1, y1, x2, y2);
+          for (int y = std::max(std::min(y1, y2), 0); y <= std::min(std::max(y1, y2), h - 1); ++y)
+            for (int x = std::max(std::min(x1, x2), 0); x <= std::min(std::max(x1, x2), w - 1); ++x)
+              if (rng() % 3 == 0) p[size_t(h - 1 - y) * size_t(w) + size_t(x)] ^= 1;
+          break;
+        }
         default: {
           auto& l = lines[rng() % lines.size()];
           l[rng() % l.size()] = char('A' + any(6));
@@ -621,5 +632,58 @@ TEST(ScreenKit, GeneratedRewrittenTextShowsItsGlyphs) {
                       << "," << i / size_t(w) << " is " << int(got[i]) << ", not " << int(want[i]);
         break;
       }
+  }
+}
+
+// A run of characters typed in one call is the same as typing them one by one: pixels, cells and
+// cursor, from any place (off the grid, near the end of a line, on the bottom line), in any colour.
+TEST(ScreenKit, GeneratedTextRunIsTypedAsItsCharacters) {
+  const int16_t modes[] = {3, 6, 14, 16, 18, 20};
+  const int cases = testsupport::generated_cases(300, 30);
+  const uint64_t seed = testsupport::generated_seed(20261220);
+  for (int k = 0; k < cases; ++k) {
+    std::vector<uint8_t> pixels[2], cells[2];
+    int16_t cursor[2][2] = {};
+    for (int way = 0; way < 2; ++way) {
+      std::mt19937_64 rng(seed + uint64_t(k));
+      const int16_t mode = modes[rng() % std::size(modes)];
+      QSMODE(mode);
+      const int rows = scr::text_rows(), w = scr::width(), h = scr::height();
+      auto any = [&](int n) { return int16_t(rng() % unsigned(n)); };
+      for (int step = 0; step < 12; ++step) {
+        // What is on the screen before: text and lines over it.
+        if (rng() % 2) {
+          QCMOV(any(80), any(rows));
+          for (int i = any(30); i > 0; --i) QTYPE(int16_t('A' + any(4)), any(16));
+        } else {
+          QLINE(any(w), any(h), any(w), any(h), any(16));
+        }
+      }
+      std::string text;
+      for (int i = any(90); i > 0; --i) text.push_back(char('A' + any(4)));
+      const int16_t col = int16_t(any(100) - 10), row = int16_t(any(rows + 4) - 2);
+      const int count = any(172) - 2;  // none at all, too
+      const int16_t colour = int16_t(any(16) + (rng() % 4 == 0 ? 128 : 0));
+      QCMOV(col, row);
+      if (way == 0) {
+        for (int i = 0; i < count; ++i)
+          QTYPE(
+              int16_t(static_cast<unsigned char>(std::size_t(i) < text.size() ? text[std::size_t(i)] : ' ')),
+              colour);
+      } else {
+        scr::type_text(text, count, colour);
+      }
+      pixels[way] = snapshot();
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 80; ++c) {
+          cells[way].push_back(scr::cell_char(c, r));
+          cells[way].push_back(scr::cell_attr(c, r));
+        }
+      QCPOS(cursor[way][0], cursor[way][1]);
+    }
+    ASSERT_EQ(pixels[0], pixels[1]) << "seed " << seed + uint64_t(k);
+    ASSERT_EQ(cells[0], cells[1]) << "seed " << seed + uint64_t(k);
+    ASSERT_EQ(cursor[0][0], cursor[1][0]) << "seed " << seed + uint64_t(k);
+    ASSERT_EQ(cursor[0][1], cursor[1][1]) << "seed " << seed + uint64_t(k);
   }
 }

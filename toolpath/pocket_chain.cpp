@@ -1,0 +1,388 @@
+// The pocket's path made one chain: the laid pieces walked in order, each point the path comes
+// back to left by a step aside, and the result checked end by end with the chain cut's own test
+// for ends that touch (within the gap in each coordinate).
+#include "toolpath/pocket_chain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "core/chain.h"
+#include "core/ends.h"
+#include "core/entfields.h"
+#include "core/matrix.h"
+#include "core/store.h"
+#include "toolpath/pocket_walk.h"
+
+namespace pocket {
+namespace {
+
+struct Pt {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
+bool joins(const Pt& a, const Pt& b, float gap) { return chain::joins(a.x, a.y, a.z, b.x, b.y, b.z, gap); }
+bool dashed(const Eva& e) { return line_style(e) == 2.0f; }
+
+Pt start_of(const Eva& e) {
+  Pt s, f;
+  ENTEND(e, s.x, s.y, s.z, f.x, f.y, f.z);
+  return s;
+}
+Pt end_of(const Eva& e) {
+  Pt s, f;
+  ENTEND(e, s.x, s.y, s.z, f.x, f.y, f.z);
+  return f;
+}
+
+// Points filed in square cells twice the gap wide, each with a tag: what joins a point lies in
+// its cell or a neighbouring one.
+class Points {
+ public:
+  explicit Points(float gap) : gap_(gap), cell_(2.0 * std::max(static_cast<double>(gap), 1.0E-7)) {}
+  void add(const Pt& p, std::size_t tag) {
+    cells_[key(cx(p.x), cy(p.y))].push_back(items_.size());
+    items_.push_back({p, tag});
+  }
+  // The tags of the points that join p.
+  template <typename F>
+  void each_near(const Pt& p, F&& f) const {
+    const int64_t x0 = cx(p.x - gap_), x1 = cx(p.x + gap_), y0 = cy(p.y - gap_), y1 = cy(p.y + gap_);
+    for (int64_t i = x0; i <= x1; ++i)
+      for (int64_t j = y0; j <= y1; ++j) {
+        const auto it = cells_.find(key(i, j));
+        if (it == cells_.end()) continue;
+        for (const std::size_t k : it->second)
+          if (joins(items_[k].p, p, gap_)) f(items_[k].tag);
+      }
+  }
+  bool any_near(const Pt& p) const {
+    bool any = false;
+    each_near(p, [&](std::size_t) { any = true; });
+    return any;
+  }
+
+ private:
+  struct Item {
+    Pt p;
+    std::size_t tag;
+  };
+  int64_t cx(double v) const { return static_cast<int64_t>(std::clamp(std::floor(v / cell_), -4.0e18, 4.0e18)); }
+  int64_t cy(double v) const { return cx(v); }
+  static uint64_t key(int64_t i, int64_t j) {
+    return static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(j) * 0xC2B2AE3D27D4EB4FULL;
+  }
+  float gap_;
+  double cell_;
+  std::vector<Item> items_;
+  std::unordered_map<uint64_t, std::vector<std::size_t>> cells_;
+};
+
+// The length of a line or arc in the plane.
+double length_of(const Eva& e) {
+  if (base_kind(e) == ENT_LINE)
+    return std::hypot(static_cast<double>(line_x2(e)) - line_x1(e), static_cast<double>(line_y2(e)) - line_y1(e));
+  float a1 = arc_start(e), a2 = arc_end(e);
+  PCRTANG(2, a1, a2);
+  return (static_cast<double>(a2) - a1) * std::fabs(arc_radius(e));
+}
+
+// The piece cut back by t at its end of travel (at_end) or its start of travel; false when it is
+// not long enough to keep twice that.
+bool cut_back(Eva& e, double t, bool at_end) {
+  const double len = length_of(e);
+  if (!(len > 3.0 * t)) return false;
+  const bool stored_end = at_end != travels_backwards(e);  // which stored end moves
+  if (base_kind(e) == ENT_LINE) {
+    const double u = t / len;
+    const double x1 = line_x1(e), y1 = line_y1(e), x2 = line_x2(e), y2 = line_y2(e);
+    if (stored_end) {
+      line_x2(e) = static_cast<float>(x2 + (x1 - x2) * u);
+      line_y2(e) = static_cast<float>(y2 + (y1 - y2) * u);
+    } else {
+      line_x1(e) = static_cast<float>(x1 + (x2 - x1) * u);
+      line_y1(e) = static_cast<float>(y1 + (y2 - y1) * u);
+    }
+    return true;
+  }
+  float a1 = arc_start(e), a2 = arc_end(e);
+  PCRTANG(2, a1, a2);
+  const double da = t / std::fabs(arc_radius(e));
+  arc_start(e) = stored_end ? a1 : static_cast<float>(a1 + da);
+  arc_end(e) = stored_end ? static_cast<float>(a2 - da) : a2;
+  return true;
+}
+
+// A dashed line moved to start or end at p.
+void move_jump(Eva& e, const Pt& p, bool at_end) {
+  const bool stored_end = at_end != travels_backwards(e);
+  if (stored_end) {
+    line_x2(e) = p.x;
+    line_y2(e) = p.y;
+  } else {
+    line_x1(e) = p.x;
+    line_y1(e) = p.y;
+  }
+}
+
+Eva jump_line(const Pt& a, const Pt& b, const Eva& like) {
+  Eva j = make_line(a.x, a.y, a.z, b.x, b.y, b.z);
+  line_style(j) = 2.0f;
+  direction(j) = 1.0f;
+  layer_no(j) = layer_no(like);
+  colour_no(j) = colour_no(like);
+  return j;
+}
+
+// A point t off p, across the direction from `from` to p (side +1 or -1).
+Pt beside(const Pt& from, const Pt& p, double t, int side) {
+  double dx = static_cast<double>(p.x) - from.x, dy = static_cast<double>(p.y) - from.y;
+  const double len = std::hypot(dx, dy);
+  if (!(len > 0.0)) dx = 1.0, dy = 0.0;
+  else dx /= len, dy /= len;
+  return {static_cast<float>(p.x - side * dy * t), static_cast<float>(p.y + side * dx * t), p.z};
+}
+
+// The walk over the laid pieces: the points visited so far, and the new points made by steps
+// aside, kept apart from every point of the laid path.
+class Walk {
+ public:
+  Walk(std::vector<ChainPiece>& pieces, float gap, std::size_t room)
+      : pieces_(pieces), gap_(gap), room_(room), laid_(gap), visited_(gap), step_(step_aside(gap)),
+        lines_near_(static_cast<float>(4.0 * step_)) {
+    for (std::size_t k = 0; k < pieces_.size(); ++k) {
+      const ChainPiece& p = pieces_[k];
+      laid_.add(start_of(p.e), 0);
+      laid_.add(end_of(p.e), 0);
+      if (base_kind(p.e) != ENT_LINE) continue;
+      lines_near_.add(start_of(p.e), k);
+      lines_near_.add(end_of(p.e), k);
+    }
+    for (const ChainPiece& p : pieces_) laid_pieces_.push_back(p.e);
+  }
+  std::size_t added() const { return added_; }
+
+  // Runs the walk: false (with the fault) where a point comes back that cannot be stepped aside.
+  ChainFault run() {
+    if (pieces_.empty()) return ChainFault::none;
+    const Pt first = start_of(pieces_.front().e);
+    visited_.add(first, 0);
+    for (std::size_t i = 1; i <= pieces_.size(); ++i) {
+      const bool last = i == pieces_.size();
+      const Pt p = end_of(pieces_[i - 1].e);
+      bool again = false, only_first = true;
+      visited_.each_near(p, [&](std::size_t tag) {
+        again = true;
+        only_first = only_first && tag == 0;
+      });
+      if (!again) {
+        visited_.add(p, 1);
+        continue;
+      }
+      // The path may close on its first point, when that point has had no other visit.
+      if (last && only_first && !first_closed_) {
+        first_closed_ = true;
+        continue;
+      }
+      const ChainFault f = last ? step_aside_at_end() : step_aside_at(i);
+      if (f != ChainFault::none) return f;
+      if (!last) i += inserted_;  // the jumps just put in are passed over
+      inserted_ = 0;
+    }
+    return ChainFault::none;
+  }
+
+ private:
+  // A new point: joins nothing visited, laid or made.
+  bool free_point(const Pt& p) const { return !visited_.any_near(p) && !laid_.any_near(p); }
+
+  // The point the piece arrives at (i - 1) or leaves from (i) is one visited before: the piece
+  // arriving ends short of it, the one leaving starts past it, and the two are joined.
+  ChainFault step_aside_at(std::size_t i) {
+    Eva& a = pieces_[i - 1].e;
+    Eva& b = pieces_[i].e;
+    const Pt p = end_of(a);
+    const Pt from = start_of(a);
+    const double tries[] = {step_, step_ / 2.0, 2.0 * step_, step_ / 4.0, 3.0 * step_};
+    int side = 1;
+    for (const double t : tries) {
+      side = -side;
+      Eva na = a, nb = b;
+      Pt pa, pb;
+      if (dashed(a) && dashed(b)) {
+        pa = pb = beside(from, p, t, side);
+        move_jump(na, pa, true);
+        move_jump(nb, pb, false);
+      } else if (dashed(a)) {
+        if (!cut_back(nb, t, false)) continue;
+        pa = pb = start_of(nb);
+        move_jump(na, pa, true);
+      } else if (dashed(b)) {
+        if (!cut_back(na, t, true)) continue;
+        pa = pb = end_of(na);
+        move_jump(nb, pb, false);
+      } else {
+        if (!cut_back(na, t, true) || !cut_back(nb, t, false)) continue;
+        pa = end_of(na);
+        pb = start_of(nb);
+        if (joins(pa, pb, gap_)) continue;
+      }
+      if (!free_point(pa) || !free_point(pb)) continue;
+      if (joins(start_of(na), pa, gap_) || joins(end_of(nb), pb, gap_)) continue;
+      // Both solid: a jump joins them, or two by a point beside where it would lie along a line
+      // (a scan line going on from the point the pieces arrive at and leave in line with it).
+      std::vector<Eva> jumps;
+      if (!dashed(a) && !dashed(b)) {
+        const Pt q = beside(from, p, t, side);
+        if (!along_a_line(pa, pb, i, na, nb))
+          jumps = {jump_line(pa, pb, b)};
+        else if (free_point(q) && !along_a_line(pa, q, i, na, nb) && !along_a_line(q, pb, i, na, nb))
+          jumps = {jump_line(pa, q, b), jump_line(q, pb, b)};
+        else
+          continue;
+        if (added_ + jumps.size() > room_) return ChainFault::no_room;
+        if (!std::all_of(jumps.begin(), jumps.end(), [](Eva e) { return store::storable(e); })) continue;
+        if (jumps.size() == 2) visited_.add(end_of(jumps[0]), 1);
+      }
+      a = na;
+      b = nb;
+      visited_.add(pa, 1);
+      if (!joins(pa, pb, gap_)) visited_.add(pb, 1);
+      for (std::size_t k = 0; k < jumps.size(); ++k)
+        pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(i + k), ChainPiece{jumps[k], ChainPiece::npos});
+      added_ += jumps.size();
+      inserted_ = jumps.size();
+      return ChainFault::none;
+    }
+    return ChainFault::pinned;
+  }
+
+  // Whether a jump from u to v would run along a line of the path near it: drawn over the line,
+  // the jump is what a pick on the line finds. The two pieces it joins (at i - 1 and i) count as
+  // they now stand, na and nb.
+  bool along_a_line(const Pt& u, const Pt& v, std::size_t i, const Eva& na, const Eva& nb) const {
+    const float tol = std::max(gap_, 1.0E-4f);
+    auto over = [&](const Eva& e) {
+      if (base_kind(e) != ENT_LINE) return false;
+      const Pt s = start_of(e), f = end_of(e);
+      return overlaps_along(s.x, s.y, f.x, f.y, u.x, u.y, v.x, v.y, tol);
+    };
+    if (over(na) || over(nb)) return true;
+    const std::size_t skip_a = pieces_[i - 1].from, skip_b = pieces_[i].from;
+    bool any = false;
+    lines_near_.each_near(u, [&](std::size_t k) {
+      any = any || (k != skip_a && k != skip_b && over(laid_pieces_[k]));
+    });
+    return any;
+  }
+
+  // The path's last piece ends on a point visited before: it ends short of it.
+  ChainFault step_aside_at_end() {
+    Eva& a = pieces_.back().e;
+    const Pt p = end_of(a), from = start_of(a);
+    const double tries[] = {step_, step_ / 2.0, 2.0 * step_, step_ / 4.0, 3.0 * step_};
+    int side = 1;
+    for (const double t : tries) {
+      side = -side;
+      Eva na = a;
+      if (dashed(a))
+        move_jump(na, beside(from, p, t, side), true);
+      else if (!cut_back(na, t, true))
+        continue;
+      const Pt pa = end_of(na);
+      if (!free_point(pa) || joins(start_of(na), pa, gap_)) continue;
+      a = na;
+      visited_.add(pa, 1);
+      return ChainFault::none;
+    }
+    return ChainFault::pinned;
+  }
+
+  std::vector<ChainPiece>& pieces_;
+  float gap_;
+  std::size_t room_;
+  Points laid_;     // the ends of the pieces as laid
+  Points visited_;  // the points the walk has passed (tag 0: the path's first point)
+  double step_;
+  std::size_t added_ = 0;
+  std::size_t inserted_ = 0;
+  Points lines_near_;              // the lines of the laid path by their ends, tagged with their place
+  std::vector<Eva> laid_pieces_;  // the pieces as laid
+  bool first_closed_ = false;
+};
+
+}  // namespace
+
+float step_aside(float gap) { return std::max(8.0f * gap, 4.0E-3f); }
+
+Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
+  Chain out;
+  out.pieces.reserve(laid.size() + laid.size() / 8);
+  for (std::size_t k = 0; k < laid.size(); ++k) out.pieces.push_back({laid[k], k});
+  auto as_laid = [&](ChainFault f) {
+    out.pieces.clear();
+    for (std::size_t k = 0; k < laid.size(); ++k) out.pieces.push_back({laid[k], k});
+    out.added = 0;
+    out.fault = f;
+    return out;
+  };
+  // Each piece turned to start where the one before ends (a piece met again at a later branch may
+  // have been turned there).
+  auto turn = [](Eva& e) { direction(e) = travels_backwards(e) ? 1.0f : -1.0f; };
+  if (out.pieces.size() > 1) {
+    Eva& e = out.pieces[0].e;
+    const Eva& next = out.pieces[1].e;
+    if (!joins(end_of(e), start_of(next), gap) && !joins(end_of(e), end_of(next), gap)) turn(e);
+  }
+  for (std::size_t k = 1; k < out.pieces.size(); ++k) {
+    Eva& e = out.pieces[k].e;
+    const Pt at = end_of(out.pieces[k - 1].e);
+    if (joins(at, start_of(e), gap)) continue;
+    if (!joins(at, end_of(e), gap)) return as_laid(ChainFault::broken);
+    turn(e);
+  }
+  Walk walk(out.pieces, gap, room);
+  const ChainFault f = walk.run();
+  if (f != ChainFault::none) return as_laid(f);
+  out.added = walk.added();
+  std::vector<Eva> v;
+  v.reserve(out.pieces.size());
+  for (const ChainPiece& p : out.pieces) v.push_back(p.e);
+  if (!is_one_chain(v, gap)) return as_laid(ChainFault::pinned);
+  return out;
+}
+
+bool is_one_chain(const std::vector<Eva>& pieces, float gap) {
+  const std::size_t n = pieces.size();
+  if (n == 0) return true;
+  Points ends(gap);
+  std::vector<Pt> s(n), f(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    s[k] = start_of(pieces[k]);
+    f[k] = end_of(pieces[k]);
+    if (n > 1 && joins(s[k], f[k], gap)) return false;
+    ends.add(s[k], 2 * k);
+    ends.add(f[k], 2 * k + 1);
+  }
+  // Each end, and the one other end that may join it: the piece before's end for a start, the
+  // next piece's start for an end, the first start and the last end for each other.
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > 0 && !joins(f[k - 1], s[k], gap)) return false;
+    for (const bool at_end : {false, true}) {
+      const std::size_t self = 2 * k + (at_end ? 1 : 0);
+      std::size_t mate = static_cast<std::size_t>(-1);
+      if (!at_end && k > 0) mate = 2 * (k - 1) + 1;
+      if (at_end && k + 1 < n) mate = 2 * (k + 1);
+      if (!at_end && k == 0 && n > 1) mate = 2 * (n - 1) + 1;
+      if (at_end && k + 1 == n && n > 1) mate = 0;
+      bool ok = true;
+      ends.each_near(at_end ? f[k] : s[k], [&](std::size_t tag) { ok = ok && (tag == self || tag == mate); });
+      if (!ok) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace pocket

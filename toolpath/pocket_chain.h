@@ -1,0 +1,58 @@
+// The pocket's path as one chain. Chain cutting follows a chain from its first entity by the
+// ends that touch: where three or four pieces of a path (solid or dashed) end at one point, it
+// takes whichever its rule finds first there, and what it takes then depends on the records'
+// numbers. A path in which no point is shared by more than two of its pieces has one way on from
+// every end, so a chain cut from its start takes every piece once, however the records lie.
+// The kernel takes the path's pieces in the order they are laid and gives them back as such a
+// chain; it stands on records alone (no store, no screen).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/records.h"
+
+namespace pocket {
+
+// Why a path could not be made one chain.
+enum class ChainFault {
+  none,
+  broken,    // a piece does not start where the one before it ends
+  pinned,    // a point the path comes back to leaves no room to step aside
+  no_room,   // the jumps it needs are more than the store has room for
+};
+
+// One piece of the chain: the record as it goes into the path (turned to run along it, maybe
+// shortened at an end), and the index of the record it came from in the laid path (npos for a
+// jump the chain adds).
+struct ChainPiece {
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+  Eva e{};
+  std::size_t from = npos;
+};
+struct Chain {
+  std::vector<ChainPiece> pieces;  // in travel order: each starts where the one before ends
+  std::size_t added = 0;           // jumps the chain added
+  ChainFault fault = ChainFault::none;
+};
+
+// How far a piece is cut back from a point the path has passed before (in the plane), for the
+// chain gap `gap`: far enough that the new end joins nothing at the point, near enough that the
+// tool, which passed over the point already, clears what is left of the piece there.
+float step_aside(float gap);
+
+// The laid path (lines and arcs, solid or dashed, each turned to run along the path, each
+// starting where the one before ends within `gap` in each coordinate) as one chain. The path's
+// first point and every point it passes keep the pieces of their first visit. Where it comes
+// back to a point, it leaves by a step aside: the piece arriving ends step_aside(gap) short of
+// it, the piece leaving starts as far past it, and a dashed line joins the two (a dashed piece
+// is moved to the new point instead of shortened). The path may end on its first point, which
+// closes it. At most `room` jumps are added. On a fault the pieces are as laid.
+Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room);
+
+// Whether the pieces form one chain from pieces[0]'s start: each starts where the one before
+// ends, no end of one joins an end of another but there (the last may close on the first's
+// start) and no piece's ends join each other.
+bool is_one_chain(const std::vector<Eva>& pieces, float gap);
+
+}  // namespace pocket
