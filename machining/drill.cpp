@@ -1,6 +1,7 @@
 // Canned drilling cycles.
 #include "machining/drill.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -173,6 +174,22 @@ void drop_foreign_words(Call& c, const Cycle* next) {
   c.words_for = nullptr;
 }
 
+// In an incremental G-code program the controller takes a cycle's R as the distance from the
+// height its series of holes started at to the R level, and its Z as the distance from the R
+// level to the bottom. The R level the operator sets is a height above the program zero, as in an
+// absolute program.
+bool incremental_cycles() { return nc::gcode_mill() && NCMOD.IABINC == 0; }
+
+// A height of the drawing as the program's Z words count it (tool displacement and scale).
+float program_z(float z) { return (z + NCMOD.ZTOOLDIS) * (NCMOD.ZSCLFACT < 0.01f ? 1.0f : NCMOD.ZSCLFACT); }
+
+// The R level as a height of the drawing.
+float r_level(float r) { return r / (NCMOD.ZSCLFACT < 0.01f ? 1.0f : NCMOD.ZSCLFACT) - NCMOD.ZTOOLDIS; }
+
+// The height the R word in force was counted from (incremental programs): a hole that starts
+// from another height (a new series) states its R again.
+float g_r_from = 0.0f;
+
 // A controller keeps the clearance plane, feed and peck of a canned cycle only while that cycle
 // stays in force: a block that starts another cycle (or follows a plain move or a cancel) must
 // state them again, from the values last given. Only canned cycles have them: the blank item's
@@ -180,7 +197,22 @@ void drop_foreign_words(Call& c, const Cycle* next) {
 void restate_params(Call& c) {
   const Cycle& cy = *c.cycle;
   const drill::Params& p = drill::params();
-  if (cy.code == 0 || MOVDATA.ICODLST == cy.code || p.f <= 0.0f) return;
+  if (cy.code == 0 || p.f <= 0.0f) return;
+  if (incremental_cycles()) {
+    // The words given with F1 were made before the start of this hole was known: they are made
+    // again, with the R word counted from where the hole starts.
+    const bool fresh = c.words_for == &cy && !fld::rtrim(nc::full(NCFILE.ADDSTR)).empty();
+    const float from = MOVDATA.ZLAST;
+    if (!fresh && MOVDATA.ICODLST == cy.code && std::fabs(from - g_r_from) < 0.5 * nc::output_unit()) return;
+    NCFILE.ADDSTR.fill(' ');
+    c.words_for = nullptr;
+    if (params_block(cy, p.r - program_z(from), p.f, cy.pcode == 114 ? p.p : p.q)) {
+      c.words_for = &cy;
+      g_r_from = from;
+    }
+    return;
+  }
+  if (MOVDATA.ICODLST == cy.code) return;
   if (!fld::rtrim(nc::full(NCFILE.ADDSTR)).empty()) return;  // fresh parameter words come anyway
   if (params_block(cy, p.r, p.f, cy.pcode == 114 ? p.p : p.q)) c.words_for = &cy;
 }
@@ -294,11 +326,16 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
     if (!routing_output()) {
       if (!cycle_ready(c)) return;
       if (!cancel_compensation(IRETCOD)) return;
-      // From a cut the tool goes up first: the cycle returns to the height it started at.
-      if (nc::gcode_mill() && MOVDATA.ZLAST < NCMOD.ZCLEAR) {
+      // From a cut the tool goes up first: the cycle returns to the height it started at. The
+      // controller counts an incremental R from the height its series of holes began at; a
+      // series that starts at the R level or above comes back there after every hole, so that
+      // each hole starts where its R counts from.
+      const float up_to =
+          incremental_cycles() ? std::max(NCMOD.ZCLEAR, r_level(drill::params().r)) : NCMOD.ZCLEAR;
+      if (nc::gcode_mill() && MOVDATA.ZLAST < up_to) {
         const NcText<70> words = NCFILE.ADDSTR;
         NCFILE.ADDSTR.fill(' ');
-        nc::z_rapid(NCMOD.ZCLEAR, IRETCOD);
+        nc::z_rapid(up_to, IRETCOD);
         NCFILE.ADDSTR = words;
         if (IRETCOD != ST_DONE) return;
       }
@@ -323,7 +360,14 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
     if (c.cycle->code != 0) MOVDATA.ICODE = c.cycle->code;
     TOOLICON(dn);
     TOOLICON(up);
+    const float bottom = NCMOD.ZCURRENT;  // as the move was made for it
     NCMOD.ZCURRENT = NCMOD.ZCLEAR;
+    if (!routing_output() && incremental_cycles()) {
+      // The depth from the R level; the tool comes back to the height it started at.
+      MOVDATA.MOVVAL[2] = program_z(bottom) - drill::params().r;
+      MOVDATA.NUMVAL = 3;
+      NCMOD.ZCURRENT = MOVDATA.ZLAST;
+    }
     NCMOD.ITOOLDN = 0;
     NCFILE.CUTEVA.fill(0.0f);
     if (routing_output() && c.routing_set) nc::set(NCFILE.ADDSTR, c.routing);

@@ -54,7 +54,10 @@ void block_at_point(int16_t code, int16_t& IRETCOD) {
   NCFILE.CUTEVA.fill(0.0f);
   MOVDATA.ICODE = code;
   MOVDATA.NUMVAL = 2;
+  const bool back_to_incremental = code == 53 && nc::g53_states_absolute();
   NCMOVE(IRETCOD);
+  // The block stated G90: the incremental words that follow need G91 again.
+  if (IRETCOD == ST_DONE && back_to_incremental) literal(6, IRETCOD);
   PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
   NCRUN.ICUTAUTO = 0;
 }

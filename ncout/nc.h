@@ -124,6 +124,9 @@ void set_height_stated(bool stated);
 void NCBLOCK(int16_t& IRETCOD);
 void NCBLKTXT(int16_t& IRETCOD);
 namespace nc {
+// True when a G53 block is written as G90 with absolute words (a G-code program in incremental
+// words): the block after it must state G91 again.
+bool g53_states_absolute();
 // Values in output resolution, word letters and the last position; the G-code text too when
 // text is true.
 void format_block(bool text, int16_t& IRETCOD);

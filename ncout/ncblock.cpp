@@ -16,6 +16,13 @@ std::array<char, 10> g_letters{};  // letters of the words of the last block
 bool g_z_only = false;             // the next block writes its height word alone
 int g_words = 0;                   // coordinate words of the last block
 
+// The G-code controllers that take the G words as written.
+bool plain_gcode() {
+  const NcActionRec& A = NCACTION;
+  return NCMOD2.INOG <= 1 && A.IHEIDENH == 0 && A.IHANSVED == 0 && A.IAGIE == 0 && A.ICHARMIL == 0 &&
+         A.IMORBID == 0;
+}
+
 // The index of the height word: Z, or on the lathe X (value 1 once the values have changed
 // places).
 std::size_t height_index() { return NCACTION.ILATHE == 1 ? 0 : 2; }
@@ -215,6 +222,11 @@ void follow_position(int code, double xold, double yold, const std::array<double
 }  // namespace
 
 namespace nc {
+bool g53_states_absolute() {
+  return plain_gcode() && NCMOD.IABINC == 0 && NCACTION.ILATHE == 0 && NCACTION.IMILLATH == 0 &&
+         NCACTION.IDYNAMIT == 0 && !nc::agie15();
+}
+
 // One unit of the last written digit, in drawing units along X.
 double output_unit() {
   const double sx = NCMOD.XSCLFACT < 0.01f ? 1.0 : NCMOD.XSCLFACT;
@@ -253,6 +265,14 @@ void format_block(bool text, int16_t& IRETCOD) {
     std::swap(val(3), val(4));
     if (NCMOD2.IXIDIAM == 3) val(3) *= 2.0f;
   }
+  // A G-code controller takes machine coordinates in absolute words only: in an incremental
+  // program the block states G90 and the words an absolute program writes (the caller states G91
+  // again after it).
+  const bool absolute_g53 = nc::g53_states_absolute() && code == 53;
+  if (absolute_g53) {
+    val(1) += static_cast<float>((xold - M.XABSOR + M.XTOOLDIS) * M.XSCLFACT);
+    val(2) += static_cast<float>((yold - M.YABSOR + M.YTOOLDIS) * M.YSCLFACT);
+  }
 
   const int d = decimals();
   const double scale = std::pow(10.0, d) * unit_factor();
@@ -284,6 +304,7 @@ void format_block(bool text, int16_t& IRETCOD) {
   } else if (code == 111) {
     out = "H";
   } else {
+    if (absolute_g53) out = "G90";
     bool omit = (NCMOD2.INOG >= 2 && code < 4) ||
                 (NCMOD2.INOG == 1 && code == V.ICODLST && code != 0 && code != 53 && code != 92) ||
                 (code >= 112 && code <= 114);
@@ -295,9 +316,7 @@ void format_block(bool text, int16_t& IRETCOD) {
         out += w;
         // A G-code controller moves in machine coordinates only with a rapid or feed in force,
         // and a cancelled cycle or a start line may have left none: the block names its rapid.
-        const bool plain_gcode = NCMOD2.INOG <= 1 && NCACTION.IHEIDENH == 0 && NCACTION.IHANSVED == 0 &&
-                                 NCACTION.IAGIE == 0 && NCACTION.ICHARMIL == 0 && NCACTION.IMORBID == 0;
-        if (code == 53 && plain_gcode) out += "G00";
+        if (code == 53 && plain_gcode()) out += "G00";
       } else {
         out += "G0" + std::to_string(code);
       }
@@ -308,13 +327,26 @@ void format_block(bool text, int16_t& IRETCOD) {
   const bool cycle = code == 73 || (code >= 81 && code <= 88);
   const bool changed_only = M.ICORCLN == 1 && (code == 0 || code == 1 || (cycle && code == V.ICODLST));
   const std::size_t height = height_index();
+  // After a cycle the tool stands at the height the cycle returned to, not at the depth its block
+  // named: a move that follows states its height.
+  const bool after_cycle = V.ICODLST == 73 || (V.ICODLST >= 81 && V.ICODLST <= 88);
+  if (after_cycle && !cycle && text) V.IVALLST[height] = NC_NOVALUE;
+  // An incremental cycle's depth counts from its R level, not from where the tool is: the
+  // controller keeps the last one given, as it keeps an absolute word.
+  auto unchanged = [&](std::size_t i) {
+    const bool kept = M.IABINC != 0 || (cycle && i == height);
+    return kept ? wiv[i] == V.IVALLST[i] : wiv[i] == 0;
+  };
+  // A hole drilled again where the last one was still names an axis: a controller refuses a cycle
+  // block without one.
+  bool all_unchanged = changed_only && cycle;
+  for (std::size_t i = 0; all_unchanged && i < static_cast<std::size_t>(numval); ++i)
+    all_unchanged = unchanged(i);
   g_words = 0;
   for (int k = 1; text && k <= numval; ++k) {
     std::size_t i = static_cast<std::size_t>(k - 1);
     if (g_z_only && i != height) continue;
-    if (changed_only) {
-      if (M.IABINC == 0 ? wiv[i] == 0 : wiv[i] == V.IVALLST[i]) continue;
-    }
+    if (changed_only && unchanged(i) && !(all_unchanged && i == height)) continue;
     std::string num = number_field(wval[i], wiv[i], d);
     if (num.empty()) {
       IRETCOD = ST_FAILED;
@@ -329,7 +361,9 @@ void format_block(bool text, int16_t& IRETCOD) {
   }
 
   // The block will be written: the last position follows the rounded values.
+  if (absolute_g53) M.IABINC = 1;
   follow_position(code, xold, yold, rv);
+  if (absolute_g53) M.IABINC = 0;
   V.NUMVAL = static_cast<int16_t>(numval);
   V.ICODE = static_cast<int16_t>(code);
   V.MOVVAL = wval;

@@ -395,3 +395,90 @@ TEST_F(Drill, ParameterWordsGoOnlyOnTheCycleTheyWereGivenFor) {
     EXPECT_FLOAT_EQ(drill::params().f, 100.0f);
   }
 }
+
+TEST_F(Drill, IncrementalCyclesCountRFromTheStartAndTheDepthFromR) {
+  // In G91 the controller takes R as the distance from the height the holes start at (here the
+  // clearance, 2) to the R level, and Z as the distance from the R level to the bottom (-1).
+  struct Case {
+    const char* name;
+    const char* keys;  // the cycle and its parameters, before the picks
+    bool again;        // the holes of the call repeated in a second call (F2)
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"R below the clearance, two holes",
+       "type 2\next f1\ntype 1\nkey enter\ntype 100\nkey enter",
+       false,
+       {"N30 G81 X5.000 Y5.000 Z-2.000 R-1.000 F100.000", "N40 X4.000 Y0.000 Z-2.000"}},
+      {"R at the clearance",
+       "type 2\next f1\ntype 2\nkey enter\ntype 100\nkey enter",
+       false,
+       {"N30 G81 X5.000 Y5.000 Z-3.000 R0.000 F100.000", "N40 X4.000 Y0.000 Z-3.000"}},
+      // The series starts at the R level: every hole starts where its R counts from.
+      {"R above the clearance",
+       "type 2\next f1\ntype 4\nkey enter\ntype 100\nkey enter",
+       false,
+       {"N30 G00 Z2.000", "N40 G81 X5.000 Y5.000 Z-5.000 R0.000 F100.000", "N50 X4.000 Y0.000 Z-5.000"}},
+      {"parameters kept from before, asked for by the first hole",
+       "type 5",
+       false,
+       {"N30 G85 X5.000 Y5.000 Z-3.000 R0.000 F100.000", "N40 X4.000 Y0.000 Z-3.000"}},
+      {"the holes again from where the last one was",
+       "type 2\next f1\ntype 1\nkey enter\ntype 100\nkey enter",
+       true,
+       {"N30 G81 X5.000 Y5.000 Z-2.000 R-1.000 F100.000", "N40 X4.000 Y0.000 Z-2.000",
+        "N50 X0.000 Y0.000 Z-2.000", "N60 X-4.000 Y0.000 Z-2.000"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    draw({point(5, 5), point(9, 5)});
+    open_job("CAM-1.CFG");
+    NCMOD.IABINC = 0;
+    feed(c.keys);
+    pick(5, 5);
+    pick(9, 5);
+    if (c.again) feed("key esc\ntype 2\next f2");
+    leave();
+    EXPECT_EQ(run(), 27);
+    EXPECT_EQ(moves(), c.want);
+  }
+}
+
+TEST_F(Drill, ChangedCoordinatesOnlyAroundCycles) {
+  // Words left out when they are what the controller holds, but never so that a cycle block names
+  // no axis (refused by a controller), and never a height the tool does not stand at: after a
+  // cycle the tool is back up, not at the depth the cycle block named.
+  struct Case {
+    const char* name;
+    int16_t abinc;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"absolute",
+       1,
+       {"N30 G81 X5.000 Y5.000 Z-1.000 R2.000 F100.000", "N40 Z-1.000", "N50 G01 Z-1.000"}},
+      {"incremental",
+       0,
+       {"N30 G81 X5.000 Y5.000 Z-3.000 R0.000 F100.000", "N40 Z-3.000", "N50 G01 Z-3.000"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    draw({point(5, 5)});
+    open_job("CAM-1.CFG");
+    NCMOD.IABINC = c.abinc;
+    NCMOD.ICORCLN = 1;
+    feed("type 2");
+    pick(5, 5);
+    feed("key esc\ntype 2\next f2");
+    leave();
+    EXPECT_EQ(run(), 27);
+    int16_t ir = -5;
+    nc::z_move(NCMOD.ZCUT, 1, ir);
+    EXPECT_EQ(ir, 0);
+    EXPECT_EQ(moves(), c.want);
+  }
+}

@@ -291,10 +291,6 @@ void JobStarts::run_format(const Format& f) {
   {
     for (const Option o : f.options) {
       for (const Start s : f.starts) {
-        // The interpreter takes G53 in absolute mode only; an incremental canned cycle is another
-        // matter (its depth counts from R there).
-        const bool inc = o == Option::incremental || o == Option::incremental_changed_only;
-        if ((s == Start::g53 || s == Start::drill) && inc) continue;
         const std::string trace = std::string(f.cfg) + ", " + name_of(o) + ", " + name_of(s);
         SCOPED_TRACE(trace);
         TearDown();
@@ -677,4 +673,46 @@ TEST_F(JobStarts, AJobTakenBackToItsStartLinesStartsAgain) {
   l.tol = 2.5e-3 + 1e-6;
   const auto bad = ncjudge::judge(tap, r, zero.path, {}, l);
   EXPECT_TRUE(bad.empty()) << (bad.empty() ? "" : bad[0]) << "\nin\n" << ncjudge::text(tap);
+}
+
+// A G53 block goes to machine coordinates, which a G-code controller takes in absolute words only:
+// in an incremental program the block states G90 with the words an absolute program writes, and
+// G91 follows it, so that the moves after it run from where it went.
+TEST_F(JobStarts, AG53BlockInAnIncrementalProgram) {
+  if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
+  for (const MillFormat& f : kMillFormats) {
+    SCOPED_TRACE(f.cfg);
+    TearDown();
+    SetUp();
+    const Outline away = outline(20, 0, false);
+    draw(away.recs);
+    view(-5, -5, 80, 45);
+    start(f.cfg);
+    const std::size_t start_lines = static_cast<std::size_t>(NCSTATE.NUMREC - 1);
+    set_option(Option::incremental);
+    // Away from the zero first, so that the block's increment is not its absolute word.
+    EXPECT_EQ(point_move(40, 30), 0);
+    EXPECT_EQ(option_block("4", 20, 0), 0);
+    EXPECT_EQ(chain(40, 0, 55, 0), 0);
+    script::queue().clear();
+    const auto tap = finish();
+    const double clear = NCMOD.ZCLEAR, at[3] = {0, 0, clear};
+    {
+      std::ofstream out(dir_ / "START.NGC", std::ios::binary);
+      for (const auto& l : for_rs274(tap, start_lines, at, false)) out << l << "\n";
+    }
+    rs274::Result r = rs274::run(dir_ / "START.NGC");
+    if (!r.moves.empty()) r.moves.erase(r.moves.begin());
+    ncrules::Limits l;
+    l.clearance = clear;
+    l.tol = rules_tol(f);
+    l.max_sweep = f.max_sweep;
+    auto bad = ncjudge::judge(tap, r, away.path, {}, l, l.tol);
+    // The machine stands at the G53 point before the cut starts there.
+    bool reached = false;
+    for (const auto& m : r.moves)
+      reached = reached || (m.motion == 0 && std::hypot(m.x1 - 20, m.y1) <= l.tol && m.z1 >= clear - l.tol);
+    if (!reached) bad.push_back("the G53 point is never reached at the clearance");
+    EXPECT_TRUE(bad.empty()) << (bad.empty() ? "" : bad[0]) << "\nin\n" << ncjudge::text(tap);
+  }
 }
