@@ -22,12 +22,12 @@ inline bool in_clip_window(float x, float y) {
 // The pixel column and row of a point of the drawing in the current view, as WTOPIX gives them.
 inline int16_t pixel_column(float x) {
   const float px = (x - CURSTAT.XORIG) * CURSTAT.SCLPIXX;
-  const int64_t c = static_cast<int64_t>(fld::nint32(px)) + CURMODE.IXMENADD;
+  const int64_t c = static_cast<int64_t>(fld::nint32_of_float(px)) + CURMODE.IXMENADD;
   return static_cast<int16_t>(c < -32768 ? -32768 : (c > 32767 ? 32767 : c));
 }
 inline int16_t pixel_row(float y) {
   const float py = (y - CURSTAT.YORIG) * CURSTAT.YSCLPIXX;
-  return fld::nint16(py);
+  return fld::nint16_of_float(py);
 }
 
 // Mode 1 stores the window (xs, ys)-(xe, ye); mode -1 returns it; any other mode clips the

@@ -74,10 +74,24 @@ inline T nearest(double v) {
   const double rest = v - static_cast<double>(i);
   return static_cast<T>(i + static_cast<int64_t>(rest >= 0.5) - static_cast<int64_t>(rest <= -0.5));
 }
+// nearest() of a float by one addition of a half: a float and a half add in a double without
+// rounding, but for floats below 2^-30 in size, whose sums round to no more than the half's
+// neighbours and truncate to 0 all the same; so the truncation gives nearest()'s value.
+template <class T>
+inline T nearest_of_float(float f) {
+  const double v = f;
+  if (!(v > static_cast<double>(std::numeric_limits<T>::min()) &&
+        v < static_cast<double>(std::numeric_limits<T>::max())))
+    return saturate<T>(v);
+  return static_cast<T>(static_cast<int64_t>(v + std::copysign(0.5, v)));
+}
 }  // namespace detail
 
 inline int16_t trunc16(double v) { return detail::saturate<int16_t>(std::trunc(v)); }  // integer part
 inline int16_t nint16(double v) { return detail::nearest<int16_t>(v); }  // nearest, halves away from zero
 inline int32_t trunc32(double v) { return detail::saturate<int32_t>(std::trunc(v)); }
 inline int32_t nint32(double v) { return detail::nearest<int32_t>(v); }
+// nint16 and nint32 of a float, the same values by a shorter sum (the pixel mapping of each point).
+inline int16_t nint16_of_float(float v) { return detail::nearest_of_float<int16_t>(v); }
+inline int32_t nint32_of_float(float v) { return detail::nearest_of_float<int32_t>(v); }
 }  // namespace fld

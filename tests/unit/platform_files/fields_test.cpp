@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -292,6 +293,37 @@ TEST(Fields, FloatToIntegerIsDefinedEverywhere) {
     EXPECT_EQ(fld::nint16(c.v), c.n16) << c.v;
     EXPECT_EQ(fld::trunc32(c.v), c.t32) << c.v;
     EXPECT_EQ(fld::nint32(c.v), c.n32) << c.v;
+  }
+}
+// The float forms agree with the double forms for every float: halves and integers with their
+// neighbouring floats, tiny values, the bounds, and random bit patterns of every exponent.
+TEST(Fields, FloatRoundingAgreesWithTheDoubleForm) {
+  std::vector<float> values = {0.0f, -0.0f, 1e-30f, -1e-30f, 1e-45f, -1e-45f, 0.5f, -0.5f,
+                               32766.5f, 32767.0f, 32767.5f, -32767.5f, -32768.0f, -32768.5f,
+                               2147483520.0f, 2147483648.0f, -2147483648.0f, -2147483904.0f,
+                               static_cast<float>(kNaN), static_cast<float>(kInf), static_cast<float>(-kInf)};
+  for (int k = -3000; k <= 3000; ++k)
+    for (const float base : {static_cast<float>(k), k + 0.5f}) {
+      float up = base, down = base;
+      for (int u = 0; u < 40; ++u) {
+        values.push_back(up);
+        values.push_back(down);
+        up = std::nextafter(up, std::numeric_limits<float>::infinity());
+        down = std::nextafter(down, -std::numeric_limits<float>::infinity());
+      }
+    }
+  const int cases = testsupport::generated_cases(2000000, 200000);
+  const uint64_t seed = testsupport::generated_seed(20261217);
+  std::mt19937_64 rng(seed);
+  for (int k = 0; k < cases; ++k) {
+    const auto bits = static_cast<uint32_t>(rng());
+    float f = 0.0f;
+    std::memcpy(&f, &bits, sizeof f);
+    values.push_back(f);
+  }
+  for (const float f : values) {
+    ASSERT_EQ(fld::nint16_of_float(f), fld::nint16(static_cast<double>(f))) << "seed " << seed << " value " << f;
+    ASSERT_EQ(fld::nint32_of_float(f), fld::nint32(static_cast<double>(f))) << "seed " << seed << " value " << f;
   }
 }
 }  // namespace
