@@ -287,3 +287,51 @@ TEST_F(Pocket, PartsOfTheAreaNoLineReachesAreCutRound) {
 }
 
 }  // namespace
+
+// A path the table has too little room for is refused whole, wherever the room runs out: in the
+// parallel lines, in the breaking of the boundary or in the jumps the linking lays. The drawing
+// stays as it was; a partial path, reported as made, would leave the pocket half cut.
+TEST_F(Pocket, APathWithoutRoomInTheTableIsRefusedWhole) {
+  auto shape = [&]() {
+    draw({line(0, 0, 100, 0), line(100, 0, 100, 50), line(100, 50, 0, 50), line(0, 50, 0, 0),
+          line(40, 20, 60, 20), line(60, 20, 60, 30), line(60, 30, 40, 30), line(40, 30, 40, 20)});
+  };
+  auto run = [&]() {
+    feed("type 2");
+    pick_chain(50, 0);
+    pick_chain(50, 20);
+    // Enter for each message a refusal may show.
+    feed("key esc\ntype 5\nkey enter\nkey enter\nkey enter\nkey enter");
+    int16_t st = 0;
+    POCKET(st);
+    script::queue().clear();
+  };
+  const int16_t limit = CONFIG.MAXENT;
+  shape();
+  const auto drawn = static_cast<int16_t>(ENTDAT.NUMENT);
+  run();
+  const std::vector<Eva> whole = all();
+  int jumps = 0;
+  for (const Eva& e : whole) jumps += EV(e, 9) == 2.0f ? 1 : 0;
+  ASSERT_GT(jumps, 0);
+  // From no room at all up to the room the path takes: each table too small refuses it whole, the
+  // first that is large enough holds the whole path.
+  bool fitted = false;
+  for (int16_t room = static_cast<int16_t>(drawn + 1); room < limit && !fitted; ++room) {
+    SCOPED_TRACE("table of " + std::to_string(room));
+    shape();
+    const std::vector<Eva> before = all();
+    CONFIG.MAXENT = room;
+    run();
+    CONFIG.MAXENT = limit;
+    const std::vector<Eva> after = all();
+    if (after.size() == whole.size()) {
+      fitted = true;
+      continue;
+    }
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < before.size(); ++k)
+      for (int f = 1; f <= 9; ++f) EXPECT_EQ(EV(after[k], f), EV(before[k], f)) << k << " field " << f;
+  }
+  EXPECT_TRUE(fitted);
+}
