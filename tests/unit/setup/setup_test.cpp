@@ -173,7 +173,9 @@ TEST(FormatEditor, OpensOptionsBeyondTheListThatTheLoaderRefuses) {
     lines[0] = c.line1;
     ncfmt::FormatFile f;
     EXPECT_EQ(ncfmt::parse(lines, f, ncfmt::Options::any) == ncfmt::ReadResult::ok, c.editor) << c.line1;
-    if (c.editor) EXPECT_EQ(f.items[0], fld::nint32(std::stod(c.line1))) << c.line1;
+    if (c.editor) {
+      EXPECT_EQ(f.items[0], fld::nint32(std::stod(c.line1))) << c.line1;
+    }
     ncfmt::FormatFile g;
     EXPECT_EQ(ncfmt::parse(lines, g) == ncfmt::ReadResult::ok, c.loader) << c.line1;
   }
