@@ -116,7 +116,8 @@ bool read_real(std::string_view f, double& v) {
 
 class Reader {
  public:
-  Reader(std::string_view text, int16_t base, const Sink& sink) : text_(text), base_(base), sink_(sink) {}
+  Reader(std::string_view text, int16_t base, const Sink& sink)
+      : text_(text), lone_cr_(has_lone_cr(text)), base_(base), sink_(sink) {}
 
   Result run() {
     scan();
@@ -131,18 +132,38 @@ class Reader {
     if (pos_ >= text_.size()) return false;
     const char* b = text_.data() + pos_;
     const std::size_t left = text_.size() - pos_;
-    const void* nl = std::memchr(b, '\n', left);
-    std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - b) : left;
-    const void* cr = std::memchr(b, '\r', len);
-    std::size_t end = len + (nl ? 1 : 0);
-    if (cr) {
-      len = static_cast<std::size_t>(static_cast<const char*>(cr) - b);
-      end = len + 1;
-      if (end < left && b[end] == '\n') ++end;
+    if (!lone_cr_) {
+      // Every CR is part of a CR LF: the line ends at the LF.
+      const void* nl = std::memchr(b, '\n', left);
+      const std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - b) : left;
+      pos_ += len + (nl ? 1 : 0);
+      out = std::string_view(b, len);
+      if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
+      return true;
     }
+    // CR alone ends lines too: one pass for either end mark (a search for LF alone would run to
+    // the end of a file that has none, for every line of it).
+    std::size_t len = 0;
+    while (len < left && b[len] != '\n' && b[len] != '\r') ++len;
+    std::size_t end = len;
+    if (end < left && b[end++] == '\r' && end < left && b[end] == '\n') ++end;
     pos_ += end;
     out = std::string_view(b, len);
     return true;
+  }
+
+  // Whether some CR of the text is not followed by an LF. A file with LF ends only is passed in
+  // one search.
+  static bool has_lone_cr(std::string_view t) {
+    const char* p = t.data();
+    const char* const e = p + t.size();
+    while (p < e) {
+      const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(e - p));
+      if (!cr) return false;
+      p = static_cast<const char*>(cr) + 1;
+      if (p == e || *p != '\n') return true;
+    }
+    return false;
   }
 
   bool fail() {
@@ -539,6 +560,7 @@ class Reader {
   }
 
   std::string_view text_;
+  bool lone_cr_;
   std::size_t pos_ = 0;
   int16_t base_;
   const Sink& sink_;
