@@ -13,7 +13,7 @@
 #include "core/ends.h"
 #include "core/entfields.h"
 #include "core/matrix.h"
-#include "core/store.h"
+#include "toolpath/pocket_link.h"
 #include "toolpath/pocket_walk.h"
 
 namespace pocket {
@@ -80,19 +80,10 @@ class Points {
   std::unordered_map<uint64_t, std::vector<std::size_t>> cells_;
 };
 
-// The length of a line or arc in the plane.
-double length_of(const Eva& e) {
-  if (base_kind(e) == ENT_LINE)
-    return std::hypot(static_cast<double>(line_x2(e)) - line_x1(e), static_cast<double>(line_y2(e)) - line_y1(e));
-  float a1 = arc_start(e), a2 = arc_end(e);
-  PCRTANG(2, a1, a2);
-  return (static_cast<double>(a2) - a1) * std::fabs(arc_radius(e));
-}
-
 // The piece cut back by t at its end of travel (at_end) or its start of travel; false when it is
 // not long enough to keep twice that.
 bool cut_back(Eva& e, double t, bool at_end) {
-  const double len = length_of(e);
+  const double len = detail::piece_length(e);
   if (!(len > 3.0 * t)) return false;
   const bool stored_end = at_end != travels_backwards(e);  // which stored end moves
   if (base_kind(e) == ENT_LINE) {
@@ -128,9 +119,7 @@ void move_jump(Eva& e, const Pt& p, bool at_end) {
 }
 
 Eva jump_line(const Pt& a, const Pt& b, const Eva& like) {
-  Eva j = make_line(a.x, a.y, a.z, b.x, b.y, b.z);
-  line_style(j) = 2.0f;
-  direction(j) = 1.0f;
+  Eva j = detail::line_record(a.x, a.y, a.z, b.x, b.y, b.z, 2.0f);
   layer_no(j) = layer_no(like);
   colour_no(j) = colour_no(like);
   return j;
@@ -243,7 +232,7 @@ class Walk {
         else
           continue;
         if (added_ + jumps.size() > room_) return ChainFault::no_room;
-        if (!std::all_of(jumps.begin(), jumps.end(), [](Eva e) { return store::storable(e); })) continue;
+        if (!std::all_of(jumps.begin(), jumps.end(), detail::storable)) continue;
         if (jumps.size() == 2) visited_.add(end_of(jumps[0]), 1);
       }
       a = na;

@@ -33,6 +33,16 @@ Eva line_record(float x1, float y1, float z1, float x2, float y2, float z2, floa
   return l;
 }
 
+bool storable(Eva e) { return store::storable(e); }
+
+double piece_length(const Eva& e) {
+  if (base_kind(e) == ENT_LINE)
+    return std::hypot(static_cast<double>(line_x2(e)) - line_x1(e), static_cast<double>(line_y2(e)) - line_y1(e));
+  float a1 = arc_start(e), a2 = arc_end(e);
+  PCRTANG(2, a1, a2);
+  return (static_cast<double>(a2) - a1) * std::fabs(arc_radius(e));
+}
+
 // When an end of the line or arc joins (x, y, z) within the gap, turns it to start there (as the
 // chain walk's end match does) and says so.
 bool turn_to_start_at(Eva& e, float x, float y, float z, float gap) {
@@ -54,12 +64,10 @@ constexpr int32_t LINK_MAX = 500;
 constexpr std::size_t kSearchRuns = 6;  // the runs of their own left when their order is searched
 constexpr int32_t kSearchTries = 2000;  // the starts that search tries before the pick stands
 
-// Whether the store keeps the line as given.
-bool storable(Eva l) { return store::storable(l); }
-
 using pocket::overlaps_along;
 using pocket::detail::line_record;
 using pocket::detail::missed_rings;
+using pocket::detail::storable;
 using pocket::detail::stray_chains;
 using pocket::detail::turn_to_start_at;
 

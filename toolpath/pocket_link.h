@@ -1,5 +1,5 @@
-// The parts of pocketing that the scan lines, the linking and the runs of their own share, for
-// the pocket's own files: none of it is for callers outside them.
+// The parts of pocketing that the scan lines, the linking, the runs of their own and the
+// one-chain step share, for the pocket's own files: none of it is for callers outside them.
 #pragma once
 #include <cstddef>
 #include <unordered_set>
@@ -10,6 +10,10 @@
 namespace pocket::detail {
 // A line from (x1, y1, z1) to (x2, y2, z2) in the given line style, travelled forward.
 Eva line_record(float x1, float y1, float z1, float x2, float y2, float z2, float style);
+// Whether the store keeps the record as given (the store's test works on a copy).
+bool storable(Eva e);
+// The length of a line or arc in the plane.
+double piece_length(const Eva& e);
 // When an end of the line or arc joins (x, y, z) within the gap, turns it to start there (as the
 // chain walk's end match does) and says so.
 bool turn_to_start_at(Eva& e, float x, float y, float z, float gap);

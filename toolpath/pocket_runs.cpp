@@ -166,16 +166,6 @@ std::vector<std::vector<std::size_t>> missed_rings(const std::vector<Eva>& recs,
   return out;
 }
 
-// The length of a line or arc in the plane.
-double piece_length(const Eva& e) {
-  if (type_whole(e) == ENT_LINE)
-    return std::hypot(static_cast<double>(line_x2(e)) - line_x1(e),
-                      static_cast<double>(line_y2(e)) - line_y1(e));
-  float a1 = arc_start(e), a2 = arc_end(e);
-  PCRTANG(2, a1, a2);
-  return (static_cast<double>(a2) - a1) * std::fabs(arc_radius(e));
-}
-
 // The point at the share u (0 to 1) along a line or arc, from its stored start.
 void point_on(const Eva& e, double u, double& x, double& y) {
   if (type_whole(e) == ENT_LINE) {

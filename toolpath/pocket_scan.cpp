@@ -26,7 +26,7 @@
 
 namespace {
 using pocket::detail::line_record;
-bool storable(Eva l) { return store::storable(l); }
+using pocket::detail::storable;
 // Where a boundary piece goes from its end (x, y): +1 above the scan line, -1 below, 0 when the
 // point is not an end of the piece or the piece runs along the line there. Whether the crossing
 // is at an end is judged by the end alone (its height off the scan line, then how far along it
