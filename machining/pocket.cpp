@@ -201,8 +201,8 @@ bool cut_path(float dist) {
       static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), n0) - ids.begin());
   const Path path = link(std::move(recs), first_line, no_lines ? 0 : static_cast<std::size_t>(nlast - n0 + 1),
                          room(), CURMODE.CHAINGAP, dist);
-  if (no_lines && std::none_of(path.records.begin(), path.records.end(),
-                               [](const Eva& e) { return fld::trunc16(layer_no(e)) == LAYER_PATH; })) {
+  const auto on_path = [](const Eva& e) { return fld::trunc16(layer_no(e)) == LAYER_PATH; };
+  if (no_lines && std::none_of(path.records.begin(), path.records.end(), on_path)) {
     // Nothing to cut: the boundary stays as it is.
     QBEEP();
     return give_up();
@@ -221,8 +221,7 @@ bool cut_path(float dist) {
   const std::size_t jumps = path.records.size() - path.first_jump;
   Chain chained = one_chain(laid, CURMODE.CHAINGAP, room() > jumps ? room() - jumps : 0);
   // Every record the linking left in the path is a piece of the chain.
-  const auto in_path = static_cast<std::size_t>(std::count_if(
-      path.records.begin(), path.records.end(), [](const Eva& e) { return fld::trunc16(layer_no(e)) == LAYER_PATH; }));
+  const auto in_path = static_cast<std::size_t>(std::count_if(path.records.begin(), path.records.end(), on_path));
   if (chained.fault == ChainFault::none && in_path != path.order.size()) chained.fault = ChainFault::broken;
   if (chained.fault != ChainFault::none) {
     message(chained.fault == ChainFault::no_room ? store::MSG_FULL : MSG_NOT_WHOLE);
