@@ -49,15 +49,11 @@ class FreeReader {
   std::size_t pos_ = 0;
 };
 
-std::size_t trimmed_length(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return n;
-}
-
-// The segment (x1, y1)-(x2, y2) with its ends a and b found by PIXEND.
-void draw_ends(const PixEnd& a, const PixEnd& b, float x1, float y1, float x2, float y2, int16_t icol) {
+void draw_segment(float x1, float y1, float x2, float y2, int16_t icol) {
   const float line[6] = {x1, y1, 0.0f, x2, y2, 0.0f};
+  PixEnd a, b;
+  PIXEND(x1, y1, 0.0f, a);
+  PIXEND(x2, y2, 0.0f, b);
   int16_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
   char flag = 'O';
   PIXSEG(a, b, line, c1, r1, c2, r2, flag);
@@ -66,13 +62,6 @@ void draw_ends(const PixEnd& a, const PixEnd& b, float x1, float y1, float x2, f
     HGCLINE(c1, r1, c2, r2, icol);
   else
     DRWLIN(c1, r1, c2, r2, icol);
-}
-
-void draw_segment(float x1, float y1, float x2, float y2, int16_t icol) {
-  PixEnd a, b;
-  PIXEND(x1, y1, 0.0f, a);
-  PIXEND(x2, y2, 0.0f, b);
-  draw_ends(a, b, x1, y1, x2, y2, icol);
 }
 }  // namespace
 

@@ -41,14 +41,20 @@ void TXTDIM(std::string_view instr, float& leng);
 // The glyph column a character is drawn with: its own, or code 0 when its width is 0.
 const std::array<int16_t, 3>& glyph_of(unsigned char c);
 
+// The length of str without its trailing blanks: the characters drawn and measured.
+inline std::size_t trimmed_length(std::string_view str) {
+  std::size_t n = str.size();
+  while (n > 0 && str[n - 1] == ' ') --n;
+  return n;
+}
+
 // The stroke rule itself: each point of each glyph of str in turn, in drawing units, handed to
 // point(x, y, joined) with joined true where a stroke runs to it from the point before.
 template <class Point>
 void text_points(std::string_view str, float xc, float yc, float ang, float size, Point&& point) {
   const float ca = std::cos(ang), sa = std::sin(ang);
   const float CA = ca * size / 100.0f, SA = sa * size / 100.0f;
-  std::size_t n = str.size();
-  while (n > 0 && str[n - 1] == ' ') --n;
+  const std::size_t n = trimmed_length(str);
   float w = 0.0f;
   for (std::size_t k = 0; k < n; ++k)
     w += static_cast<float>(glyph_of(static_cast<unsigned char>(str[k]))[2]) / 100.0f;

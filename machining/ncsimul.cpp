@@ -327,6 +327,15 @@ void SIMZERO(int16_t& IRETCOD) {
 }
 
 namespace {
+// True when X words are diameters: after G7, or in a lathe format that writes them so until G8.
+bool diameter_words(int diameter) {
+  if (diameter >= 0) return diameter == 1;
+  return NCACTION.ILATHE == 1 && (NCMOD2.IXIDIAM == 2 || NCMOD2.IXIDIAM == 3);
+}
+
+// A scale factor of the format as the moves take it: 1 where it is set below 0.01.
+float usable_scale(float f) { return f >= 0.01f ? f : 1.0f; }
+
 // A change between absolute and incremental words in the middle of a program: incremental words
 // count from zero, absolute ones that a line leaves out stay where the tool is.
 void switch_distance_mode(int mode, std::array<float, 10>& values, float div, int diameter) {
@@ -335,18 +344,17 @@ void switch_distance_mode(int mode, std::array<float, 10>& values, float div, in
     values.fill(0.0f);
     return;
   }
-  const float d = (div != 0.0f && std::isfinite(div)) ? div : 1.0f;
+  const float d = ncread::usable_divisor(div);
   const float x = (DISPLAY.XLSTSHW - NCMOD.XABSOR + NCMOD.XTOOLDIS) * d;
   const float y = (DISPLAY.YLSTSHW - NCMOD.YABSOR + NCMOD.YTOOLDIS) * d;
   const float z = (DISPLAY.ZLSTSHW - NCMOD.ZABSOR + NCMOD.ZTOOLDIS) * d;
   if (NCACTION.ILATHE == 1) {
-    const bool diam = diameter == 1 || (diameter < 0 && (NCMOD2.IXIDIAM == 2 || NCMOD2.IXIDIAM == 3));
-    values[0] = diam ? 2.0f * y : y;
+    values[0] = diameter_words(diameter) ? 2.0f * y : y;
     values[1] = x;
   } else {
-    values[0] = x * (NCMOD.XSCLFACT >= 0.01f ? NCMOD.XSCLFACT : 1.0f) * (diameter == 1 ? 2.0f : 1.0f);
-    values[1] = y * (NCMOD.YSCLFACT >= 0.01f ? NCMOD.YSCLFACT : 1.0f);
-    values[2] = z * (NCMOD.ZSCLFACT >= 0.01f ? NCMOD.ZSCLFACT : 1.0f);
+    values[0] = x * usable_scale(NCMOD.XSCLFACT) * (diameter == 1 ? 2.0f : 1.0f);
+    values[1] = y * usable_scale(NCMOD.YSCLFACT);
+    values[2] = z * usable_scale(NCMOD.ZSCLFACT);
   }
 }
 
@@ -390,12 +398,6 @@ void arc_words_of_the_line(const std::string& words, std::array<float, 10>& v) {
     DISPLAY.IXYA = 0;
 }
 
-// True when X words are diameters: after G7, or in a lathe format that writes them so until G8.
-bool diameter_words(int diameter) {
-  if (diameter >= 0) return diameter == 1;
-  return NCACTION.ILATHE == 1 && (NCMOD2.IXIDIAM == 2 || NCMOD2.IXIDIAM == 3);
-}
-
 // The holes of a canned cycle line in the XY plane, as the controller drills them: L repeats
 // (each moved by the X and Y increments in an incremental program, on the same spot in an
 // absolute one), the R level and depth absolute or, in an incremental program, the R level from
@@ -405,9 +407,8 @@ bool diameter_words(int diameter) {
 void drill_holes(const std::string& raw, ncsimul::Reading& rd) {
   NcModRec& M = NCMOD;
   std::array<float, 10>& v = rd.values;
-  const double D = (rd.div != 0.0f && std::isfinite(rd.div)) ? rd.div : 1.0;
-  const double sx = M.XSCLFACT >= 0.01f ? M.XSCLFACT : 1.0, sy = M.YSCLFACT >= 0.01f ? M.YSCLFACT : 1.0,
-               sz = M.ZSCLFACT >= 0.01f ? M.ZSCLFACT : 1.0;
+  const double D = ncread::usable_divisor(rd.div);
+  const double sx = usable_scale(M.XSCLFACT), sy = usable_scale(M.YSCLFACT), sz = usable_scale(M.ZSCLFACT);
   const std::size_t rslot = M.ICIRCL == 2 ? 5 : 3;
   if (!rd.in_cycle) rd.start_z = DISPLAY.ZLSTSHW;
   rd.in_cycle = true;

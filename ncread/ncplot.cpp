@@ -273,7 +273,7 @@ bool plot_geometry(std::array<float, 10>& V, int code, float D, PlotOut& out, in
   if (M.XSCLFACT < 0.01f) M.XSCLFACT = 1.0f;
   if (M.YSCLFACT < 0.01f) M.YSCLFACT = 1.0f;
   if (M.ZSCLFACT < 0.01f) M.ZSCLFACT = 1.0f;
-  if (!(D != 0.0f) || !std::isfinite(D)) D = 1.0f;
+  D = usable_divisor(D);
   double ox, oy, oz;
   word_origin(M, code, ox, oy, oz);
   const std::array<float, 10> W = drawing_words(V, diameter);

@@ -7,6 +7,7 @@
 // the line output are machining/'s: they load formats and finish jobs through the milling menus.
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ FormatGuess scan_format(const std::vector<std::string>& lines);
 // Every value read is divided by this: 1 for numbers with a decimal point; 10^places times the
 // unit factor for implied decimals (they were written with the unit factor too).
 float divisor(int16_t irlint, int16_t inchtomm);
+// The divisor a move's words are taken with: 1 where the one given is 0 or not a number.
+inline float usable_divisor(float div) { return div != 0.0f && std::isfinite(div) ? div : 1.0f; }
 
 // The parser on a plain text (the first 79 characters count): see NCPARSE.
 void parse(std::string_view line, int16_t& code, std::array<float, 10>& values, int16_t& slot,

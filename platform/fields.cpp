@@ -120,12 +120,10 @@ bool round_abs_exact(double a, int d, char* out, std::size_t& len) {
   return true;
 }
 
-// Magnitude a (finite, >= 0) with d decimals, rounded half away from zero. Correct rounding of
-// the exact binary value breaks exact ties to even, so ties are found first and nudged upward.
+// Magnitude a (finite, >= 0) with d decimals, rounded half away from zero, where
+// round_abs_exact cannot. Correct rounding of the exact binary value breaks exact ties to even,
+// so ties are found first and nudged upward.
 std::string round_abs(double a, int d) {
-  char exact[kExactChars];
-  std::size_t n = 0;
-  if (round_abs_exact(a, d, exact, n)) return std::string(exact, n);
   if (exact_tie(a, d)) a = std::nextafter(a, std::numeric_limits<double>::infinity());
   std::string out = fixed(a, d);
   if (d == 0) out += '.';  // the point is always written

@@ -54,7 +54,18 @@ long first_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 }
 }  // namespace
 
-class LineChains : public gt::ScreenTest {};
+class LineChains : public gt::ScreenTest {
+ protected:
+  // The frame that draw() leaves on a fresh screen, over text or not, as frame_after_rewrite
+  // gives it.
+  template <class Draw>
+  std::vector<uint8_t> frame_drawn(const Screen& screen, bool text, Draw draw) {
+    use_mode(screen.mode, screen.width, screen.height);
+    if (text) show_text();
+    draw();
+    return frame_after_rewrite(text);
+  }
+};
 
 TEST_F(LineChains, GeneratedRunsDrawAsSegmentByColumnAndCell) {
   const int cases = testsupport::generated_cases(200, 30);
@@ -72,14 +83,12 @@ TEST_F(LineChains, GeneratedRunsDrawAsSegmentByColumnAndCell) {
         auto v = [&] { return static_cast<int16_t>(pick(rng) == 0 ? far(rng) : near(rng)); };
         s = {v(), v(), v(), v()};
       }
-      use_mode(screen.mode, screen.width, screen.height);
-      if (text) show_text();
-      for (const PixSeg& s : segs) one_segment(s, col);
-      const std::vector<uint8_t> want = frame_after_rewrite(text);
-      use_mode(screen.mode, screen.width, screen.height);
-      if (text) show_text();
-      DRWSEGS(segs.data(), static_cast<int>(segs.size()), col);
-      ASSERT_EQ(first_difference(frame_after_rewrite(text), want), -1) << "seed " << seed << " mode " << screen.mode << " case " << k;
+      const std::vector<uint8_t> want = frame_drawn(screen, text, [&] {
+        for (const PixSeg& s : segs) one_segment(s, col);
+      });
+      const std::vector<uint8_t> got =
+          frame_drawn(screen, text, [&] { DRWSEGS(segs.data(), static_cast<int>(segs.size()), col); });
+      ASSERT_EQ(first_difference(got, want), -1) << "seed " << seed << " mode " << screen.mode << " case " << k;
     }
   }
 }
@@ -138,14 +147,10 @@ TEST_F(LineChains, GeneratedTextsDrawAsTheirStrokesOneByOne) {
       const float a = ang(rng), s = size(rng);
       const int16_t col = static_cast<int16_t>(colour(rng));
       const bool text = k % 2 == 1;
-      use_mode(screen.mode, screen.width, screen.height);
-      if (text) show_text();
-      text_by_segments(str, x, y, a, s, col);
-      const std::vector<uint8_t> want = frame_after_rewrite(text);
-      use_mode(screen.mode, screen.width, screen.height);
-      if (text) show_text();
-      TXTDRW(str, x, y, a, s, col);
-      ASSERT_EQ(first_difference(frame_after_rewrite(text), want), -1)
+      const std::vector<uint8_t> want =
+          frame_drawn(screen, text, [&] { text_by_segments(str, x, y, a, s, col); });
+      const std::vector<uint8_t> got = frame_drawn(screen, text, [&] { TXTDRW(str, x, y, a, s, col); });
+      ASSERT_EQ(first_difference(got, want), -1)
           << "seed " << seed << " mode " << screen.mode << " case " << k << " text \"" << str << "\"";
     }
   }

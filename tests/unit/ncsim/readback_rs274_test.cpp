@@ -53,6 +53,13 @@ class ReadBack : public NcTest {
   // operator answering "absolute" and "with point" where the first lines do not tell), from the
   // program zero at the origin. The lines not understood.
   long read(const std::vector<std::string>& lines) {
+    ncsimul::Reading rd = begin_reading(lines);
+    NcText<79> work{};
+    for (const auto& l : lines) ncsimul::read_line(l, work, rd);
+    return rd.not_read;
+  }
+  // The state the reading starts from, before its first line.
+  static ncsimul::Reading begin_reading(const std::vector<std::string>& lines) {
     DISPLAY.IDISPLAY = 0;
     DISPLAY.XLSTSHW = DISPLAY.YLSTSHW = DISPLAY.ZLSTSHW = 0.0f;
     NCMOD.XABSOR = NCMOD.YABSOR = NCMOD.ZABSOR = 0.0f;
@@ -61,9 +68,31 @@ class ReadBack : public NcTest {
     NCMOD.IRLINT = 0;
     ncsimul::Reading rd;
     rd.div = ncread::divisor(NCMOD.IRLINT, NCMOD2.INCHTOMM);
-    NcText<79> work{};
-    for (const auto& l : lines) ncsimul::read_line(l, work, rd);
-    return rd.not_read;
+    return rd;
+  }
+  // The interpreter's moves for the lines, written to `name` in the test's folder.
+  rs274::Result judged(const char* name, const std::vector<std::string>& lines) const {
+    {
+      std::ofstream f(dir_ / name, std::ios::binary);
+      for (const std::string& l : lines) f << l << "\n";
+    }
+    return rs274::run(dir_ / name);
+  }
+  // Runs `one` on each generated case in a fresh fixture, until one fails; the trace names the
+  // seed that replays it.
+  template <class F>
+  void each_seed(std::uint64_t fixed_seed, int release_count, int sanitized_count, F one) {
+    const std::uint64_t seed = testsupport::generated_seed(fixed_seed);
+    const int n = testsupport::generated_cases(release_count, sanitized_count);
+    for (int c = 0; c < n && !HasFailure(); ++c) {
+      const std::uint64_t s = seed + static_cast<std::uint64_t>(c);
+      SCOPED_TRACE("seed " + std::to_string(s) + " (DRAFTMILL_SEED=" + std::to_string(s) +
+                   " DRAFTMILL_CASES=1)");
+      TearDown();
+      SetUp();
+      std::mt19937_64 rnd(s);
+      one(rnd);
+    }
   }
   // The moves stored, as the interpreter's moves are held.
   static std::vector<rs274::Move> drawn() {
@@ -350,21 +379,9 @@ TEST_F(ReadBack, LinesNotUnderstoodAreCountedAndTheRestIsRead) {
 
 TEST_F(ReadBack, GeneratedProgramsInEveryPlaneMatchTheInterpreter) {
   if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
-  const std::uint64_t seed = testsupport::generated_seed(3108);
-  const int n = testsupport::generated_cases(12, 2);
-  for (int c = 0; c < n; ++c) {
-    const std::uint64_t s = seed + static_cast<std::uint64_t>(c);
-    SCOPED_TRACE("seed " + std::to_string(s) + " (DRAFTMILL_SEED=" + std::to_string(s) +
-                 " DRAFTMILL_CASES=1)");
-    TearDown();
-    SetUp();
-    std::mt19937_64 rnd(s);
+  each_seed(3108, 12, 2, [&](std::mt19937_64& rnd) {
     const std::vector<std::string> program = generated_program(rnd);
-    {
-      std::ofstream f(dir_ / "GEN.NGC", std::ios::binary);
-      for (const std::string& l : program) f << l << "\n";
-    }
-    const rs274::Result want = rs274::run(dir_ / "GEN.NGC");
+    const rs274::Result want = judged("GEN.NGC", program);
     ASSERT_TRUE(want.ran);
     ASSERT_TRUE(want.errors.empty()) << want.errors[0];
     EXPECT_EQ(read(program), 0);
@@ -373,9 +390,8 @@ TEST_F(ReadBack, GeneratedProgramsInEveryPlaneMatchTheInterpreter) {
     compare(got, sweeps, want.moves);
     if (HasFailure()) {
       for (const std::string& l : program) std::fprintf(stderr, "  %s\n", l.c_str());
-      return;
     }
-  }
+  });
 }
 
 TEST_F(ReadBack, FixedFormsMatchTheInterpreter) {
@@ -398,11 +414,7 @@ TEST_F(ReadBack, FixedFormsMatchTheInterpreter) {
                                             "G04 P1",
                                             "X5",
                                             "M2"};
-  {
-    std::ofstream f(dir_ / "FIXED.NGC", std::ios::binary);
-    for (const std::string& l : program) f << l << "\n";
-  }
-  const rs274::Result want = rs274::run(dir_ / "FIXED.NGC");
+  const rs274::Result want = judged("FIXED.NGC", program);
   ASSERT_TRUE(want.ran);
   ASSERT_TRUE(want.errors.empty()) << want.errors[0];
   EXPECT_EQ(read(program), 0);
@@ -857,35 +869,16 @@ std::vector<Hole> drilled(const std::vector<rs274::Move>& moves) {
 
 TEST_F(ReadBack, GeneratedProgramsInTheStylesOfOthersMatchTheInterpreterLineByLine) {
   if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
-  const std::uint64_t seed = testsupport::generated_seed(34108);
-  const int n = testsupport::generated_cases(16, 3);
-  for (int c = 0; c < n; ++c) {
-    const std::uint64_t s = seed + static_cast<std::uint64_t>(c);
-    SCOPED_TRACE("seed " + std::to_string(s) + " (DRAFTMILL_SEED=" + std::to_string(s) +
-                 " DRAFTMILL_CASES=1)");
-    TearDown();
-    SetUp();
-    std::mt19937_64 rnd(s);
+  each_seed(34108, 16, 3, [&](std::mt19937_64& rnd) {
     const Styled prog = styled_program(rnd);
-    {
-      std::ofstream f(dir_ / "STYLED.NGC", std::ios::binary);
-      for (const std::string& l : prog.judged) f << l << "\n";
-    }
-    const rs274::Result want = rs274::run(dir_ / "STYLED.NGC");
+    const rs274::Result want = judged("STYLED.NGC", prog.judged);
     ASSERT_TRUE(want.ran);
     if (!want.errors.empty()) {
       for (const std::string& l : prog.judged) std::fprintf(stderr, "  %s\n", l.c_str());
       FAIL() << want.errors[0];
     }
     // The reading, as the command makes it, line by line.
-    DISPLAY.IDISPLAY = 0;
-    DISPLAY.XLSTSHW = DISPLAY.YLSTSHW = DISPLAY.ZLSTSHW = 0.0f;
-    NCMOD.XABSOR = NCMOD.YABSOR = NCMOD.ZABSOR = 0.0f;
-    const ncread::FormatGuess g = ncread::scan_format(prog.lines);
-    NCMOD.IABINC = static_cast<int16_t>(g.abinc >= 0 ? g.abinc : 1);
-    NCMOD.IRLINT = 0;
-    ncsimul::Reading rd;
-    rd.div = ncread::divisor(NCMOD.IRLINT, NCMOD2.INCHTOMM);
+    ncsimul::Reading rd = begin_reading(prog.lines);
     NcText<79> work{};
     bool moved_unseen = false;  // a line left out may have moved the tool
     for (std::size_t k = 0; k < prog.lines.size() && !HasFailure(); ++k) {
@@ -925,7 +918,6 @@ TEST_F(ReadBack, GeneratedProgramsInTheStylesOfOthersMatchTheInterpreterLineByLi
     }
     if (HasFailure()) {
       for (const std::string& l : prog.judged) std::fprintf(stderr, "  %s\n", l.c_str());
-      return;
     }
-  }
+  });
 }
