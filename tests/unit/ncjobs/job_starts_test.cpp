@@ -138,17 +138,6 @@ Outline outline(double x0, double y0, bool diagonal, bool arcs = true) {
 const std::vector<ncrules::Hole> kHoles = {{10, 10, 0}, {30, 20, 0}};
 const char* const kG81Params = "type 2\nkey enter\ntype 100\nkey enter";
 
-// The closed outline may be cut either way round from any of its pieces (9.CUTALL chooses).
-std::vector<ncjudge::Piece> reversed(std::vector<ncjudge::Piece> p) {
-  std::reverse(p.begin(), p.end());
-  for (auto& q : p) {
-    std::swap(q.x0, q.x1);
-    std::swap(q.y0, q.y1);
-    q.sense = -q.sense;
-  }
-  return p;
-}
-
 bool has_axis_word(const std::string& line, char letter) {
   for (const auto& w : ncjudge::detail::words(line))
     if (w.letter == letter) return true;
@@ -428,8 +417,9 @@ void JobStarts::run_format(const Format& f) {
         } else {
           bad = ncjudge::judge(tap, r, want, holes, l, f.tol);
           if (either_way && !bad.empty()) {
-            auto other = ncjudge::judge(tap, r, ncjudge::from_first_cut(r.moves, reversed(want), f.tol),
-                                        holes, l, f.tol);
+            // The closed outline may be cut either way round from any of its pieces.
+            auto other = ncjudge::judge(
+                tap, r, ncjudge::from_first_cut(r.moves, ncjudge::reversed(want), f.tol), holes, l, f.tol);
             auto same =
                 ncjudge::judge(tap, r, ncjudge::from_first_cut(r.moves, want, f.tol), holes, l, f.tol);
             bad = other.size() < same.size() ? other : same;
@@ -550,7 +540,7 @@ TEST_F(JobStarts, LatheProfile) {
     // zero: it is left out.
     if (!r.moves.empty()) r.moves.pop_back();
     std::vector<ncjudge::Piece> want = kShaft;
-    if (!c.from_face) want = reversed(want);
+    if (!c.from_face) want = ncjudge::reversed(want);
     std::vector<std::string> bad;
     for (const auto& e : r.errors) bad.push_back("the controller stops: " + e);
     const auto t = ncjudge::traces(r.moves, want, 0.001);
