@@ -10,7 +10,6 @@
 // lathe the tool leaves the part outward before it travels along the axis and reaches a start on
 // the face from in front of it.
 #include <cstdio>
-#include <fstream>
 #include <limits>
 
 #include "job_fixture.h"
@@ -375,11 +374,7 @@ void JobStarts::run_format(const Format& f) {
         const double nan = std::numeric_limits<double>::quiet_NaN();
         switch (f.judge) {
           case Judge::rs274: {
-            {
-              std::ofstream out(dir_ / "START.NGC", std::ios::binary);
-              for (const auto& l : for_rs274(tap, start_lines, at, NCMOD2.INOG >= 2)) out << l << "\n";
-            }
-            r = rs274::run(dir_ / "START.NGC");
+            r = run_lines(for_rs274(tap, start_lines, at, NCMOD2.INOG >= 2));
             if (!r.moves.empty()) r.moves.erase(r.moves.begin());  // the move to the start
             if (NCMOD2.INOG >= 2) {
               // One rate for every block: a move in the plane above the stock is no cut.
@@ -389,11 +384,7 @@ void JobStarts::run_format(const Format& f) {
             break;
           }
           case Judge::wire: {
-            {
-              std::ofstream out(dir_ / "START.NGC", std::ios::binary);
-              for (const auto& l : wire_for_rs274(tap)) out << l << "\n";
-            }
-            r = rs274::run(dir_ / "START.NGC");
+            r = run_lines(wire_for_rs274(tap));
             break;
           }
           case Judge::convers: r = ncreaders::convers(tap, {at[0], at[1], incremental ? at[2] : nan}); break;
@@ -530,11 +521,7 @@ TEST_F(JobStarts, LatheProfile) {
       if (k == start_lines) prog.push_back("G00 X6.000 Z-80.000");
       prog.push_back(tap[k]);
     }
-    {
-      std::ofstream out(dir_ / "START.NGC", std::ios::binary);
-      for (const auto& l : prog) out << l << "\n";
-    }
-    rs274::Result r = rs274::run(dir_ / "START.NGC");
+    rs274::Result r = run_lines(prog);
     if (!r.moves.empty()) r.moves.erase(r.moves.begin());
     // The end lines' G53 move goes to the machine's home, which the interpreter puts on the work's
     // zero: it is left out.
@@ -651,12 +638,7 @@ TEST_F(JobStarts, AJobTakenBackToItsStartLinesStartsAgain) {
   EXPECT_EQ(chain(20, 0, 35, 0), 0);
   const auto tap = finish();
   const double at[3] = {-37, -23, -7};
-  {
-    std::ofstream out(dir_ / "START.NGC", std::ios::binary);
-    for (const auto& l : for_rs274(tap, static_cast<std::size_t>(start_records - 1), at, false))
-      out << l << "\n";
-  }
-  rs274::Result r = rs274::run(dir_ / "START.NGC");
+  rs274::Result r = run_lines(for_rs274(tap, static_cast<std::size_t>(start_records - 1), at, false));
   if (!r.moves.empty()) r.moves.erase(r.moves.begin());
   ncrules::Limits l;
   l.clearance = NCMOD.ZCLEAR;
@@ -687,11 +669,7 @@ TEST_F(JobStarts, AG53BlockInAnIncrementalProgram) {
     script::queue().clear();
     const auto tap = finish();
     const double clear = NCMOD.ZCLEAR, at[3] = {0, 0, clear};
-    {
-      std::ofstream out(dir_ / "START.NGC", std::ios::binary);
-      for (const auto& l : for_rs274(tap, start_lines, at, false)) out << l << "\n";
-    }
-    rs274::Result r = rs274::run(dir_ / "START.NGC");
+    rs274::Result r = run_lines(for_rs274(tap, start_lines, at, false));
     if (!r.moves.empty()) r.moves.erase(r.moves.begin());
     ncrules::Limits l;
     l.clearance = clear;
