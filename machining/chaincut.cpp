@@ -316,7 +316,7 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
   if (ACT == 'Y' && NCACTION.ILATHE == 1 && line_style(eva) == 1.0f) {
     float sx = 0.0f, sy = 0.0f;
     if (travel_start(eva, type, sx, sy) && far_from_tool(sx, sy)) {
-      const float out = std::max({MOVDATA.YLAST, sy, NCMODAL.PARAM[11]});
+      const float out = std::max({MOVDATA.YLAST, sy, nc::lathe_home_radius()});
       const bool face = type == ENT_LINE && std::fabs(line_x2(eva) - line_x1(eva)) < 1e-4f &&
                         std::fabs(line_y2(eva) - line_y1(eva)) >= 1e-4f;
       const float front = NCMOD.ZCLEAR > 0.0f ? NCMOD.ZCLEAR : 1.0f;

@@ -180,11 +180,14 @@ void drop_foreign_words(Call& c, const Cycle* next) {
 // absolute program.
 bool incremental_cycles() { return nc::gcode_mill() && NCMOD.IABINC == 0; }
 
+// The scale of the Z words (an unset factor writes them as drawn).
+float z_scale() { return NCMOD.ZSCLFACT < 0.01f ? 1.0f : NCMOD.ZSCLFACT; }
+
 // A height of the drawing as the program's Z words count it (tool displacement and scale).
-float program_z(float z) { return (z + NCMOD.ZTOOLDIS) * (NCMOD.ZSCLFACT < 0.01f ? 1.0f : NCMOD.ZSCLFACT); }
+float program_z(float z) { return (z + NCMOD.ZTOOLDIS) * z_scale(); }
 
 // The R level as a height of the drawing.
-float r_level(float r) { return r / (NCMOD.ZSCLFACT < 0.01f ? 1.0f : NCMOD.ZSCLFACT) - NCMOD.ZTOOLDIS; }
+float r_level(float r) { return r / z_scale() - NCMOD.ZTOOLDIS; }
 
 // The height the R word in force was counted from (incremental programs): a hole that starts
 // from another height (a new series) states its R again.

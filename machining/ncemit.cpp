@@ -50,10 +50,6 @@ bool g_height_stated = true;
 bool g_plane_stated = true;
 bool g_plane_pending = false;  // the move being made states the plane
 
-// The tool's home on the lathe, from the format (machine Z along drawing X, the radius along Y).
-float lathe_home_x() { return NCMODAL.PARAM[10]; }
-float lathe_home_radius() { return NCMODAL.PARAM[11]; }
-
 bool is_cycle(int16_t code) { return code == 73 || (code >= 81 && code <= 89); }
 
 // Whether the move asked for moves the tool: an entity followed, a Z move, a machine-coordinate
@@ -111,7 +107,7 @@ bool state_position(int16_t& IRETCOD) {
   if (!g_height_stated) {
     if (lathe) {
       nc::z_word_only(true);
-      rapid_block(MOVDATA.XLAST, std::max(MOVDATA.YLAST, lathe_home_radius()), IRETCOD);
+      rapid_block(MOVDATA.XLAST, std::max(MOVDATA.YLAST, nc::lathe_home_radius()), IRETCOD);
       nc::z_word_only(false);
     } else {
       nc::z_rapid(std::max(NCMOD.ZCLEAR, MOVDATA.ZLAST), IRETCOD);

@@ -109,9 +109,9 @@ int start_new_job(std::string_view tmpname, ShownHook shown) {
   NCRUN.ICUTAUTO = 0;
   const int16_t kept_blknum = NCMOD.IBLKNUM;
   int result = LIT_OK;
-  for (int k = 1; k <= 10 && result == LIT_OK; ++k) {
+  const int32_t n = start_lines();
+  for (int k = 1; k <= n && result == LIT_OK; ++k) {
     const auto& ln = NCMOD.NCLINE[static_cast<std::size_t>(k - 1)];
-    if (blank(ln)) break;
     NCMOD.IBLKNUM = k < NCMOD.ILNSTRT ? 0 : kept_blknum;
     set_line(full(ln) + std::string(40, ' '));
     NCFILE.ADDSTR.fill(' ');

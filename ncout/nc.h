@@ -102,6 +102,9 @@ bool gcode_mill();
 bool clearance_output();
 // True for the lathe output (X as the radius or diameter, Z along the spindle).
 bool lathe_output();
+// The tool's home on the lathe, from the format (machine Z along drawing X, the radius along Y).
+inline float lathe_home_x() { return NCMODAL.PARAM[10]; }
+inline float lathe_home_radius() { return NCMODAL.PARAM[11]; }
 // The tool where a program may end: up at the clearance, or on the lathe out to the tool's home
 // radius and then back along the axis to its home.
 void end_position(int16_t& IRETCOD);

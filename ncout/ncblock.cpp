@@ -23,6 +23,9 @@ bool plain_gcode() {
          A.IMORBID == 0;
 }
 
+// The canned drilling cycles: a block of one carries the depth the cycle drills to.
+bool canned_cycle(int code) { return code == 73 || (code >= 81 && code <= 88); }
+
 // The index of the height word: Z, or on the lathe X (value 1 once the values have changed
 // places).
 std::size_t height_index() { return NCACTION.ILATHE == 1 ? 0 : 2; }
@@ -324,12 +327,12 @@ void format_block(bool text, int16_t& IRETCOD) {
   }
   // A block that starts a canned cycle states every word: the cycle takes its depth from this
   // block, whatever the tool's height was before.
-  const bool cycle = code == 73 || (code >= 81 && code <= 88);
+  const bool cycle = canned_cycle(code);
   const bool changed_only = M.ICORCLN == 1 && (code == 0 || code == 1 || (cycle && code == V.ICODLST));
   const std::size_t height = height_index();
   // After a cycle the tool stands at the height the cycle returned to, not at the depth its block
   // named: a move that follows states its height.
-  const bool after_cycle = V.ICODLST == 73 || (V.ICODLST >= 81 && V.ICODLST <= 88);
+  const bool after_cycle = canned_cycle(V.ICODLST);
   if (after_cycle && !cycle && text) V.IVALLST[height] = NC_NOVALUE;
   // An incremental cycle's depth counts from its R level, not from where the tool is: the
   // controller keeps the last one given, as it keeps an absolute word.

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ncrules.h"
@@ -164,6 +165,19 @@ inline std::vector<Piece> from_first_cut(const std::vector<rs274::Move>& moves, 
     break;
   }
   return pieces;
+}
+
+// The same closed chain travelled the other way round: pieces in reverse order, each from its end
+// to its start, arcs of the opposite sense (any piece with ends x0 y0 x1 y1 and a turning sense).
+template <class P>
+std::vector<P> reversed(std::vector<P> p) {
+  std::reverse(p.begin(), p.end());
+  for (auto& q : p) {
+    std::swap(q.x0, q.x1);
+    std::swap(q.y0, q.y1);
+    q.sense = -q.sense;
+  }
+  return p;
 }
 
 // The blocks: a canned cycle started states its words, never a zero peck, and never with cutter

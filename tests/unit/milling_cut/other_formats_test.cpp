@@ -13,6 +13,7 @@
 #include "mill_fixture.h"
 #include "path_check.h"
 #include "tests/support/generated.h"
+#include "tests/support/ncjudge.h"
 #include "tests/support/ncreaders.h"
 #include "tests/support/ncrules.h"
 
@@ -176,16 +177,6 @@ Contour contour(double x0, double y0, double w, double h, double r, double b, bo
   ar(x0 + r, y0 + r, r, PI, 1.5f * PI, 1);
   return c;
 }
-
-std::vector<Piece> reversed(std::vector<Piece> p) {
-  std::reverse(p.begin(), p.end());
-  for (auto& q : p) {
-    std::swap(q.x0, q.x1);
-    std::swap(q.y0, q.y1);
-    q.sense = -q.sense;
-  }
-  return p;
-}
 }  // namespace
 
 TEST_F(OtherFormats, GeneratedJobsRunAsDrawn) {
@@ -244,7 +235,7 @@ TEST_F(OtherFormats, GeneratedJobsRunAsDrawn) {
       const rs274::Result res = judge(f, holes, trace);
       if (::testing::Test::HasFailure()) return;
       // The contour as drawn, from the start the operator chose.
-      std::vector<Piece> path = reverse ? reversed(c.ccw) : c.ccw;
+      std::vector<Piece> path = reverse ? ncjudge::reversed(c.ccw) : c.ccw;
       if (reverse) std::rotate(path.begin(), path.end() - 1, path.end());
       std::vector<rs274::Move> contour_moves;
       for (const auto& m : res.moves)

@@ -5,7 +5,6 @@
 // between drilling calls. A failure names its seed; DRAFTMILL_SEED and DRAFTMILL_CASES rerun it or
 // run more.
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -195,19 +194,19 @@ void DrillSeries::run_case(std::uint64_t seed, const Case& c) {
   const auto tap = finish();
   // From where the tool stands: low and off the part, or for an incremental program where the
   // operator sets it, over the zero at the clearance.
+  std::vector<std::string> prog;
   {
     char pre[120];
     if (!incremental)
       std::snprintf(pre, sizeof pre, "G90 G00 X-37 Y-23 Z-7");
     else
       std::snprintf(pre, sizeof pre, "G90 G00 X0 Y0 Z%.4f", clear);
-    std::ofstream out(dir_ / "START.NGC", std::ios::binary);
     for (std::size_t k = 0; k < tap.size(); ++k) {
-      if (k == start_lines) out << pre << "\n";
-      out << tap[k] << "\n";
+      if (k == start_lines) prog.push_back(pre);
+      prog.push_back(tap[k]);
     }
   }
-  rs274::Result res = rs274::run(dir_ / "START.NGC");
+  rs274::Result res = run_lines(prog);
   if (!res.moves.empty()) res.moves.erase(res.moves.begin());
   const double tol = rules_tol(*c.fmt);
   ncrules::Limits l;

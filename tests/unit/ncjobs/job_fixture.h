@@ -189,6 +189,15 @@ class JobTest : public ::testing::Test {
     return r;
   }
 
+  // Lines run through the interpreter as a program of their own (START.NGC in the job's folder).
+  rs274::Result run_lines(const std::vector<std::string>& lines) {
+    {
+      std::ofstream out(dir_ / "START.NGC", std::ios::binary);
+      for (const auto& l : lines) out << l << "\n";
+    }
+    return rs274::run(dir_ / "START.NGC");
+  }
+
   bool closed_ = false;  // the pieces close: the cut may start at any of them
   testsupport::WorkFolder folder_;
   fs::path dir_;

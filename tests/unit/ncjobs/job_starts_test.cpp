@@ -10,7 +10,6 @@
 // lathe the tool leaves the part outward before it travels along the axis and reaches a start on
 // the face from in front of it.
 #include <cstdio>
-#include <fstream>
 #include <limits>
 
 #include "job_fixture.h"
@@ -137,17 +136,6 @@ Outline outline(double x0, double y0, bool diagonal, bool arcs = true) {
 }
 const std::vector<ncrules::Hole> kHoles = {{10, 10, 0}, {30, 20, 0}};
 const char* const kG81Params = "type 2\nkey enter\ntype 100\nkey enter";
-
-// The closed outline may be cut either way round from any of its pieces (9.CUTALL chooses).
-std::vector<ncjudge::Piece> reversed(std::vector<ncjudge::Piece> p) {
-  std::reverse(p.begin(), p.end());
-  for (auto& q : p) {
-    std::swap(q.x0, q.x1);
-    std::swap(q.y0, q.y1);
-    q.sense = -q.sense;
-  }
-  return p;
-}
 
 bool has_axis_word(const std::string& line, char letter) {
   for (const auto& w : ncjudge::detail::words(line))
@@ -386,11 +374,7 @@ void JobStarts::run_format(const Format& f) {
         const double nan = std::numeric_limits<double>::quiet_NaN();
         switch (f.judge) {
           case Judge::rs274: {
-            {
-              std::ofstream out(dir_ / "START.NGC", std::ios::binary);
-              for (const auto& l : for_rs274(tap, start_lines, at, NCMOD2.INOG >= 2)) out << l << "\n";
-            }
-            r = rs274::run(dir_ / "START.NGC");
+            r = run_lines(for_rs274(tap, start_lines, at, NCMOD2.INOG >= 2));
             if (!r.moves.empty()) r.moves.erase(r.moves.begin());  // the move to the start
             if (NCMOD2.INOG >= 2) {
               // One rate for every block: a move in the plane above the stock is no cut.
@@ -400,11 +384,7 @@ void JobStarts::run_format(const Format& f) {
             break;
           }
           case Judge::wire: {
-            {
-              std::ofstream out(dir_ / "START.NGC", std::ios::binary);
-              for (const auto& l : wire_for_rs274(tap)) out << l << "\n";
-            }
-            r = rs274::run(dir_ / "START.NGC");
+            r = run_lines(wire_for_rs274(tap));
             break;
           }
           case Judge::convers: r = ncreaders::convers(tap, {at[0], at[1], incremental ? at[2] : nan}); break;
@@ -428,8 +408,9 @@ void JobStarts::run_format(const Format& f) {
         } else {
           bad = ncjudge::judge(tap, r, want, holes, l, f.tol);
           if (either_way && !bad.empty()) {
-            auto other = ncjudge::judge(tap, r, ncjudge::from_first_cut(r.moves, reversed(want), f.tol),
-                                        holes, l, f.tol);
+            // The closed outline may be cut either way round from any of its pieces.
+            auto other = ncjudge::judge(
+                tap, r, ncjudge::from_first_cut(r.moves, ncjudge::reversed(want), f.tol), holes, l, f.tol);
             auto same =
                 ncjudge::judge(tap, r, ncjudge::from_first_cut(r.moves, want, f.tol), holes, l, f.tol);
             bad = other.size() < same.size() ? other : same;
@@ -540,17 +521,13 @@ TEST_F(JobStarts, LatheProfile) {
       if (k == start_lines) prog.push_back("G00 X6.000 Z-80.000");
       prog.push_back(tap[k]);
     }
-    {
-      std::ofstream out(dir_ / "START.NGC", std::ios::binary);
-      for (const auto& l : prog) out << l << "\n";
-    }
-    rs274::Result r = rs274::run(dir_ / "START.NGC");
+    rs274::Result r = run_lines(prog);
     if (!r.moves.empty()) r.moves.erase(r.moves.begin());
     // The end lines' G53 move goes to the machine's home, which the interpreter puts on the work's
     // zero: it is left out.
     if (!r.moves.empty()) r.moves.pop_back();
     std::vector<ncjudge::Piece> want = kShaft;
-    if (!c.from_face) want = reversed(want);
+    if (!c.from_face) want = ncjudge::reversed(want);
     std::vector<std::string> bad;
     for (const auto& e : r.errors) bad.push_back("the controller stops: " + e);
     const auto t = ncjudge::traces(r.moves, want, 0.001);
@@ -661,12 +638,7 @@ TEST_F(JobStarts, AJobTakenBackToItsStartLinesStartsAgain) {
   EXPECT_EQ(chain(20, 0, 35, 0), 0);
   const auto tap = finish();
   const double at[3] = {-37, -23, -7};
-  {
-    std::ofstream out(dir_ / "START.NGC", std::ios::binary);
-    for (const auto& l : for_rs274(tap, static_cast<std::size_t>(start_records - 1), at, false))
-      out << l << "\n";
-  }
-  rs274::Result r = rs274::run(dir_ / "START.NGC");
+  rs274::Result r = run_lines(for_rs274(tap, static_cast<std::size_t>(start_records - 1), at, false));
   if (!r.moves.empty()) r.moves.erase(r.moves.begin());
   ncrules::Limits l;
   l.clearance = NCMOD.ZCLEAR;
@@ -697,11 +669,7 @@ TEST_F(JobStarts, AG53BlockInAnIncrementalProgram) {
     script::queue().clear();
     const auto tap = finish();
     const double clear = NCMOD.ZCLEAR, at[3] = {0, 0, clear};
-    {
-      std::ofstream out(dir_ / "START.NGC", std::ios::binary);
-      for (const auto& l : for_rs274(tap, start_lines, at, false)) out << l << "\n";
-    }
-    rs274::Result r = rs274::run(dir_ / "START.NGC");
+    rs274::Result r = run_lines(for_rs274(tap, start_lines, at, false));
     if (!r.moves.empty()) r.moves.erase(r.moves.begin());
     ncrules::Limits l;
     l.clearance = clear;
