@@ -10,8 +10,8 @@
 #include "drafting/spline.h"
 #include "drafting/offset.h"
 #include "drafting/textpath.h"
-#include "machining/lathe.h"
-#include "machining/pocket.h"
+#include "machining/lathe_command.h"
+#include "machining/pocket_command.h"
 
 void OTHMEN(int16_t& IRETCOD) {
   if (IRETCOD > ST_BACK) return;

@@ -18,8 +18,8 @@
 #include "core/store.h"
 #include "drafting/breakent.h"
 #include "drafting/offset.h"
-#include "machining/lathe.h"
-#include "machining/pocket.h"
+#include "machining/lathe_command.h"
+#include "machining/pocket_command.h"
 #include "platform/screen.h"
 
 namespace {

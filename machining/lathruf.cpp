@@ -18,7 +18,7 @@
 #include "core/prompt.h"
 #include "core/store.h"
 #include "core/view.h"
-#include "machining/lathe.h"
+#include "machining/lathe_command.h"
 #include "platform/screen.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // does not use is deleted. The parallel lines and the linking are worked out on records in
 // memory; the commands store what they give. Every stage that can fail does so before it
 // leaves anything behind.
-#include "machining/pocket.h"
+#include "machining/pocket_command.h"
 
 #include <algorithm>
 #include <array>

@@ -9,7 +9,7 @@
 #include "core/geom.h"
 #include "core/globals.h"
 #include "core/records.h"
-#include "toolpath/lathe.h"
+#include "toolpath/lathe_kernel.h"
 #include "toolpath/lathe_parts.h"
 
 namespace lathe {

@@ -1,7 +1,7 @@
 // The pieces the lathe kernel places a tool with, shared by the tool's contact
 // (lathe_contact.cpp) and the roughing (lathe_rough.cpp): the solid entities of the tool and
 // the walls read once into boxes, the contact tests and the slide that clears a tool. For those
-// two files only; everyone else uses lathe.h.
+// two files only; everyone else uses lathe_kernel.h.
 #pragma once
 #include <algorithm>
 #include <cmath>

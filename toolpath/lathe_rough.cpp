@@ -12,7 +12,7 @@
 #include "core/matrix.h"
 #include "core/records.h"
 #include "core/xform.h"
-#include "toolpath/lathe.h"
+#include "toolpath/lathe_kernel.h"
 #include "toolpath/lathe_parts.h"
 
 namespace {

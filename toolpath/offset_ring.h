@@ -5,8 +5,8 @@
 //
 // The library toolpath/ holds the geometry of tool paths on values: this offset ring, the scan
 // lines and the arc helpers hatching and the pocket share (scanline.h), the pocket's region,
-// scan lines, linking, one-chain step and jump rule (pocket.h), and the lathe's roughing levels
-// and the tool's contact (lathe.h). It stands on core/ and platform/ only; drafting/ and
+// scan lines, linking, one-chain step and jump rule (pocket_kernel.h), and the lathe's roughing levels
+// and the tool's contact (lathe_kernel.h). It stands on core/ and platform/ only; drafting/ and
 // machining/ call it, and their commands read the selection and append through the store.
 #pragma once
 #include <cstdint>

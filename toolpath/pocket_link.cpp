@@ -1,6 +1,6 @@
 // Linking the pocket's path: from the first parallel line along the boundary, turning alternately
 // left and right, runs joined by jumps, then the runs of their own.
-#include "toolpath/pocket.h"
+#include "toolpath/pocket_kernel.h"
 
 #include <algorithm>
 #include <array>

@@ -16,7 +16,7 @@
 #include "core/ends.h"
 #include "core/entfields.h"
 #include "core/matrix.h"
-#include "toolpath/pocket.h"
+#include "toolpath/pocket_kernel.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "toolpath/scanline.h"
 #include "toolpath/offset_ring.h"
 #include "platform/fields.h"
-#include "toolpath/pocket.h"
+#include "toolpath/pocket_kernel.h"
 
 namespace pocket::detail {
 namespace {

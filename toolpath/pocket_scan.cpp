@@ -1,6 +1,6 @@
 // The pocket's parallel lines: where each scan line crosses the boundary, judged at the pieces'
 // ends as at their middles, and the stretches inside it.
-#include "toolpath/pocket.h"
+#include "toolpath/pocket_kernel.h"
 
 #include <algorithm>
 #include <array>

@@ -12,7 +12,7 @@
 #include "core/entfields.h"
 #include "core/records.h"
 #include "judge.h"
-#include "machining/lathe.h"
+#include "machining/lathe_command.h"
 #include "profiles.h"
 
 namespace lathegen {

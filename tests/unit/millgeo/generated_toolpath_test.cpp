@@ -20,7 +20,7 @@
 #include "core/store.h"
 #include "toolpath/scanline.h"
 #include "geo_fixture.h"
-#include "machining/pocket.h"
+#include "machining/pocket_command.h"
 #include "tests/geocheck/geocheck.h"
 #include "tests/geocheck/shapes.h"
 #include "tests/support/generated.h"

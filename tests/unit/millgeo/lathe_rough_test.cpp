@@ -8,7 +8,7 @@
 
 #include "core/entfields.h"
 #include "core/menu.h"
-#include "machining/lathe.h"
+#include "machining/lathe_command.h"
 #include "tests/support/records.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Lathe roughing from scripted picks: the levels, the tool kept just clear of the shape at the
 // ends of every cut, the path joined end to end with shoulder sub-levels and merged straight
 // walls, and the refusals; the lathe tool drawn, erased and moved.
-#include "machining/lathe.h"
+#include "machining/lathe_command.h"
 
 #include <algorithm>
 #include <map>

@@ -11,7 +11,7 @@
 
 #include "core/chain.h"
 #include "geo_fixture.h"
-#include "machining/pocket.h"
+#include "machining/pocket_command.h"
 
 using namespace geotest;
 

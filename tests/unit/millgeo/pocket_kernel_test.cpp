@@ -11,7 +11,7 @@
 #include "core/ends.h"
 #include "core/menu.h"
 #include "core/records.h"
-#include "machining/pocket.h"
+#include "machining/pocket_command.h"
 #include "tests/support/records.h"
 
 namespace {

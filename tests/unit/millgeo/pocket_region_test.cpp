@@ -14,7 +14,7 @@
 
 #include "core/entfields.h"
 #include "core/records.h"
-#include "machining/pocket.h"
+#include "machining/pocket_command.h"
 #include "tests/geocheck/geocheck.h"
 #include "tests/geocheck/shapes.h"
 #include "tests/support/generated.h"

@@ -1,7 +1,7 @@
 // Pocketing from scripted picks: the path it leaves (parallel lines joined by boundary pieces
 // and dashed jumps, all on the path layer), the AUTO parameters, the parallel lines at tangents
 // and corners, and the refusals that leave the drawing as it was.
-#include "machining/pocket.h"
+#include "machining/pocket_command.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include "core/chain.h"
 #include "core/store.h"
 #include "geo_fixture.h"
-#include "machining/pocket.h"
+#include "machining/pocket_command.h"
 #include "tests/geocheck/shapes.h"
 #include "tests/support/generated.h"
 

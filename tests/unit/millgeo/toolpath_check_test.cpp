@@ -7,9 +7,9 @@
 #include <string>
 
 #include "geo_fixture.h"
-#include "machining/lathe.h"
+#include "machining/lathe_command.h"
 #include "drafting/offset.h"
-#include "machining/pocket.h"
+#include "machining/pocket_command.h"
 #include "tests/geocheck/geocheck.h"
 #include "tests/geocheck/shapes.h"
 

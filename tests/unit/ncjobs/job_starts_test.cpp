@@ -13,7 +13,7 @@
 #include <limits>
 
 #include "job_fixture.h"
-#include "machining/lathe.h"
+#include "machining/lathe_command.h"
 #include "machining/ncconv.h"
 #include "tests/support/ncreaders.h"
 

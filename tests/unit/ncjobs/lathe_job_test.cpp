@@ -5,7 +5,7 @@
 // radius as the second.
 #include "core/ends.h"
 #include "job_fixture.h"
-#include "machining/lathe.h"
+#include "machining/lathe_command.h"
 
 using namespace ncjobs;
 

@@ -5,7 +5,7 @@
 #include "core/ends.h"
 #include "drafting/offset.h"
 #include "job_fixture.h"
-#include "machining/pocket.h"
+#include "machining/pocket_command.h"
 #include "machining/toolmove.h"
 
 using namespace ncjobs;

@@ -1,6 +1,6 @@
 // Pocketing: the roughing path of a pocket drawn as entities, parallel lines across it joined
 // by pieces of its boundary and dashed jumps between stretches, for chain cutting to follow.
-// The geometry is worked out on records held in memory (toolpath/pocket.h); the commands read
+// The geometry is worked out on records held in memory (toolpath/pocket_kernel.h); the commands read
 // the selection, store what comes back and talk to the operator.
 #pragma once
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/records.h"
-#include "toolpath/pocket.h"
+#include "toolpath/pocket_kernel.h"
 
 // The command: a status above 10 from its function menu, the status of a cancelled pick or
 // value prompt, or that of the last routine called.

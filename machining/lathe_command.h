@@ -1,12 +1,12 @@
 // Lathe roughing: the command that takes an open shape and a closed tool from the operator's
-// picks and stores the roughing path the kernel (toolpath/lathe.h) works out for them, drawn
+// picks and stores the roughing path the kernel (toolpath/lathe_kernel.h) works out for them, drawn
 // as entities for chain cutting. Also the lathe tool of the NC job, drawn at the tool position
 // (core/lathetool.h).
 #pragma once
 #include <cstdint>
 
 #include "core/lathetool.h"
-#include "toolpath/lathe.h"
+#include "toolpath/lathe_kernel.h"
 
 // The command: the status of a cancelled pick or prompt, or that of the last message.
 void LATHRUF(int16_t& IRETCOD);

@@ -2,7 +2,7 @@
 // across a boundary, and the linking of lines and boundary pieces into a path (the jump rules,
 // entering rings and open chains, the runs of their own: pocket_link.h), laid as one chain for
 // the chain cut (pocket_chain.h) and kept clear of jumps drawn over lines (pocket_walk.h). Reads
-// and writes no table: the command POCKET (machining/pocket.h) reads the selection, calls these
+// and writes no table: the command POCKET (machining/pocket_command.h) reads the selection, calls these
 // and appends what they give through the store. Part of toolpath/, which stands on core/ and
 // platform/ only (see offset_ring.h).
 #pragma once
