@@ -484,7 +484,12 @@ void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
       c.read_mouse(ie, moved);
     }
     if (c.code != 0 && ie == 1) {
-      if (c.command_key(moved)) continue;
+      if (c.command_key(moved)) {
+        // A zoom at the cursor: the point under it is another now, and the read-out says so
+        // before the next event.
+        c.follow();
+        continue;
+      }
       if (c.done) break;
     } else if (c.code != 0) {
       if (c.extended_key(moved)) break;

@@ -376,6 +376,33 @@ TEST_F(Cursor, ToolPicturesComeOffAgainOnEveryScreen) {
   }
 }
 
+// After a zoom at the cursor the read-out shows the point now under the cursor at once, before
+// the mouse moves again, on every screen.
+TEST_F(Cursor, ReadOutFollowsAZoomAtTheCursorAtOnce) {
+  const std::string dump =
+      (std::filesystem::temp_directory_path() / ("dm_zoomread_" + std::to_string(::getpid()) + ".txt")).string();
+  for (const ScreenMode& m : kScreens) {
+    SCOPED_TRACE("mode " + std::to_string(m.mode));
+    SetUp();
+    use_screen(m);
+    CURSDAT.CURPY = 99.0f;
+    CURMODE.ICRSON = 1;
+    auto p = prompt("PICK");
+    feed("mouse 10 0\nkey 43\ncells " + dump + "\nkey space");
+    float x, y;
+    int16_t ir;
+    GETCURS(p, x, y, ir);
+    EXPECT_FLOAT_EQ(CURSTAT.SCALE, 0.75f);
+    std::ifstream f(dump);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(f, l);) lines.push_back(l);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].substr(0, 12), cursor::readout("XC=", x));
+    EXPECT_EQ(lines[lines.size() - 1].substr(0, 12), cursor::readout("YC=", y));
+    std::filesystem::remove(dump);
+  }
+}
+
 TEST_F(Cursor, OrthogonalBandFollowsTheLongerAxis) {
   const int16_t ac = 369, ar = 174;
   float ax, ay;
