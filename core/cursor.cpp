@@ -354,11 +354,15 @@ struct CursorCall {
       case '.': {
         // The bar comes off while the entity is erased, so that the part of the entity
         // under the bar does not come back when the bar goes.
+        // So does a moving figure: the erased entity and the bar laid again would otherwise
+        // take its flipped pixels for their own, and they would stay when it goes.
         const bool bar = g_bar.held();
         if (!animate) BOXCURS(0);
+        if (animate) feedback(X, Y, 0);
         if (bar) g_bar.put_back();
         DELLAST();
         if (bar) show_prompt(std::string(saved, PROMPT_LEN));
+        if (animate) feedback(X, Y, 1);
         if (!animate) BOXCURS(1);
         break;
       }

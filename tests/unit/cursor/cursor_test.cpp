@@ -403,6 +403,61 @@ TEST_F(Cursor, ReadOutFollowsAZoomAtTheCursorAtOnce) {
   }
 }
 
+// A figure leaves no trace whatever is written under it while it shows: the read-out rewritten
+// at each move in the menu column, the prompt bar laid again and an entity erased by the point
+// key. The same moves with the figure and without it give the same screen, on every screen.
+TEST_F(Cursor, FigureLeavesNoTraceOfWhatWasWrittenUnderIt) {
+  struct Case {
+    const char* name;
+    int16_t box, arrow;
+    const char* keys;
+  } cases[] = {
+      {"band over the read-out", BOX_LINE, 0, "mouse 30 -20\nmouse -50 10\nmouse 7 7\nkey space"},
+      {"box over the read-out", BOX_RECT, 0, "mouse 30 -20\nmouse -50 10\nmouse 7 7\nkey space"},
+      {"view box over the read-out", 0, ARROW_VIEW, "mouse 30 -20\nmouse -50 10\nmouse 7 7\nkey space"},
+      {"band over an erased entity", BOX_LINE, 0, "mouse 30 -20\ntype .\nmouse 7 7\nkey space"},
+      {"view box over an erased entity", 0, ARROW_VIEW, "mouse 30 -20\ntype .\nmouse 7 7\nkey space"},
+  };
+  for (const ScreenMode& m : kScreens) {
+    if (m.mode == scr::MODE_CGA) continue;  // not animated there: drawn once, nothing written under it
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(m.mode));
+      std::vector<uint8_t> screens[2];
+      for (int with = 0; with < 2; ++with) {
+        SetUp();
+        use_screen(m);
+        for (const Eva& e : {test_line(-20, -20, 300, 120), test_line(200, 60, 240, 100)}) {
+          DRAWENT(e, 1);
+          add(e);
+        }
+        CURMODE.ICRSON = 1;
+        CURSDAT.CURPX = 200.0f;
+        CURSDAT.CURPY = 60.0f;
+        // The band's anchor in the menu column, over the read-out's rows.
+        view_world(-90.0f, 8.0f, CURSDAT.XLSTPNT, CURSDAT.YLSTPNT);
+        if (with == 1) {
+          CURMODE.IBOX = c.box;
+          CURMODE.IARROW = c.arrow;
+        }
+        auto p = prompt("PICK");
+        feed(c.keys);
+        float x, y;
+        int16_t ir;
+        GETCURS(p, x, y, ir);
+        EXPECT_EQ(ir, 0);
+        screens[with] = screen();
+      }
+      std::size_t changed = 0;
+      std::string where;
+      for (std::size_t i = 0; i < screens[0].size(); ++i)
+        if (screens[0][i] != screens[1][i] && ++changed < 6)
+          where += " (" + std::to_string(i % static_cast<std::size_t>(scr::width())) + ", " +
+                   std::to_string(scr::height() - 1 - static_cast<int>(i / static_cast<std::size_t>(scr::width()))) + ")";
+      EXPECT_EQ(changed, 0u) << "first pixels that differ (x, y upward):" << where;
+    }
+  }
+}
+
 TEST_F(Cursor, OrthogonalBandFollowsTheLongerAxis) {
   const int16_t ac = 369, ar = 174;
   float ax, ay;
