@@ -405,7 +405,8 @@ TEST_F(Cursor, ReadOutFollowsAZoomAtTheCursorAtOnce) {
 
 // A figure leaves no trace whatever is written under it while it shows: the read-out rewritten
 // at each move in the menu column, the prompt bar laid again and an entity erased by the point
-// key. The same moves with the figure and without it give the same screen, on every screen.
+// key. The same moves with the figure and without it give the same screen, on every screen (the
+// two-colour one, where the figure stands still, included).
 TEST_F(Cursor, FigureLeavesNoTraceOfWhatWasWrittenUnderIt) {
   struct Case {
     const char* name;
@@ -419,7 +420,6 @@ TEST_F(Cursor, FigureLeavesNoTraceOfWhatWasWrittenUnderIt) {
       {"view box over an erased entity", 0, ARROW_VIEW, "mouse 30 -20\ntype .\nmouse 7 7\nkey space"},
   };
   for (const ScreenMode& m : kScreens) {
-    if (m.mode == scr::MODE_CGA) continue;  // not animated there: drawn once, nothing written under it
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(m.mode));
       std::vector<uint8_t> screens[2];
