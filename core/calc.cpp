@@ -3,6 +3,7 @@
 // handed on.
 #include "core/calc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -386,6 +387,30 @@ void put(int16_t col, int16_t row, int16_t ch) {
   QTYPE(ch, CURMODE.IMENCLR);
 }
 
+// The calculator line's cells: the bad-expression message from column 60 to 72 (blanked up to
+// 73), and nothing past the row's last column, so that nothing runs on into the row below.
+constexpr int16_t MSG_COL = 60, MSG_END = 74, LAST_COL = 79;
+
+// Blanks the cells from column `from` up to the one before `to`, on this row only.
+void blank_to(int16_t from, int16_t to, int16_t row) {
+  to = std::min<int16_t>(to, LAST_COL + 1);
+  if (to > from) QQSTR(from, row, "", static_cast<int16_t>(to - from), CURMODE.IMENCLR);
+}
+
+// The result as the line shows it: six decimals, fewer where the cells left on the row
+// (room) are not enough; asterisks, as in a number field too narrow for it, where even the
+// whole figure does not fit.
+std::string result_text(float v, int room) {
+  std::string shown;
+  for (int d = 6; d >= 0; --d) {
+    const std::string f = fld::fmt_f(v, 15, d);
+    const std::size_t first = f.find_first_not_of(' ');
+    shown = first == std::string::npos ? std::string() : f.substr(first);
+    if (static_cast<int>(shown.size()) <= room) return shown;
+  }
+  return std::string(static_cast<std::size_t>(std::max(room, 0)), '*');
+}
+
 // One code from the keyboard and mouse: waits until there is a key or a button.
 int16_t next_code() {
   for (;;) {
@@ -404,8 +429,10 @@ void CALCFLD(int16_t ITYPE, int16_t COL, int16_t ROW, float& VALUE, int16_t& IRE
   const int16_t colour = CURMODE.IMENCLR;
   // The field is worked in text cells, so that each typed character takes the next cell also
   // where the caller names its place in pixels (the Hercules page).
+  // The '?' stands on the field's ninth cell on every screen: the field then keeps to the
+  // cells of the menu column that the menu's next clearing blanks (left of its separator).
   const TextCell at = cell_of(COL, ROW);
-  const int16_t qcol = herc_mode() ? cell_of(70, ROW).col : static_cast<int16_t>(at.col + 8);
+  const int16_t qcol = static_cast<int16_t>(at.col + 8);
   COL = at.col;
   ROW = at.row;
   const bool defaulted = ITYPE == MK_VALSHOWN;
@@ -475,12 +502,11 @@ restart:
       if (c == '.') point = true;
       if (c == '/') slash = true;
       if (defaulted && !typed_any) {
-        // What is typed replaces the default. The menu shows it from the field's first cell, on
-        // the Hercules page from the cell before it (shown at pixel 83, typed from 91), up to ten
-        // characters long.
-        if (herc_mode()) put(static_cast<int16_t>(COL - 1), ROW, ' ');
-        const int16_t rest = herc_mode() ? 8 : static_cast<int16_t>(qcol - COL - 2);
-        QQSTR(static_cast<int16_t>(COL + 2), ROW, "", rest, colour);
+        // What is typed replaces the default, which the menu shows from the field's first cell
+        // and which may be ten characters long: its rest goes, on both sides of the '?'.
+        QQSTR(static_cast<int16_t>(COL + 2), ROW, "", static_cast<int16_t>(qcol - COL - 2), colour);
+        QQSTR(static_cast<int16_t>(qcol + 1), ROW, "", static_cast<int16_t>(MENU_VALUE_WIDTH - (qcol + 1 - COL)),
+              colour);
       }
       typed_any = true;
       if (text.size() < 9) continue;
@@ -585,15 +611,15 @@ void CALC(float& VALUE, int16_t& IRET) {
         if (r != 0) {
           const std::string msg = fld::pad(hooked("BAD EQUATION!  "), 15);
           QBEEP();
-          QQSTR(60, row, msg, 13, colour);
+          QQSTR(MSG_COL, row, msg, 13, colour);
           next_code();
-          QQSTR(static_cast<int16_t>(ecol + len), row, "", static_cast<int16_t>(74 - ecol - len), colour);
+          // A long expression runs under the message: it is written again where it stood.
+          QQSTR(ecol, row, line, len, colour);
+          blank_to(static_cast<int16_t>(ecol + len), MSG_END, row);
           continue;
         }
         VALUE = v;
-        const std::string f = fld::fmt_f(v, 15, 6);
-        const std::size_t first = f.find_first_not_of(' ');
-        const std::string shown = first == std::string::npos ? std::string() : f.substr(first);
+        const std::string shown = result_text(v, static_cast<int>(LAST_COL - (ecol + len)));
         rlen = static_cast<int16_t>(shown.size());
         QQSTR(static_cast<int16_t>(ecol + len + 1), row, shown, rlen, colour);
         done = true;
@@ -616,12 +642,14 @@ void CALC(float& VALUE, int16_t& IRET) {
     for (;;) {
       const int16_t c = next_code();
       if (c == 8) {
-        QQSTR(static_cast<int16_t>(ecol + len), row, "", static_cast<int16_t>(74 - ecol - len), colour);
+        // The '=' and the result go, also where a result reached past the message's place.
+        blank_to(static_cast<int16_t>(ecol + len), std::max<int16_t>(MSG_END, static_cast<int16_t>(ecol + len + 1 + rlen)),
+                 row);
         rlen = 0;
         break;
       }
       if (c == KEY_ENTER) {
-        QQSTR(lcol, row, "", static_cast<int16_t>(13 + len + rlen), colour);
+        blank_to(lcol, static_cast<int16_t>(lcol + 13 + len + rlen), row);
         return;
       }
     }

@@ -143,17 +143,23 @@ void DRWSEGS(const PixSeg* segs, int count, int16_t colour) {
   }
 }
 
+// A colour of 128 or more flips each pixel, as on every other screen, so that a figure drawn
+// twice (the cursor's feedback, a dragged text, the tool marks) leaves the page as it was;
+// any other colour of 1 or more sets it, 0 or less clears it.
 void HGCLINE(int16_t c1, int16_t r1, int16_t c2, int16_t r2, int16_t colour) {
   constexpr int W = 720, H = 348;
+  const bool xr = colour >= 128;
   uint8_t* mem = scr::pixels_in(c1, r1, c2, r2);
   if (mem == nullptr || scr::width() != W || scr::height() != H) {
-    QLINE(c1, r1, c2, r2, static_cast<int16_t>(colour >= 1 ? 1 : 0));
+    QLINE(c1, r1, c2, r2, static_cast<int16_t>(xr ? 129 : colour >= 1 ? 1 : 0));
     return;
   }
   const uint8_t value = colour >= 1 ? 1 : 0;
   walk(c1, (H - 1) - r1, c2, (H - 1) - r2, [&](int x, int r) {
     // Column 0 and the top row are never written.
-    if (x > 0 && x < W && r > 0 && r < H)
-      mem[static_cast<std::size_t>(r) * W + static_cast<std::size_t>(x)] = value;
+    if (x > 0 && x < W && r > 0 && r < H) {
+      uint8_t& p = mem[static_cast<std::size_t>(r) * W + static_cast<std::size_t>(x)];
+      p = xr ? static_cast<uint8_t>(p ^ 1) : value;
+    }
   });
 }

@@ -16,6 +16,7 @@
 #include "core/records.h"
 #include "core/xform.h"
 #include "platform/fields.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -40,8 +41,48 @@ struct PixelFigure {
   }
   void show() {
     colour = xor_colour();
+    keep_to_drawing_area();
     paint();
     drawn = true;
+  }
+
+ private:
+  // The lines are cut to the drawing area, as the records' lines are by the view window: over
+  // the menu column the read-out is written again at every move, and a glyph written over
+  // flipped pixels would come back flipped when the figure goes. The cut segments are the ones
+  // kept, so that erasing repeats the very same lines.
+  void keep_to_drawing_area() {
+    const double xmin = CURMODE.IXMENADD, xmax = scr::width() - 1, ymin = 0.0, ymax = scr::height() - 1;
+    std::vector<Seg> kept;
+    for (const Seg& s : segs) {
+      const double x1 = s.c1, y1 = s.r1, dx = s.c2 - x1, dy = s.r2 - y1;
+      double t0 = 0.0, t1 = 1.0;
+      bool visible = true;
+      // Liang-Barsky: each side narrows the part of the segment inside it.
+      auto side = [&](double p, double q) {
+        if (p == 0.0) {
+          if (q < 0.0) visible = false;
+          return;
+        }
+        const double t = q / p;
+        if (p < 0.0) {
+          if (t > t1) visible = false;
+          if (t > t0) t0 = t;
+        } else {
+          if (t < t0) visible = false;
+          if (t < t1) t1 = t;
+        }
+      };
+      side(-dx, x1 - xmin);
+      side(dx, xmax - x1);
+      side(-dy, y1 - ymin);
+      side(dy, ymax - y1);
+      if (!visible) continue;
+      auto at = [](double v, double lo, double hi) { return fld::nint16(std::clamp(v, lo, hi)); };
+      kept.push_back({at(x1 + t0 * dx, xmin, xmax), at(y1 + t0 * dy, ymin, ymax), at(x1 + t1 * dx, xmin, xmax),
+                      at(y1 + t1 * dy, ymin, ymax)});
+    }
+    segs = std::move(kept);
   }
 };
 

@@ -199,6 +199,7 @@ struct CursorCall {
   int16_t code = 0, last_code = 0;
   double ts = 1.0, kx = 0.0, ky = 0.0, ox = 0.0, oy = 0.0;
   float shown_x = 0.0f, shown_y = 0.0f;
+  float figure_x = 0.0f, figure_y = 0.0f;  // where the figure was drawn when the call started
   bool shown = false;  // no read-out written yet in this call
   bool done = false;
 
@@ -249,7 +250,11 @@ struct CursorCall {
     animate = (CURMODE.IBOX != 0 || CURMODE.IARROW != 0) && CONFIG.ISCRN != scr::MODE_CGA;
     // In the two-colour mode the figure is not animated: it is drawn once here and taken off
     // at the end, so that the screen is left as it was.
-    if (CURMODE.IBOX != 0 || CURMODE.IARROW != 0) feedback(X, Y, 1);
+    if (CURMODE.IBOX != 0 || CURMODE.IARROW != 0) {
+      feedback(X, Y, 1);
+      figure_x = X;
+      figure_y = Y;
+    }
     if (!animate) {
       BOXINIT(3, 0);
       BOXMOVE(10, 10);
@@ -354,11 +359,17 @@ struct CursorCall {
       case '.': {
         // The bar comes off while the entity is erased, so that the part of the entity
         // under the bar does not come back when the bar goes.
+        // So does a moving figure: the erased entity and the bar laid again would otherwise
+        // take its flipped pixels for their own, and they would stay when it goes.
+        // A figure that does not follow the cursor stands again where it was drawn.
         const bool bar = g_bar.held();
+        const bool figure = CURMODE.IBOX != 0 || CURMODE.IARROW != 0;
         if (!animate) BOXCURS(0);
+        if (figure) feedback(X, Y, 0);
         if (bar) g_bar.put_back();
         DELLAST();
         if (bar) show_prompt(std::string(saved, PROMPT_LEN));
+        if (figure) feedback(animate ? X : figure_x, animate ? Y : figure_y, 1);
         if (!animate) BOXCURS(1);
         break;
       }
@@ -484,7 +495,12 @@ void GETCURS(std::array<char, 40>& PROMPT, float& X, float& Y, int16_t& IRETCOD)
       c.read_mouse(ie, moved);
     }
     if (c.code != 0 && ie == 1) {
-      if (c.command_key(moved)) continue;
+      if (c.command_key(moved)) {
+        // A zoom at the cursor: the point under it is another now, and the read-out says so
+        // before the next event.
+        c.follow();
+        continue;
+      }
       if (c.done) break;
     } else if (c.code != 0) {
       if (c.extended_key(moved)) break;

@@ -55,8 +55,11 @@ void draw_point(const Eva& eva, int16_t colour) {
 
 int16_t px16(double v) { return fld::nint16(v); }
 
-// A line of display width w: a band with round ends, filled in 7 and bordered in 14.
-void draw_wide(int16_t c1, int16_t r1, int16_t c2, int16_t r2, float w) {
+// A line of display width w: a band with round ends, filled in 7 and bordered in 14; erased
+// (colour 0 or less) the whole band goes. A figure drawn by exclusive-or shows such a line as
+// a plain line (the caller's choice): the band's overlapping parts would not flip back alike.
+void draw_wide(int16_t c1, int16_t r1, int16_t c2, int16_t r2, float w, int16_t colour) {
+  const int16_t fill = colour > 0 ? int16_t{7} : int16_t{0}, border = colour > 0 ? int16_t{14} : int16_t{0};
   const double pi = PI_D();
   const double h = static_cast<double>(w) * CURSTAT.SCLPIXX / 2.0;
   double dx = c2 - c1, dy = r2 - r1;
@@ -75,21 +78,21 @@ void draw_wide(int16_t c1, int16_t r1, int16_t c2, int16_t r2, float w) {
     xs[k] = px16(c1 + h * std::cos(t));
     ys[k] = px16(r1 + h * std::sin(t));
   }
-  QPAINT(xs, ys, 10, 7, 14);
+  QPAINT(xs, ys, 10, fill, border);
   const int16_t nx = px16(h * -dy), ny = px16(h * dx);
   int16_t bx[4] = {static_cast<int16_t>(c1 + nx), static_cast<int16_t>(c1 - nx),
                    static_cast<int16_t>(c2 - nx), static_cast<int16_t>(c2 + nx)};
   int16_t by[4] = {static_cast<int16_t>(r1 + ny), static_cast<int16_t>(r1 - ny),
                    static_cast<int16_t>(r2 - ny), static_cast<int16_t>(r2 + ny)};
-  QPAINT(bx, by, 4, 7, 14);
-  DRWLIN(bx[0], by[0], bx[1], by[1], 7);
+  QPAINT(bx, by, 4, fill, border);
+  DRWLIN(bx[0], by[0], bx[1], by[1], fill);
   for (int k = 0; k < 10; ++k) {
     const double t = a - pi / 2 + k * pi / 9;
     xs[k] = px16(c2 + h * std::cos(t));
     ys[k] = px16(r2 + h * std::sin(t));
   }
-  QPAINT(xs, ys, 10, 7, 14);
-  DRWLIN(xs[0], ys[0], xs[9], ys[9], 7);
+  QPAINT(xs, ys, 10, fill, border);
+  DRWLIN(xs[0], ys[0], xs[9], ys[9], fill);
 }
 
 void draw_line(const Eva& eva, int16_t colour) {
@@ -104,8 +107,8 @@ void draw_line(const Eva& eva, int16_t colour) {
     QDASH(2, c1, r1, c2, r2, colour);
   else if (hercules())
     HGCLINE(c1, r1, c2, r2, colour);
-  else if (line_width(eva) > 0.0f)
-    draw_wide(c1, r1, c2, r2, line_width(eva));
+  else if (line_width(eva) > 0.0f && colour < 128)
+    draw_wide(c1, r1, c2, r2, line_width(eva), colour);
   else
     DRWLIN(c1, r1, c2, r2, colour);
 }
@@ -191,7 +194,10 @@ int16_t display_type(const Eva& eva) {
 }
 
 int16_t entity_colour(const Eva& eva, int16_t mode) {
-  if (hercules()) return mode;
+  // A record stored in an exclusive-or colour (the milling tool marker) is drawn by
+  // exclusive-or on every screen, or its erasing would leave its pixels behind.
+  const bool xor_record = mode == 1 && fld::nint16(colour_no(eva)) >= 128;
+  if (hercules()) return xor_record ? int16_t{129} : mode;
   int16_t colour = mode;
   if (mode == 2) {
     colour = CURMODE.IPICKCLR;
@@ -201,7 +207,7 @@ int16_t entity_colour(const Eva& eva, int16_t mode) {
   }
   // The two-colour screen draws everything in colour 1; an exclusive-or colour stays one, or a
   // dragged figure could never be taken off again.
-  if (CONFIG.ISCRN == scr::MODE_CGA && mode > 0) colour = mode >= 128 ? int16_t{129} : int16_t{1};
+  if (CONFIG.ISCRN == scr::MODE_CGA && mode > 0) colour = colour >= 128 || xor_record ? int16_t{129} : int16_t{1};
   return colour;
 }
 

@@ -36,8 +36,14 @@ bool choice_kind(int16_t k) { return k == MK_CHOOSE || k == MK_NUMBERED || k == 
 int16_t label_col() { return herc() ? 1 : 0; }
 int16_t step_choice() { return herc() ? 12 : 1; }
 int16_t step_value() { return herc() ? 24 : 2; }
-int16_t value_col_shown() { return herc() ? 83 : 2; }
-int16_t value_col_edit() { return herc() ? 91 : 2; }
+// A value stands from cell 2 of its row on every screen, so that a shown value (ten cells at
+// most) and the value field (nine) keep to the twelve cells of the menu column, which the next
+// menu blanks, and leave its separator alone. The Hercules page's rows here are pixel rows, so
+// the column is given as a pixel column too.
+constexpr int16_t HERC_CELL_WIDTH = 9;
+int16_t value_col() { return herc() ? static_cast<int16_t>(2 * HERC_CELL_WIDTH) : int16_t{2}; }
+int16_t value_col_shown() { return value_col(); }
+int16_t value_col_edit() { return value_col(); }
 int16_t extra_row() { return herc() ? 181 : (vga() ? 18 : 13); }
 
 void write_label(int16_t col, int16_t row, const char* label) {

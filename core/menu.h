@@ -124,6 +124,7 @@ void DIGHOOK(int16_t ICODE, float X, float Y, char& CH, int16_t& IRET);
 // show a value.
 std::string MENUSHORT(float VALUE);
 std::string MENUTRIM(float VALUE);
+constexpr int16_t MENU_VALUE_WIDTH = 10;  // cells a shown value takes at most
 
 // The nine labels of the second main-menu page, obtained once from the page filler.
 void MENUPAGE2(char (*&LABELS)[12]);

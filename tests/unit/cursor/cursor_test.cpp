@@ -5,6 +5,9 @@
 #include "core/cursor.h"
 #include "core/entfields.h"
 #include "core/font.h"
+#include "core/lathetool.h"
+#include "core/ncrecords.h"
+#include "machining/millmenu.h"
 #include "core/prompt.h"
 #include "platform/input.h"
 #include "screen_fixture.h"
@@ -215,80 +218,243 @@ TEST_F(Cursor, PlusAndMinusStopAtTheScaleLimits) {
   }
 }
 
-// Every feedback figure, moved about and taken off, leaves the screen as it was.
+// The screens the figures are drawn on: each with the drawing area and menu column the start-up
+// gives it, redrawn in its mode.
+struct ScreenMode {
+  int16_t mode, horres, verres, menuadd;
+};
+constexpr ScreenMode kScreens[] = {
+    {scr::MODE_EGA, 539, 349, 100}, {scr::MODE_EGA200, 539, 199, 100}, {scr::MODE_CGA, 539, 199, 100},
+    {scr::MODE_VGA, 539, 479, 100}, {scr::MODE_HERC, 608, 348, 112},
+};
+void use_screen(const ScreenMode& m) {
+  CONFIG.ISCRN = m.mode;
+  CONFIG.IHORRES = m.horres;
+  CONFIG.IVERRES = m.verres;
+  CURMODE.IXMENADD = m.menuadd;
+  REDRAW(0);
+}
+
+// Every feedback figure, moved about and taken off, leaves the screen as it was, on every
+// screen: over lines, an arc and a wide line, dragging a text, a dimension or a selection that
+// holds a wide line.
 TEST_F(Cursor, FeedbackFiguresLeaveTheScreenAsItWas) {
   CHRFONT.NUMCOR['A'][2] = 1000;
   struct Case {
     int16_t box, arrow;
-  } cases[] = {{BOX_RECT, 0},     {BOX_LINE, 0},    {BOX_ORTHO, 0},  {0, ARROW_TRACK},       {0, ARROW_VIEW},
-               {0, ARROW_ENTITY}, {0, ARROW_CROSS}, {0, ARROW_DRAG}, {BOX_RECT, ARROW_CROSS}};
-  for (const Case& c : cases) {
-    SetUp();
-    // Something drawn under the figures.
-    for (const Eva& e : {test_line(240, 190, 280, 230), test_line(230, 210, 290, 205)}) DRAWENT(e, 1), add(e);
-    Eva arc{};
-    arc_radius(arc) = 15;
-    arc_start(arc) = 0;
-    arc_end(arc) = 6.2831853f;
-    arc_cx(arc) = 250;
-    arc_cy(arc) = 200;
-    set_type(arc, ENT_ARC);
-    DRAWENT(arc, 1);
-    add(arc);
-    // A text being placed, and two lines picked up for dragging (hidden, not on the screen).
-    TXTDAT.NUMTXT = 1;
-    fld::set_text(TXTDAT.TXTSTR[0], "AAA");
-    Eva text{};
-    text_index(text) = 1;
-    text_x(text) = 257;
-    text_y(text) = 207.5f;
-    set_type(text, ENT_TEXT + ENT_PLACING);
-    char_size(text) = 0.5f;
-    const int16_t t = add(text);
-    Eva d1 = test_line(250, 200, 260, 200), d2 = test_line(260, 200, 260, 215);
-    set_type(d1, ENT_LINE + ENT_HIDDEN);
-    set_type(d2, ENT_LINE + ENT_HIDDEN);
-    SLCTPTR.NUMPTR = 2;
-    SLCTPTR.IPTRS[0] = add(d1);
-    SLCTPTR.IPTRS[1] = add(d2);
-    SLCTPTR.ICURSLCT = c.arrow == ARROW_ENTITY ? t : 1;
-    CURSDAT.XLSTPNT = 240;
-    CURSDAT.YLSTPNT = 190;
+    bool dimension;  // the dragged entity is a dimension, not a text
+  } cases[] = {{BOX_RECT, 0, false},     {BOX_LINE, 0, false},    {BOX_ORTHO, 0, false},
+               {0, ARROW_TRACK, false},  {0, ARROW_VIEW, false},  {0, ARROW_ENTITY, false},
+               {0, ARROW_ENTITY, true},  {0, ARROW_CROSS, false}, {0, ARROW_DRAG, false},
+               {BOX_RECT, ARROW_CROSS, false}};
+  for (const ScreenMode& m : kScreens) {
+    for (const Case& c : cases) {
+      SetUp();
+      use_screen(m);
+      // Something drawn under the figures.
+      Eva wide = test_line(235, 180, 300, 185);
+      line_width(wide) = 2.0f;
+      for (const Eva& e : {test_line(240, 190, 280, 230), test_line(230, 210, 290, 205), wide}) DRAWENT(e, 1), add(e);
+      Eva arc{};
+      arc_radius(arc) = 15;
+      arc_start(arc) = 0;
+      arc_end(arc) = 6.2831853f;
+      arc_cx(arc) = 250;
+      arc_cy(arc) = 200;
+      set_type(arc, ENT_ARC);
+      DRAWENT(arc, 1);
+      add(arc);
+      // A text or a dimension being placed, and two lines picked up for dragging (hidden, not
+      // on the screen), one of them wide.
+      TXTDAT.NUMTXT = 1;
+      fld::set_text(TXTDAT.TXTSTR[0], "AAA");
+      Eva placed{};
+      if (c.dimension) {
+        dim_x1(placed) = 250;
+        dim_y1(placed) = 200;
+        dim_x2(placed) = 265;
+        dim_y2(placed) = 200;
+        set_type(placed, ENT_DIMRAD + ENT_PLACING);
+      } else {
+        text_index(placed) = 1;
+        text_x(placed) = 257;
+        text_y(placed) = 207.5f;
+        set_type(placed, ENT_TEXT + ENT_PLACING);
+      }
+      char_size(placed) = 0.5f;
+      const int16_t t = add(placed);
+      Eva d1 = test_line(250, 200, 260, 200), d2 = test_line(260, 200, 260, 215);
+      line_width(d2) = 3.0f;
+      set_type(d1, ENT_LINE + ENT_HIDDEN);
+      set_type(d2, ENT_LINE + ENT_HIDDEN);
+      SLCTPTR.NUMPTR = 2;
+      SLCTPTR.IPTRS[0] = add(d1);
+      SLCTPTR.IPTRS[1] = add(d2);
+      SLCTPTR.ICURSLCT = c.arrow == ARROW_ENTITY ? t : 1;
+      CURSDAT.XLSTPNT = 240;
+      CURSDAT.YLSTPNT = 190;
 
-    const auto before = screen();
-    CURMODE.IBOX = c.box;
-    CURMODE.IARROW = c.arrow;
-    auto p = prompt("KEEP MENU");
-    feed("mouse 30 -20\nmouse -50 10\next left\nmouse 7 7\nkey 56\nkey space");
-    float x, y;
-    int16_t ir;
-    GETCURS(p, x, y, ir);
-    EXPECT_EQ(ir, 0);
-    EXPECT_EQ(CURMODE.IBOX, 0);
-    EXPECT_EQ(CURMODE.IARROW, 0);
-    EXPECT_TRUE(screen() == before) << "box " << c.box << " arrow " << c.arrow;
+      const auto before = screen();
+      CURMODE.IBOX = c.box;
+      CURMODE.IARROW = c.arrow;
+      auto p = prompt("KEEP MENU");
+      feed("mouse 30 -20\nmouse -50 10\next left\nmouse 7 7\nkey 56\nkey space");
+      float x, y;
+      int16_t ir;
+      GETCURS(p, x, y, ir);
+      EXPECT_EQ(ir, 0);
+      EXPECT_EQ(CURMODE.IBOX, 0);
+      EXPECT_EQ(CURMODE.IARROW, 0);
+      const auto after = screen();
+      std::size_t changed = 0;
+      for (std::size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
+      EXPECT_EQ(changed, 0u) << "mode " << m.mode << " box " << c.box << " arrow " << c.arrow << " dimension "
+                             << c.dimension;
+    }
   }
 }
 
 // The figures really show while the cursor moves: drawn once they change the screen, drawn
-// again they restore it.
+// again they restore it, on every screen.
 TEST_F(Cursor, EachFigureShowsAndComesOffAgain) {
-  SLCTPTR.ICURSLCT = add(test_line(200, 150, 300, 150));
-  SLCTPTR.NUMPTR = 1;
-  SLCTPTR.IPTRS[0] = 1;
   struct Case {
     const char* name;
     void (*draw)(float, float, int16_t);
   } cases[] = {{"track", CURTRACK}, {"view box", DRAGBOX}, {"cross", CURCROSS}, {"drag", CURDRAG}};
-  for (const Case& c : cases) {
+  for (const ScreenMode& m : kScreens) {
+    SetUp();
+    use_screen(m);
+    SLCTPTR.ICURSLCT = add(test_line(200, 150, 300, 150));
+    SLCTPTR.NUMPTR = 1;
+    SLCTPTR.IPTRS[0] = 1;
+    DRAWENT(test_line(200, 140, 300, 190), 1);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(m.mode));
+      const auto before = screen();
+      c.draw(290.0f, 160.0f, 1);
+      EXPECT_FALSE(screen() == before);
+      c.draw(280.0f, 170.0f, 2);
+      c.draw(0.0f, 0.0f, 0);
+      EXPECT_TRUE(screen() == before);
+      c.draw(0.0f, 0.0f, 0);  // nothing drawn: nothing erased
+      EXPECT_TRUE(screen() == before);
+    }
+  }
+}
+
+// The tool pictures of the NC output, the lathe tool and the milling tool marker, drawn over the
+// drawing and taken off again leave it as it was, on every screen.
+TEST_F(Cursor, ToolPicturesComeOffAgainOnEveryScreen) {
+  for (const ScreenMode& m : kScreens) {
+    SCOPED_TRACE("mode " + std::to_string(m.mode));
+    SetUp();
+    use_screen(m);
+    for (const Eva& e : {test_line(200, 140, 300, 190), test_line(240, 120, 250, 230)}) {
+      DRAWENT(e, 1);
+      add(e);
+    }
     const auto before = screen();
-    c.draw(290.0f, 160.0f, 1);
-    EXPECT_FALSE(screen() == before) << c.name;
-    c.draw(280.0f, 170.0f, 2);
-    c.draw(0.0f, 0.0f, 0);
-    EXPECT_TRUE(screen() == before) << c.name;
-    c.draw(0.0f, 0.0f, 0);  // nothing drawn: nothing erased
-    EXPECT_TRUE(screen() == before) << c.name;
+    // A lathe tool of two lines, its reference point at its tip, moved along.
+    NCRUN.NUMTLPTR = 2;
+    const Eva t1 = test_line(240, 170, 260, 170), t2 = test_line(240, 170, 245, 190);
+    std::copy(t1.begin(), t1.end(), NCRUN.TOOLEVA[0].begin());
+    std::copy(t2.begin(), t2.end(), NCRUN.TOOLEVA[1].begin());
+    NCRUN.TOOLREF = {240.0f, 170.0f, 0.0f};
+    TOOLSHAPE(245.0f, 165.0f, 1);
+    EXPECT_FALSE(screen() == before);
+    TOOLSHAPE(250.0f, 160.0f, 2);
+    TOOLSHAPE(0.0f, 0.0f, 0);
+    EXPECT_TRUE(screen() == before) << "lathe tool";
+    // The milling tool marker: a circle stored in the exclusive-or colour, drawn as it is stored
+    // and erased by drawing it once more.
+    DESIGNCM.IROLAND = 1;
+    TOOLMARK(1, 1);
+    EXPECT_FALSE(screen() == before);
+    TOOLMARK(1, 0);
+    EXPECT_TRUE(screen() == before) << "tool marker";
+    DESIGNCM.IROLAND = 0;
+  }
+}
+
+// After a zoom at the cursor the read-out shows the point now under the cursor at once, before
+// the mouse moves again, on every screen.
+TEST_F(Cursor, ReadOutFollowsAZoomAtTheCursorAtOnce) {
+  const std::string dump =
+      (std::filesystem::temp_directory_path() / ("dm_zoomread_" + std::to_string(::getpid()) + ".txt")).string();
+  for (const ScreenMode& m : kScreens) {
+    SCOPED_TRACE("mode " + std::to_string(m.mode));
+    SetUp();
+    use_screen(m);
+    CURSDAT.CURPY = 99.0f;
+    CURMODE.ICRSON = 1;
+    auto p = prompt("PICK");
+    feed("mouse 10 0\nkey 43\ncells " + dump + "\nkey space");
+    float x, y;
+    int16_t ir;
+    GETCURS(p, x, y, ir);
+    EXPECT_FLOAT_EQ(CURSTAT.SCALE, 0.75f);
+    std::ifstream f(dump);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(f, l);) lines.push_back(l);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].substr(0, 12), cursor::readout("XC=", x));
+    EXPECT_EQ(lines[lines.size() - 1].substr(0, 12), cursor::readout("YC=", y));
+    std::filesystem::remove(dump);
+  }
+}
+
+// A figure leaves no trace whatever is written under it while it shows: the read-out rewritten
+// at each move in the menu column, the prompt bar laid again and an entity erased by the point
+// key. The same moves with the figure and without it give the same screen, on every screen (the
+// two-colour one, where the figure stands still, included).
+TEST_F(Cursor, FigureLeavesNoTraceOfWhatWasWrittenUnderIt) {
+  struct Case {
+    const char* name;
+    int16_t box, arrow;
+    const char* keys;
+  } cases[] = {
+      {"band over the read-out", BOX_LINE, 0, "mouse 30 -20\nmouse -50 10\nmouse 7 7\nkey space"},
+      {"box over the read-out", BOX_RECT, 0, "mouse 30 -20\nmouse -50 10\nmouse 7 7\nkey space"},
+      {"view box over the read-out", 0, ARROW_VIEW, "mouse 30 -20\nmouse -50 10\nmouse 7 7\nkey space"},
+      {"band over an erased entity", BOX_LINE, 0, "mouse 30 -20\ntype .\nmouse 7 7\nkey space"},
+      {"view box over an erased entity", 0, ARROW_VIEW, "mouse 30 -20\ntype .\nmouse 7 7\nkey space"},
+  };
+  for (const ScreenMode& m : kScreens) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(m.mode));
+      std::vector<uint8_t> screens[2];
+      for (int with = 0; with < 2; ++with) {
+        SetUp();
+        use_screen(m);
+        for (const Eva& e : {test_line(-20, -20, 300, 120), test_line(200, 60, 240, 100)}) {
+          DRAWENT(e, 1);
+          add(e);
+        }
+        CURMODE.ICRSON = 1;
+        CURSDAT.CURPX = 200.0f;
+        CURSDAT.CURPY = 60.0f;
+        // The band's anchor in the menu column, over the read-out's rows.
+        view_world(-90.0f, 8.0f, CURSDAT.XLSTPNT, CURSDAT.YLSTPNT);
+        if (with == 1) {
+          CURMODE.IBOX = c.box;
+          CURMODE.IARROW = c.arrow;
+        }
+        auto p = prompt("PICK");
+        feed(c.keys);
+        float x, y;
+        int16_t ir;
+        GETCURS(p, x, y, ir);
+        EXPECT_EQ(ir, 0);
+        screens[with] = screen();
+      }
+      std::size_t changed = 0;
+      std::string where;
+      for (std::size_t i = 0; i < screens[0].size(); ++i)
+        if (screens[0][i] != screens[1][i] && ++changed < 6)
+          where += " (" + std::to_string(i % static_cast<std::size_t>(scr::width())) + ", " +
+                   std::to_string(scr::height() - 1 - static_cast<int>(i / static_cast<std::size_t>(scr::width()))) + ")";
+      EXPECT_EQ(changed, 0u) << "first pixels that differ (x, y upward):" << where;
+    }
   }
 }
 

@@ -719,9 +719,11 @@ TEST_F(Menus, HerculesScreenShowsMenusPromptsAndMessages) {
   EXPECT_EQ(row_text(28, 0, 8), "SIZES   ");
   EXPECT_EQ(row_text(27), "WIDTH       ");
   EXPECT_EQ(row_text(25), "HEIGHT      ");
-  EXPECT_EQ(row_text(26, 0, 9), std::string(9, ' '));  // "2.TWO" is gone
-  EXPECT_NE(row_text(26, 9, 9).find("2.5"), std::string::npos) << row_text(26, 9, 9);
-  EXPECT_NE(row_text(24, 9, 9).find("4.0"), std::string::npos) << row_text(24, 9, 9);
+  // "2.TWO" is gone; each value stands from cell 2, within the menu column.
+  EXPECT_EQ(row_text(26, 0, 2), "  ");
+  EXPECT_NE(row_text(26, 2, 10).find("2.5"), std::string::npos) << row_text(26, 2, 10);
+  EXPECT_NE(row_text(24, 2, 10).find("4.0"), std::string::npos) << row_text(24, 2, 10);
+  for (int r = 0; r < 29; ++r) EXPECT_EQ(scr::cell_char(12, r), ' ') << "row " << r;
   EXPECT_EQ(row_text(15), std::string(12, ' '));
   // A message on the prompt line while it waits, blank after the key.
   const std::string dump =
@@ -774,7 +776,9 @@ std::string dumped(const std::string& path, int row, int col, int n) {
 
 // What is typed stands where it is typed, one character a cell, on every screen: the value
 // field and the calculator line at the places the menus give them (pixels on the Hercules page)
-// and the typed line of a prompt, each read back while it waits.
+// and the typed line of a prompt, each read back while it waits. What they typed stays within
+// its place: the value field within the menu column, whose next clearing takes it, and the
+// calculator line within its row, blank again when it ends.
 TEST_F(Menus, TypedTextTakesOneCellACharacterOnEveryScreen) {
   const std::string dump =
       (std::filesystem::temp_directory_path() / ("dm_cells_" + std::to_string(::getpid()) + ".txt")).string();
@@ -786,18 +790,23 @@ TEST_F(Menus, TypedTextTakesOneCellACharacterOnEveryScreen) {
     int ncol, nrow;        // the cell of the typed line's first character
     int16_t scol;          // where a value menu shows the field's default
     int scell;             // the cell it names
+    int16_t menuadd;       // the first pixel column of the drawing area
+    int vrow;              // the cell row of a value menu's first value
   };
   const Screen screens[] = {
-      {scr::MODE_EGA, 350, 2, 20, 2, 20, 0, 1, 23, 2, 2},
-      {scr::MODE_VGA, 480, 2, 20, 2, 20, 0, 1, 28, 2, 2},
-      {scr::MODE_HERC, 348, 91, 313, 10, 26, 1, 0, 27, 83, 9},
+      {scr::MODE_EGA, 350, 2, 20, 2, 20, 0, 1, 23, 2, 2, 100, 22},
+      {scr::MODE_EGA200, 200, 2, 20, 2, 20, 0, 1, 23, 2, 2, 100, 22},
+      {scr::MODE_CGA, 200, 2, 20, 2, 20, 0, 1, 23, 2, 2, 100, 22},
+      {scr::MODE_VGA, 480, 2, 20, 2, 20, 0, 1, 28, 2, 2, 100, 27},
+      {scr::MODE_HERC, 348, 18, 313, 2, 26, 1, 0, 27, 18, 2, 112, 26},
   };
-  enum What { FIELD, DEFAULTED, CALCULATOR, NAME };
+  enum What { FIELD, DEFAULTED, CALCULATOR, LONG_EXPRESSION, NAME, MENU_AGAIN };
   for (const Screen& s : screens) {
-    for (What what : {FIELD, DEFAULTED, CALCULATOR, NAME}) {
+    for (What what : {FIELD, DEFAULTED, CALCULATOR, LONG_EXPRESSION, NAME, MENU_AGAIN}) {
       SCOPED_TRACE("mode " + std::to_string(s.mode) + " case " + std::to_string(what));
       CONFIG.ISCRN = s.mode;
       CONFIG.IVERRES = s.verres;
+      CURMODE.IXMENADD = s.menuadd;
       QSMODE(s.mode);
       int16_t iret = -1, immed = -1, len = 0;
       float v = 0.0f;
@@ -816,7 +825,7 @@ TEST_F(Menus, TypedTextTakesOneCellACharacterOnEveryScreen) {
           v = -12.3456f;
           feed("type 5\ncells " + dump + "\nkey enter");
           CALCFLD(22, s.fcol, s.frow, v, iret, immed);
-          EXPECT_EQ(dumped(dump, s.frowcell, s.scell, 8), s.scell == s.fcell ? "5_      " : " 5_     ");
+          EXPECT_EQ(dumped(dump, s.frowcell, s.scell, 10), "5_      ? ");  // the default's rest gone
           EXPECT_EQ(v, 5.0f);
           break;
         case CALCULATOR:
@@ -825,8 +834,80 @@ TEST_F(Menus, TypedTextTakesOneCellACharacterOnEveryScreen) {
           EXPECT_EQ(dumped(dump, s.crow, 13, 18), "CALCULATOR: 12+34_");
           EXPECT_EQ(dumped(dump + ".2", s.crow, 25, 15), "12+34=46.000000");
           EXPECT_EQ(v, 46.0f);
+          EXPECT_EQ(row_text(s.crow, 13, 67), std::string(67, ' '));
           std::filesystem::remove(dump + ".2");
           break;
+        case LONG_EXPRESSION: {
+          // Fifty characters, the most the line takes, run under the message of a bad one and
+          // leave four cells for the result: neither the message nor the result may stand in
+          // the expression's place or run on into the row below.
+          const std::string sum = [] {
+            std::string e;
+            for (int i = 0; i < 24; ++i) e += "1+";
+            return e;
+          }();
+          QQSTR(0, static_cast<int16_t>(s.crow), "KEEP", 4, CURMODE.IMENCLR);
+          if (s.crow > 0) QQSTR(0, static_cast<int16_t>(s.crow - 1), "KEPT", 4, CURMODE.IMENCLR);
+          feed("type " + sum + "1/\nkey enter\nkey esc\ncells " + dump + "\nkey bs\nkey bs\ntype 10\nkey enter\ncells " +
+               dump + ".2\nkey bs\ncells " + dump + ".3\nkey enter\nkey enter");
+          CALC(v, iret);
+          EXPECT_EQ(dumped(dump, s.crow, 25, 55), sum + "1/_    ");
+          EXPECT_EQ(dumped(dump + ".2", s.crow, 25, 55), sum + "10=34.0");
+          EXPECT_EQ(dumped(dump + ".3", s.crow, 25, 55), sum + "10_    ");
+          EXPECT_EQ(v, 34.0f);
+          EXPECT_EQ(row_text(s.crow, 0, 4), "KEEP");
+          if (s.crow > 0) {
+            EXPECT_EQ(row_text(s.crow - 1, 0, 4), "KEPT");
+          }
+          EXPECT_EQ(row_text(s.crow, 13, 67), std::string(67, ' '));
+          std::filesystem::remove(dump + ".2");
+          std::filesystem::remove(dump + ".3");
+          break;
+        }
+        case MENU_AGAIN: {
+          // A value menu of five shown values, each typed over, then the same menu again and a
+          // choice menu: the defaults read as entered, the menu column as a choice menu left it,
+          // and the separator and the drawing right of it are as they were.
+          const int16_t top = static_cast<int16_t>((scr::text_rows() - 1) * scr::cell_height() - 1);
+          for (int16_t c = static_cast<int16_t>(s.menuadd - 2); c < s.menuadd; ++c) QLINE(c, 1, c, top, 15);
+          QLINE(static_cast<int16_t>(s.menuadd - 20), 1, 300, top, 15);
+          feed("type 1");
+          EXPECT_EQ(choose({"1.SKTCH CNTR", "2.COOR. CNTR"}), 1);
+          std::vector<std::string> column;
+          for (int r = 0; r < scr::text_rows(); ++r) column.push_back(row_text(r));
+          const int from = 12 * scr::cell_width();
+          auto right = [from] {
+            std::vector<uint8_t> p;
+            for (int y = 0; y < scr::height(); ++y)
+              for (int x = from; x < scr::width(); ++x) p.push_back(scr::get_pixel(x, y));
+            return p;
+          };
+          const std::vector<uint8_t> before = right();
+          fld::set_text(MENUBLK.MENTITL, 40, "ARC");
+          const char* labels[] = {"XC-COORD.=", "YC-COORD.=", "RADIUS   =", "START ANG=", "END   ANG="};
+          const float defaults[] = {0.0f, 0.0f, 1.0f, 0.0f, 360.0f};
+          for (int i = 0; i < 5; ++i) {
+            fld::set_text(MENUBLK.MENITEM[i], 12, labels[i]);
+            MENUBLK.MENVAL[i] = defaults[i];
+          }
+          feed("type 120\nkey enter\ntype 60\nkey enter\ntype 8\nkey enter\ntype 0\nkey enter\ntype 180\nkey enter");
+          int16_t st = -1;
+          MENUCALL(MK_VALSHOWN, 5, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, st);
+          EXPECT_EQ(st, 0);
+          EXPECT_EQ(MENUBLK.MENVAL[4], 180.0f);
+          for (int i = 0; i < 5; ++i) fld::set_text(MENUBLK.MENITEM[i], 12, labels[i]);
+          fld::set_text(MENUBLK.MENTITL, 40, "ARC");
+          feed("cells " + dump + "\nkey esc");
+          MENUCALL(MK_VALSHOWN, 5, MENUBLK.MENTITL, MENUBLK.MENITEM, MENUBLK.MENVAL, st);
+          EXPECT_EQ(dumped(dump, s.vrow, 0, 13), "  120     ?  ");
+          EXPECT_EQ(dumped(dump, s.vrow - 2, 0, 13), "  60         ");
+          EXPECT_EQ(dumped(dump, s.vrow - 8, 0, 13), "  180        ");
+          feed("type 1");
+          EXPECT_EQ(choose({"1.SKTCH CNTR", "2.COOR. CNTR"}), 1);
+          for (int r = 0; r < scr::text_rows(); ++r) EXPECT_EQ(row_text(r), column[static_cast<std::size_t>(r)]) << r;
+          EXPECT_TRUE(right() == before);
+          break;
+        }
         case NAME: {
           feed("type 12+34\ncells " + dump + "\nkey enter");
           std::string prompt = "ENTER DRAWING NAME", text;
