@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/matrix.h"
 #include "toolpath/scanline.h"
 #include "tests/support/records.h"
 
@@ -42,6 +43,37 @@ TEST(HatchScan, EdgesAlongALineCountByWhereTheirNeighboursGo) {
     EXPECT_NEAR(hatched_at(v, c.y), c.want, 1e-3);
     // The lines away from the edge are the region's width there.
     for (const auto& s : v) EXPECT_LE(std::fabs(s.x2 - s.x1), 12.0 + 1e-3);
+  }
+}
+
+// A vertex where a shallow arc meets a steep line, a hair below the scan line y = 1: the arc
+// from 200 to 268 degrees ends at V, about (-0.349, 1 - below), the line goes on down from V to
+// (3, -2), then up to (6, 8) and back to the arc's start. The line y = 1 passes the vertex where
+// the arc runs within two degrees of it, so the arc's own crossing lies a thousandth or more
+// from V: it and the vertex are one crossing, not two, and the line runs on to (3.9, 1).
+TEST(HatchScan, ArcMeetingALineAHairOffTheLineIsOneCrossing) {
+  const double deg = 3.141592653589793 / 180.0;
+  for (const double below : {4e-5, 9e-5, 0.0, 2e-5, -4e-5, -9e-5, 1.5e-4, -1.5e-4, 3e-4, 1e-3}) {
+    SCOPED_TRACE(below);
+    const double cy = 1.0 - below - 10.0 * std::sin(268.0 * deg);
+    const Eva a = testsupport::arc(0.0f, static_cast<float>(cy), 10.0f, static_cast<float>(200.0 * deg),
+                                   static_cast<float>(268.0 * deg));
+    float sx, sy, vx, vy, z;
+    ARCPT(a, arc_start(a), sx, sy, z);
+    ARCPT(a, arc_end(a), vx, vy, z);
+    const std::vector<Eva> boundary = {a, testsupport::line(vx, vy, 3, -2), testsupport::line(3, -2, 6, 8),
+                                       testsupport::line(6, 8, sx, sy)};
+    const auto v = hatch::lines(boundary, 1.0f, 0.0f, 1000);
+    for (const float y : {-1.0f, 0.0f, 1.0f, 2.0f, 5.0f}) {
+      SCOPED_TRACE(y);
+      // Left: the line from V down to (3, -2) below V, the arc above; right: the line (3,-2)-(6,8).
+      // On y = 1 the two lie within three hundredths of V, which is taken as on the line there
+      // when it lies within a ten-thousandth of it.
+      const double right = 3.0 + 0.3 * (y + 2.0);
+      const double left = y < vy ? vx + (3.0 - vx) * (vy - y) / (vy + 2.0)
+                                 : -std::sqrt(100.0 - (y - cy) * (y - cy));
+      EXPECT_NEAR(hatched_at(v, y), right - left, 0.01);
+    }
   }
 }
 
