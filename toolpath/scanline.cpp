@@ -11,8 +11,11 @@ namespace hatch {
 
 namespace {
 constexpr int kMaxCross = 49;
-// How near the scan line a mark of a piece (see Mark) lies on it.
+// How near the scan line a mark of a piece (see Mark) lies on it: the one rule for ends of lines
+// and arcs alike and for an arc's turning points, measured across the line.
 constexpr double kOnLine = 1.0E-4;
+// How near each other the ends of two pieces meet at one vertex.
+constexpr double kJoin = 1.0E-3;
 constexpr double kPi = 3.141592653589793;
 
 int16_t base(const Eva& e) {
@@ -29,12 +32,12 @@ void widen(float x, float y, float& xmin, float& ymin, float& xmax, float& ymax)
   ymax = std::max(ymax, y);
 }
 
+// A place where the boundary meets a scan line, on the line, t along it.
 struct Cross {
   double x, y, t;
-  int side;          // where the boundary goes from here when the point is a mark of a piece
-                     // on the line (see Piece): +1 or -1 along the scan line's normal, 0 when the
-                     // boundary crosses the line here between two marks
-  int end_side = 0;  // the same, kept for a run along the line: what the run ends with
+  int side;  // where the piece goes from here when the place is a mark of it on the line (see
+             // Mark): +1 or -1 along the scan line's normal; 0 when the piece crosses the line
+             // here between two marks
 };
 
 // A point of a boundary piece at which the scan lines are judged: the piece's two ends and, on
@@ -53,7 +56,30 @@ struct Piece {
   double cx = 0, cy = 0, r = 0;          // an arc's centre and radius
   double ux = 1, uy = 0, vx = 0, vy = 1;  // the arc plane's own x and y axes in the drawing plane
   std::vector<Mark> marks;
+  bool ends = true;  // false for a whole circle: its first and last marks are no vertex
 };
+
+// The ends of pieces that meet (within a thousandth, as drawn pieces meet) made one vertex, at
+// the first of them: whether a vertex lies on a scan line is then decided once for all the
+// pieces meeting there. An arc's end worked out from its centre and angles lies a few millionths
+// from the line's end drawn to it, and taken apart the two could fall either side of the rule's
+// limit, the crossing there counted by neither piece or by both.
+void join_ends(std::vector<Piece>& pieces) {
+  std::vector<Mark*> ends;
+  for (Piece& p : pieces)
+    if (p.ends) ends.push_back(&p.marks.front()), ends.push_back(&p.marks.back());
+  std::sort(ends.begin(), ends.end(), [](const Mark* a, const Mark* b) { return a->x < b->x; });
+  std::vector<bool> joined(ends.size(), false);
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    if (joined[i]) continue;
+    const Mark at = *ends[i];
+    for (std::size_t j = i + 1; j < ends.size() && ends[j]->x - at.x <= kJoin; ++j) {
+      if (joined[j] || std::hypot(ends[j]->x - at.x, ends[j]->y - at.y) > kJoin) continue;
+      joined[j] = true;
+      ends[j]->x = at.x, ends[j]->y = at.y, ends[j]->s = at.s;
+    }
+  }
+}
 
 Mark arc_mark(const Piece& p, double a, double nx, double ny) {
   const double x = p.cx + p.r * (std::cos(a) * p.ux + std::sin(a) * p.vx);
@@ -105,8 +131,10 @@ std::vector<Piece> pieces_of(const std::vector<Eva>& boundary, double nx, double
     if (turn <= a1 + 1.0E-9) turn += kPi;
     for (; turn < a2 - 1.0E-9; turn += kPi) p.marks.push_back(arc_mark(p, turn, nx, ny));
     p.marks.push_back(whole ? arc_mark(p, a2, nx, ny) : m2);
+    p.ends = !whole;
     out.push_back(p);
   }
+  join_ends(out);
   return out;
 }
 
@@ -160,23 +188,25 @@ int run_bounds(Cross* cr, int np, std::vector<std::pair<double, double>>& along,
   for (int i = 0; i < np;) {
     int j = i + 1;
     while (j < np && cr[j].t - cr[i].t <= 0.001) ++j;
-    // A run along the line from here: the records leaving its two ends cross the line when
-    // they go to opposite sides of it, and the run is one crossing, taken at the end that
-    // keeps the run in the hatch; going to the same side, its ends are two crossings.
+    // A run along the line from here: the boundary crosses the line over the run when the
+    // passes there (see below: the pieces leaving the run's two ends, and any other piece
+    // crossing within its length) are odd, and the run is one crossing, taken at the end that
+    // keeps the run in the hatch; when they are even, its ends are two crossings.
     const double ti = cr[i].t;
     const auto run = std::find_if(runs.begin(), runs.end(),
                                   [&](const auto& r) { return std::fabs(r.first - ti) <= 0.001; });
     if (run != runs.end()) {
       int e = j;
       while (e < np && cr[e].t <= run->second + 0.001) ++e;
-      int lo = -1, hi = -1, ends = 0;
+      int lo = -1, hi = -1, ends = 0, passes = 0;
       for (int q = i; q < e; ++q) {
-        if (cr[q].end_side == 0) continue;
+        passes += cr[q].side <= 0 ? 1 : 0;
+        if (cr[q].side == 0) continue;
         ++ends;
         (cr[q].t - run->first <= 0.001 ? lo : hi) = q;
       }
       if (ends == 2 && lo >= 0 && hi >= 0 && std::fabs(cr[hi].t - run->second) <= 0.001) {
-        if (cr[lo].end_side != cr[hi].end_side) {
+        if (passes % 2 == 1) {
           const int at = nk % 2 == 1 ? hi : lo;  // leaving the region at the far end
           keep[nk++] = cr[at];
         } else {
@@ -297,7 +327,7 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
     auto add = [&](double x, double y, int side) {
       if (np >= kMaxCross) return;
       const double t = (x - px) * c + (y - py) * s;
-      cr[np++] = {px + t * c, py + t * s, t, side, side};
+      cr[np++] = {px + t * c, py + t * s, t, side};
     };
     // Stretches of the boundary lying along the scan line, by their ranges along it: whether the
     // boundary crosses there is for the pieces at the two ends of that run to say.

@@ -78,3 +78,27 @@ TEST(HatchScan, ArcMeetingALineAHairOffTheLineIsOneCrossing) {
 }
 
 }  // namespace
+
+namespace {
+// A round island touching a scan line at its lowest or highest point, the circle stored from any
+// angle (its seam on the line or anywhere else), plainly or turned over: the line only touches
+// the island and runs on across the plate; the lines through the island stop at its edge.
+TEST(HatchScan, IslandTouchingALineAtItsSeamOrAnywhere) {
+  const float pi = 3.14159265f;
+  for (const float seam : {0.0f, pi / 2, pi, 1.5f * pi, 0.3f}) {
+    for (const bool turned : {false, true}) {
+      for (const float cy : {17.5f, 9.5f}) {  // lowest point on y = 13.5, highest on y = 13.5
+        SCOPED_TRACE(::testing::Message() << "seam " << seam << (turned ? " turned" : "") << " centre y " << cy);
+        std::vector<Eva> b = polygon({{0, 0}, {60, 0}, {60, 40}, {0, 40}});
+        Eva c = testsupport::arc(30, cy, 4, seam, seam + 2 * pi);
+        if (turned) arc_rotx(c) = pi;
+        b.push_back(c);
+        const auto v = hatch::lines(b, 4.5f, 0.0f, 1000);
+        EXPECT_NEAR(hatched_at(v, 13.5f), 60.0, 1e-3);
+        const float through = cy > 13.5f ? 18.0f : 9.0f;  // a line 0.5 from the centre
+        EXPECT_NEAR(hatched_at(v, through), 60.0 - 2.0 * std::sqrt(16.0 - 0.25), 1e-3);
+      }
+    }
+  }
+}
+}  // namespace
