@@ -59,4 +59,6 @@ bool whole16(float typed, int16_t& out) {
   return true;
 }
 
+bool distance_ok(float typed) { return std::isfinite(typed) && typed >= MIN_DISTANCE; }
+
 }  // namespace cmdmenu

@@ -27,4 +27,10 @@ bool append_fresh(Eva& eva);
 // of that range (-32768 to 32767); false, and `out` untouched, for anything else, which the
 // caller refuses with a beep rather than take another number in its place.
 bool whole16(float typed, int16_t& out);
+// The smallest distance a command takes as typed (an offset, a hatch spacing, a tool diameter,
+// the step between cuts): below it the figures shown and stored could not tell it from none.
+constexpr float MIN_DISTANCE = 0.0001f;
+// Whether a typed distance is one a command takes: a number of at least MIN_DISTANCE. The
+// caller refuses anything else with a beep and asks again.
+bool distance_ok(float typed);
 }  // namespace cmdmenu

@@ -27,7 +27,7 @@ void CLNCIRC(int16_t& IRETCOD) {
     float v[1] = {0.0f};
     IRETCOD = cmdmenu::ask_values(MK_VALUES, "ENTER DISTANCE BETWEEN CUTS", labels, 1, v);
     if (IRETCOD != ST_DONE) return;
-    if (std::isfinite(v[0]) && v[0] >= 0.0001f) {
+    if (cmdmenu::distance_ok(v[0])) {
       step = v[0];
       break;
     }

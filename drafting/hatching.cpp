@@ -66,8 +66,8 @@ void HATCH(int16_t& IRETCOD) {
     float v[2] = {HATCHMEM.HATDIST, HATCHMEM.HATANG};
     IRETCOD = cmdmenu::ask_values(MK_VALSHOWN, "ENTER PARAMETERS FOR HATCHING", labels, 2, v);
     if (IRETCOD != ST_DONE) break;
-    // A distance of 0 gives no count of lines; below 0.001 is as good as none.
-    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || v[0] < 0.001f) {
+    // A distance of 0 gives no count of lines: the hatch takes what other typed distances take.
+    if (!cmdmenu::distance_ok(v[0]) || !std::isfinite(v[1])) {
       QBEEP();
       continue;
     }

@@ -230,7 +230,7 @@ void OFFSET(int16_t& IRETCOD) {
       }
       continue;
     }
-    if (!std::isfinite(v[0]) || v[0] < 0.0001f) {
+    if (!cmdmenu::distance_ok(v[0])) {
       QBEEP();
       continue;
     }

@@ -80,7 +80,7 @@ void TOOLSWPT(std::string_view MODE, int16_t& IRETCOD) {
       IRETCOD = st;
       return;
     }
-    if (!(v[0] >= 0.0001f) || !std::isfinite(v[0])) {
+    if (!cmdmenu::distance_ok(v[0])) {
       QBEEP();
       continue;
     }

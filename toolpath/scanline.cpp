@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/geom.h"
 #include "core/matrix.h"
 #include "core/entfields.h"
-#include "core/xform.h"
 #include "platform/fields.h"
 
 namespace hatch {
 
 namespace {
 constexpr int kMaxCross = 49;
-// How near the scan line an end of a line lies on it.
+// How near the scan line a mark of a piece (see Mark) lies on it: the one rule for ends of lines
+// and arcs alike and for an arc's turning points, measured across the line.
 constexpr double kOnLine = 1.0E-4;
+// How near each other the ends of two pieces meet at one vertex.
+constexpr double kJoin = 1.0E-3;
 constexpr double kPi = 3.141592653589793;
 
 int16_t base(const Eva& e) {
@@ -31,52 +32,144 @@ void widen(float x, float y, float& xmin, float& ymin, float& xmax, float& ymax)
   ymax = std::max(ymax, y);
 }
 
+// A place where the boundary meets a scan line, on the line, t along it.
 struct Cross {
-  float x, y, t;
-  int src;           // the boundary record it lies on
-  int side;          // where that record goes from here when the point is one of its ends: +1 or -1
-                     // along the scan line's normal, 0 when the point is inside the record
-  int end_side = 0;  // the same for an arc the line touches: what a run along the line ends with
+  double x, y, t;
+  int side;  // where the piece goes from here when the place is a mark of it on the line (see
+             // Mark): +1 or -1 along the scan line's normal; 0 when the piece crosses the line
+             // here between two marks
 };
 
-// Where a line or arc leaves its end (x, y), along the normal (nx, ny): +1, -1, or 0 when the
-// point is not an end of it (or it runs along the scan line there).
-int leaves_to(const Eva& e, float x, float y, double nx, double ny) {
-  constexpr double near = 0.001;
-  double ox = 0.0, oy = 0.0;
-  if (base(e) == ENT_LINE) {
-    const bool at_start = std::hypot(x - line_x1(e), y - line_y1(e)) <= near;
-    const bool at_end = std::hypot(x - line_x2(e), y - line_y2(e)) <= near;
-    if (at_start == at_end) return 0;
-    ox = at_start ? line_x2(e) : line_x1(e);
-    oy = at_start ? line_y2(e) : line_y1(e);
-  } else if (base(e) == ENT_ARC) {
-    float a1 = arc_start(e), a2 = arc_end(e);
-    PCRTANG(2, a1, a2);
-    float sx, sy, sz, fx, fy, fz;
-    ARCPT(e, a1, sx, sy, sz);
-    ARCPT(e, a2, fx, fy, fz);
-    const bool at_start = std::hypot(x - sx, y - sy) <= near;
-    const bool at_end = std::hypot(x - fx, y - fy) <= near;
-    if (at_start == at_end) return 0;
-    // A point a little way into the arc from that end.
-    const double step = std::min((static_cast<double>(a2) - a1) / 2.0, 0.01);
-    float qx, qy, qz;
-    ARCPT(e, static_cast<float>(at_start ? a1 + step : a2 - step), qx, qy, qz);
-    ox = qx;
-    oy = qy;
-  } else {
-    return 0;
+// A point of a boundary piece at which the scan lines are judged: the piece's two ends and, on
+// an arc, its turning points across the scan lines (where it runs along their direction), in
+// their order along the piece. Between two marks the piece's distance from a scan line only
+// grows or only shrinks, as a line's does, so each stretch crosses a scan line at most once and
+// is judged as a line is: by the offsets of its two marks.
+struct Mark {
+  double x, y;  // the point
+  double s;     // its position along the scan lines' normal
+  double a;     // on an arc: its angle
+};
+// A line or arc of the boundary, its marks worked out once for the whole hatch.
+struct Piece {
+  bool arc = false;
+  double cx = 0, cy = 0, r = 0;          // an arc's centre and radius
+  double ux = 1, uy = 0, vx = 0, vy = 1;  // the arc plane's own x and y axes in the drawing plane
+  std::vector<Mark> marks;
+  bool ends = true;  // false for a whole circle: its first and last marks are no vertex
+};
+
+// The ends of pieces that meet (within a thousandth, as drawn pieces meet) made one vertex, at
+// the first of them: whether a vertex lies on a scan line is then decided once for all the
+// pieces meeting there. An arc's end worked out from its centre and angles lies a few millionths
+// from the line's end drawn to it, and taken apart the two could fall either side of the rule's
+// limit, the crossing there counted by neither piece or by both.
+void join_ends(std::vector<Piece>& pieces) {
+  std::vector<Mark*> ends;
+  for (Piece& p : pieces)
+    if (p.ends) ends.push_back(&p.marks.front()), ends.push_back(&p.marks.back());
+  std::sort(ends.begin(), ends.end(), [](const Mark* a, const Mark* b) { return a->x < b->x; });
+  std::vector<bool> joined(ends.size(), false);
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    if (joined[i]) continue;
+    const Mark at = *ends[i];
+    for (std::size_t j = i + 1; j < ends.size() && ends[j]->x - at.x <= kJoin; ++j) {
+      if (joined[j] || std::hypot(ends[j]->x - at.x, ends[j]->y - at.y) > kJoin) continue;
+      joined[j] = true;
+      ends[j]->x = at.x, ends[j]->y = at.y, ends[j]->s = at.s;
+    }
   }
-  const double v = (ox - x) * nx + (oy - y) * ny;
-  if (std::fabs(v) < 1.0E-7) return 0;
-  return v > 0.0 ? 1 : -1;
 }
+
+Mark arc_mark(const Piece& p, double a, double nx, double ny) {
+  const double x = p.cx + p.r * (std::cos(a) * p.ux + std::sin(a) * p.vx);
+  const double y = p.cy + p.r * (std::cos(a) * p.uy + std::sin(a) * p.vy);
+  return {x, y, x * nx + y * ny, a};
+}
+
+// The pieces of the boundary (its lines and arcs) with their marks for scan lines of normal
+// (nx, ny).
+std::vector<Piece> pieces_of(const std::vector<Eva>& boundary, double nx, double ny) {
+  std::vector<Piece> out;
+  for (const Eva& e : boundary) {
+    Piece p;
+    if (base(e) == ENT_LINE) {
+      for (const auto& [x, y] : {std::pair<double, double>{line_x1(e), line_y1(e)}, {line_x2(e), line_y2(e)}})
+        p.marks.push_back({x, y, x * nx + y * ny, 0.0});
+      out.push_back(p);
+      continue;
+    }
+    if (base(e) != ENT_ARC) continue;
+    p.arc = true;
+    p.r = arc_radius(e);
+    p.cx = arc_cx(e);
+    p.cy = arc_cy(e);
+    if (arc_rotx(e) != 0.0f || arc_roty(e) != 0.0f) {
+      const Mat4 m = arc_plane(e);
+      p.ux = MEL(m, 1, 1), p.uy = MEL(m, 2, 1), p.vx = MEL(m, 1, 2), p.vy = MEL(m, 2, 2);
+      p.cx = MEL(m, 1, 4), p.cy = MEL(m, 2, 4);
+    }
+    float f1 = arc_start(e), f2 = arc_end(e);
+    PCRTANG(2, f1, f2);
+    double a1 = f1, a2 = f2;
+    // The angle at which the arc lies farthest along the normal; its turning points are there
+    // and half a turn on.
+    const double un = p.ux * nx + p.uy * ny, vn = p.vx * nx + p.vy * ny;
+    const double top = un == 0.0 && vn == 0.0 ? 0.0 : std::atan2(vn, un);
+    const Mark m1 = arc_mark(p, a1, nx, ny), m2 = arc_mark(p, a2, nx, ny);
+    // A whole circle's seam is no end: its marks are its two turning points alone.
+    const bool whole = std::hypot(m1.x - m2.x, m1.y - m2.y) <= 0.001;
+    if (whole) {
+      a1 = top;
+      a2 = top + 2.0 * kPi;
+      p.marks.push_back(arc_mark(p, a1, nx, ny));
+    } else {
+      p.marks.push_back(m1);
+    }
+    // The turning points strictly inside the sweep, in order from its start.
+    double turn = top + kPi * std::ceil((a1 - top) / kPi);
+    if (turn <= a1 + 1.0E-9) turn += kPi;
+    for (; turn < a2 - 1.0E-9; turn += kPi) p.marks.push_back(arc_mark(p, turn, nx, ny));
+    p.marks.push_back(whole ? arc_mark(p, a2, nx, ny) : m2);
+    p.ends = !whole;
+    out.push_back(p);
+  }
+  join_ends(out);
+  return out;
+}
+
+// Where the arc's stretch between marks m and q, on opposite sides of the scan line at offset
+// off, crosses it: on the circle's chord through the line, the angle between the two marks'.
+std::pair<double, double> arc_crossing(const Piece& p, const Mark& m, const Mark& q, double off, double nx,
+                                       double ny) {
+  const double k = p.cx * nx + p.cy * ny - off;
+  const double un = p.ux * nx + p.uy * ny, vn = p.vx * nx + p.vy * ny;
+  const double rho = p.r * std::hypot(un, vn);
+  const double top = std::atan2(vn, un);
+  const double alpha = std::acos(std::clamp(-k / rho, -1.0, 1.0));
+  for (const double a0 : {top + alpha, top - alpha}) {
+    const double a = a0 + 2.0 * kPi * std::ceil((m.a - 1.0E-9 - a0) / (2.0 * kPi));
+    if (a <= q.a + 1.0E-9) {
+      const Mark c = arc_mark(p, a, nx, ny);
+      return {c.x, c.y};
+    }
+  }
+  // Rounding put both roots a hair outside the stretch: halve it down to the crossing.
+  double lo = m.a, hi = q.a;
+  const bool rising = q.s > m.s;
+  for (int i = 0; i < 60; ++i) {
+    const double mid = (lo + hi) / 2.0;
+    ((arc_mark(p, mid, nx, ny).s - off > 0.0) == rising ? hi : lo) = mid;
+  }
+  const Mark c = arc_mark(p, (lo + hi) / 2.0, nx, ny);
+  return {c.x, c.y};
+}
+
 // The crossings of one scan line that bound its runs inside the boundary, into KEEP in their
 // order along the line (an even number of them): the NP crossings CR sorted along it, the
 // stretches ALONG where the boundary runs on the line merged, and at each place the crossings
 // there taken as the boundary passes it.
-int run_bounds(Cross* cr, int np, std::vector<std::pair<float, float>>& along, Cross* keep) {
+int run_bounds(Cross* cr, int np, std::vector<std::pair<double, double>>& along, Cross* keep) {
   for (int i = 0; i + 1 < np; ++i) {
     int lo = i;
     for (int j = i + 1; j < np; ++j)
@@ -84,9 +177,9 @@ int run_bounds(Cross* cr, int np, std::vector<std::pair<float, float>>& along, C
     std::swap(cr[i], cr[lo]);
   }
   std::sort(along.begin(), along.end());
-  std::vector<std::pair<float, float>> runs;  // runs that touch or overlap are one
+  std::vector<std::pair<double, double>> runs;  // runs that touch or overlap are one
   for (const auto& r : along) {
-    if (!runs.empty() && r.first <= runs.back().second + 0.001f)
+    if (!runs.empty() && r.first <= runs.back().second + 0.001)
       runs.back().second = std::max(runs.back().second, r.second);
     else
       runs.push_back(r);
@@ -94,24 +187,26 @@ int run_bounds(Cross* cr, int np, std::vector<std::pair<float, float>>& along, C
   int nk = 0;
   for (int i = 0; i < np;) {
     int j = i + 1;
-    while (j < np && cr[j].t - cr[i].t <= 0.001f) ++j;
-    // A run along the line from here: the records leaving its two ends cross the line when
-    // they go to opposite sides of it, and the run is one crossing, taken at the end that
-    // keeps the run in the hatch; going to the same side, its ends are two crossings.
-    const float ti = cr[i].t;
+    while (j < np && cr[j].t - cr[i].t <= 0.001) ++j;
+    // A run along the line from here: the boundary crosses the line over the run when the
+    // passes there (see below: the pieces leaving the run's two ends, and any other piece
+    // crossing within its length) are odd, and the run is one crossing, taken at the end that
+    // keeps the run in the hatch; when they are even, its ends are two crossings.
+    const double ti = cr[i].t;
     const auto run = std::find_if(runs.begin(), runs.end(),
-                                  [&](const auto& r) { return std::fabs(r.first - ti) <= 0.001f; });
+                                  [&](const auto& r) { return std::fabs(r.first - ti) <= 0.001; });
     if (run != runs.end()) {
       int e = j;
-      while (e < np && cr[e].t <= run->second + 0.001f) ++e;
-      int lo = -1, hi = -1, ends = 0;
+      while (e < np && cr[e].t <= run->second + 0.001) ++e;
+      int lo = -1, hi = -1, ends = 0, passes = 0;
       for (int q = i; q < e; ++q) {
-        if (cr[q].end_side == 0) continue;
+        passes += cr[q].side <= 0 ? 1 : 0;
+        if (cr[q].side == 0) continue;
         ++ends;
-        (cr[q].t - run->first <= 0.001f ? lo : hi) = q;
+        (cr[q].t - run->first <= 0.001 ? lo : hi) = q;
       }
-      if (ends == 2 && lo >= 0 && hi >= 0 && std::fabs(cr[hi].t - run->second) <= 0.001f) {
-        if (cr[lo].end_side != cr[hi].end_side) {
+      if (ends == 2 && lo >= 0 && hi >= 0 && std::fabs(cr[hi].t - run->second) <= 0.001) {
+        if (passes % 2 == 1) {
           const int at = nk % 2 == 1 ? hi : lo;  // leaving the region at the far end
           keep[nk++] = cr[at];
         } else {
@@ -122,10 +217,15 @@ int run_bounds(Cross* cr, int np, std::vector<std::pair<float, float>>& along, C
         continue;
       }
     }
-    // Two records meeting at a vertex on the scan line: the boundary crosses there when they
-    // go on to opposite sides of it, and only touches it when they go on to the same side.
-    const bool vertex = j - i == 2 && cr[i].src != cr[i + 1].src && cr[i].side != 0 && cr[i + 1].side != 0;
-    if (vertex ? cr[i].side != cr[i + 1].side : (j - i) % 2 == 1) keep[nk++] = cr[j - 1];
+    // The boundary's passes here, a point on the line counted as lying a hair beyond it along
+    // the normal: a stretch crossing between its marks passes once, one leaving a mark on the
+    // line towards the normal not at all, one leaving it the other way once. Two pieces meeting
+    // at a vertex on the line then cross there when they go on to opposite sides of it and only
+    // touch it when they go on to the same side, and an arc touching the line at its turning
+    // point touches it, however many of these meet within the thousandth.
+    int passes = 0;
+    for (int q = i; q < j; ++q) passes += cr[q].side <= 0 ? 1 : 0;
+    if (passes % 2 == 1) keep[nk++] = cr[j - 1];
     i = j;
   }
   if (nk % 2 == 1) --nk;
@@ -217,87 +317,45 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
   }
   // The count is held to 16 bits: more lines than that could never be stored.
   const int32_t m = std::min<int32_t>(fld::trunc32((smax - smin) / dist + 0.5), 32767);
+  const std::vector<Piece> pieces = pieces_of(boundary, nx, ny);
   Cross cr[kMaxCross + 1];
   for (int32_t k = 1; k <= m; ++k) {
     const double off = smin + (k - 1) * static_cast<double>(dist);
-    const float px = static_cast<float>(off * nx), py = static_cast<float>(off * ny);
-    const Eva scan =
-        make_line(px, py, static_cast<float>(px - 100.0 * c), static_cast<float>(py - 100.0 * s));
+    const double px = static_cast<float>(off * nx), py = static_cast<float>(off * ny);
     int np = 0;
-    int src = 0;
-    auto add = [&](float x, float y, int side, int end_side) {
-      cr[np++] = {x, y, static_cast<float>((x - px) * c + (y - py) * s), src, side, end_side};
+    // Each crossing at its place along the scan line, on the line itself.
+    auto add = [&](double x, double y, int side) {
+      if (np >= kMaxCross) return;
+      const double t = (x - px) * c + (y - py) * s;
+      cr[np++] = {px + t * c, py + t * s, t, side};
     };
-    // Lines lying along the scan line, by their ranges along it: the boundary runs along the line
-    // there, and whether it crosses is for the records at the two ends of that run to say.
-    std::vector<std::pair<float, float>> along;
-    for (const Eva& e : boundary) {
-      ++src;
-      if (base(e) == ENT_LINE) {
-        // A line crosses by its ends' offsets from the scan line, an end within kOnLine of it
-        // lying on it: the two lines meeting at a vertex just off the scan line then agree that
-        // the line passes the vertex, and where they go from it. Judged by each crossing's own
-        // distance along the line past its end, the shallower line would take the vertex and the
-        // steeper one not, and the scan line would lose its parity there.
-        const double o1 = line_x1(e) * nx + line_y1(e) * ny - off,
-                     o2 = line_x2(e) * nx + line_y2(e) * ny - off;
-        const bool on1 = std::fabs(o1) <= kOnLine, on2 = std::fabs(o2) <= kOnLine;
-        const auto t1 = static_cast<float>((line_x1(e) - px) * c + (line_y1(e) - py) * s);
-        const auto t2 = static_cast<float>((line_x2(e) - px) * c + (line_y2(e) - py) * s);
-        if (on1 && on2) {
-          along.emplace_back(std::min(t1, t2), std::max(t1, t2));
-        } else if (on1 || on2) {
-          if (np < kMaxCross) {
-            const int side = (on1 ? o2 : o1) > 0.0 ? 1 : -1;
-            add(on1 ? line_x1(e) : line_x2(e), on1 ? line_y1(e) : line_y2(e), side, side);
+    // Stretches of the boundary lying along the scan line, by their ranges along it: whether the
+    // boundary crosses there is for the pieces at the two ends of that run to say.
+    std::vector<std::pair<double, double>> along;
+    for (const Piece& p : pieces) {
+      for (std::size_t q = 0; q + 1 < p.marks.size(); ++q) {
+        const Mark& a = p.marks[q];
+        const Mark& b = p.marks[q + 1];
+        // A mark within kOnLine of the scan line lies on it: ends of lines and arcs and an
+        // arc's turning points alike, so that the pieces meeting at a vertex just off the line
+        // agree that the line passes the vertex and where each goes from it, and a piece's own
+        // crossing a little way from such a vertex is not taken beside it.
+        const double oa = a.s - off, ob = b.s - off;
+        const bool on_a = std::fabs(oa) <= kOnLine, on_b = std::fabs(ob) <= kOnLine;
+        if (on_a && on_b) {
+          const double ta = (a.x - px) * c + (a.y - py) * s, tb = (b.x - px) * c + (b.y - py) * s;
+          along.emplace_back(std::min(ta, tb), std::max(ta, tb));
+        } else if (on_a || on_b) {
+          const Mark& at = on_a ? a : b;
+          add(at.x, at.y, (on_a ? ob : oa) > 0.0 ? 1 : -1);
+        } else if ((oa < 0.0) != (ob < 0.0)) {
+          if (p.arc) {
+            const auto [x, y] = arc_crossing(p, a, b, off, nx, ny);
+            add(x, y, 0);
+          } else {
+            const double u = oa / (oa - ob);
+            add(a.x + u * (b.x - a.x), a.y + u * (b.y - a.y), 0);
           }
-        } else if ((o1 < 0.0) != (o2 < 0.0) && np < kMaxCross) {
-          const double u = o1 / (o1 - o2);
-          add(static_cast<float>(line_x1(e) + u * (line_x2(e) - line_x1(e))),
-              static_cast<float>(line_y1(e) + u * (line_y2(e) - line_y1(e))), 0, 0);
-        }
-        continue;
-      }
-      // An arc's end within kOnLine of the scan line lies on it, as a line's does: the line passes
-      // there, and the arc's own crossings by that end are that one.
-      float ends[2][2] = {};
-      bool end_on[2] = {false, false};
-      if (base(e) == ENT_ARC) {
-        float a1 = arc_start(e), a2 = arc_end(e);
-        PCRTANG(2, a1, a2);
-        float z;
-        ARCPT(e, a1, ends[0][0], ends[0][1], z);
-        ARCPT(e, a2, ends[1][0], ends[1][1], z);
-        // A whole circle's seam is no end: its crossings there are its own.
-        const bool seam = std::hypot(ends[0][0] - ends[1][0], ends[0][1] - ends[1][1]) <= 0.001f;
-        for (int q = 0; q < 2 && !seam; ++q) {
-          if (!(std::fabs(ends[q][0] * nx + ends[q][1] * ny - off) <= kOnLine) || np >= kMaxCross) continue;
-          // One running along the line there is left to its crossings.
-          const int leaves = leaves_to(e, ends[q][0], ends[q][1], nx, ny);
-          if (leaves == 0) continue;
-          end_on[q] = true;
-          add(ends[q][0], ends[q][1], leaves, leaves);
-        }
-      }
-      auto by_end_on = [&](float px2, float py2) {
-        for (int q = 0; q < 2; ++q)
-          if (end_on[q] && std::hypot(px2 - ends[q][0], py2 - ends[q][1]) <= 0.001f) return true;
-        return false;
-      };
-      float x[2], y[2];
-      int16_t count = -1;
-      INTENT(e, scan, x[0], y[0], x[1], y[1], count);
-      for (int j = 0; j < count && j < 2; ++j) {
-        int16_t on = 0;
-        ONENT2(x[j], y[j], e, on);
-        if (on != 1 || np >= kMaxCross || (base(e) == ENT_ARC && past_arc_end(e, x[j], y[j]))) continue;
-        if (by_end_on(x[j], y[j])) continue;
-        const int leaves = leaves_to(e, x[j], y[j], nx, ny);
-        if (count == 1 && base(e) == ENT_ARC) {
-          add(x[j], y[j], 0, leaves);
-          if (np < kMaxCross) add(x[j], y[j], 0, 0);
-        } else {
-          add(x[j], y[j], leaves, leaves);
         }
       }
     }
@@ -305,7 +363,8 @@ std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, 
     const int nk = run_bounds(cr, np, along, keep);
     for (int i = 0; i + 1 < nk; i += 2) {
       if (static_cast<int32_t>(out.size()) >= limit) return out;
-      out.push_back({keep[i].x, keep[i].y, keep[i + 1].x, keep[i + 1].y});
+      out.push_back({static_cast<float>(keep[i].x), static_cast<float>(keep[i].y), static_cast<float>(keep[i + 1].x),
+                     static_cast<float>(keep[i + 1].y)});
     }
   }
   return out;

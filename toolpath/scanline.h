@@ -25,6 +25,9 @@ bool past_arc_end(const Eva& arc, float x, float y);
 // The angle from the arc's start (its stored start, the way its angles run) round to the point
 // (x, y) of its circle: 0 to 2 pi.
 double angle_along(const Eva& arc, float x, float y);
-// The hatch lines over the boundary at distance dist and angle ang (degrees), at most `limit`.
+// The hatch lines over the boundary at distance dist and angle ang (degrees), at most `limit`,
+// each on its scan line. Every piece is judged by its ends and, for an arc, the points where it
+// turns across the scan lines, worked out once: such a point within 1e-4 of a scan line lies on
+// it, for lines and arcs alike, and the ends of pieces that meet are one vertex with one answer.
 std::vector<Seg> lines(const std::vector<Eva>& boundary, float dist, float ang, int32_t limit);
 }  // namespace hatch

@@ -176,6 +176,45 @@ TEST_F(HatchCommand, ZeroDistanceBeepsAndCancelsKeepTheLayer) {
   EXPECT_EQ(CURSTAT.ICURLAY, 3);
 }
 
+// The distances HATCH takes are those every other typed distance takes: from a ten-thousandth
+// up. Below it the prompt beeps and asks again; at and above it the circle is hatched at that
+// spacing.
+TEST_F(HatchCommand, TakesEveryDistanceFromATenThousandth) {
+  struct Case {
+    const char* typed;
+    float dist;
+    bool taken;
+  } cases[] = {{"0.00005", 0.00005f, false}, {"0.0001", 0.0001f, true}, {"0.0005", 0.0005f, true},
+               {"0.00099", 0.00099f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ENTDAT.NUMENT = 0;
+    HATCHMEM = HatchMemRec{};
+    add(circle(0, 0, 0.02f));
+    const std::string typed = std::string("type ") + c.typed + "\nkey enter\ntype 0\nkey enter\n";
+    const int before = beeps();
+    if (c.taken) {
+      feed(typed + "type 1\ntype 5\nkey space\nkey esc\npress 2\nrelease 2\n");
+    } else {
+      feed(typed + "key esc\n");
+    }
+    int16_t st = 9;
+    HATCH(st);
+    script::queue().clear();  // the button's release waits for the next input
+    EXPECT_EQ(beeps() - before, c.taken ? 0 : 1);
+    const auto made = from(2);
+    if (!c.taken) {
+      EXPECT_TRUE(made.empty());
+      EXPECT_FLOAT_EQ(HATCHMEM.HATDIST, 1.0f);
+      continue;
+    }
+    EXPECT_EQ(st, 0);
+    EXPECT_FLOAT_EQ(HATCHMEM.HATDIST, c.dist);
+    ASSERT_GE(made.size(), 2u);
+    EXPECT_NEAR(EV(made[1], 2) - EV(made[0], 2), c.dist, 2e-6);
+  }
+}
+
 }  // namespace
 
 namespace {
