@@ -70,14 +70,15 @@ void unmark_chain(int16_t n0) {
 }
 
 // The operator may delete the last entity ('.') at any prompt of the selection, and that may be
-// one the chain already holds: its record keeps no ends to travel by. The position in the
-// selection list of the first entity of the chain (entries after n0) that is no longer a line
-// or arc, 0 when every one still stands.
+// one the chain already holds: its record keeps no ends to travel by. Delete-last takes the
+// highest record number, so such an entity now stands above the count of entities, and no
+// record needs reading to find it (records above 1000 cost a transfer each). The position in
+// the selection list of the first entity of the chain (entries after n0) that is gone, 0 when
+// every one still stands.
 int16_t first_gone(int16_t n0) {
-  Eva e{};
   for (int16_t k = static_cast<int16_t>(n0 + 1); k <= std::min(SLCTPTR.NUMPTR, MAXPTRS); ++k) {
-    GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)], e);
-    if (!line_or_arc(e)) return k;
+    const int16_t ent = SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)];
+    if (ent < 1 || ent > ENTDAT.NUMENT) return k;
   }
   return 0;
 }

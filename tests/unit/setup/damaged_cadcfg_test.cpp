@@ -83,7 +83,7 @@ TEST_F(DamagedCadCfg, ADamagedSlotGivesTheSettingsOfANewFileInBothPrograms) {
   }
 }
 
-// Values a program gives a meaning to stay as they were: the Part's own rules for them hold
+// Values a program gives a meaning to stay as they were: the programs' own rules for them hold
 // (a low mouse speed, a zero gap, Hercules, the editor's limits of a value beyond its steps).
 TEST_F(DamagedCadCfg, SoundValuesBeyondTheEditorsStepsAreNotDamage) {
   struct Case {
