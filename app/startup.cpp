@@ -30,17 +30,25 @@ CfgXtraRec CFGXTRA;
 
 namespace {
 bool g_first_start = true;
+// CAD.CFG held values no setting can take (mended at the last drawing start), and whether the
+// operator has been told so in this run: once is enough, the file stays as it is until the
+// configuration editor saves it.
+bool g_cfg_damaged = false;
+bool g_cfg_told = false;
 
 void text_at(int16_t col, int16_t row, const std::string& s, int16_t colour) {
   QCMOV(col, row);
   for (char c : s) QTYPE(static_cast<unsigned char>(c), colour);
 }
 
+// A name that is a folder could never be saved to: it names no drawing, and the start screen
+// comes as without MENU.INI.
 bool menu_ini_drawing() {
   std::vector<std::string> lines;
   if (!dos::read_lines("MENU.INI", lines)) return false;
   std::string name;
   if (!startup::menu_ini_name(lines, name)) return false;
+  if (dos::is_directory(fld::rtrim(dgn::full_name("DRAW", name)))) return false;
   fld::set_text(PATHDIR.DRWNAME, name);
   return true;
 }
@@ -72,20 +80,26 @@ void start_screen_text() {
 }  // namespace
 
 namespace startup {
-void reset_first_start() { g_first_start = true; }
+void reset_first_start() {
+  g_first_start = true;
+  g_cfg_told = false;
+}
 
 // Only the first 60 characters of a line count; the first line with "DGN=" in column 1 names
-// the drawing, upper-cased.
+// the drawing, upper-cased. A line that names nothing once the NULs and blanks that pad it are
+// taken off is no name.
 bool menu_ini_name(const std::vector<std::string>& lines, std::string& name) {
   for (const auto& full : lines) {
     const std::string line = full.substr(0, 60);
     if (line.compare(0, 4, "DGN=") != 0) continue;
-    const std::string named = line.substr(4);
+    std::string named = line.substr(4);
     // NUL bytes may only pad the name: one inside it would name another file on the host.
     const std::size_t nul = named.find('\0');
-    if (nul != std::string::npos &&
-        named.find_first_not_of(std::string_view("\0 ", 2), nul) != std::string::npos)
-      return false;
+    if (nul != std::string::npos) {
+      if (named.find_first_not_of(std::string_view("\0 ", 2), nul) != std::string::npos) return false;
+      named.erase(nul);
+    }
+    if (named.find_first_not_of(' ') == std::string::npos) return false;
     name = named;
     for (auto& c : name)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -251,7 +265,13 @@ void INITCFG(int16_t& iretcod) {
 
   std::string cfgname = "CAD.CFG";
   cadcfg::Slots slots{};
-  if (cadcfg::read(cfgname, slots) >= 30) startup::apply_cadcfg(slots);
+  g_cfg_damaged = false;
+  if (const int n = cadcfg::read(cfgname, slots); n >= 30) {
+    // A value no setting can take (not a number, or far beyond its limits) would leave a
+    // screen without menu or colours: it takes the value of a new file instead.
+    g_cfg_damaged = cadcfg::mend(slots, n) > 0;
+    startup::apply_cadcfg(slots);
+  }
 
   PREVVIEW.XPREV = CURSTAT.XORIG;
   PREVVIEW.YPREV = CURSTAT.YORIG;
@@ -302,7 +322,21 @@ bool drawing_exists() {
 }
 }  // namespace
 
+namespace {
+void establish_drawing(int16_t& iretcod);
+}  // namespace
+
+// The drawing, and then, on its screen, word of a damaged CAD.CFG.
 void STARTDWG(int16_t& iretcod) {
+  establish_drawing(iretcod);
+  if (iretcod != ST_DONE || !g_cfg_damaged || g_cfg_told) return;
+  g_cfg_told = true;
+  int16_t st = 0;
+  ERRMSG(cadcfg::MSG_DAMAGED, st);
+}
+
+namespace {
+void establish_drawing(int16_t& iretcod) {
   iretcod = ST_DONE;
   const int16_t opt = CONFIG.ISTRTOPT;
   if (opt == 1 || opt == 5) REDRAW(0);
@@ -369,3 +403,4 @@ void STARTDWG(int16_t& iretcod) {
     return;
   }
 }
+}  // namespace

@@ -23,6 +23,21 @@ constexpr int GRAPHICS_CARD = 1, ASPECT = 2, SCREEN_COLOUR = 3, MENU_COLOUR = 4,
 // gives the picture and the input the main program would have had without it.
 Slots builtin();
 
+// Default aspect ratio of graphics card 1 to 5 (1.25 for any other value, a screen mode named
+// by its number).
+float default_aspect(int card);
+// Is v a value slot k (1 to 50) can hold: a finite number within the slot's limits? List slots
+// hold one of their option numbers (slot 1 also a screen mode the main program knows, 20 for
+// Hercules; the plotter's slots 16 to 18, which no program reads, any whole number); number slots the widest range the programs give a meaning to (the editor then
+// holds a value to its own narrower limits); the device extras (20 to 23) any finite value that
+// fits their fields; slots 24 to 50, carried along, anything.
+bool sound(int k, float v);
+// Every slot among the first `count` that is not sound takes the value a new CAD.CFG has
+// (the aspect ratio: the default of the card); returns how many did. The main program and the
+// configuration editor both mend a file so, and say once that it was damaged (MSG_DAMAGED).
+int mend(Slots& slots, int count);
+constexpr std::string_view MSG_DAMAGED = "FILE \"CAD.CFG\" DAMAGED, BUILT-IN VALUES USED";
+
 // Takes up to 50 values from the bytes of the file; returns how many whole values there were.
 int parse(const uint8_t* data, std::size_t size, Slots& slots);
 // Reads up to 50 values from the file; returns how many whole values were read (0 when the

@@ -68,6 +68,33 @@ void unmark_chain(int16_t n0) {
     SETENT(ent, e);
   }
 }
+
+// The operator may delete the last entity ('.') at any prompt of the selection, and that may be
+// one the chain already holds: its record keeps no ends to travel by. Delete-last takes the
+// highest record number, so such an entity now stands above the count of entities, and no
+// record needs reading to find it (records above 1000 cost a transfer each). The position in
+// the selection list of the first entity of the chain (entries after n0) that is gone, 0 when
+// every one still stands.
+int16_t first_gone(int16_t n0) {
+  for (int16_t k = static_cast<int16_t>(n0 + 1); k <= std::min(SLCTPTR.NUMPTR, MAXPTRS); ++k) {
+    const int16_t ent = SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)];
+    if (ent < 1 || ent > ENTDAT.NUMENT) return k;
+  }
+  return 0;
+}
+
+// The chain cut back to its entries before position `gone` in both lists (entry n0 + i of the
+// selection list stands at k0 + i of the pick list); P moves to the end of travel of the new
+// last entity. The pick that came with the delete is dropped with them: it was made against a
+// chain end that is no longer there.
+void cut_back(int16_t n0, int16_t k0, int16_t gone, float& px, float& py, float& pz) {
+  SLCTPTR.NUMPTR = static_cast<int16_t>(gone - 1);
+  PICKLIST(PL_KEEPFIRST, static_cast<int16_t>(k0 + (gone - 1 - n0)), 0.0f, 0.0f);
+  Eva e{};
+  GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(SLCTPTR.NUMPTR - 1)], e);
+  float sx, sy, sz;
+  ENTEND(e, sx, sy, sz, px, py, pz);
+}
 }  // namespace
 
 void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int16_t& ISIDE,
@@ -85,6 +112,14 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
     int16_t stopent = 0;
     SLCTPTR.CLOSYN = 'N';
 
+    // Both lists as they were at the start, a beep, and the first pick again.
+    auto restart = [&]() {
+      SLCTPTR.NUMPTR = n0;
+      int16_t keep = k0;
+      PICKLIST(PL_KEEPFIRST, keep, 0.0f, 0.0f);
+      CURTRACK(0.0f, 0.0f, 0);
+      QBEEP();
+    };
     auto abort = [&](int16_t key) {
       SLCTPTR.NUMPTR = n0;
       PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
@@ -127,6 +162,12 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
         abort(key);
         return;
       }
+      if (first_gone(n0) != 0) {
+        // The first entity was deleted under the direction prompt: there is nothing to give a
+        // direction to, so the chain is picked again.
+        restart();
+        continue;
+      }
     }
 
     // Direction of the first entity; the chain start S and end P are its ends of travel.
@@ -152,11 +193,26 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
 
     // By hand and by the walk, until the chain is complete.
     bool walk = !direction_role;
-    while (!confirm) {
+    bool again = false;
+    while (!confirm && !again) {
       if (!walk) {
         int16_t n = 0, key = 0;
         Eva e{};
         PICKENT("INDICATE NEXT/LAST ENTITY ...OR HIT ]", x, y, LINES_AND_ARCS, n, e, key, 1);
+        if (key != 0 && key != ']' && key != 8 && key != KEY_ENTER) {
+          abort(key);
+          return;
+        }
+        if (const int16_t gone = first_gone(n0); gone != 0) {
+          if (gone == n0 + 1) {  // the first entity: the chain is picked again
+            again = true;
+            continue;
+          }
+          // A later one: the chain ends before it, and the operator goes on from there.
+          cut_back(n0, k0, gone, px, py, pz);
+          QBEEP();
+          continue;
+        }
         if (key == ']') {
           stopflag = 0;
           IRETCOD = ST_DONE;
@@ -168,9 +224,6 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
           IRETCOD = ST_DONE;
           confirm = true;
           continue;
-        } else if (key != 0) {
-          abort(key);
-          return;
         } else {
           const chain::Hand h = chain::add_by_hand(n, e, px, py, pz, gap);
           if (h != chain::Hand::away) continue;
@@ -188,6 +241,10 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
       walk = false;
       if (result == 23) continue;
       confirm = true;
+    }
+    if (again) {
+      restart();
+      continue;
     }
 
     CURTRACK(0.0f, 0.0f, 0);

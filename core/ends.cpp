@@ -36,6 +36,9 @@ void ENTEND(const Eva& eva, float& xs, float& ys, float& zs, float& xe, float& y
     arc_point(eva, arc_start(eva), xs, ys, zs);
     arc_point(eva, arc_end(eva), xe, ye, ze);
   } else {
+    // No ends to travel by (a deleted record, a text, a dimension): both ends are the origin,
+    // so that a caller that asks all the same reads defined figures, the same on every run.
+    xs = ys = zs = xe = ye = ze = 0.0f;
     return;
   }
   if (travels_backwards(eva)) {

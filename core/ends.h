@@ -10,6 +10,8 @@
 // The point of an arc at angle a: worked out in the plane for an arc that lies in it, through
 // its plane's rotation otherwise.
 void arc_point(const Eva& eva, float a, float& x, float& y, float& z);
+// The start and end of travel of a point, line or arc; a record of any other type (deleted
+// ones included) gives the origin for both.
 void ENTEND(const Eva& eva, float& xs, float& ys, float& zs, float& xe, float& ye, float& ze);
 // N the end nearer to R, F the farther one; field 10 is set so that travel ends at N (-1 when
 // that is the stored start; ties go to the start). Option 1 compares projected positions.

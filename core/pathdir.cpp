@@ -53,6 +53,13 @@ int16_t test_file(char onu, std::string_view filtyp, std::string& filname, std::
 }
 
 bool write_last_drawing(const std::array<char, 60>& drwname) {
+  // Only a drawing that can be opened again is the last drawing: a name never saved, a blank
+  // one or a folder would send the next "continue last drawing" nowhere.
+  std::string name = fld::get_text(drwname);
+  std::array<char, 61> message{};
+  if (name.find('\0') != std::string::npos || fld::rtrim(name).empty() ||
+      test_file('O', "DRAW", name, message) != 0)
+    return false;
   std::vector<uint8_t> b(drwname.begin(), drwname.end());
   return dos::write_file("LSTDGN.REC", b);
 }
@@ -64,10 +71,14 @@ bool read_last_drawing(std::array<char, 60>& name) {
   const auto first_nul = std::find(b.begin(), b.begin() + 60, uint8_t{0});
   // NUL bytes may pad the field's end; one inside the name would cut it short on the host.
   if (std::any_of(first_nul, b.begin() + 60, [](uint8_t c) { return c != 0 && c != ' '; })) return false;
+  std::array<char, 60> read{};
   for (std::size_t i = 0; i < 60; ++i) {
     const uint8_t c = b[i];
-    name[i] = c < 32 ? ' ' : static_cast<char>(c);
+    read[i] = c < 32 ? ' ' : static_cast<char>(c);
   }
+  // A blank record names no drawing: it is as damaged as a short one.
+  if (fld::rtrim(std::string_view(read.data(), read.size())).empty()) return false;
+  name = read;
   return true;
 }
 }  // namespace dgn

@@ -34,9 +34,11 @@ std::string full_name(std::string_view filtyp, std::string_view filname);
 int16_t test_file(char onu, std::string_view filtyp, std::string& filname, std::array<char, 61>& message);
 // The 60-character text of GETFILE's "not found" message for a name.
 std::string not_found_text(std::string_view filname);
-// LSTDGN.REC: exactly 60 bytes, the blank-padded name of the last drawing.
+// LSTDGN.REC: exactly 60 bytes, the blank-padded name of the last drawing. Written only for a
+// drawing that opens as an existing file (GETFILE 'O', kind "DRAW"); otherwise the old record
+// stays and the answer is false.
 bool write_last_drawing(const std::array<char, 60>& drwname);
-// Reads LSTDGN.REC into name; false when it is missing or empty. Control characters (a line
-// end added by an editor) read as blanks.
+// Reads LSTDGN.REC into name; false (name unchanged) when it is missing, short or blank.
+// Control characters (a line end added by an editor) read as blanks.
 bool read_last_drawing(std::array<char, 60>& name);
 }  // namespace dgn

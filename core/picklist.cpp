@@ -101,7 +101,9 @@ void hide_entry(int16_t n, const Eva& eva, bool square, bool redraw) {
     GETPATR(2, n, col);
     GETPATR(3, n, row);
     square_marker(col, row, 0);
-  } else if (redraw) {
+  } else if (redraw && type_whole(eva) > 0) {
+    // A deleted record was erased when it went; drawn again it would stand on the screen as
+    // if it were still there.
     DRAWENT(eva, 1);
   }
 }

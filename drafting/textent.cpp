@@ -116,8 +116,14 @@ void TXTENTER(int16_t& IRETCOD) {
   float x = 0.0f, y = 0.0f;
   int16_t n = 0, key = 0;
   Eva start{};
-  PICKENT(fld::pad("PICK THE POINT WHERE TEXT STARTS", 40), x, y, "1    ", n, start, key, 1);
-  PICKLIST(PL_CLEARSQUARES, 0, 0.0f, 0.0f);
+  // The text starts at an existing point entity. A pick that finds none beeps and asks again,
+  // so that the text and its values typed so far are not lost; a key still ends the command.
+  for (;;) {
+    PICKENT(fld::pad("PICK THE POINT WHERE TEXT STARTS", 40), x, y, "1    ", n, start, key, 1);
+    PICKLIST(PL_CLEARSQUARES, 0, 0.0f, 0.0f);
+    if (key != ST_FAILED) break;
+    QBEEP();
+  }
   if (key != 0) return;
   set.x0 = point_x(start);
   set.y0 = point_y(start);

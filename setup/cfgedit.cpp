@@ -86,10 +86,7 @@ std::string_view option(int k, int n) {
 }
 bool is_list(int k) { return option_count(k) > 0; }
 
-float default_aspect(int card) {
-  static constexpr float kAspect[5] = {1.25f, 2.5f, 2.0f, 1.0f, 1.0f};
-  return card >= 1 && card <= 5 ? kAspect[card - 1] : 1.25f;
-}
+float default_aspect(int card) { return cadcfg::default_aspect(card); }
 
 double chain_step(double v) {
   if (v >= 0.1) return 0.02;
@@ -197,7 +194,7 @@ void put_message(std::string_view text) {
 }  // namespace
 
 namespace hw {
-bool edit(cadcfg::Slots& slots, std::string_view name) {
+bool edit(cadcfg::Slots& slots, std::string_view name, bool damaged) {
   int16_t status = 0;
   const char quit = hook_letter("QUIT CFG$"), save = hook_letter("SAVE CFG$");
   QSMODE(scr::MODE_TEXT);
@@ -220,6 +217,12 @@ bool edit(cadcfg::Slots& slots, std::string_view name) {
 
   int item = 1;
   bool message_shown = false;
+  if (damaged) {
+    // The values mended on reading stand on the screen as they will be saved.
+    QBEEP();
+    put_message(fld::pad(cadcfg::MSG_DAMAGED, 60));
+    message_shown = true;
+  }
   for (;;) {
     QCMOV(8, row_of(item));
     int16_t flag = 0, key = 0;
@@ -274,6 +277,9 @@ void CFGEDIT() {
   // file itself is only replaced by a save.
   const bool usable =
       dos::exists(name) && !dos::is_directory(name) && cadcfg::read(name, slots) >= cadcfg::SLOTS;
+  // Values no setting can take are the main program's built-in ones here too, so that what is
+  // shown and saved is what the main program would have used.
+  const bool damaged = usable && cadcfg::mend(slots, cadcfg::SLOTS) > 0;
   if (!usable) {
     // Every setting at 1 would be a black screen without a mouse: a new file starts from what
     // the main program uses when it has no file.
@@ -287,6 +293,6 @@ void CFGEDIT() {
       if (is_letter(c, no)) finish();
     }
   }
-  hw::edit(slots, fld::rtrim(name));
+  hw::edit(slots, fld::rtrim(name), damaged);
   finish();
 }

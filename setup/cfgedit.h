@@ -32,8 +32,9 @@ void step_list(cadcfg::Slots& slots, int k, int s);
 void card_changed(cadcfg::Slots& slots);
 // The editing screen and its key loop on the given settings: returns false when the operator
 // quit, true once the settings are saved in NAME. A save that fails is reported on the screen
-// and the editing goes on.
-bool edit(cadcfg::Slots& slots, std::string_view name);
+// and the editing goes on. DAMAGED: the settings were mended on reading (cadcfg::mend), which
+// the screen says until the first key.
+bool edit(cadcfg::Slots& slots, std::string_view name, bool damaged = false);
 // Text shown at column 38 for item k.
 std::string value_text(const cadcfg::Slots& slots, int k);
 }  // namespace hw

@@ -51,6 +51,7 @@ class KilledSaves : public ::testing::Test {
     for (const char* sub : {"CAMCFG", "FONTS", "PARTS", "OLD", "DXF", "CNC"}) fs::create_directory(dir_ / sub);
     std::ofstream("MENU.INI") << "DGN=PARTS\\PLATE.DGN\r\nACAD=DXF\\\r\n";
     // The last drawing lies in a folder of its own.
+    ASSERT_TRUE(dos::write_file("OLD\\LAST.DGN", {}));
     std::array<char, 60> last{};
     fld::set_text(last, "OLD\\LAST.DGN");
     ASSERT_TRUE(dgn::write_last_drawing(last));

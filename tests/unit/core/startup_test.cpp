@@ -269,13 +269,17 @@ TEST(MenuIniName, Lines) {
   } cases[] = {
       {{}, false, ""},
       {{"", "ACAD=x", " DGN=indented", "dgn=lower", "DGN"}, false, ""},
-      {{"DGN="}, true, ""},
+      // A line that names nothing, once NULs and blanks are off, is no name.
+      {{"DGN="}, false, ""},
+      {{"DGN=      "}, false, ""},
+      {{std::string("DGN=\0\0\0\0", 8)}, false, ""},
+      {{std::string("DGN= \0 \0", 8), "DGN=later.dgn"}, false, ""},
       {{"DGN=part.dgn", "DGN=second.dgn"}, true, "PART.DGN"},
       {{std::string(300, ';'), "\x01\xff", "DGN=c:\\parts\\x1.dgn"}, true, "C:\\PARTS\\X1.DGN"},
       {{"DGN=" + long_name}, true, std::string(56, 'A')},
       // A NUL byte inside the name would cut it short on the host; trailing ones only pad it.
       {{std::string("DGN=a.dgn\0b.dgn", 15)}, false, ""},
-      {{std::string("DGN=a.dgn\0\0  ", 14)}, true, std::string("A.DGN\0\0  ", 10)},
+      {{std::string("DGN=a.dgn\0\0  ", 14)}, true, "A.DGN"},
   };
   for (const auto& c : cases) {
     std::string name = "kept";

@@ -148,7 +148,8 @@ TEST_F(CommandMenus, QueuedSevenIsTheQuitQuestion) {
     UTILMEN(st);
     EXPECT_EQ(st, c.status) << c.keys;
     EXPECT_EQ(dos::exists("PART.DGN"), c.saved) << c.keys;
-    EXPECT_EQ(last_drawing(), c.status == 999 ? fld::pad("PART.DGN", 60) : "(none)") << c.keys;
+    // Only a drawing that can be opened again becomes the last drawing.
+    EXPECT_EQ(last_drawing(), c.saved ? fld::pad("PART.DGN", 60) : "(none)") << c.keys;
     EXPECT_TRUE(script::queue().empty()) << c.keys;
   }
 }

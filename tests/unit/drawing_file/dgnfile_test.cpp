@@ -495,6 +495,8 @@ TEST(DrawingNames, LastDrawingRecord) {
   std::array<char, 60> name;
   EXPECT_FALSE(dgn::read_last_drawing(name));
   fld::set_text(name, "PARTS\\BRACKET.DGN");
+  fs::create_directory("PARTS");
+  ASSERT_TRUE(dos::write_file("PARTS\\BRACKET.DGN", {}));
   ASSERT_TRUE(dgn::write_last_drawing(name));
   EXPECT_EQ(fs::file_size("LSTDGN.REC"), 60u);
   std::array<char, 60> back{};

@@ -321,6 +321,21 @@ TEST_F(ChainWalk, SideOfTheDirectionPoint) {
   }
 }
 
+// A record with no ends to travel by (a deleted line, a text) gives the origin for both ends,
+// whatever the figures it holds, so that no reader works from ends that were never set.
+TEST_F(ChainWalk, ARecordWithoutEndsGivesTheOrigin) {
+  Eva deleted = line(3, 4, 5, 6);
+  set_type(deleted, -ENT_LINE);
+  Eva text = line(3, 4, 5, 6);
+  set_type(text, ENT_TEXT);
+  for (const Eva& e : {deleted, text}) {
+    float v[6];
+    for (float& f : v) f = NAN;
+    ENTEND(e, v[0], v[1], v[2], v[3], v[4], v[5]);
+    for (float f : v) EXPECT_EQ(f, 0.0f);
+  }
+}
+
 TEST_F(ChainWalk, WindingOfTheSelectedChain) {
   struct Case {
     const char* name;

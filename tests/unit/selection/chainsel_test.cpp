@@ -142,6 +142,47 @@ TEST_F(Pointing, NoAtTheConfirmationStartsAgainAndEscLeavesTheListsAsTheyWere) {
   for (int16_t n : {1, 2, 3, 4}) EXPECT_EQ(pick_mark(seltest::rec(n)), 0.0f) << n;
 }
 
+// The operator deletes the last entity ('.') while the chain is being picked, and it is one the
+// chain holds (the rectangle's line 4). The deleted record has no ends to travel by: a chain
+// that loses its first entity is picked again, one that loses a later entity ends before it;
+// either way with a beep, and the rest of the selection as if the entity had never been there.
+TEST_F(Pointing, AnEntityDeletedUnderTheSelectionIsNeverWalkedFrom) {
+  const std::string first_line1 =  // line 1 picked from (100, 106), then the direction along it
+      repeat("ext right", 5) + "key space\n" + repeat("ext right", 3) + "key space\n";
+  struct Case {
+    const char* name;
+    float x, y;  // where the cursor starts
+    std::string keys;
+    std::vector<int16_t> chain;
+  };
+  const Case cases[] = {
+      {"the first entity, at the direction prompt", 100, 112,
+       "key space\ntype .\next down\nkey space\n" + first_line1 + "type ]\ntype 1\n", {1, 2, 3}},
+      {"the first entity, at the next-entity prompt", 100, 112,
+       "key space\next down\nkey space\ntype .\ntype ]\n" + first_line1 + "type ]\ntype 1\n", {1, 2, 3}},
+      {"an entity added by hand", 130, 130,
+       "key space\n" + repeat("ext left", 3) + "key space\n" +  // line 3, towards (100, 130)
+           repeat("ext left", 5) + repeat("ext down", 3) + "key space\n" +  // line 4 by hand
+           "type .\ntype ]\ntype ]\ntype 1\n",
+       {3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(rectangle(), c.x, c.y);
+    const int before = seltest::beeps_logged();
+    feed(c.keys);
+    const Run r = chainsel("DIREC ", 1);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(ENTDAT.NUMENT, 3);
+    EXPECT_EQ(seltest::selection(), c.chain);
+    EXPECT_EQ(seltest::picks(), c.chain);
+    EXPECT_EQ(SLCTPTR.CLOSYN, 'N');
+    EXPECT_EQ(seltest::beeps_logged() - before, 1);
+    // Brought back by an undo, the deleted line must not stand as picked.
+    EXPECT_EQ(pick_mark(seltest::rec(4)), 0.0f);
+  }
+}
+
 TEST_F(Pointing, AFullCircleIsClosedAtOnceAndItsSideIsInsideOrOutside) {
   struct Case {
     const char* name;

@@ -5,6 +5,7 @@
 #include "core/entfields.h"
 #include "core/picklist.h"
 #include "core/clip.h"
+#include "core/store.h"
 #include "core/store_slots.h"
 #include "sel_support.h"
 
@@ -309,4 +310,26 @@ TEST_F(PickList, ColourScreensShowPicksInThePickColour) {
   PICKLIST(PL_DROPLAST, i, 0, 0);
   EXPECT_EQ(i, 2);
   EXPECT_EQ(count_colour(12), 0);
+}
+
+// An entity deleted (delete last) while it stands in the pick list was erased as it went: taking
+// it off the list must not draw it back, by any of the removing modes.
+TEST_F(PickList, ADeletedEntityIsNotDrawnBackWhenItLeavesTheList) {
+  for (const int16_t mode : {PL_CLEAR, PL_KEEPFIRST, PL_DROPLAST}) {
+    SCOPED_TRACE(mode);
+    seltest::load({line(10, 10, 50, 10), line(10, 20, 50, 20)});
+    QSMODE(16);
+    float x1 = 0, y1 = 0, x2 = 150, y2 = 110;
+    int16_t iret = 0;
+    CLPLIN(1, x1, y1, x2, y2, iret);
+    append(1, 2);
+    ASSERT_GT(count_colour(12), 0);
+    DELLAST();
+    ASSERT_EQ(ENTDAT.NUMENT, 1);
+    int16_t i = 0;
+    PICKLIST(mode, i, 0, 0);
+    EXPECT_EQ(PICKBLK.NUMPICK, 0);
+    EXPECT_EQ(count_colour(12), 0);
+    EXPECT_EQ(count_colour(7), 0);
+  }
 }
