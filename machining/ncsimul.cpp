@@ -2,7 +2,9 @@
 // three-line listing with its stepping keys, and the plotter that turns each parsed move into
 // a line, arc, point or circle (stored on layers 97 to 99, or only drawn while milling).
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -294,10 +296,14 @@ void SIMZERO(int16_t& IRETCOD) {
     }
     break;
   }
+  // An incremental program starts with the tool over its start at the clearance, where the
+  // operator sets it (this package's own incremental programs start so): its first step down
+  // counts from there.
+  const float start_height = NCMOD.IABINC == 0 ? NCMOD.ZCLEAR : 0.0f;
   if (key == KEY_ENTER) {
     DISPLAY.XLSTSHW = NCMOD.XABSOR;
     DISPLAY.YLSTSHW = NCMOD.YABSOR;
-    DISPLAY.ZLSTSHW = NCMOD.ZABSOR;
+    DISPLAY.ZLSTSHW = NCMOD.ZABSOR + start_height;
     IRETCOD = ST_BACK;
     return;
   }
@@ -307,7 +313,7 @@ void SIMZERO(int16_t& IRETCOD) {
   }
   DISPLAY.XLSTSHW = point_x(p);
   DISPLAY.YLSTSHW = point_y(p);
-  DISPLAY.ZLSTSHW = point_z(p);
+  DISPLAY.ZLSTSHW = point_z(p) + start_height;
   MOVDATA.XLAST = MOVDATA.ULAST = point_x(p);
   MOVDATA.YLAST = MOVDATA.VLAST = point_y(p);
   if (NCMOD.IABINC == 1) {
@@ -407,7 +413,7 @@ void arc_words_of_the_line(const std::string& words, std::array<float, 10>& v) {
 void drill_holes(const std::string& raw, ncsimul::Reading& rd) {
   NcModRec& M = NCMOD;
   std::array<float, 10>& v = rd.values;
-  const double D = ncread::usable_divisor(rd.div);
+  const double D = ncread::usable_divisor(rd.word_divisor());
   const double sx = usable_scale(M.XSCLFACT), sy = usable_scale(M.YSCLFACT), sz = usable_scale(M.ZSCLFACT);
   const std::size_t rslot = M.ICIRCL == 2 ? 5 : 3;
   if (!rd.in_cycle) rd.start_z = DISPLAY.ZLSTSHW;
@@ -453,10 +459,122 @@ void drill_holes(const std::string& raw, ncsimul::Reading& rd) {
 }  // namespace
 
 namespace ncsimul {
+namespace {
+// A G-code program as an RS-274 controller reads it, not one of the output types with their own
+// words (conversational, word format, the wire and routing dialects, plotter commands).
+bool plain_gcode() {
+  const NcActionRec& A = NCACTION;
+  return NCMOD2.INOG <= 1 && A.IHEIDENH == 0 && A.IHANSVED == 0 && A.IAGIE == 0 && A.ICHARMIL == 0 &&
+         A.IMORBID == 0 && A.IDYNAMIT == 0 && A.IHPGL == 0;
+}
+
+// G20 and G21 on the line: the first one met is the program's own unit; a change to the other
+// one takes the words after it in that unit, and the words the tool stands at are said in it.
+void switch_units(const std::vector<ncread::GWord>& gw, Reading& rd) {
+  for (const ncread::GWord& w : gw) {
+    if (w.sub >= 0 || (w.num != 20 && w.num != 21)) continue;
+    if (rd.base_units == 0) rd.base_units = static_cast<int16_t>(w.num);
+    rd.units = static_cast<int16_t>(w.num);
+  }
+  if (rd.units == 0) return;
+  const float scale = rd.units == rd.base_units ? 1.0f : (rd.units == 20 ? 25.4f : 1.0f / 25.4f);
+  if (scale == rd.unit_scale) return;
+  const float k = rd.unit_scale / scale;
+  for (float& v : rd.values) v *= k;
+  rd.cycle_z *= k;
+  rd.cycle_r *= k;
+  rd.unit_scale = scale;
+}
+
+// The word format's lines: "GOf" (rapid) or "GO" (feed) with one axis and its value, and an arc
+// as the lines ARC, XC=, YC= (its centre in program coordinates) and A= (its sweep in degrees,
+// "-" clockwise) that draw it from where the tool is. True when the line was one of them (MOVED
+// then says whether a move was plotted); false for the axis lines, which the parser reads.
+bool word_format_line(const std::string& raw, Reading& rd, bool& moved) {
+  moved = false;
+  const std::string w = ncread::words_squeezed(raw);
+  std::size_t p = 0;
+  while (p < w.size() && std::isdigit(static_cast<unsigned char>(w[p]))) ++p;
+  while (p < w.size() && w[p] == ' ') ++p;
+  const std::string body = w.substr(p);
+  if (body.rfind("GOF", 0) == 0) {
+    MOVDATA.ICODE = 0;
+    rd.arc_open = false;
+    return false;
+  }
+  if (body.rfind("GO", 0) == 0) {
+    MOVDATA.ICODE = 1;
+    rd.arc_open = false;
+    return false;
+  }
+  if (body == "ARC") {
+    rd.arc_open = true;
+    rd.arc_xc = rd.arc_yc = 0.0f;
+    return true;
+  }
+  const bool xc = body.rfind("XC=", 0) == 0, yc = body.rfind("YC=", 0) == 0, an = body.rfind("A=", 0) == 0;
+  if (!xc && !yc && !an) return false;
+  std::string num;
+  for (const char c : body.substr(an ? 2 : 3))
+    if (c != ' ') num += c;
+  char* e = nullptr;
+  const double v = std::strtod(num.c_str(), &e);
+  if (num.empty() || e == nullptr || *e != '\0' || !std::isfinite(v) || std::fabs(v) > 1.0e7 || !rd.arc_open) {
+    ++rd.not_read;
+    rd.arc_open = false;
+    return true;
+  }
+  NcModRec& M = NCMOD;
+  const double D = ncread::usable_divisor(rd.word_divisor());
+  const double sx = usable_scale(M.XSCLFACT), sy = usable_scale(M.YSCLFACT);
+  const double ox = static_cast<double>(M.XABSOR) - M.XTOOLDIS, oy = static_cast<double>(M.YABSOR) - M.YTOOLDIS;
+  if (xc) rd.arc_xc = static_cast<float>(v);
+  if (yc) rd.arc_yc = static_cast<float>(v);
+  if (!an) return true;
+  rd.arc_open = false;
+  const double qx = rd.arc_xc / D / sx + ox, qy = rd.arc_yc / D / sy + oy;
+  const double lx = DISPLAY.XLSTSHW, ly = DISPLAY.YLSTSHW;
+  const double r = std::hypot(lx - qx, ly - qy);
+  const double sweep = v / 57.29578;
+  if (r < 0.00001 || std::fabs(sweep) < 1.0e-9) {
+    ++rd.not_read;
+    return true;
+  }
+  const double a1 = std::atan2(ly - qy, lx - qx), a2 = a1 + sweep;
+  ncread::PlotOut out;
+  out.made = true;
+  Eva& rec = out.rec;
+  set_type(rec, ENT_ARC);
+  arc_cx(rec) = static_cast<float>(qx);
+  arc_cy(rec) = static_cast<float>(qy);
+  arc_cz(rec) = DISPLAY.ZLSTSHW;
+  arc_radius(rec) = static_cast<float>(r);
+  const bool cw = sweep < 0.0;
+  arc_start(rec) = static_cast<float>(cw ? a2 : a1);
+  arc_end(rec) = static_cast<float>(cw ? a1 : a2);
+  direction(rec) = cw ? -1.0f : 1.0f;
+  out.ex = static_cast<float>(qx + r * std::cos(a2));
+  out.ey = static_cast<float>(qy + r * std::sin(a2));
+  out.ez = DISPLAY.ZLSTSHW;
+  store_plot(out, cw ? 2 : 3);
+  // The axis lines after the arc go on from its end.
+  if (M.IABINC != 0) {
+    rd.values[0] = static_cast<float>((out.ex - ox) * sx * D);
+    rd.values[1] = static_cast<float>((out.ey - oy) * sy * D);
+  }
+  moved = true;
+  return true;
+}
+}  // namespace
+
 bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
   LINE.fill(' ');
   for (std::size_t i = 0; i < raw.size() && i < LINE.size(); ++i) LINE[i] = raw[i];
   if (nc::agie15()) return false;
+  if (NCACTION.IDYNAMIT == 1) {
+    bool moved = false;
+    if (word_format_line(raw, rd, moved)) return moved;
+  }
   if (ncread::beyond_reading(raw)) {
     ++rd.not_read;
     return false;
@@ -471,14 +589,21 @@ bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
   // The X the tool stands at, kept as an absolute word, is now said the other way.
   if (NCMOD.IABINC != 0 && diameter_words(rd.diameter) != was_diameter)
     rd.values[0] *= was_diameter ? 0.5f : 2.0f;
+  // So is every word after a change of units.
+  if (NCMOD2.INOG <= 1) switch_units(gw, rd);
   // The distance mode of a line holds for its own move too, wherever the word stands.
   const int mode = ncread::distance_mode(raw);
-  if (mode >= 0 && mode != NCMOD.IABINC) switch_distance_mode(mode, rd.values, rd.div, rd.diameter);
+  if (mode >= 0 && mode != NCMOD.IABINC) switch_distance_mode(mode, rd.values, rd.word_divisor(), rd.diameter);
   // So does the plane of its arcs.
   const int plane = ncread::plane_selected(raw);
   if (plane > 0) rd.plane = static_cast<int16_t>(plane);
   // A move the reading cannot follow is left out and said; the modes its line sets still hold.
   if (NCMOD2.INOG <= 1 && unheld_motion(gw)) {
+    ++rd.not_read;
+    return false;
+  }
+  // Words a controller refuses are left out too.
+  if (plain_gcode() && ncread::malformed_words(raw)) {
     ++rd.not_read;
     return false;
   }
@@ -491,18 +616,24 @@ bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
   }
   NcText<79> parsed{};
   fld::set_text(parsed, words);
+  // A line left out changes no position: the words the tool stands at are those before it.
+  const std::array<float, 10> held = rd.values;
+  const int16_t ixya = DISPLAY.IXYA, four = NCACTION.I4AXIS;
+  auto left_out = [&] {
+    ++rd.not_read;
+    rd.values = NCMOD.IABINC == 0 ? std::array<float, 10>{} : held;
+    DISPLAY.IXYA = ixya;
+    NCACTION.I4AXIS = four;
+    return false;
+  };
   int16_t ir = 0;
   NCPARSE(parsed, rd.code, rd.values, rd.slot, ir);
-  if (ncread::last_unreadable()) ++rd.not_read;
+  if (ncread::last_unreadable()) return left_out();
   if (!cycle_code(rd.code)) rd.in_cycle = false;
   if (ir == -1 || rd.slot == 0 || !plotted_code(rd.code)) return false;
   if (cycle_code(rd.code) && NCACTION.ILATHE == 0 && NCMOD2.INOG <= 1) {
     // Holes of another plane drill along X or Y from levels the plotter does not draw.
-    if (rd.plane != 17) {
-      ++rd.not_read;
-      if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
-      return false;
-    }
+    if (rd.plane != 17) return left_out();
     drill_holes(raw, rd);
     if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
     return true;
@@ -511,18 +642,11 @@ bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
     arc_words_of_the_line(words, rd.values);
   // An arc of more than one turn (G2 ... P3) would be drawn as its last turn only.
   double turns = 1.0;
-  if ((rd.code == 2 || rd.code == 3) && NCMOD2.INOG <= 1 && ncread::has_word(raw, 'P', &turns) && turns != 1.0) {
-    ++rd.not_read;
-    if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
-    return false;
-  }
-  plot(rd.values, rd.code, rd.div, rd.plane, ir, rd.diameter);
-  if (ir == ST_FAILED) {
-    // An arc that cannot be drawn in its plane is left out, and said.
-    ++rd.not_read;
-    if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
-    return false;
-  }
+  if ((rd.code == 2 || rd.code == 3) && NCMOD2.INOG <= 1 && ncread::has_word(raw, 'P', &turns) && turns != 1.0)
+    return left_out();
+  plot(rd.values, rd.code, rd.word_divisor(), rd.plane, ir, rd.diameter);
+  // An arc that cannot be drawn in its plane is left out, and said.
+  if (ir == ST_FAILED) return left_out();
   if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
   return true;
 }
