@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -296,14 +297,10 @@ void SIMZERO(int16_t& IRETCOD) {
     }
     break;
   }
-  // An incremental program starts with the tool over its start at the clearance, where the
-  // operator sets it (this package's own incremental programs start so): its first step down
-  // counts from there.
-  const float start_height = NCMOD.IABINC == 0 ? NCMOD.ZCLEAR : 0.0f;
   if (key == KEY_ENTER) {
     DISPLAY.XLSTSHW = NCMOD.XABSOR;
     DISPLAY.YLSTSHW = NCMOD.YABSOR;
-    DISPLAY.ZLSTSHW = NCMOD.ZABSOR + start_height;
+    DISPLAY.ZLSTSHW = NCMOD.ZABSOR;
     IRETCOD = ST_BACK;
     return;
   }
@@ -313,7 +310,7 @@ void SIMZERO(int16_t& IRETCOD) {
   }
   DISPLAY.XLSTSHW = point_x(p);
   DISPLAY.YLSTSHW = point_y(p);
-  DISPLAY.ZLSTSHW = point_z(p) + start_height;
+  DISPLAY.ZLSTSHW = point_z(p);
   MOVDATA.XLAST = MOVDATA.ULAST = point_x(p);
   MOVDATA.YLAST = MOVDATA.VLAST = point_y(p);
   if (NCMOD.IABINC == 1) {
@@ -460,6 +457,15 @@ void drill_holes(const std::string& raw, ncsimul::Reading& rd) {
 
 namespace ncsimul {
 namespace {
+// Before the first move of a reading: a program whose first move is incremental runs from where
+// the operator sets the tool, over its start at the clearance (this package's own incremental
+// programs start so), and its first step counts from there.
+void first_move(Reading& rd) {
+  if (rd.started) return;
+  rd.started = true;
+  if (NCMOD.IABINC == 0) DISPLAY.ZLSTSHW += NCMOD.ZCLEAR;
+}
+
 // A G-code program as an RS-274 controller reads it, not one of the output types with their own
 // words (conversational, word format, the wire and routing dialects, plotter commands).
 bool plain_gcode() {
@@ -532,6 +538,7 @@ bool word_format_line(const std::string& raw, Reading& rd, bool& moved) {
   if (yc) rd.arc_yc = static_cast<float>(v);
   if (!an) return true;
   rd.arc_open = false;
+  first_move(rd);
   const double qx = rd.arc_xc / D / sx + ox, qy = rd.arc_yc / D / sy + oy;
   const double lx = DISPLAY.XLSTSHW, ly = DISPLAY.YLSTSHW;
   const double r = std::hypot(lx - qx, ly - qy);
@@ -565,9 +572,136 @@ bool word_format_line(const std::string& raw, Reading& rd, bool& moved) {
   moved = true;
   return true;
 }
+
+// The conversational lines as the G-code words they stand for: "L" with the axis words, at the
+// rapid rate with FMAX ("G00 X... Y..."), a "CC" line's centre kept for the "C" line after it
+// ("G02" for DR-, "G03" for DR+, the centre as I and J). Radius compensation, feed and M words
+// are not moves. Empty for every other line (program begin and end, tool calls, a CC line).
+std::string conversational_words(const std::string& raw, Reading& rd) {
+  std::string w = ncread::words_squeezed(raw);
+  for (char& c : w)
+    if (c == ',') c = '.';
+  std::vector<std::string> tok;
+  for (std::size_t p = 0; p < w.size();) {
+    const std::size_t e = w.find(' ', p);
+    tok.push_back(w.substr(p, e == std::string::npos ? std::string::npos : e - p));
+    p = e == std::string::npos ? w.size() : e + 1;
+  }
+  std::size_t k = 0;
+  if (k < tok.size() && !tok[k].empty() && tok[k] != "G90" && tok[k] != "G91" && (std::isdigit(static_cast<unsigned char>(tok[k][0])) || tok[k][0] == 'N'))
+    ++k;  // the block number
+  if (k >= tok.size()) return {};
+  const std::string head = tok[k++];
+  auto axis = [](const std::string& t) {
+    return t.size() > 1 && (t[0] == 'X' || t[0] == 'Y' || t[0] == 'Z') &&
+           (t[1] == '+' || t[1] == '-' || t[1] == '.' || std::isdigit(static_cast<unsigned char>(t[1])));
+  };
+  if (head == "CC") {
+    rd.cc_i = rd.cc_j = "0";
+    for (; k < tok.size(); ++k) {
+      const std::string& t = tok[k];
+      const std::size_t at = t.rfind("IX", 0) == 0 || t.rfind("IY", 0) == 0 ? 1 : 0;
+      if (t.size() > at + 1 && t[at] == 'X') rd.cc_i = t.substr(at + 1);
+      if (t.size() > at + 1 && t[at] == 'Y') rd.cc_j = t.substr(at + 1);
+    }
+    return {};
+  }
+  // A G90 or G91 line among them holds as in any program.
+  if (head != "L" && head != "C") return ncread::distance_mode(w) >= 0 ? w : std::string();
+  std::string out;
+  bool rapid = false, cw = false, any = false;
+  for (; k < tok.size(); ++k) {
+    const std::string& t = tok[k];
+    if (axis(t)) {
+      out += " " + t;
+      any = true;
+    }
+    if (t == "FMAX") rapid = true;
+    if (t == "DR-") cw = true;
+  }
+  if (!any) return {};
+  if (head == "L") return (rapid ? "G00" : "G01") + out;
+  return (cw ? "G02" : "G03") + out + " I" + rd.cc_i + " J" + rd.cc_j;
+}
+
+// Plotter commands as the G-code words they stand for: "PA x,y,z" to an absolute point, "PR" by
+// a step, "PU" and "PD" with a point to it in the plane, "arc_to_point:cw" or ":ccw" with the
+// centre from the arc's start and the end after each axis letter (X,i,x,Y,j,y). The first such
+// command of the line counts; queue control, pen selection and the rest are not moves (empty).
+std::string plotter_words(const std::string& raw) {
+  std::string line(fld::rtrim(raw));
+  std::size_t p = 0;
+  while (p < line.size() && (line[p] == ' ' || line[p] == 'N' || line[p] == 'n' ||
+                             std::isdigit(static_cast<unsigned char>(line[p]))))
+    ++p;
+  auto fields = [](const std::string& t) {
+    std::vector<std::string> f;
+    std::size_t a = 0;
+    for (;;) {
+      const std::size_t e = t.find(',', a);
+      f.push_back(t.substr(a, e == std::string::npos ? std::string::npos : e - a));
+      if (e == std::string::npos) break;
+      a = e + 1;
+    }
+    return f;
+  };
+  for (std::size_t a = p; a < line.size();) {
+    std::size_t e = line.find(';', a);
+    if (e == std::string::npos) e = line.size();
+    std::string cmd = line.substr(a, e - a);
+    a = e + 1;
+    while (!cmd.empty() && cmd.front() == ' ') cmd.erase(cmd.begin());
+    std::string low = cmd;
+    for (char& ch : low) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (low.rfind("arc_to_point:", 0) == 0) {
+      cmd = low;
+      const std::size_t c = cmd.find(',');
+      if (c == std::string::npos) return {};
+      const std::string sense = cmd.substr(13, c - 13);
+      const std::vector<std::string> f = fields(cmd.substr(c + 1));
+      if (f.size() != 6 || (sense != "cw" && sense != "ccw")) return {};
+      return std::string(sense == "cw" ? "G02" : "G03") + " X" + f[2] + " Y" + f[5] + " I" + f[1] + " J" + f[4];
+    }
+    std::string op = low.substr(0, 2);
+    for (char& ch : op) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (op != "PA" && op != "PR" && op != "PU" && op != "PD") continue;
+    const std::vector<std::string> f = fields(cmd.substr(2));
+    if (f.size() < 2 || f[0].empty()) continue;
+    std::string out = op == "PR" ? "G91 G01" : op == "PA" ? "G90 G01" : "G90 G00";
+    out += " X" + f[0] + " Y" + f[1];
+    if (op != "PU" && op != "PD" && f.size() >= 3) out += " Z" + f[2];
+    return out;
+  }
+  return {};
+}
+
+// Output types without G words (no G codes, tab- or comma-separated, the indexers, the motion
+// controller): the lines say no motion. A line with centre words is an arc the short way round
+// (these controls run no longer arc from one line), any other a move at the one rate. An arc of
+// a half or a whole turn names no sense: false.
+bool arc_sense_without_g(Reading& rd, bool centre_given) {
+  rd.code = 1;
+  if (!centre_given) return true;
+  const NcModRec& M = NCMOD;
+  const double D = ncread::usable_divisor(rd.word_divisor());
+  const double sx = usable_scale(M.XSCLFACT), sy = usable_scale(M.YSCLFACT);
+  const double lx = DISPLAY.XLSTSHW, ly = DISPLAY.YLSTSHW;
+  const double ox = M.IABINC == 0 ? lx : static_cast<double>(M.XABSOR) - M.XTOOLDIS;
+  const double oy = M.IABINC == 0 ? ly : static_cast<double>(M.YABSOR) - M.YTOOLDIS;
+  const std::array<float, 10>& v = rd.values;
+  const double ex = v[0] / D / sx + ox, ey = v[1] / D / sy + oy;
+  const double cx = v[3] / D / sx + (M.ICIRAI == 0 ? lx : ox), cy = v[4] / D / sy + (M.ICIRAI == 0 ? ly : oy);
+  const double ux = lx - cx, uy = ly - cy, wx = ex - cx, wy = ey - cy;
+  const double cross = ux * wy - uy * wx, r = std::hypot(ux, uy);
+  if (r < 0.00001 || std::fabs(cross) <= 1e-6 * r * r + 1e-9) return false;
+  rd.code = cross > 0 ? 3 : 2;
+  DISPLAY.IXYA = 0;
+  return true;
+}
 }  // namespace
 
-bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
+bool read_line(const std::string& text, NcText<79>& LINE, Reading& rd) {
+  std::string raw = text;
   LINE.fill(' ');
   for (std::size_t i = 0; i < raw.size() && i < LINE.size(); ++i) LINE[i] = raw[i];
   if (nc::agie15()) return false;
@@ -575,6 +709,17 @@ bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
     bool moved = false;
     if (word_format_line(raw, rd, moved)) return moved;
   }
+  if (NCACTION.IHEIDENH == 1) {
+    raw = conversational_words(raw, rd);
+    if (raw.empty()) return false;
+  }
+  if (NCACTION.IHPGL == 1) {
+    raw = plotter_words(raw);
+    if (raw.empty()) return false;
+  }
+  const bool without_g = NCMOD2.INOG >= 2 && NCACTION.IDYNAMIT == 0 && NCACTION.IHPGL == 0;
+  // Their words are read as an arc's (I and J centre words, not a second head).
+  if (without_g) MOVDATA.ICODE = 2;
   if (ncread::beyond_reading(raw)) {
     ++rd.not_read;
     return false;
@@ -627,13 +772,23 @@ bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
     return false;
   };
   int16_t ir = 0;
+  // Centre words hold for their own line: an arc's without G words are known by them.
+  if (without_g) rd.values[3] = rd.values[4] = std::numeric_limits<float>::quiet_NaN();
   NCPARSE(parsed, rd.code, rd.values, rd.slot, ir);
+  bool centre_given = false;
+  if (without_g) {
+    centre_given = !std::isnan(rd.values[3]) || !std::isnan(rd.values[4]);
+    for (std::size_t k : {std::size_t{3}, std::size_t{4}})
+      if (std::isnan(rd.values[k])) rd.values[k] = 0.0f;
+  }
   if (ncread::last_unreadable()) return left_out();
+  if (without_g && ir == 0 && rd.slot != 0 && !arc_sense_without_g(rd, centre_given)) return left_out();
   if (!cycle_code(rd.code)) rd.in_cycle = false;
   if (ir == -1 || rd.slot == 0 || !plotted_code(rd.code)) return false;
   if (cycle_code(rd.code) && NCACTION.ILATHE == 0 && NCMOD2.INOG <= 1) {
     // Holes of another plane drill along X or Y from levels the plotter does not draw.
     if (rd.plane != 17) return left_out();
+    first_move(rd);
     drill_holes(raw, rd);
     if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
     return true;
@@ -644,6 +799,7 @@ bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
   double turns = 1.0;
   if ((rd.code == 2 || rd.code == 3) && NCMOD2.INOG <= 1 && ncread::has_word(raw, 'P', &turns) && turns != 1.0)
     return left_out();
+  first_move(rd);
   plot(rd.values, rd.code, rd.word_divisor(), rd.plane, ir, rd.diameter);
   // An arc that cannot be drawn in its plane is left out, and said.
   if (ir == ST_FAILED) return left_out();

@@ -39,6 +39,9 @@ struct Reading {
   // The word format's arc: its ARC line, then the centre and the sweep on lines of their own.
   bool arc_open = false;
   float arc_xc = 0.0f, arc_yc = 0.0f;
+  bool started = false;
+  // The conversational centre (CC) for the circle line (C) after it, as I and J words.
+  std::string cc_i = "0", cc_j = "0";  // a move was read: the start height is taken
   // The divisor the words of the line are taken with.
   float word_divisor() const { return div / unit_scale; }
 };

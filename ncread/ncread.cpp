@@ -24,16 +24,17 @@ bool starts_words_after_g(int g) {
   return g <= 5 || g == 32 || g == 33 || (g >= 80 && g <= 89) || g == 73 || g == 53 || g == 92;
 }
 
-// Tab-separated output (type 4) writes a tab in place of each word's letter; in every other
-// program a tab is a blank between words.
+// Tab-separated output (type 4) writes a tab in place of each word's letter, comma-separated
+// output (type 12) a comma; in every other program a tab is a blank between words.
 bool tab_slots() { return NCMOD2.INOG == 3; }
+char slot_separator() { return NCMOD2.INOG == 3 ? '\t' : NCMOD2.INOG == 11 ? ',' : '\0'; }
 
 // Formats without G words may open an arc line with its I word standing for X; G-code programs
 // give I as the arc centre wherever it stands.
 bool opening_i_is_x() { return NCMOD2.INOG > 1; }
 
 bool word_start_letter(char c) {
-  if (c == '\t') return tab_slots();
+  if (c == '\t' || c == ',') return c == slot_separator();
   switch (c) {
     case 'X':
     case 'Y':
@@ -436,9 +437,9 @@ void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, 
   for (p = start; p <= kCols; ++p) {
     const char c = unswapped(at(p));
     if (c == '!' || c == '*' || c == '$') break;
-    if (c == '\t') {
-      // Tab-separated output: the tab stands for the next word's letter.
-      if (!tab_slots()) continue;
+    if (c == '\t' || c == ',') {
+      // Tab- or comma-separated output: the separator stands for the next word's letter.
+      if (c != slot_separator()) continue;
       ++cur;
     } else {
       const int s = slot_of(c, first, g);
