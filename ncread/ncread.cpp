@@ -437,6 +437,20 @@ void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, 
   for (p = start; p <= kCols; ++p) {
     const char c = unswapped(at(p));
     if (c == '!' || c == '*' || c == '$') break;
+    // A number no controller can take (Zinf, Xnan, Finf) is no number: the line is not read.
+    if (c >= 'A' && c <= 'Z') {
+      int q = p + 1;
+      while (q <= kCols && at(q) == ' ') ++q;
+      if (q + 2 <= kCols) {
+        const std::string word{at(q), at(q + 1), at(q + 2)};
+        if (word == "INF" || word == "NAN") {
+          g_unreadable = true;
+          status = -1;
+          code = static_cast<int16_t>(g);
+          return;
+        }
+      }
+    }
     if (c == '\t' || c == ',') {
       // Tab- or comma-separated output: the separator stands for the next word's letter.
       if (c != slot_separator()) continue;
@@ -464,16 +478,6 @@ void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, 
         last = q;
       }
       ++q;
-    }
-    // A number no controller can take (inf, nan) is no number: the line is not read.
-    if (q + 2 <= kCols && std::isalpha(static_cast<unsigned char>(at(q)))) {
-      const std::string word{at(q), at(q + 1), at(q + 2)};
-      if (word == "INF" || word == "NAN") {
-        g_unreadable = true;
-        status = -1;
-        code = static_cast<int16_t>(g);
-        return;
-      }
     }
     if (NCMOD.ILEAD0 >= 1 && NCMOD.ILEAD0 <= 3 && field.size() < static_cast<std::size_t>(5 + NCMOD.ILEAD0))
       field.resize(static_cast<std::size_t>(5 + NCMOD.ILEAD0), '0');

@@ -631,6 +631,10 @@ struct Styled {
   std::vector<std::string> lines;  // as the reading gets them
   std::vector<std::string> judged;  // as the interpreter gets them
   std::vector<bool> holes, left_out;
+  // Lines the interpreter refuses (the judged copy holds a comment in their place): counted by
+  // the reading, and moving nothing.
+  std::vector<bool> refused;
+  std::vector<double> unit;  // 25.4 where the line's words are inches, else 1
 };
 
 Styled styled_program(std::mt19937_64& rnd) {
@@ -646,7 +650,8 @@ Styled styled_program(std::mt19937_64& rnd) {
   const bool numbered = chance(0.5);
   Styled out;
   // One line from its words: separators, case and comments as the style goes.
-  auto emit = [&](std::vector<std::string> words, bool holes = false, bool left_out = false) {
+  double unit_now = 1.0;  // 25.4 while the words are inches
+  auto emit = [&](std::vector<std::string> words, bool holes = false, bool left_out = false, bool refused = false) {
     static const char* const seps[] = {" ", " ", "  ", "\t", ""};
     std::string l;
     if (!numbered && chance(0.15)) l += "\t";
@@ -654,6 +659,8 @@ Styled styled_program(std::mt19937_64& rnd) {
       std::string w = words[k];
       if (chance(0.25))
         for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      // A blank between a letter and its number, or two.
+      if (w.size() > 1 && w[0] != '(' && chance(0.1)) w.insert(1, chance(0.5) ? " " : "  ");
       if (k > 0) l += seps[pick(5)];
       l += w;
       if (chance(0.05)) l += " (step " + std::to_string(pick(90)) + ")";
@@ -661,9 +668,11 @@ Styled styled_program(std::mt19937_64& rnd) {
     if (chance(0.1)) l += " ; note " + std::to_string(pick(90));
     const std::string n = "N" + std::to_string(10 * (out.lines.size() + 1));
     out.lines.push_back(numbered ? n + " " + l : l);
-    out.judged.push_back(numbered ? n + " " + l : n + " " + l);
+    out.judged.push_back(refused ? n + " (refused)" : n + " " + l);
     out.holes.push_back(holes);
-    out.left_out.push_back(left_out);
+    out.left_out.push_back(left_out || refused);
+    out.refused.push_back(refused);
+    out.unit.push_back(unit_now);
   };
   auto ax = [&](char a, double v) { return std::string(1, a) + num(v); };
   double p[3] = {0, 0, 5};
@@ -684,7 +693,62 @@ Styled styled_program(std::mt19937_64& rnd) {
     emit(lead);
   };
   for (int k = 0; k < 36; ++k) {
-    const int op = pick(12);
+    const int op = pick(14);
+    if (op == 12 && plane == 17 && !diameter) {
+      // A line the controller refuses, then a move with or without the axis it named: the
+      // reading counts the line and goes on from where the tool stood.
+      const double x = round4(pos(rnd)), y = round4(pos(rnd));
+      const int kind = pick(8);
+      std::vector<std::string> w;
+      switch (kind) {
+        case 0: w = {"G2", ax('X', x), ax('Y', y), "R0.0100"}; break;  // a radius that cannot reach
+        case 1: w = {"G3", ax('X', x), ax('Y', y), ax('I', 0.5), ax('J', 0)}; break;  // an end off its circle
+        case 2: w = {"G2", ax('X', x), ax('Y', y), "I0", "J0"}; break;                // centred on its start
+        case 3: w = {"G1", "X", ax('Y', y)}; break;                                   // a letter without its number
+        case 4: w = {"G1", ax('X', x), ax('X', y)}; break;                            // two X words
+        case 5: w = {"G1", ax('X', x), chance(0.5) ? "Zinf" : "Znan"}; break;         // not a number
+        case 6: w = {"G1", ax('X', x), "Finf"}; break;
+        default: w = {"G1", ax('X', x), "(to (x) here)", ax('Y', y)}; break;           // a comment in a comment
+      }
+      if (std::hypot(x - p[0], y - p[1]) < 2.0 && kind <= 2) continue;
+      emit(w, false, false, true);
+      std::vector<std::string> next = {chance(0.5) ? "G1" : "G0"};
+      if (chance(0.5)) {
+        p[0] = round4(pos(rnd));
+        next.push_back(ax('X', p[0]));
+      }
+      p[1] = round4(pos(rnd));
+      next.push_back(ax('Y', p[1]));
+      emit(next);
+      continue;
+    }
+    if (op == 13 && !diameter && unit_now == 1.0) {
+      // Inches in the middle of the program, on a line of their own or with the first move, and
+      // back to millimetres; the words in inches.
+      const bool alone = chance(0.5);
+      if (alone) emit({"G20"});
+      unit_now = 25.4;
+      for (int m = 1 + pick(3), first = 1; m > 0; --m, first = 0) {
+        std::vector<std::string> w;
+        if (!alone && first) w.push_back("G20");
+        w.push_back(chance(0.5) ? "G0" : "G1");
+        // Every axis stated: the interpreter gives a held one in inches to its 4 places only.
+        for (int a = 0; a < 3; ++a) {
+          const double v = round4(pos(rnd) / (a == 2 ? 6.0 : 1.0) / 25.4);
+          p[a] = v * 25.4;
+          w.push_back(ax("XYZ"[a], v));
+        }
+        emit(w);
+      }
+      unit_now = 1.0;
+      if (chance(0.5)) {
+        emit({"G21"});
+        resync({});
+      } else {
+        resync({"G21"});
+      }
+      continue;
+    }
     if (op <= 2) {
       // A straight move of some of the axes, in any order.
       std::vector<std::string> w = {op == 0 ? "G0" : "G1"};
@@ -862,8 +926,10 @@ Styled styled_program(std::mt19937_64& rnd) {
     } else if (op == 10) {
       emit({"G04", "P0.2"});
     } else {
-      if (chance(0.5)) out.lines.push_back(""), out.judged.push_back(""), out.holes.push_back(false),
-          out.left_out.push_back(false);
+      if (chance(0.5)) {
+        out.lines.push_back(""), out.judged.push_back(""), out.holes.push_back(false);
+        out.left_out.push_back(false), out.refused.push_back(false), out.unit.push_back(unit_now);
+      }
     }
   }
   if (diameter) emit({"G8"});
@@ -905,11 +971,23 @@ TEST_F(ReadBack, GeneratedProgramsInTheStylesOfOthersMatchTheInterpreterLineByLi
   if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
   each_seed(34108, 16, 3, [&](std::mt19937_64& rnd) {
     const Styled prog = styled_program(rnd);
-    const rs274::Result want = judged("STYLED.NGC", prog.judged);
+    rs274::Result want = judged("STYLED.NGC", prog.judged);
     ASSERT_TRUE(want.ran);
     if (!want.errors.empty()) {
       for (const std::string& l : prog.judged) std::fprintf(stderr, "  %s\n", l.c_str());
       FAIL() << want.errors[0];
+    }
+    // The interpreter's moves in inches made millimetres; a move after a change of units starts
+    // where the last one ended (the interpreter gives that start in the units before it).
+    rs274::Move* last = nullptr;
+    double last_unit = 1.0;
+    for (rs274::Move& m : want.moves) {
+      const std::size_t line = m.block > 0 ? static_cast<std::size_t>(m.block / 10 - 1) : 0;
+      const double u = line < prog.unit.size() ? prog.unit[line] : 1.0;
+      for (double* c : {&m.x1, &m.y1, &m.z1, &m.cx, &m.cy}) *c *= u;
+      if (last && (u != 1.0 || last_unit != 1.0)) m.x0 = last->x1, m.y0 = last->y1, m.z0 = last->z1;
+      last = &m;
+      last_unit = u;
     }
     // The reading, as the command makes it, line by line.
     ncsimul::Reading rd = begin_reading(prog.lines);
@@ -924,6 +1002,11 @@ TEST_F(ReadBack, GeneratedProgramsInTheStylesOfOthersMatchTheInterpreterLineByLi
       std::vector<rs274::Move> theirs;
       for (const rs274::Move& m : want.moves)
         if (m.block == 10 * static_cast<long>(k + 1)) theirs.push_back(m);
+      if (prog.refused[k]) {
+        // Counted, and nothing drawn: the next move starts where the tool stood.
+        EXPECT_EQ(ENTDAT.NUMENT + 1, first);
+        continue;
+      }
       if (prog.left_out[k]) {
         moved_unseen = true;
         continue;

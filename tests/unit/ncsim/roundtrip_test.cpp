@@ -203,3 +203,34 @@ TEST_F(OwnPrograms, EveryOutputTypeReadsBackAsCut) {
                              << ncjudge::text(tap) << "read back as\n" << moves_text(r.moves);
   }
 }
+
+TEST_F(OwnPrograms, IncrementalHolesReadBackAtTheirDepth) {
+  // An incremental program runs from the clearance over the zero, where the operator sets the
+  // tool: its holes read back at the cut depth, not the clearance below it.
+  draw({point(10, 10), point(30, 20)});
+  view(-5, -5, 80, 45);
+  open_type(2);
+  ASSERT_FALSE(HasFatalFailure());
+  feed("type 6\nkey esc");
+  int16_t ir = -5;
+  MILLOPTS(ir);
+  ASSERT_EQ(NCMOD.IABINC, 0);
+  EXPECT_EQ(drill("2", {{10, 10, 0}, {30, 20, 0}}, "type 2\nkey enter\ntype 100\nkey enter"), 27);
+  script::queue().clear();
+  const double depth = NCMOD.ZCUT;
+  const auto tap = finish();
+  EXPECT_EQ(read_back(tap, true), 0) << ncjudge::text(tap);
+  std::vector<std::array<double, 3>> holes;
+  for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) {
+    Eva e{};
+    GETENT(n, e);
+    if (ENTTYP(e) == 1 && static_cast<int>(EV(e, 8)) == 97) holes.push_back({EV(e, 1), EV(e, 2), EV(e, 3)});
+  }
+  ASSERT_EQ(holes.size(), 2u) << ncjudge::text(tap);
+  const double at[2][2] = {{10, 10}, {30, 20}};
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_NEAR(holes[k][0], at[k][0], 0.001) << ncjudge::text(tap);
+    EXPECT_NEAR(holes[k][1], at[k][1], 0.001);
+    EXPECT_NEAR(holes[k][2], depth, 0.001);
+  }
+}
