@@ -205,13 +205,14 @@ std::vector<std::string> generated_program(std::mt19937_64& rnd) {
       out.push_back("G" + std::to_string(plane));
     } else if (op <= 5) {
       std::string l;
+      // The plane chosen on the arc's own line; it holds once the line is written.
+      int arc_plane = plane;
       if (rnd() % 4 == 0) {
-        // The plane chosen on the arc's own line.
-        plane = 17 + static_cast<int>(rnd() % 3);
-        l = "G" + std::to_string(plane) + " ";
+        arc_plane = 17 + static_cast<int>(rnd() % 3);
+        l = "G" + std::to_string(arc_plane) + " ";
       }
       // The plane's first and second axes (as G02 and G03 turn in it) and their centre words.
-      const int u = plane == 17 ? 0 : plane == 18 ? 2 : 1, v = plane == 17 ? 1 : plane == 18 ? 0 : 2;
+      const int u = arc_plane == 17 ? 0 : arc_plane == 18 ? 2 : 1, v = arc_plane == 17 ? 1 : arc_plane == 18 ? 0 : 2;
       const char axes[] = "XYZ", centre[] = "IJK";
       const bool cw = rnd() % 2 == 0;
       l += cw ? "G2" : "G3";
@@ -240,6 +241,7 @@ std::vector<std::string> generated_program(std::mt19937_64& rnd) {
         l += std::string(" ") + centre[u] + num(ou) + " " + centre[v] + num(ov);
       }
       out.push_back(l);
+      plane = arc_plane;
       p[u] = eu, p[v] = ev;
       motion = cw ? 2 : 3;
     } else if (op == 6) {
@@ -383,7 +385,10 @@ TEST_F(ReadBack, GeneratedProgramsInEveryPlaneMatchTheInterpreter) {
     const std::vector<std::string> program = generated_program(rnd);
     const rs274::Result want = judged("GEN.NGC", program);
     ASSERT_TRUE(want.ran);
-    ASSERT_TRUE(want.errors.empty()) << want.errors[0];
+    if (!want.errors.empty()) {
+      for (const std::string& l : program) std::fprintf(stderr, "  %s\n", l.c_str());
+      FAIL() << want.errors[0];
+    }
     EXPECT_EQ(read(program), 0);
     std::vector<double> sweeps;
     const std::vector<rs274::Move> got = drawn_in_planes(sweeps);
@@ -985,7 +990,18 @@ TEST_F(ReadBack, GeneratedProgramsInTheStylesOfOthersMatchTheInterpreterLineByLi
       const std::size_t line = m.block > 0 ? static_cast<std::size_t>(m.block / 10 - 1) : 0;
       const double u = line < prog.unit.size() ? prog.unit[line] : 1.0;
       for (double* c : {&m.x1, &m.y1, &m.z1, &m.cx, &m.cy}) *c *= u;
-      if (last && (u != 1.0 || last_unit != 1.0)) m.x0 = last->x1, m.y0 = last->y1, m.z0 = last->z1;
+      if (last && (u != 1.0 || last_unit != 1.0)) {
+        // In world coordinates, then in the plane of this move.
+        double w[3];
+        const double a = last->x1, b = last->y1, c = last->z1;
+        if (last->plane == 18)
+          w[0] = b, w[1] = c, w[2] = a;
+        else if (last->plane == 19)
+          w[0] = c, w[1] = a, w[2] = b;
+        else
+          w[0] = a, w[1] = b, w[2] = c;
+        to_plane(m.plane, w[0], w[1], w[2], m.x0, m.y0, m.z0);
+      }
       last = &m;
       last_unit = u;
     }
