@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -670,6 +671,15 @@ std::string plotter_words(const std::string& raw) {
     std::string out = op == "PR" ? "G91 G01" : op == "PA" ? "G90 G01" : "G90 G00";
     out += " X" + f[0] + " Y" + f[1];
     if (op != "PU" && op != "PD" && f.size() >= 3) out += " Z" + f[2];
+    if (op == "PU") {
+      // The pen lifted: up to the clearance, then across.
+      const NcModRec& M = NCMOD;
+      const double z = (static_cast<double>(M.ZCLEAR) - M.ZABSOR + M.ZTOOLDIS) * usable_scale(M.ZSCLFACT) *
+                       ncread::usable_divisor(ncread::divisor(M.IRLINT, NCMOD2.INCHTOMM));
+      char b[48];
+      std::snprintf(b, sizeof b, "G90 G00 Z%.4f\n", z);
+      out = b + out;
+    }
     return out;
   }
   return {};
@@ -700,10 +710,17 @@ bool arc_sense_without_g(Reading& rd, bool centre_given) {
 }
 }  // namespace
 
+// The program line into the work line (the listing shows it as it stands in the program).
+void fill_line(NcText<79>& LINE, const std::string& text) {
+  LINE.fill(' ');
+  for (std::size_t i = 0; i < text.size() && i < LINE.size(); ++i) LINE[i] = text[i];
+}
+
+static bool read_words(const std::string& raw, NcText<79>& LINE, Reading& rd);
+
 bool read_line(const std::string& text, NcText<79>& LINE, Reading& rd) {
   std::string raw = text;
-  LINE.fill(' ');
-  for (std::size_t i = 0; i < raw.size() && i < LINE.size(); ++i) LINE[i] = raw[i];
+  fill_line(LINE, text);
   if (nc::agie15()) return false;
   if (NCACTION.IDYNAMIT == 1) {
     bool moved = false;
@@ -716,7 +733,19 @@ bool read_line(const std::string& text, NcText<79>& LINE, Reading& rd) {
   if (NCACTION.IHPGL == 1) {
     raw = plotter_words(raw);
     if (raw.empty()) return false;
+    // A lift and a move: each read as a line of its own.
+    const std::size_t nl = raw.find('\n');
+    if (nl != std::string::npos) {
+      const bool lifted = read_words(raw.substr(0, nl), LINE, rd);
+      const bool moved = read_words(raw.substr(nl + 1), LINE, rd);
+      fill_line(LINE, text);
+      return lifted || moved;
+    }
   }
+  return read_words(raw, LINE, rd);
+}
+
+static bool read_words(const std::string& raw, NcText<79>& LINE, Reading& rd) {
   const bool without_g = NCMOD2.INOG >= 2 && NCACTION.IDYNAMIT == 0 && NCACTION.IHPGL == 0;
   // Their words are read as an arc's (I and J centre words, not a second head).
   if (without_g) MOVDATA.ICODE = 2;

@@ -47,6 +47,11 @@ Judged judged(int type) {
 class OwnPrograms : public JobTest {
  protected:
   // CAM-1.CFG with its output type line (23) changed.
+  // A shipped format as it is, for the type it is.
+  void open_shipped(const char* cfg) {
+    fs::copy_file(fs::path(DRAFTMILL_DATA_DIR) / "CAMCFG" / cfg, dir_ / cfg);
+    open_file(cfg);
+  }
   void open_type(int type) {
     std::ifstream in(fs::path(DRAFTMILL_DATA_DIR) / "CAMCFG" / "CAM-1.CFG", std::ios::binary);
     std::vector<std::string> lines;
@@ -66,6 +71,10 @@ class OwnPrograms : public JobTest {
       std::ofstream out(dir_ / name, std::ios::binary);
       for (const std::string& l : lines) out << l << "\n";
     }
+    open_file(name);
+  }
+  void open_file(const std::string& name) {
+    engraver_ = false;
     ASSERT_EQ(nc::load_format(name), 0);
     fld::set_text(NCACTION.NCTYP, "ML25");
     NCFILE.ADDSTR.fill(' ');
@@ -93,6 +102,7 @@ class OwnPrograms : public JobTest {
   // it did not read.
   long read_back(const std::vector<std::string>& tap, bool incremental) {
     ASSERT_READ(nc::load_format(cfg_) == 0);
+    if (engraver_) engrave();
     const ncread::FormatGuess g = ncread::scan_format(tap);
     const int16_t irlint = NCMOD.IRLINT;
     NCMOD.IABINC = static_cast<int16_t>(g.abinc >= 0 ? g.abinc : (incremental ? 0 : 1));
@@ -143,7 +153,15 @@ class OwnPrograms : public JobTest {
     for (std::size_t i = 0; i < v.size(); ++i) s += ncrules::detail::at(i, v[i]) + "\n";
     return s;
   }
+  // The plotter as an engraver: a clearance and a depth of its own.
+  void engrave() {
+    engraver_ = true;
+    NCMOD.ZCLEAR = 2.0f;
+    NCMOD.ZCUT = -1.0f;
+    NCMOD.ZCURRENT = MOVDATA.ZLAST = DISPLAY.ZLSTSHW = 2.0f;
+  }
   std::string cfg_;
+  bool engraver_ = false;
 };
 }  // namespace
 
@@ -151,6 +169,7 @@ TEST_F(OwnPrograms, EveryOutputTypeReadsBackAsCut) {
   struct Type {
     int type;
     bool incremental;
+    const char* shipped = nullptr;  // the shipped format of the type, else CAM-1 made that type
   };
   std::vector<Type> types;
   for (int t = 1; t <= 16; ++t) {
@@ -158,9 +177,16 @@ TEST_F(OwnPrograms, EveryOutputTypeReadsBackAsCut) {
     // The routing machine's G91 option asks for more than a job of this size answers.
     if (t != 14) types.push_back({t, true});
   }
+  // The shipped formats of their own words: 4 decimals one axis a line, decimal commas, plotter
+  // units, implied decimals of an incremental indexer.
+  types.push_back({5, false, "WORDFMT.CFG"});
+  types.push_back({6, false, "CONVERS.CFG"});
+  types.push_back({16, false, "PLOTTER.CFG"});
+  types.push_back({7, true, "INDEXER.CFG"});
   for (const Type& t : types) {
-    const std::string trace = "output type " + std::to_string(t.type) + (t.incremental ? ", incremental" : "");
-    const Judged how = judged(t.type);
+    const std::string trace = "output type " + std::to_string(t.type) + (t.incremental ? ", incremental" : "") +
+                              (t.shipped ? std::string(", ") + t.shipped : std::string());
+    const Judged how = t.shipped ? Judged::whole : judged(t.type);
     if (how == Judged::nothing) continue;
     SCOPED_TRACE(trace);
     TearDown();
@@ -170,9 +196,13 @@ TEST_F(OwnPrograms, EveryOutputTypeReadsBackAsCut) {
     draw({line(x0, y0, x0 + 40, y0), arc(x0 + 40, y0 + 15, 15, static_cast<float>(-kPi / 2), static_cast<float>(kPi / 2), 1.0f),
           line(x0 + 40, y0 + 30, x0, y0 + 30), line(x0, y0 + 30, x0, y0)});
     view(-5, -5, 80, 45);
-    open_type(t.type);
+    if (t.shipped)
+      open_shipped(t.shipped);
+    else
+      open_type(t.type);
     if (HasFatalFailure()) return;
-    if (t.incremental) {
+    if (NCACTION.IHPGL == 1 && t.shipped) engrave();
+    if (t.incremental && NCMOD.IABINC != 0) {
       feed("type 6\nkey esc");
       int16_t ir = -5;
       MILLOPTS(ir);
