@@ -588,6 +588,19 @@ std::string conversational_words(const std::string& raw, Reading& rd) {
     tok.push_back(w.substr(p, e == std::string::npos ? std::string::npos : e - p));
     p = e == std::string::npos ? w.size() : e + 1;
   }
+  // Blanks inside a number's field are ignored: a letter and its number may stand apart.
+  for (std::size_t t = 0; t + 1 < tok.size(); ++t) {
+    std::string a = tok[t];
+    const bool sign = !a.empty() && (a.back() == '+' || a.back() == '-');
+    if (sign) a.pop_back();
+    const char n = tok[t + 1].empty() ? ' ' : tok[t + 1][0];
+    const bool letter = a == "X" || a == "Y" || a == "Z" || a == "IX" || a == "IY";
+    if (letter && ((!sign && (n == '+' || n == '-')) || n == '.' || std::isdigit(static_cast<unsigned char>(n)))) {
+      tok[t] += tok[t + 1];
+      tok.erase(tok.begin() + static_cast<std::ptrdiff_t>(t + 1));
+      --t;
+    }
+  }
   std::size_t k = 0;
   if (k < tok.size() && !tok[k].empty() && tok[k] != "G90" && tok[k] != "G91" && (std::isdigit(static_cast<unsigned char>(tok[k][0])) || tok[k][0] == 'N'))
     ++k;  // the block number

@@ -1054,3 +1054,43 @@ TEST_F(ReadBack, GeneratedProgramsInTheStylesOfOthersMatchTheInterpreterLineByLi
     }
   });
 }
+
+TEST_F(ReadBack, OwnOutputTypesReadWithBlanksInTheirNumbers) {
+  // The word format's axis letter, then the sign or a blank, then the number; conversational
+  // words with a blank after the letter or the sign: each read as written.
+  auto line = [](int g, double x0, double y0, double x1, double y1) {
+    rs274::Move m;
+    m.motion = g;
+    m.x0 = x0, m.y0 = y0, m.x1 = x1, m.y1 = y1;
+    return m;
+  };
+  struct Case {
+    int type;
+    std::vector<std::string> lines;
+    std::vector<rs274::Move> moves;
+  } cases[] = {
+      {5,
+       {"001 GOfX 10.0000", "002 GOfY  5.0000", "003 GO X 20.0000", "004 GO X- 5.0000", "005 END"},
+       {line(0, 0, 0, 10, 0), line(0, 10, 0, 10, 5), line(1, 10, 5, 20, 5), line(1, 20, 5, -5, 5)}},
+      {6,
+       {"0 BEGIN PGM 1 MM", "1 L X +10,000 Y+ 5,000 R FMAX M", "2 L X+20,000 R F M", "3 END PGM 1 MM"},
+       {line(0, 0, 0, 10, 5), line(1, 10, 5, 20, 5)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("output type " + std::to_string(c.type));
+    TearDown();
+    SetUp();
+    options({{1, 2}, {2, 4}, {23, c.type}});
+    EXPECT_EQ(read(c.lines), 0);
+    const std::vector<rs274::Move> got = drawn();
+    ASSERT_EQ(got.size(), c.moves.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      SCOPED_TRACE("move " + std::to_string(k + 1));
+      EXPECT_EQ(got[k].motion, c.moves[k].motion);
+      EXPECT_NEAR(got[k].x0, c.moves[k].x0, kTol);
+      EXPECT_NEAR(got[k].y0, c.moves[k].y0, kTol);
+      EXPECT_NEAR(got[k].x1, c.moves[k].x1, kTol);
+      EXPECT_NEAR(got[k].y1, c.moves[k].y1, kTol);
+    }
+  }
+}
