@@ -2,7 +2,11 @@
 // three-line listing with its stepping keys, and the plotter that turns each parsed move into
 // a line, arc, point or circle (stored on layers 97 to 99, or only drawn while milling).
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -407,7 +411,7 @@ void arc_words_of_the_line(const std::string& words, std::array<float, 10>& v) {
 void drill_holes(const std::string& raw, ncsimul::Reading& rd) {
   NcModRec& M = NCMOD;
   std::array<float, 10>& v = rd.values;
-  const double D = ncread::usable_divisor(rd.div);
+  const double D = ncread::usable_divisor(rd.word_divisor());
   const double sx = usable_scale(M.XSCLFACT), sy = usable_scale(M.YSCLFACT), sz = usable_scale(M.ZSCLFACT);
   const std::size_t rslot = M.ICIRCL == 2 ? 5 : 3;
   if (!rd.in_cycle) rd.start_z = DISPLAY.ZLSTSHW;
@@ -453,10 +457,311 @@ void drill_holes(const std::string& raw, ncsimul::Reading& rd) {
 }  // namespace
 
 namespace ncsimul {
-bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
+namespace {
+// Before the first move of a reading: a program whose first move is incremental runs from where
+// the operator sets the tool, over its start at the clearance (this package's own incremental
+// programs start so), and its first step counts from there.
+void first_move(Reading& rd) {
+  if (rd.started) return;
+  rd.started = true;
+  if (NCMOD.IABINC == 0) DISPLAY.ZLSTSHW += NCMOD.ZCLEAR;
+}
+
+// A G-code program as an RS-274 controller reads it, not one of the output types with their own
+// words (conversational, word format, the wire and routing dialects, plotter commands).
+bool plain_gcode() {
+  const NcActionRec& A = NCACTION;
+  return NCMOD2.INOG <= 1 && A.IHEIDENH == 0 && A.IHANSVED == 0 && A.IAGIE == 0 && A.ICHARMIL == 0 &&
+         A.IMORBID == 0 && A.IDYNAMIT == 0 && A.IHPGL == 0;
+}
+
+// G20 and G21 on the line: the first one met is the program's own unit; a change to the other
+// one takes the words after it in that unit, and the words the tool stands at are said in it.
+void switch_units(const std::vector<ncread::GWord>& gw, Reading& rd) {
+  for (const ncread::GWord& w : gw) {
+    if (w.sub >= 0 || (w.num != 20 && w.num != 21)) continue;
+    if (rd.base_units == 0) rd.base_units = static_cast<int16_t>(w.num);
+    rd.units = static_cast<int16_t>(w.num);
+  }
+  if (rd.units == 0) return;
+  const float scale = rd.units == rd.base_units ? 1.0f : (rd.units == 20 ? 25.4f : 1.0f / 25.4f);
+  if (scale == rd.unit_scale) return;
+  const float k = rd.unit_scale / scale;
+  for (float& v : rd.values) v *= k;
+  rd.cycle_z *= k;
+  rd.cycle_r *= k;
+  rd.unit_scale = scale;
+}
+
+// The word format's lines: "GOf" (rapid) or "GO" (feed) with one axis and its value, and an arc
+// as the lines ARC, XC=, YC= (its centre in program coordinates) and A= (its sweep in degrees,
+// "-" clockwise) that draw it from where the tool is. True when the line was one of them (MOVED
+// then says whether a move was plotted); false for the axis lines, which the parser reads.
+bool word_format_line(const std::string& raw, Reading& rd, bool& moved) {
+  moved = false;
+  const std::string w = ncread::words_squeezed(raw);
+  std::size_t p = 0;
+  while (p < w.size() && std::isdigit(static_cast<unsigned char>(w[p]))) ++p;
+  while (p < w.size() && w[p] == ' ') ++p;
+  const std::string body = w.substr(p);
+  if (body.rfind("GOF", 0) == 0) {
+    MOVDATA.ICODE = 0;
+    rd.arc_open = false;
+    return false;
+  }
+  if (body.rfind("GO", 0) == 0) {
+    MOVDATA.ICODE = 1;
+    rd.arc_open = false;
+    return false;
+  }
+  if (body == "ARC") {
+    rd.arc_open = true;
+    rd.arc_xc = rd.arc_yc = 0.0f;
+    return true;
+  }
+  const bool xc = body.rfind("XC=", 0) == 0, yc = body.rfind("YC=", 0) == 0, an = body.rfind("A=", 0) == 0;
+  if (!xc && !yc && !an) return false;
+  std::string num;
+  for (const char c : body.substr(an ? 2 : 3))
+    if (c != ' ') num += c;
+  char* e = nullptr;
+  const double v = std::strtod(num.c_str(), &e);
+  if (num.empty() || e == nullptr || *e != '\0' || !std::isfinite(v) || std::fabs(v) > 1.0e7 || !rd.arc_open) {
+    ++rd.not_read;
+    rd.arc_open = false;
+    return true;
+  }
+  NcModRec& M = NCMOD;
+  const double D = ncread::usable_divisor(rd.word_divisor());
+  const double sx = usable_scale(M.XSCLFACT), sy = usable_scale(M.YSCLFACT);
+  const double ox = static_cast<double>(M.XABSOR) - M.XTOOLDIS, oy = static_cast<double>(M.YABSOR) - M.YTOOLDIS;
+  if (xc) rd.arc_xc = static_cast<float>(v);
+  if (yc) rd.arc_yc = static_cast<float>(v);
+  if (!an) return true;
+  rd.arc_open = false;
+  first_move(rd);
+  const double qx = rd.arc_xc / D / sx + ox, qy = rd.arc_yc / D / sy + oy;
+  const double lx = DISPLAY.XLSTSHW, ly = DISPLAY.YLSTSHW;
+  const double r = std::hypot(lx - qx, ly - qy);
+  const double sweep = v / 57.29578;
+  if (r < 0.00001 || std::fabs(sweep) < 1.0e-9) {
+    ++rd.not_read;
+    return true;
+  }
+  const double a1 = std::atan2(ly - qy, lx - qx), a2 = a1 + sweep;
+  ncread::PlotOut out;
+  out.made = true;
+  Eva& rec = out.rec;
+  set_type(rec, ENT_ARC);
+  arc_cx(rec) = static_cast<float>(qx);
+  arc_cy(rec) = static_cast<float>(qy);
+  arc_cz(rec) = DISPLAY.ZLSTSHW;
+  arc_radius(rec) = static_cast<float>(r);
+  const bool cw = sweep < 0.0;
+  arc_start(rec) = static_cast<float>(cw ? a2 : a1);
+  arc_end(rec) = static_cast<float>(cw ? a1 : a2);
+  direction(rec) = cw ? -1.0f : 1.0f;
+  out.ex = static_cast<float>(qx + r * std::cos(a2));
+  out.ey = static_cast<float>(qy + r * std::sin(a2));
+  out.ez = DISPLAY.ZLSTSHW;
+  store_plot(out, cw ? 2 : 3);
+  // The axis lines after the arc go on from its end.
+  if (M.IABINC != 0) {
+    rd.values[0] = static_cast<float>((out.ex - ox) * sx * D);
+    rd.values[1] = static_cast<float>((out.ey - oy) * sy * D);
+  }
+  moved = true;
+  return true;
+}
+
+// The conversational lines as the G-code words they stand for: "L" with the axis words, at the
+// rapid rate with FMAX ("G00 X... Y..."), a "CC" line's centre kept for the "C" line after it
+// ("G02" for DR-, "G03" for DR+, the centre as I and J). Radius compensation, feed and M words
+// are not moves. Empty for every other line (program begin and end, tool calls, a CC line).
+std::string conversational_words(const std::string& raw, Reading& rd) {
+  std::string w = ncread::words_squeezed(raw);
+  for (char& c : w)
+    if (c == ',') c = '.';
+  std::vector<std::string> tok;
+  for (std::size_t p = 0; p < w.size();) {
+    const std::size_t e = w.find(' ', p);
+    tok.push_back(w.substr(p, e == std::string::npos ? std::string::npos : e - p));
+    p = e == std::string::npos ? w.size() : e + 1;
+  }
+  // Blanks inside a number's field are ignored: a letter and its number may stand apart.
+  for (std::size_t t = 0; t + 1 < tok.size(); ++t) {
+    std::string a = tok[t];
+    const bool sign = !a.empty() && (a.back() == '+' || a.back() == '-');
+    if (sign) a.pop_back();
+    const char n = tok[t + 1].empty() ? ' ' : tok[t + 1][0];
+    const bool letter = a == "X" || a == "Y" || a == "Z" || a == "IX" || a == "IY";
+    if (letter && ((!sign && (n == '+' || n == '-')) || n == '.' || std::isdigit(static_cast<unsigned char>(n)))) {
+      tok[t] += tok[t + 1];
+      tok.erase(tok.begin() + static_cast<std::ptrdiff_t>(t + 1));
+      --t;
+    }
+  }
+  std::size_t k = 0;
+  if (k < tok.size() && !tok[k].empty() && tok[k] != "G90" && tok[k] != "G91" && (std::isdigit(static_cast<unsigned char>(tok[k][0])) || tok[k][0] == 'N'))
+    ++k;  // the block number
+  if (k >= tok.size()) return {};
+  const std::string head = tok[k++];
+  auto axis = [](const std::string& t) {
+    return t.size() > 1 && (t[0] == 'X' || t[0] == 'Y' || t[0] == 'Z') &&
+           (t[1] == '+' || t[1] == '-' || t[1] == '.' || std::isdigit(static_cast<unsigned char>(t[1])));
+  };
+  if (head == "CC") {
+    rd.cc_i = rd.cc_j = "0";
+    for (; k < tok.size(); ++k) {
+      const std::string& t = tok[k];
+      const std::size_t at = t.rfind("IX", 0) == 0 || t.rfind("IY", 0) == 0 ? 1 : 0;
+      if (t.size() > at + 1 && t[at] == 'X') rd.cc_i = t.substr(at + 1);
+      if (t.size() > at + 1 && t[at] == 'Y') rd.cc_j = t.substr(at + 1);
+    }
+    return {};
+  }
+  // A G90 or G91 line among them holds as in any program.
+  if (head != "L" && head != "C") return ncread::distance_mode(w) >= 0 ? w : std::string();
+  std::string out;
+  bool rapid = false, cw = false, any = false;
+  for (; k < tok.size(); ++k) {
+    const std::string& t = tok[k];
+    if (axis(t)) {
+      out += " " + t;
+      any = true;
+    }
+    if (t == "FMAX") rapid = true;
+    if (t == "DR-") cw = true;
+  }
+  if (!any) return {};
+  if (head == "L") return (rapid ? "G00" : "G01") + out;
+  return (cw ? "G02" : "G03") + out + " I" + rd.cc_i + " J" + rd.cc_j;
+}
+
+// Plotter commands as the G-code words they stand for: "PA x,y,z" to an absolute point, "PR" by
+// a step, "PU" and "PD" with a point to it in the plane, "arc_to_point:cw" or ":ccw" with the
+// centre from the arc's start and the end after each axis letter (X,i,x,Y,j,y). The first such
+// command of the line counts; queue control, pen selection and the rest are not moves (empty).
+std::string plotter_words(const std::string& raw) {
+  std::string line(fld::rtrim(raw));
+  std::size_t p = 0;
+  while (p < line.size() && (line[p] == ' ' || line[p] == 'N' || line[p] == 'n' ||
+                             std::isdigit(static_cast<unsigned char>(line[p]))))
+    ++p;
+  auto fields = [](const std::string& t) {
+    std::vector<std::string> f;
+    std::size_t a = 0;
+    for (;;) {
+      const std::size_t e = t.find(',', a);
+      f.push_back(t.substr(a, e == std::string::npos ? std::string::npos : e - a));
+      if (e == std::string::npos) break;
+      a = e + 1;
+    }
+    return f;
+  };
+  for (std::size_t a = p; a < line.size();) {
+    std::size_t e = line.find(';', a);
+    if (e == std::string::npos) e = line.size();
+    std::string cmd = line.substr(a, e - a);
+    a = e + 1;
+    while (!cmd.empty() && cmd.front() == ' ') cmd.erase(cmd.begin());
+    std::string low = cmd;
+    for (char& ch : low) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (low.rfind("arc_to_point:", 0) == 0) {
+      cmd = low;
+      const std::size_t c = cmd.find(',');
+      if (c == std::string::npos) return {};
+      const std::string sense = cmd.substr(13, c - 13);
+      const std::vector<std::string> f = fields(cmd.substr(c + 1));
+      if (f.size() != 6 || (sense != "cw" && sense != "ccw")) return {};
+      return std::string(sense == "cw" ? "G02" : "G03") + " X" + f[2] + " Y" + f[5] + " I" + f[1] + " J" + f[4];
+    }
+    std::string op = low.substr(0, 2);
+    for (char& ch : op) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (op != "PA" && op != "PR" && op != "PU" && op != "PD") continue;
+    const std::vector<std::string> f = fields(cmd.substr(2));
+    if (f.size() < 2 || f[0].empty()) continue;
+    std::string out = op == "PR" ? "G91 G01" : op == "PA" ? "G90 G01" : "G90 G00";
+    out += " X" + f[0] + " Y" + f[1];
+    if (op != "PU" && op != "PD" && f.size() >= 3) out += " Z" + f[2];
+    if (op == "PU") {
+      // The pen lifted: up to the clearance, then across.
+      const NcModRec& M = NCMOD;
+      const double z = (static_cast<double>(M.ZCLEAR) - M.ZABSOR + M.ZTOOLDIS) * usable_scale(M.ZSCLFACT) *
+                       ncread::usable_divisor(ncread::divisor(M.IRLINT, NCMOD2.INCHTOMM));
+      char b[48];
+      std::snprintf(b, sizeof b, "G90 G00 Z%.4f\n", z);
+      out = b + out;
+    }
+    return out;
+  }
+  return {};
+}
+
+// Output types without G words (no G codes, tab- or comma-separated, the indexers, the motion
+// controller): the lines say no motion. A line with centre words is an arc the short way round
+// (these controls run no longer arc from one line), any other a move at the one rate. An arc of
+// a half or a whole turn names no sense: false.
+bool arc_sense_without_g(Reading& rd, bool centre_given) {
+  rd.code = 1;
+  if (!centre_given) return true;
+  const NcModRec& M = NCMOD;
+  const double D = ncread::usable_divisor(rd.word_divisor());
+  const double sx = usable_scale(M.XSCLFACT), sy = usable_scale(M.YSCLFACT);
+  const double lx = DISPLAY.XLSTSHW, ly = DISPLAY.YLSTSHW;
+  const double ox = M.IABINC == 0 ? lx : static_cast<double>(M.XABSOR) - M.XTOOLDIS;
+  const double oy = M.IABINC == 0 ? ly : static_cast<double>(M.YABSOR) - M.YTOOLDIS;
+  const std::array<float, 10>& v = rd.values;
+  const double ex = v[0] / D / sx + ox, ey = v[1] / D / sy + oy;
+  const double cx = v[3] / D / sx + (M.ICIRAI == 0 ? lx : ox), cy = v[4] / D / sy + (M.ICIRAI == 0 ? ly : oy);
+  const double ux = lx - cx, uy = ly - cy, wx = ex - cx, wy = ey - cy;
+  const double cross = ux * wy - uy * wx, r = std::hypot(ux, uy);
+  if (r < 0.00001 || std::fabs(cross) <= 1e-6 * r * r + 1e-9) return false;
+  rd.code = cross > 0 ? 3 : 2;
+  DISPLAY.IXYA = 0;
+  return true;
+}
+}  // namespace
+
+// The program line into the work line (the listing shows it as it stands in the program).
+void fill_line(NcText<79>& LINE, const std::string& text) {
   LINE.fill(' ');
-  for (std::size_t i = 0; i < raw.size() && i < LINE.size(); ++i) LINE[i] = raw[i];
+  for (std::size_t i = 0; i < text.size() && i < LINE.size(); ++i) LINE[i] = text[i];
+}
+
+static bool read_words(const std::string& raw, NcText<79>& LINE, Reading& rd);
+
+bool read_line(const std::string& text, NcText<79>& LINE, Reading& rd) {
+  std::string raw = text;
+  fill_line(LINE, text);
   if (nc::agie15()) return false;
+  if (NCACTION.IDYNAMIT == 1) {
+    bool moved = false;
+    if (word_format_line(raw, rd, moved)) return moved;
+  }
+  if (NCACTION.IHEIDENH == 1) {
+    raw = conversational_words(raw, rd);
+    if (raw.empty()) return false;
+  }
+  if (NCACTION.IHPGL == 1) {
+    raw = plotter_words(raw);
+    if (raw.empty()) return false;
+    // A lift and a move: each read as a line of its own.
+    const std::size_t nl = raw.find('\n');
+    if (nl != std::string::npos) {
+      const bool lifted = read_words(raw.substr(0, nl), LINE, rd);
+      const bool moved = read_words(raw.substr(nl + 1), LINE, rd);
+      fill_line(LINE, text);
+      return lifted || moved;
+    }
+  }
+  return read_words(raw, LINE, rd);
+}
+
+static bool read_words(const std::string& raw, NcText<79>& LINE, Reading& rd) {
+  const bool without_g = NCMOD2.INOG >= 2 && NCACTION.IDYNAMIT == 0 && NCACTION.IHPGL == 0;
+  // Their words are read as an arc's (I and J centre words, not a second head).
+  if (without_g) MOVDATA.ICODE = 2;
   if (ncread::beyond_reading(raw)) {
     ++rd.not_read;
     return false;
@@ -471,14 +776,21 @@ bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
   // The X the tool stands at, kept as an absolute word, is now said the other way.
   if (NCMOD.IABINC != 0 && diameter_words(rd.diameter) != was_diameter)
     rd.values[0] *= was_diameter ? 0.5f : 2.0f;
+  // So is every word after a change of units.
+  if (NCMOD2.INOG <= 1) switch_units(gw, rd);
   // The distance mode of a line holds for its own move too, wherever the word stands.
   const int mode = ncread::distance_mode(raw);
-  if (mode >= 0 && mode != NCMOD.IABINC) switch_distance_mode(mode, rd.values, rd.div, rd.diameter);
+  if (mode >= 0 && mode != NCMOD.IABINC) switch_distance_mode(mode, rd.values, rd.word_divisor(), rd.diameter);
   // So does the plane of its arcs.
   const int plane = ncread::plane_selected(raw);
   if (plane > 0) rd.plane = static_cast<int16_t>(plane);
   // A move the reading cannot follow is left out and said; the modes its line sets still hold.
   if (NCMOD2.INOG <= 1 && unheld_motion(gw)) {
+    ++rd.not_read;
+    return false;
+  }
+  // Words a controller refuses are left out too.
+  if (plain_gcode() && ncread::malformed_words(raw)) {
     ++rd.not_read;
     return false;
   }
@@ -491,18 +803,34 @@ bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
   }
   NcText<79> parsed{};
   fld::set_text(parsed, words);
+  // A line left out changes no position: the words the tool stands at are those before it.
+  const std::array<float, 10> held = rd.values;
+  const int16_t ixya = DISPLAY.IXYA, four = NCACTION.I4AXIS;
+  auto left_out = [&] {
+    ++rd.not_read;
+    rd.values = NCMOD.IABINC == 0 ? std::array<float, 10>{} : held;
+    DISPLAY.IXYA = ixya;
+    NCACTION.I4AXIS = four;
+    return false;
+  };
   int16_t ir = 0;
+  // Centre words hold for their own line: an arc's without G words are known by them.
+  if (without_g) rd.values[3] = rd.values[4] = std::numeric_limits<float>::quiet_NaN();
   NCPARSE(parsed, rd.code, rd.values, rd.slot, ir);
-  if (ncread::last_unreadable()) ++rd.not_read;
+  bool centre_given = false;
+  if (without_g) {
+    centre_given = !std::isnan(rd.values[3]) || !std::isnan(rd.values[4]);
+    for (std::size_t k : {std::size_t{3}, std::size_t{4}})
+      if (std::isnan(rd.values[k])) rd.values[k] = 0.0f;
+  }
+  if (ncread::last_unreadable()) return left_out();
+  if (without_g && ir == 0 && rd.slot != 0 && !arc_sense_without_g(rd, centre_given)) return left_out();
   if (!cycle_code(rd.code)) rd.in_cycle = false;
   if (ir == -1 || rd.slot == 0 || !plotted_code(rd.code)) return false;
   if (cycle_code(rd.code) && NCACTION.ILATHE == 0 && NCMOD2.INOG <= 1) {
     // Holes of another plane drill along X or Y from levels the plotter does not draw.
-    if (rd.plane != 17) {
-      ++rd.not_read;
-      if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
-      return false;
-    }
+    if (rd.plane != 17) return left_out();
+    first_move(rd);
     drill_holes(raw, rd);
     if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
     return true;
@@ -511,18 +839,12 @@ bool read_line(const std::string& raw, NcText<79>& LINE, Reading& rd) {
     arc_words_of_the_line(words, rd.values);
   // An arc of more than one turn (G2 ... P3) would be drawn as its last turn only.
   double turns = 1.0;
-  if ((rd.code == 2 || rd.code == 3) && NCMOD2.INOG <= 1 && ncread::has_word(raw, 'P', &turns) && turns != 1.0) {
-    ++rd.not_read;
-    if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
-    return false;
-  }
-  plot(rd.values, rd.code, rd.div, rd.plane, ir, rd.diameter);
-  if (ir == ST_FAILED) {
-    // An arc that cannot be drawn in its plane is left out, and said.
-    ++rd.not_read;
-    if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
-    return false;
-  }
+  if ((rd.code == 2 || rd.code == 3) && NCMOD2.INOG <= 1 && ncread::has_word(raw, 'P', &turns) && turns != 1.0)
+    return left_out();
+  first_move(rd);
+  plot(rd.values, rd.code, rd.word_divisor(), rd.plane, ir, rd.diameter);
+  // An arc that cannot be drawn in its plane is left out, and said.
+  if (ir == ST_FAILED) return left_out();
   if (NCMOD.IABINC == 0) rd.values.fill(0.0f);
   return true;
 }

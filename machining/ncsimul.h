@@ -32,6 +32,18 @@ struct Reading {
   bool retract_r = true;
   bool in_cycle = false;
   float cycle_z = 0.0f, cycle_r = 0.0f, start_z = 0.0f;
+  // Units: the first G20 or G21 of the program sets its own; words after a change to the other
+  // one are taken in it (inches are 25.4 of the program's millimetres, and the other way).
+  int16_t base_units = 0, units = 0;
+  float unit_scale = 1.0f;
+  // The word format's arc: its ARC line, then the centre and the sweep on lines of their own.
+  bool arc_open = false;
+  float arc_xc = 0.0f, arc_yc = 0.0f;
+  bool started = false;
+  // The conversational centre (CC) for the circle line (C) after it, as I and J words.
+  std::string cc_i = "0", cc_j = "0";  // a move was read: the start height is taken
+  // The divisor the words of the line are taken with.
+  float word_divisor() const { return div / unit_scale; }
 };
 // One program line of a reading: parsed and, when it is a move, plotted (drawn or stored as
 // IDISPLAY says); LINE gets the text. True when a move was plotted.

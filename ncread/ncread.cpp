@@ -24,16 +24,17 @@ bool starts_words_after_g(int g) {
   return g <= 5 || g == 32 || g == 33 || (g >= 80 && g <= 89) || g == 73 || g == 53 || g == 92;
 }
 
-// Tab-separated output (type 4) writes a tab in place of each word's letter; in every other
-// program a tab is a blank between words.
+// Tab-separated output (type 4) writes a tab in place of each word's letter, comma-separated
+// output (type 12) a comma; in every other program a tab is a blank between words.
 bool tab_slots() { return NCMOD2.INOG == 3; }
+char slot_separator() { return NCMOD2.INOG == 3 ? '\t' : NCMOD2.INOG == 11 ? ',' : '\0'; }
 
 // Formats without G words may open an arc line with its I word standing for X; G-code programs
 // give I as the arc centre wherever it stands.
 bool opening_i_is_x() { return NCMOD2.INOG > 1; }
 
 bool word_start_letter(char c) {
-  if (c == '\t') return tab_slots();
+  if (c == '\t' || c == ',') return c == slot_separator();
   switch (c) {
     case 'X':
     case 'Y':
@@ -292,6 +293,27 @@ bool beyond_reading(std::string_view text) {
   return false;
 }
 
+bool malformed_words(std::string_view text) {
+  const std::string l = words_only(text);
+  std::array<bool, 26> seen{};
+  for (std::size_t p = 0; p < l.size(); ++p) {
+    const char c = l[p];
+    if (c < 'A' || c > 'Z') continue;
+    std::size_t q = p + 1;
+    while (q < l.size() && (l[q] == ' ' || l[q] == '\t')) ++q;
+    // A letter without its number (X Y3, Zinf, Xnan).
+    if (q >= l.size() || !number_char(l[q])) return true;
+    // Two words of one letter (X1 X2): only G and M words come more than once on a line.
+    if (c != 'G' && c != 'M') {
+      if (seen[static_cast<std::size_t>(c - 'A')]) return true;
+      seen[static_cast<std::size_t>(c - 'A')] = true;
+    }
+    p = q;
+    while (p + 1 < l.size() && (number_char(l[p + 1]) || l[p + 1] == ' ' || l[p + 1] == '\t')) ++p;
+  }
+  return false;
+}
+
 bool last_unreadable() { return g_unreadable; }
 }  // namespace ncread
 
@@ -373,7 +395,11 @@ void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, 
       start = p + 1;
       break;
     }
-    if (c == 'G' && p < kCols && std::isdigit(static_cast<unsigned char>(at(p + 1)))) {
+    // Blanks in a G word's number are ignored as in any other (G 1 is G1).
+    int gd = p + 1;
+    while (c == 'G' && gd < kCols && at(gd) == ' ') ++gd;
+    if (c == 'G' && gd <= kCols && std::isdigit(static_cast<unsigned char>(at(gd)))) {
+      p = gd - 1;
       int num = at(p + 1) - '0';
       ++p;
       if (p < kCols && std::isdigit(static_cast<unsigned char>(at(p + 1)))) {
@@ -411,9 +437,23 @@ void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, 
   for (p = start; p <= kCols; ++p) {
     const char c = unswapped(at(p));
     if (c == '!' || c == '*' || c == '$') break;
-    if (c == '\t') {
-      // Tab-separated output: the tab stands for the next word's letter.
-      if (!tab_slots()) continue;
+    // A number no controller can take (Zinf, Xnan, Finf) is no number: the line is not read.
+    if (c >= 'A' && c <= 'Z') {
+      int q = p + 1;
+      while (q <= kCols && at(q) == ' ') ++q;
+      if (q + 2 <= kCols) {
+        const std::string word{at(q), at(q + 1), at(q + 2)};
+        if (word == "INF" || word == "NAN") {
+          g_unreadable = true;
+          status = -1;
+          code = static_cast<int16_t>(g);
+          return;
+        }
+      }
+    }
+    if (c == '\t' || c == ',') {
+      // Tab- or comma-separated output: the separator stands for the next word's letter.
+      if (c != slot_separator()) continue;
       ++cur;
     } else {
       const int s = slot_of(c, first, g);
@@ -423,22 +463,28 @@ void parse(std::string_view text, int16_t& code, std::array<float, 10>& values, 
     }
     slot = static_cast<int16_t>(cur);
     // Every character of the number counts: a number cut short would be read as another.
-    // With leading zeros the field starts as a row of zeros that the number's characters
-    // replace from the left.
+    // Blanks in the number's field are ignored, between the letter and the number too (X 10.0,
+    // and the word format's GOfZ  0.5000 and GO X 60.0000); in tab-separated output a tab
+    // is the next word's letter, elsewhere a blank. With leading zeros the field starts as a row
+    // of zeros that the number's characters replace from the left.
     std::string field;
     int n = 0;
-    int q = p + 1;
-    while (q <= kCols && number_char(at(q))) {
-      field += at(q);
-      ++n;
+    int q = p + 1, last = p;
+    auto blank = [&](char b) { return b == ' ' || (b == '\t' && !tab_slots()); };
+    while (q <= kCols && (number_char(at(q)) || blank(at(q)))) {
+      if (number_char(at(q))) {
+        field += at(q);
+        ++n;
+        last = q;
+      }
       ++q;
     }
     if (NCMOD.ILEAD0 >= 1 && NCMOD.ILEAD0 <= 3 && field.size() < static_cast<std::size_t>(5 + NCMOD.ILEAD0))
       field.resize(static_cast<std::size_t>(5 + NCMOD.ILEAD0), '0');
-    p = q - 1;
+    p = last;
     if (n == 0) continue;
     // A number that runs to the end of the line may have lost its tail.
-    if (q > kCols) break;
+    if (last >= kCols) break;
     float v = 0.0f;
     if (!convert(field, v)) {
       g_unreadable = true;

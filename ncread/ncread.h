@@ -81,6 +81,10 @@ int plane_selected(std::string_view text);
 // their calls, and words of letters it does not know (the polar words @ and ^). Such lines are
 // skipped and counted.
 bool beyond_reading(std::string_view text);
+// True for a G-code line whose words an RS-274 controller refuses: a letter without its number
+// (X Y3, and Zinf or Xnan, whose letters stand alone), or two words of one letter other than G and
+// M (X1 X2). Comments and what follows a ";" are not looked at.
+bool malformed_words(std::string_view text);
 // True when the last parse met a number it could not read.
 bool last_unreadable();
 

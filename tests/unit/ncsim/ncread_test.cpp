@@ -59,6 +59,14 @@ TEST_F(Read, ParserCodesSlotsAndNumbers) {
       {"G4 P1 G01 X7.", 0, 1, 1, 0, {7, 0, 0}},
       {"G04 P1000", 0, 0, 0, -1, {0, 0, 0}},
       {"G04 X1.0", 1, 1, 0, -1, {0, 0, 0}},  // a lathe's dwell in seconds is no move to X1
+      // Blanks in a number's field are ignored, after its letter too.
+      {"G00 X 10.0 Y 5.0", 1, 0, 2, 0, {10, 5, 0}},
+      {"G 1 X - 2 Y1 2.5", 0, 1, 2, 0, {-2, 12.5f, 0}},
+      {"X1. Y2.          ", 1, 1, 2, 0, {1, 2, 0}},
+      // No number a controller takes: the line is not read.
+      {"G01 X1 Y1 Zinf", 0, 1, 2, -1, {1, 1, 0}},
+      {"G01 X1 Finf", 0, 1, 1, -1, {1, 0, 0}},
+      {"G01 Xnan", 0, 1, 0, -1, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     const Parsed p = parse(c.line, c.code_in);

@@ -205,13 +205,14 @@ std::vector<std::string> generated_program(std::mt19937_64& rnd) {
       out.push_back("G" + std::to_string(plane));
     } else if (op <= 5) {
       std::string l;
+      // The plane chosen on the arc's own line; it holds once the line is written.
+      int arc_plane = plane;
       if (rnd() % 4 == 0) {
-        // The plane chosen on the arc's own line.
-        plane = 17 + static_cast<int>(rnd() % 3);
-        l = "G" + std::to_string(plane) + " ";
+        arc_plane = 17 + static_cast<int>(rnd() % 3);
+        l = "G" + std::to_string(arc_plane) + " ";
       }
       // The plane's first and second axes (as G02 and G03 turn in it) and their centre words.
-      const int u = plane == 17 ? 0 : plane == 18 ? 2 : 1, v = plane == 17 ? 1 : plane == 18 ? 0 : 2;
+      const int u = arc_plane == 17 ? 0 : arc_plane == 18 ? 2 : 1, v = arc_plane == 17 ? 1 : arc_plane == 18 ? 0 : 2;
       const char axes[] = "XYZ", centre[] = "IJK";
       const bool cw = rnd() % 2 == 0;
       l += cw ? "G2" : "G3";
@@ -240,6 +241,7 @@ std::vector<std::string> generated_program(std::mt19937_64& rnd) {
         l += std::string(" ") + centre[u] + num(ou) + " " + centre[v] + num(ov);
       }
       out.push_back(l);
+      plane = arc_plane;
       p[u] = eu, p[v] = ev;
       motion = cw ? 2 : 3;
     } else if (op == 6) {
@@ -383,7 +385,10 @@ TEST_F(ReadBack, GeneratedProgramsInEveryPlaneMatchTheInterpreter) {
     const std::vector<std::string> program = generated_program(rnd);
     const rs274::Result want = judged("GEN.NGC", program);
     ASSERT_TRUE(want.ran);
-    ASSERT_TRUE(want.errors.empty()) << want.errors[0];
+    if (!want.errors.empty()) {
+      for (const std::string& l : program) std::fprintf(stderr, "  %s\n", l.c_str());
+      FAIL() << want.errors[0];
+    }
     EXPECT_EQ(read(program), 0);
     std::vector<double> sweeps;
     const std::vector<rs274::Move> got = drawn_in_planes(sweeps);
@@ -548,6 +553,40 @@ TEST_F(ReadBack, LinesOfOtherSystemsAreDrawnAsRunOrCounted) {
        {}},
       {"returns to home", {"G0 X4 Y4 Z1", "G28 G91 Z0", "G28 X0 Y0", "X1"}, 2,
        {line(0, 0, 0, 0, 4, 4, 1), line(0, 4, 4, 1, 5, 4, 1)}, {}},
+      {"blanks between a letter and its number", {"G00 X 10.0 Y 5.0", "G01 X 20.0", "G00 Z5.0", "G 1 Y - 1 0"}, 0,
+       {line(0, 0, 0, 0, 10, 5, 0), line(1, 10, 5, 0, 20, 5, 0), line(0, 20, 5, 0, 20, 5, 5),
+        line(1, 20, 5, 5, 20, -10, 5)},
+       {}},
+      // A line left out moves nothing: what follows starts where the tool stood before it, the
+      // counted line's axis stated again or not.
+      {"after a radius that cannot reach", {"G0 X0 Y0", "G1 X10 Y0", "G2 X20 Y10 R1", "G1 Y20", "X12 Y20"}, 1,
+       {line(1, 0, 0, 0, 10, 0, 0), line(1, 10, 0, 0, 10, 20, 0),
+        line(1, 10, 20, 0, 12, 20, 0)},
+       {}},
+      {"after an end off its circle", {"G0 X2 Y0", "G3 X0 Y3 I-2 J0", "G1 Y5"}, 1,
+       {line(0, 0, 0, 0, 2, 0, 0), line(1, 2, 0, 0, 2, 5, 0)}, {}},
+      {"after an arc centred on its start", {"G0 X2 Y0", "G2 X4 Y0 I0 J0", "G1 Y5"}, 1,
+       {line(0, 0, 0, 0, 2, 0, 0), line(1, 2, 0, 0, 2, 5, 0)}, {}},
+      {"after an arc of three turns", {"G0 X1 Y0", "G3 X3 Y0 I1 J0 P3", "G1 Y4"}, 1,
+       {line(0, 0, 0, 0, 1, 0, 0), line(1, 1, 0, 0, 1, 4, 0)}, {}},
+      {"after a cycle in XZ", {"G0 X1 Y0 Z5", "G18 G81 X7 Y-2 Z3 R1", "G80", "G17 G1 Y4"}, 1,
+       {line(0, 0, 0, 0, 1, 0, 5), line(1, 1, 0, 5, 1, 4, 5)}, {}},
+      {"after a lathe's arc too small", {"G0 X1 Z0", "G18 G02 X0.95 Z-1.0 R0.05", "G01 Z-2.05"}, 1,
+       {line(0, 0, 0, 0, 1, 0, 0), line(1, 1, 0, 0, 1, 0, -2.05)}, {}},
+      {"a number past its field", {"G0 X1 Y1", "G1 X2 Y1.2.3", "G1 Y3"}, 1,
+       {line(0, 0, 0, 0, 1, 1, 0), line(1, 1, 1, 0, 1, 3, 0)}, {}},
+      // Numbers no controller takes: the line is left out, the reading goes on.
+      {"an infinite height", {"G01 X1 Y1 Zinf", "G01 X2 Y2"}, 1, {line(1, 0, 0, 0, 2, 2, 0)}, {}},
+      {"an infinite X", {"G01 Xinf Y1", "G01 Y2"}, 1, {line(1, 0, 0, 0, 0, 2, 0)}, {}},
+      {"an infinite feed", {"G01 X1 Y1 Finf", "G01 X3"}, 1, {line(1, 0, 0, 0, 3, 0, 0)}, {}},
+      {"no numbers", {"G01 Xnan Yinf", "G00 X4 Y4", "G01 X Y3", "G01 X1 X2 Y3", "G01 X5"}, 3,
+       {line(0, 0, 0, 0, 4, 4, 0), line(1, 4, 4, 0, 5, 4, 0)}, {}},
+      {"a comment holding parentheses", {"G0 X1 Y1", "G1 X20 (move (to) twenty) Y5", "G1 X2"}, 1,
+       {line(0, 0, 0, 0, 1, 1, 0), line(1, 1, 1, 0, 2, 1, 0)}, {}},
+      {"inches inside a millimetre program", {"G21 G90 G0 X10 Y0", "G20", "G1 X1 Y1", "G21 G1 X5", "G20 G91 X1"}, 0,
+       {line(0, 0, 0, 0, 10, 0, 0), line(1, 10, 0, 0, 25.4, 25.4, 0), line(1, 25.4, 25.4, 0, 5, 25.4, 0),
+        line(1, 5, 25.4, 0, 30.4, 25.4, 0)},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -597,6 +636,10 @@ struct Styled {
   std::vector<std::string> lines;  // as the reading gets them
   std::vector<std::string> judged;  // as the interpreter gets them
   std::vector<bool> holes, left_out;
+  // Lines the interpreter refuses (the judged copy holds a comment in their place): counted by
+  // the reading, and moving nothing.
+  std::vector<bool> refused;
+  std::vector<double> unit;  // 25.4 where the line's words are inches, else 1
 };
 
 Styled styled_program(std::mt19937_64& rnd) {
@@ -612,7 +655,8 @@ Styled styled_program(std::mt19937_64& rnd) {
   const bool numbered = chance(0.5);
   Styled out;
   // One line from its words: separators, case and comments as the style goes.
-  auto emit = [&](std::vector<std::string> words, bool holes = false, bool left_out = false) {
+  double unit_now = 1.0;  // 25.4 while the words are inches
+  auto emit = [&](std::vector<std::string> words, bool holes = false, bool left_out = false, bool refused = false) {
     static const char* const seps[] = {" ", " ", "  ", "\t", ""};
     std::string l;
     if (!numbered && chance(0.15)) l += "\t";
@@ -620,6 +664,8 @@ Styled styled_program(std::mt19937_64& rnd) {
       std::string w = words[k];
       if (chance(0.25))
         for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      // A blank between a letter and its number, or two.
+      if (w.size() > 1 && w[0] != '(' && chance(0.1)) w.insert(1, chance(0.5) ? " " : "  ");
       if (k > 0) l += seps[pick(5)];
       l += w;
       if (chance(0.05)) l += " (step " + std::to_string(pick(90)) + ")";
@@ -627,9 +673,11 @@ Styled styled_program(std::mt19937_64& rnd) {
     if (chance(0.1)) l += " ; note " + std::to_string(pick(90));
     const std::string n = "N" + std::to_string(10 * (out.lines.size() + 1));
     out.lines.push_back(numbered ? n + " " + l : l);
-    out.judged.push_back(numbered ? n + " " + l : n + " " + l);
+    out.judged.push_back(refused ? n + " (refused)" : n + " " + l);
     out.holes.push_back(holes);
-    out.left_out.push_back(left_out);
+    out.left_out.push_back(left_out || refused);
+    out.refused.push_back(refused);
+    out.unit.push_back(unit_now);
   };
   auto ax = [&](char a, double v) { return std::string(1, a) + num(v); };
   double p[3] = {0, 0, 5};
@@ -650,7 +698,62 @@ Styled styled_program(std::mt19937_64& rnd) {
     emit(lead);
   };
   for (int k = 0; k < 36; ++k) {
-    const int op = pick(12);
+    const int op = pick(14);
+    if (op == 12 && plane == 17 && !diameter) {
+      // A line the controller refuses, then a move with or without the axis it named: the
+      // reading counts the line and goes on from where the tool stood.
+      const double x = round4(pos(rnd)), y = round4(pos(rnd));
+      const int kind = pick(8);
+      std::vector<std::string> w;
+      switch (kind) {
+        case 0: w = {"G2", ax('X', x), ax('Y', y), "R0.0100"}; break;  // a radius that cannot reach
+        case 1: w = {"G3", ax('X', x), ax('Y', y), ax('I', 0.5), ax('J', 0)}; break;  // an end off its circle
+        case 2: w = {"G2", ax('X', x), ax('Y', y), "I0", "J0"}; break;                // centred on its start
+        case 3: w = {"G1", "X", ax('Y', y)}; break;                                   // a letter without its number
+        case 4: w = {"G1", ax('X', x), ax('X', y)}; break;                            // two X words
+        case 5: w = {"G1", ax('X', x), chance(0.5) ? "Zinf" : "Znan"}; break;         // not a number
+        case 6: w = {"G1", ax('X', x), "Finf"}; break;
+        default: w = {"G1", ax('X', x), "(to (x) here)", ax('Y', y)}; break;           // a comment in a comment
+      }
+      if (std::hypot(x - p[0], y - p[1]) < 2.0 && kind <= 2) continue;
+      emit(w, false, false, true);
+      std::vector<std::string> next = {chance(0.5) ? "G1" : "G0"};
+      if (chance(0.5)) {
+        p[0] = round4(pos(rnd));
+        next.push_back(ax('X', p[0]));
+      }
+      p[1] = round4(pos(rnd));
+      next.push_back(ax('Y', p[1]));
+      emit(next);
+      continue;
+    }
+    if (op == 13 && !diameter && unit_now == 1.0) {
+      // Inches in the middle of the program, on a line of their own or with the first move, and
+      // back to millimetres; the words in inches.
+      const bool alone = chance(0.5);
+      if (alone) emit({"G20"});
+      unit_now = 25.4;
+      for (int m = 1 + pick(3), first = 1; m > 0; --m, first = 0) {
+        std::vector<std::string> w;
+        if (!alone && first) w.push_back("G20");
+        w.push_back(chance(0.5) ? "G0" : "G1");
+        // Every axis stated: the interpreter gives a held one in inches to its 4 places only.
+        for (int a = 0; a < 3; ++a) {
+          const double v = round4(pos(rnd) / (a == 2 ? 6.0 : 1.0) / 25.4);
+          p[a] = v * 25.4;
+          w.push_back(ax("XYZ"[a], v));
+        }
+        emit(w);
+      }
+      unit_now = 1.0;
+      if (chance(0.5)) {
+        emit({"G21"});
+        resync({});
+      } else {
+        resync({"G21"});
+      }
+      continue;
+    }
     if (op <= 2) {
       // A straight move of some of the axes, in any order.
       std::vector<std::string> w = {op == 0 ? "G0" : "G1"};
@@ -828,8 +931,10 @@ Styled styled_program(std::mt19937_64& rnd) {
     } else if (op == 10) {
       emit({"G04", "P0.2"});
     } else {
-      if (chance(0.5)) out.lines.push_back(""), out.judged.push_back(""), out.holes.push_back(false),
-          out.left_out.push_back(false);
+      if (chance(0.5)) {
+        out.lines.push_back(""), out.judged.push_back(""), out.holes.push_back(false);
+        out.left_out.push_back(false), out.refused.push_back(false), out.unit.push_back(unit_now);
+      }
     }
   }
   if (diameter) emit({"G8"});
@@ -871,11 +976,34 @@ TEST_F(ReadBack, GeneratedProgramsInTheStylesOfOthersMatchTheInterpreterLineByLi
   if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
   each_seed(34108, 16, 3, [&](std::mt19937_64& rnd) {
     const Styled prog = styled_program(rnd);
-    const rs274::Result want = judged("STYLED.NGC", prog.judged);
+    rs274::Result want = judged("STYLED.NGC", prog.judged);
     ASSERT_TRUE(want.ran);
     if (!want.errors.empty()) {
       for (const std::string& l : prog.judged) std::fprintf(stderr, "  %s\n", l.c_str());
       FAIL() << want.errors[0];
+    }
+    // The interpreter's moves in inches made millimetres; a move after a change of units starts
+    // where the last one ended (the interpreter gives that start in the units before it).
+    rs274::Move* last = nullptr;
+    double last_unit = 1.0;
+    for (rs274::Move& m : want.moves) {
+      const std::size_t line = m.block > 0 ? static_cast<std::size_t>(m.block / 10 - 1) : 0;
+      const double u = line < prog.unit.size() ? prog.unit[line] : 1.0;
+      for (double* c : {&m.x1, &m.y1, &m.z1, &m.cx, &m.cy}) *c *= u;
+      if (last && (u != 1.0 || last_unit != 1.0)) {
+        // In world coordinates, then in the plane of this move.
+        double w[3];
+        const double a = last->x1, b = last->y1, c = last->z1;
+        if (last->plane == 18)
+          w[0] = b, w[1] = c, w[2] = a;
+        else if (last->plane == 19)
+          w[0] = c, w[1] = a, w[2] = b;
+        else
+          w[0] = a, w[1] = b, w[2] = c;
+        to_plane(m.plane, w[0], w[1], w[2], m.x0, m.y0, m.z0);
+      }
+      last = &m;
+      last_unit = u;
     }
     // The reading, as the command makes it, line by line.
     ncsimul::Reading rd = begin_reading(prog.lines);
@@ -890,6 +1018,11 @@ TEST_F(ReadBack, GeneratedProgramsInTheStylesOfOthersMatchTheInterpreterLineByLi
       std::vector<rs274::Move> theirs;
       for (const rs274::Move& m : want.moves)
         if (m.block == 10 * static_cast<long>(k + 1)) theirs.push_back(m);
+      if (prog.refused[k]) {
+        // Counted, and nothing drawn: the next move starts where the tool stood.
+        EXPECT_EQ(ENTDAT.NUMENT + 1, first);
+        continue;
+      }
       if (prog.left_out[k]) {
         moved_unseen = true;
         continue;
@@ -920,4 +1053,44 @@ TEST_F(ReadBack, GeneratedProgramsInTheStylesOfOthersMatchTheInterpreterLineByLi
       for (const std::string& l : prog.judged) std::fprintf(stderr, "  %s\n", l.c_str());
     }
   });
+}
+
+TEST_F(ReadBack, OwnOutputTypesReadWithBlanksInTheirNumbers) {
+  // The word format's axis letter, then the sign or a blank, then the number; conversational
+  // words with a blank after the letter or the sign: each read as written.
+  auto line = [](int g, double x0, double y0, double x1, double y1) {
+    rs274::Move m;
+    m.motion = g;
+    m.x0 = x0, m.y0 = y0, m.x1 = x1, m.y1 = y1;
+    return m;
+  };
+  struct Case {
+    int type;
+    std::vector<std::string> lines;
+    std::vector<rs274::Move> moves;
+  } cases[] = {
+      {5,
+       {"001 GOfX 10.0000", "002 GOfY  5.0000", "003 GO X 20.0000", "004 GO X- 5.0000", "005 END"},
+       {line(0, 0, 0, 10, 0), line(0, 10, 0, 10, 5), line(1, 10, 5, 20, 5), line(1, 20, 5, -5, 5)}},
+      {6,
+       {"0 BEGIN PGM 1 MM", "1 L X +10,000 Y+ 5,000 R FMAX M", "2 L X+20,000 R F M", "3 END PGM 1 MM"},
+       {line(0, 0, 0, 10, 5), line(1, 10, 5, 20, 5)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("output type " + std::to_string(c.type));
+    TearDown();
+    SetUp();
+    options({{1, 2}, {2, 4}, {23, c.type}});
+    EXPECT_EQ(read(c.lines), 0);
+    const std::vector<rs274::Move> got = drawn();
+    ASSERT_EQ(got.size(), c.moves.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      SCOPED_TRACE("move " + std::to_string(k + 1));
+      EXPECT_EQ(got[k].motion, c.moves[k].motion);
+      EXPECT_NEAR(got[k].x0, c.moves[k].x0, kTol);
+      EXPECT_NEAR(got[k].y0, c.moves[k].y0, kTol);
+      EXPECT_NEAR(got[k].x1, c.moves[k].x1, kTol);
+      EXPECT_NEAR(got[k].y1, c.moves[k].y1, kTol);
+    }
+  }
 }

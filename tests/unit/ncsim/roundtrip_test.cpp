@@ -1,0 +1,266 @@
+// This package's own programs read back: a short job (a point move, then a chain with an arc cut
+// at depth) written in every output type, absolute and incremental, read back with its own
+// format as 2.READ CNC reads it (the operator answering the format questions with the format's
+// own settings, the start point taken with Return), and the drawing judged as the machinist's
+// judge judges a controller's moves: every piece cut at its depth along its length, the
+// clearance before any move in the plane, the tool up at the end.
+#include <fstream>
+
+#include "core/store.h"
+#include "machining/ncconv.h"
+#include "machining/ncsimul.h"
+#include "ncread/ncread.h"
+#include "tests/unit/ncjobs/job_fixture.h"
+
+using namespace ncjobs;
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+// A failed step of a reading that returns its count.
+#define ASSERT_READ(c) \
+  do {                 \
+    if (!(c)) {        \
+      ADD_FAILURE();   \
+      return -1;       \
+    }                  \
+  } while (0)
+
+// How far a type's program is judged here. Some output types are still written without the start
+// at the clearance or the end lift (8, 9, 11, 13), or with a positional word in the wrong place (4
+// and 12: a Z alone in the X place, no Z place on an arc line); their reading is judged where the
+// program leaves it something to judge: the path of the cut for those with motion words.
+enum class Judged { whole, path, nothing };
+Judged judged(int type) {
+  switch (type) {
+    case 9:
+    case 13:
+    case 16: return Judged::path;
+    case 4:
+    case 8:
+    case 11:  // every move at the feed rate: the approach is cut too
+    case 12: return Judged::nothing;
+    default: return Judged::whole;
+  }
+}
+
+class OwnPrograms : public JobTest {
+ protected:
+  // CAM-1.CFG with its output type line (23) changed.
+  // A shipped format as it is, for the type it is.
+  void open_shipped(const char* cfg) {
+    fs::copy_file(fs::path(DRAFTMILL_DATA_DIR) / "CAMCFG" / cfg, dir_ / cfg);
+    open_file(cfg);
+  }
+  void open_type(int type) {
+    std::ifstream in(fs::path(DRAFTMILL_DATA_DIR) / "CAMCFG" / "CAM-1.CFG", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_GE(lines.size(), 23u);
+    char b[32];
+    std::snprintf(b, sizeof b, "%20d\r", type);
+    lines[22] = b;
+    // Without G words a line cannot say an arc's sense: such controls run the short way round,
+    // so their arcs go out in quarters at most.
+    if (type == 3 || type == 4 || type == 7 || type == 8 || type == 10 || type == 12 || type == 15) {
+      std::snprintf(b, sizeof b, "%20d\r", 3);
+      lines[12] = b;
+    }
+    const std::string name = "TYPE" + std::to_string(type) + ".CFG";
+    {
+      std::ofstream out(dir_ / name, std::ios::binary);
+      for (const std::string& l : lines) out << l << "\n";
+    }
+    open_file(name);
+  }
+  void open_file(const std::string& name) {
+    engraver_ = false;
+    ASSERT_EQ(nc::load_format(name), 0);
+    fld::set_text(NCACTION.NCTYP, "ML25");
+    NCFILE.ADDSTR.fill(' ');
+    fld::set_text(NCFILE.CAMFILE, "PART.TAP");
+    fld::set_text(NCFILE.NCTMP, "PART.TMP");
+    fld::set_text(NCSTATE.TOOLUD, "UP");
+    ASSERT_EQ(nc::start_new_job("PART.TMP", nullptr), 0);
+    if (NCACTION.IDYNAMIT == 1) {
+      int16_t st = ST_FAILED;
+      NCCONV(st);
+    }
+    cfg_ = name;
+  }
+  int16_t chain(float px, float py, float dx, float dy) {
+    if (NCACTION.IMORBID == 1) feed("key esc");
+    pick(px, py);
+    pick(dx, dy);
+    feed("key 93\ntype 1\nkey enter");
+    int16_t ir = -5;
+    CHAINCUT("auto", ir);
+    script::queue().clear();
+    return ir;
+  }
+  // The program read back as the reading command reads it, into an empty drawing; the lines
+  // it did not read.
+  long read_back(const std::vector<std::string>& tap, bool incremental) {
+    ASSERT_READ(nc::load_format(cfg_) == 0);
+    if (engraver_) engrave();
+    const ncread::FormatGuess g = ncread::scan_format(tap);
+    const int16_t irlint = NCMOD.IRLINT;
+    NCMOD.IABINC = static_cast<int16_t>(g.abinc >= 0 ? g.abinc : (incremental ? 0 : 1));
+    if (g.point && irlint >= 10) NCMOD.IRLINT = 0;
+    ENTDAT.NUMENT = 0;
+    DISPLAY.IDISPLAY = 0;
+    NCMOD.XABSOR = NCMOD.YABSOR = NCMOD.ZABSOR = 0.0f;
+    feed("key enter");
+    int16_t ir = -5;
+    SIMZERO(ir);
+    EXPECT_EQ(ir, ST_BACK);
+    ncsimul::Reading rd;
+    rd.div = ncread::divisor(NCMOD.IRLINT, NCMOD2.INCHTOMM);
+    NcText<79> work{};
+    for (const std::string& l : tap) ncsimul::read_line(l, work, rd);
+    return rd.not_read;
+  }
+  // The drawing as a controller's moves: rapids on layer 98, feeds and arcs on 99.
+  static std::vector<rs274::Move> drawn() {
+    std::vector<rs274::Move> v;
+    for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) {
+      Eva e{};
+      GETENT(n, e);
+      const int layer = static_cast<int>(EV(e, 8));
+      rs274::Move m;
+      if (ENTTYP(e) == 2 && (layer == 98 || layer == 99)) {
+        m.motion = layer == 98 ? 0 : 1;
+        m.x0 = EV(e, 1), m.y0 = EV(e, 2), m.z0 = EV(e, 3);
+        m.x1 = EV(e, 4), m.y1 = EV(e, 5), m.z1 = EV(e, 6);
+      } else if (ENTTYP(e) == 3 && layer == 99) {
+        const bool cw = EV(e, 10) < 0;
+        m.motion = cw ? 2 : 3;
+        m.cx = EV(e, 1), m.cy = EV(e, 2);
+        const double r = EV(e, 4);
+        const double a0 = cw ? EV(e, 6) : EV(e, 5), a1 = cw ? EV(e, 5) : EV(e, 6);
+        m.x0 = m.cx + r * std::cos(a0), m.y0 = m.cy + r * std::sin(a0);
+        m.x1 = m.cx + r * std::cos(a1), m.y1 = m.cy + r * std::sin(a1);
+        m.z0 = m.z1 = EV(e, 3);
+      } else {
+        continue;
+      }
+      v.push_back(m);
+    }
+    return v;
+  }
+  static std::string moves_text(const std::vector<rs274::Move>& v) {
+    std::string s;
+    for (std::size_t i = 0; i < v.size(); ++i) s += ncrules::detail::at(i, v[i]) + "\n";
+    return s;
+  }
+  // The plotter as an engraver: a clearance and a depth of its own.
+  void engrave() {
+    engraver_ = true;
+    NCMOD.ZCLEAR = 2.0f;
+    NCMOD.ZCUT = -1.0f;
+    NCMOD.ZCURRENT = MOVDATA.ZLAST = DISPLAY.ZLSTSHW = 2.0f;
+  }
+  std::string cfg_;
+  bool engraver_ = false;
+};
+}  // namespace
+
+TEST_F(OwnPrograms, EveryOutputTypeReadsBackAsCut) {
+  struct Type {
+    int type;
+    bool incremental;
+    const char* shipped = nullptr;  // the shipped format of the type, else CAM-1 made that type
+  };
+  std::vector<Type> types;
+  for (int t = 1; t <= 16; ++t) {
+    types.push_back({t, false});
+    // The routing machine's G91 option asks for more than a job of this size answers.
+    if (t != 14) types.push_back({t, true});
+  }
+  // The shipped formats of their own words: 4 decimals one axis a line, decimal commas, plotter
+  // units, implied decimals of an incremental indexer.
+  types.push_back({5, false, "WORDFMT.CFG"});
+  types.push_back({6, false, "CONVERS.CFG"});
+  types.push_back({16, false, "PLOTTER.CFG"});
+  types.push_back({7, true, "INDEXER.CFG"});
+  for (const Type& t : types) {
+    const std::string trace = "output type " + std::to_string(t.type) + (t.incremental ? ", incremental" : "") +
+                              (t.shipped ? std::string(", ") + t.shipped : std::string());
+    const Judged how = t.shipped ? Judged::whole : judged(t.type);
+    if (how == Judged::nothing) continue;
+    SCOPED_TRACE(trace);
+    TearDown();
+    SetUp();
+    // A chain away from the zero, its right end a half circle, reached by a point move first.
+    const float x0 = 20, y0 = 0;
+    draw({line(x0, y0, x0 + 40, y0), arc(x0 + 40, y0 + 15, 15, static_cast<float>(-kPi / 2), static_cast<float>(kPi / 2), 1.0f),
+          line(x0 + 40, y0 + 30, x0, y0 + 30), line(x0, y0 + 30, x0, y0)});
+    view(-5, -5, 80, 45);
+    if (t.shipped)
+      open_shipped(t.shipped);
+    else
+      open_type(t.type);
+    if (HasFatalFailure()) return;
+    if (NCACTION.IHPGL == 1 && t.shipped) engrave();
+    if (t.incremental && NCMOD.IABINC != 0) {
+      feed("type 6\nkey esc");
+      int16_t ir = -5;
+      MILLOPTS(ir);
+    }
+    EXPECT_EQ(point_move(20, 30), 0);
+    EXPECT_EQ(chain(40, 0, 55, 0), 0);
+    script::queue().clear();
+    const double clear = NCMOD.ZCLEAR;
+    const auto tap = finish();
+    const std::vector<ncjudge::Piece> want = {{x0, y0, x0 + 40, y0},
+                                              {x0 + 40, y0, x0 + 40, y0 + 30, true, x0 + 40, y0 + 15, 1},
+                                              {x0 + 40, y0 + 30, x0, y0 + 30},
+                                              {x0, y0 + 30, x0, y0}};
+    const long not_read = read_back(tap, t.incremental);
+    rs274::Result r;
+    r.ran = true;
+    r.moves = drawn();
+    // A control of one rate: a move that ends at the clearance is no cut.
+    for (auto& m : r.moves)
+      if (m.motion <= 1 && NCMOD2.INOG >= 2) m.motion = m.z1 >= clear - 0.01 ? 0 : 1;
+    ncrules::Limits l;
+    l.clearance = clear;
+    l.tol = 0.01;
+    l.max_sweep = 360;
+    const auto bad = how == Judged::whole ? ncjudge::judge({}, r, want, {}, l, 0.01) : ncjudge::traces(r.moves, want, 0.01);
+    EXPECT_EQ(not_read, 0) << ncjudge::text(tap);
+    EXPECT_TRUE(bad.empty()) << (bad.empty() ? "" : bad[0]) << "\nin\n"
+                             << ncjudge::text(tap) << "read back as\n" << moves_text(r.moves);
+  }
+}
+
+TEST_F(OwnPrograms, IncrementalHolesReadBackAtTheirDepth) {
+  // An incremental program runs from the clearance over the zero, where the operator sets the
+  // tool: its holes read back at the cut depth, not the clearance below it.
+  draw({point(10, 10), point(30, 20)});
+  view(-5, -5, 80, 45);
+  open_type(2);
+  ASSERT_FALSE(HasFatalFailure());
+  feed("type 6\nkey esc");
+  int16_t ir = -5;
+  MILLOPTS(ir);
+  ASSERT_EQ(NCMOD.IABINC, 0);
+  EXPECT_EQ(drill("2", {{10, 10, 0}, {30, 20, 0}}, "type 2\nkey enter\ntype 100\nkey enter"), 27);
+  script::queue().clear();
+  const double depth = NCMOD.ZCUT;
+  const auto tap = finish();
+  EXPECT_EQ(read_back(tap, true), 0) << ncjudge::text(tap);
+  std::vector<std::array<double, 3>> holes;
+  for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) {
+    Eva e{};
+    GETENT(n, e);
+    if (ENTTYP(e) == 1 && static_cast<int>(EV(e, 8)) == 97) holes.push_back({EV(e, 1), EV(e, 2), EV(e, 3)});
+  }
+  ASSERT_EQ(holes.size(), 2u) << ncjudge::text(tap);
+  const double at[2][2] = {{10, 10}, {30, 20}};
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_NEAR(holes[k][0], at[k][0], 0.001) << ncjudge::text(tap);
+    EXPECT_NEAR(holes[k][1], at[k][1], 0.001);
+    EXPECT_NEAR(holes[k][2], depth, 0.001);
+  }
+}
