@@ -188,49 +188,83 @@ class Walk {
   bool free_point(const Pt& p) const { return !visited_.any_near(p) && !laid_.any_near(p); }
 
   // The point the piece arrives at (i - 1) or leaves from (i) is one visited before: the piece
-  // arriving ends short of it, the one leaving starts past it, and the two are joined.
+  // arriving ends short of it, the one leaving starts past it, and the two are joined. Where no
+  // step aside of its own fits (a piece too short to cut back, a jump that would lie along a
+  // line, as where an island's ring touches a wall's line), a solid piece no longer than
+  // kShortSteps steps aside becomes a jump: the tool passed within that of all of it at the point.
   ChainFault step_aside_at(std::size_t i) {
+    const ChainFault f = try_step_aside_at(i);
+    if (f != ChainFault::pinned) return f;
+    for (const std::size_t k : {i - 1, i}) {
+      Eva& e = pieces_[k].e;
+      if (dashed(e) || !(detail::piece_length(e) <= kShortSteps * step_)) continue;
+      const Eva was = e;
+      e = as_jump(e);
+      const ChainFault g = try_step_aside_at(i);
+      if (g != ChainFault::pinned) return g;
+      e = was;
+    }
+    return ChainFault::pinned;
+  }
+
+  ChainFault try_step_aside_at(std::size_t i) {
     Eva& a = pieces_[i - 1].e;
     Eva& b = pieces_[i].e;
     const Pt p = end_of(a);
     const Pt from = start_of(a);
-    const double tries[] = {step_, step_ / 2.0, 2.0 * step_, step_ / 4.0, 3.0 * step_};
     int side = 1;
-    for (const double t : tries) {
+    for (const double t : kTries) {
       side = -side;
       Eva na = a, nb = b;
       Pt pa, pb;
       if (dashed(a) && dashed(b)) {
-        pa = pb = beside(from, p, t, side);
+        pa = pb = beside(from, p, t * step_, side);
         move_jump(na, pa, true);
         move_jump(nb, pb, false);
       } else if (dashed(a)) {
-        if (!cut_back(nb, t, false)) continue;
+        if (!cut_back(nb, t * step_, false)) continue;
         pa = pb = start_of(nb);
         move_jump(na, pa, true);
       } else if (dashed(b)) {
-        if (!cut_back(na, t, true)) continue;
+        if (!cut_back(na, t * step_, true)) continue;
         pa = pb = end_of(na);
         move_jump(nb, pb, false);
       } else {
-        if (!cut_back(na, t, true) || !cut_back(nb, t, false)) continue;
+        if (!cut_back(na, t * step_, true) || !cut_back(nb, t * step_, false)) continue;
         pa = end_of(na);
         pb = start_of(nb);
-        if (joins(pa, pb, gap_)) continue;
+        // The piece leaving turns back along the one arriving (an arc of an island's ring
+        // touching the wall's line, the line going back the way the arc came): it is cut back
+        // twice as far, so that the two ends are apart.
+        if (joins(pa, pb, gap_)) {
+          nb = b;
+          if (!cut_back(nb, 2.0 * t * step_, false)) continue;
+          pb = start_of(nb);
+          if (joins(pa, pb, gap_)) continue;
+        }
       }
       if (!free_point(pa) || !free_point(pb)) continue;
       if (joins(start_of(na), pa, gap_) || joins(end_of(nb), pb, gap_)) continue;
       // Both solid: a jump joins them, or two by a point beside where it would lie along a line
-      // (a scan line going on from the point the pieces arrive at and leave in line with it).
+      // (a scan line going on from the point the pieces arrive at and leave in line with it, or
+      // one an arc touches there): beside the point across the way the piece came, or across the
+      // jump itself, nearer first.
       std::vector<Eva> jumps;
       if (!dashed(a) && !dashed(b)) {
-        const Pt q = beside(from, p, t, side);
-        if (!along_a_line(pa, pb, i, na, nb))
+        if (!along_a_line(pa, pb, i, na, nb)) {
           jumps = {jump_line(pa, pb, b)};
-        else if (free_point(q) && !along_a_line(pa, q, i, na, nb) && !along_a_line(q, pb, i, na, nb))
-          jumps = {jump_line(pa, q, b), jump_line(q, pb, b)};
-        else
-          continue;
+        } else {
+          const Pt mid{(pa.x + pb.x) / 2.0f, (pa.y + pb.y) / 2.0f, pa.z};
+          std::vector<Pt> via = {beside(from, p, t * step_, side)};
+          for (const double d : {1.0, 2.0, 4.0, 8.0})
+            for (const int s : {side, -side}) via.push_back(beside(pa, mid, d * t * step_, s));
+          for (const Pt& q : via)
+            if (free_point(q) && !along_a_line(pa, q, i, na, nb) && !along_a_line(q, pb, i, na, nb)) {
+              jumps = {jump_line(pa, q, b), jump_line(q, pb, b)};
+              break;
+            }
+          if (jumps.empty()) continue;
+        }
         if (added_ + jumps.size() > room_) return ChainFault::no_room;
         if (!std::all_of(jumps.begin(), jumps.end(), detail::storable)) continue;
         if (jumps.size() == 2) visited_.add(end_of(jumps[0]), 1);
@@ -267,27 +301,39 @@ class Walk {
     return any;
   }
 
-  // The path's last piece ends on a point visited before: it ends short of it.
+  // The path's last piece ends on a point visited before: it ends short of it, or, too short
+  // for that, becomes a jump that does (the tool passed within kShortSteps steps aside of it).
   ChainFault step_aside_at_end() {
     Eva& a = pieces_.back().e;
     const Pt p = end_of(a), from = start_of(a);
-    const double tries[] = {step_, step_ / 2.0, 2.0 * step_, step_ / 4.0, 3.0 * step_};
-    int side = 1;
-    for (const double t : tries) {
-      side = -side;
-      Eva na = a;
-      if (dashed(a))
-        move_jump(na, beside(from, p, t, side), true);
-      else if (!cut_back(na, t, true))
-        continue;
-      const Pt pa = end_of(na);
-      if (!free_point(pa) || joins(start_of(na), pa, gap_)) continue;
-      a = na;
-      visited_.add(pa, 1);
-      return ChainFault::none;
+    for (const bool as_dashed : {false, true}) {
+      if (as_dashed && (dashed(a) || !(detail::piece_length(a) <= kShortSteps * step_))) break;
+      const Eva base = as_dashed ? as_jump(a) : a;
+      int side = 1;
+      for (const double t : kTries) {
+        side = -side;
+        Eva na = base;
+        if (dashed(na))
+          move_jump(na, beside(from, p, t * step_, side), true);
+        else if (!cut_back(na, t * step_, true))
+          continue;
+        const Pt pa = end_of(na);
+        if (!free_point(pa) || joins(start_of(na), pa, gap_)) continue;
+        a = na;
+        visited_.add(pa, 1);
+        return ChainFault::none;
+      }
     }
     return ChainFault::pinned;
   }
+
+  // The piece as a jump between the same ends, along the path.
+  static Eva as_jump(const Eva& e) { return jump_line(start_of(e), end_of(e), e); }
+
+  // How far a piece is cut back, in steps aside, tried in turn; and how many steps aside long a
+  // piece may be that becomes a jump where nothing else fits.
+  static constexpr double kTries[] = {1.0, 0.5, 2.0, 0.25, 3.0, 5.0, 8.0};
+  static constexpr double kShortSteps = 8.0;
 
   std::vector<ChainPiece>& pieces_;
   float gap_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/ends.h"
 #include "core/entfields.h"
 
 namespace shapes {
@@ -606,6 +607,58 @@ const std::vector<std::string>& families() {
                                              "on the lines", "islands"};
   return f;
 }
+
+std::vector<Eva> plate(double x0, double y0, double x1, double y1, double r) {
+  const double q = kPi / 2.0;
+  Contour c;
+  auto side = [&](double ax, double ay, double bx, double by) {
+    if (std::hypot(bx - ax, by - ay) > 1.0E-9) c.push_back(ln(ax, ay, bx, by));
+  };
+  auto corner = [&](double cx, double cy, double a0) {
+    if (r > 0.0) c.push_back(ar(cx, cy, r, a0, q));
+  };
+  side(x0 + r, y0, x1 - r, y0);
+  corner(x1 - r, y0 + r, -q);
+  side(x1, y0 + r, x1, y1 - r);
+  corner(x1 - r, y1 - r, 0.0);
+  side(x1 - r, y1, x0 + r, y1);
+  corner(x0 + r, y1 - r, q);
+  side(x0, y1 - r, x0, y0 + r);
+  corner(x0 + r, y0 + r, 2.0 * q);
+  std::vector<Eva> out;
+  for (const P& p : c) out.push_back(travel_record(p, false));
+  return out;
+}
+
+Eva circle(double cx, double cy, double r, double seam) { return travel_record(ar(cx, cy, r, seam, 2.0 * kPi), false); }
+
+Shape fixed(const std::string& name, const std::vector<Eva>& outer, const std::vector<std::vector<Eva>>& islands,
+            float tool, float step, float stock) {
+  Shape s;
+  s.family = name;
+  s.outer = outer;
+  s.islands = islands;
+  s.drawn = outer;
+  for (const auto& i : islands) s.drawn.insert(s.drawn.end(), i.begin(), i.end());
+  s.tool = tool;
+  s.step = step;
+  s.dist = step;
+  s.stock = stock;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const Eva& e : s.drawn) {
+    float a, b, c, d, f, g;
+    ENTEND(e, a, b, c, d, f, g);
+    if (type_whole(e) == ENT_ARC) {
+      const float cx = arc_cx(e), cy = arc_cy(e), r = std::fabs(arc_radius(e));
+      x0 = std::min(x0, cx - r), y0 = std::min(y0, cy - r), x1 = std::max(x1, cx + r), y1 = std::max(y1, cy + r);
+    }
+    x0 = std::min({x0, a, d}), y0 = std::min({y0, b, f}), x1 = std::max({x1, a, d}), y1 = std::max({y1, b, f});
+  }
+  s.view_x0 = x0, s.view_y0 = y0, s.view_x1 = x1, s.view_y1 = y1;
+  return s;
+}
+
+float auto_step(const Shape& s) { return s.step > 0.0f ? s.step : s.tool * s.step_pct / 100.0f; }
 
 const std::string& family_of(std::uint64_t seed) { return families()[seed % families().size()]; }
 

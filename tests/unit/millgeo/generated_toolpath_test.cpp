@@ -99,7 +99,7 @@ class GeneratedToolPath : public GeoTest {
     std::vector<std::vector<Eva>> chains = {s.outer};
     chains.insert(chains.end(), s.islands.begin(), s.islands.end());
     const float off = s.tool / 2.0f + s.stock;
-    const float step = s.tool * s.step_pct / 100.0f;
+    const float step = shapes::auto_step(s);
     const std::vector<Eva> region = pocket::clear_region(chains, off);
     geocheck::Findings f;
     const double want = reachable_area(s, off);
@@ -341,7 +341,7 @@ class GeneratedToolPath : public GeoTest {
   geocheck::Findings auto_scanned(const shapes::Shape& s) {
     std::vector<std::vector<Eva>> chains = {s.outer};
     chains.insert(chains.end(), s.islands.begin(), s.islands.end());
-    return scanned(pocket::clear_region(chains, s.tool / 2.0f + s.stock), s.tool * s.step_pct / 100.0f);
+    return scanned(pocket::clear_region(chains, s.tool / 2.0f + s.stock), shapes::auto_step(s));
   }
 
   // A generated case kept by its seed, pocketed AUTO or MANUAL.
@@ -556,4 +556,43 @@ TEST_F(GeneratedToolPath, HatchLinesNearlyTouchingArcsAreDrawn) {
   }
 }
 
+}  // namespace
+
+namespace {
+// Plates an operator draws, whose parallel lines pass exactly through the points where the rings
+// of an island and a wall, or of two islands, touch (islands one tool diameter from a wall or from
+// each other), or touch an island's ring at the seam of its circle. Once a line through a touch
+// point ran straight through the island (two crossings there taken as one), a pocket pinched at
+// the top wall was refused (an arc of the island's ring arriving at the touch point along the
+// wall's line, the line leaving back the way it came: no step aside fitted), and a line touching
+// a circle at its seam lost its stretch beyond the touch. Each judged as the generated pockets
+// are, and its parallel lines line by line.
+TEST_F(GeneratedToolPath, PlatesWithRingsTouchingOnTheLines) {
+  constexpr double kPi = 3.14159265358979323846;
+  const std::vector<Eva> plate = shapes::plate(0, 0, 100, 60, 5);
+  const auto round = [](double x, double y, double r, double seam = 0.0) {
+    return std::vector<Eva>{shapes::circle(x, y, r, seam)};
+  };
+  std::vector<shapes::Shape> cases;
+  cases.push_back(shapes::fixed("island one tool from the left wall", plate, {round(16, 30, 10)}, 6, 3));
+  for (const float step : {1.0f, 1.5f, 1.8f, 2.7f, 3.0f})
+    cases.push_back(shapes::fixed("two islands one tool apart", plate, {round(37, 30, 10), round(63, 30, 10)}, 6, step));
+  for (const float step : {2.5f, 3.0f, 4.0f})
+    cases.push_back(shapes::fixed("island one tool from the top wall", plate, {round(50, 44, 10)}, 6, step));
+  cases.push_back(shapes::fixed("island one tool 8 from the top wall", plate, {round(50, 42, 10)}, 8, 4));
+  for (const double seam : {0.0, kPi / 2.0, kPi, 1.5 * kPi})
+    cases.push_back(shapes::fixed("circle with its seam on a tangent line", shapes::plate(0, 0, 60, 40, 0),
+                                  {round(30, 19, 4, seam)}, 6, 4.5f));
+  std::vector<std::vector<Eva>> grid;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 3; ++j) grid.push_back(round(15 + 17.5 * i, 19 + 13.5 * j, 4, 1.5 * kPi));
+  cases.push_back(shapes::fixed("grid of circles with their seams on tangent lines", plate, grid, 6, 4.5f));
+  for (const shapes::Shape& s : cases) {
+    feed("key enter");  // a refusal's message
+    geocheck::Findings f = auto_pocket(s);
+    for (const std::string& m : auto_scanned(s)) f.push_back("lines: " + m);
+    for (const std::string& m : f) ADD_FAILURE() << s.family << ", step " << s.step << ": " << m;
+    script::queue().clear();
+  }
+}
 }  // namespace

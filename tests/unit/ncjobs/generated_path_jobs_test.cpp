@@ -263,31 +263,37 @@ class GeneratedPathJobs : public InterpretedJobTest {
   static inline int cut_ = 0, refused_ = 0;  // jobs cut, shapes the command refused
 
   // The pocket of one shape, cut and judged; the findings.
-  geocheck::Findings pocket_cut(const shapes::Shape& s) {
+  // The pocket of one shape, AUTO (tool, step and stock typed: the step as a length where the
+  // shape gives one, else its percentage) or MANUAL (the shape's distance), cut and judged.
+  geocheck::Findings pocket_cut(const shapes::Shape& s, bool manual = false) {
     geocheck::Findings f;
     // A fine step makes many lines: the store as the program has it.
     if (!shapes::hold_records(8000)) return {"the store cannot hold the records a pocket makes"};
     draw(s.drawn);
-    view(0, 0, 54, 38);
-    feed("type 1");
+    view(s.view_x0, s.view_y0, s.view_x1, s.view_y1);
+    feed(manual ? "type 2" : "type 1");
     const geocheck::Pt o = pick_point(s.outer, s.drawn);
     pick(static_cast<float>(o.x), static_cast<float>(o.y));
     feed("type 1");
-    const std::string tool = typed(s.tool), step_pct = typed(s.step_pct), stock = typed(s.stock);
-    feed("type " + tool + "\nkey enter\ntype " + step_pct + "\nkey enter\ntype " + stock + "\nkey enter");
+    const std::string tool = manual ? "0" : typed(s.tool), stock = manual ? "0" : typed(s.stock);
+    const std::string step_pct = s.step > 0.0f ? typed(s.step) : typed(s.step_pct);
+    if (!manual)
+      feed("type " + tool + "\nkey enter\ntype " + step_pct + "\nkey enter\ntype " + stock + "\nkey enter");
     for (const auto& isl : s.islands) {
       const geocheck::Pt p = pick_point(isl, s.drawn);
       pick(static_cast<float>(p.x), static_cast<float>(p.y));
       feed("type 1");
     }
-    feed("key esc\nkey enter");  // the islands ended; a key for a refusal's message
+    feed("key esc");  // the islands ended
+    if (manual) feed("type " + typed(s.dist) + "\nkey enter");
+    feed("key enter");  // a key for a refusal's message
     int16_t st = -5;
     POCKET(st);
     // A refusal says its message and waits for a key; nothing else may be left unread.
     const bool refused = st != 0;
     if (script::queue().size() > 1) f.push_back(std::to_string(script::queue().size()) + " keys left unread");
     script::queue().clear();
-    const double off = std::stod(tool) / 2.0 + std::stod(stock);
+    const double off = manual ? 0.0 : std::stod(tool) / 2.0 + std::stod(stock);
     const geocheck::Ring outer = geocheck::ring_of(geocheck::from_evas(s.outer), 0.01);
     std::vector<geocheck::Ring> isl;
     std::vector<std::vector<geocheck::Seg>> walls;
@@ -317,7 +323,7 @@ class GeneratedPathJobs : public InterpretedJobTest {
     const rs274::Result r = cut_runs(path, kMillFormats[0], f, first);
     if (!f.empty()) return f;
     traced(segs, r.moves, "", f);
-    const double step = std::stod(tool) * std::stod(step_pct) / 100.0;
+    const double step = manual ? s.dist : s.step > 0.0f ? std::stod(step_pct) : std::stod(tool) * std::stod(step_pct) / 100.0;
     for (const std::string& b : geocheck::check_pocket(geocheck::from_evas(s.outer), walls,
                                                        cut_lines(r.moves), off - 0.001, step + 0.05))
       f.push_back(b);
@@ -339,7 +345,7 @@ class GeneratedPathJobs : public InterpretedJobTest {
     SetUp();
     if (!shapes::hold_records(8000)) return {"the store cannot hold the records a pocket makes"};
     draw(drawing);
-    view(0, 0, 54, 38);
+    view(s.view_x0, s.view_y0, s.view_x1, s.view_y1);
     const rs274::Result again = cut_runs(moved, kMillFormats[0], f, moved_first);
     if (f.empty()) traced(segs, again.moves, "records shuffled: ", f);
     return f;
