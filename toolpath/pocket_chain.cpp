@@ -106,7 +106,7 @@ bool cut_back(Eva& e, double t, bool at_end) {
   return true;
 }
 
-// A dashed line moved to start or end at p.
+// A line (a dashed one above all) moved to start or end at p.
 void move_jump(Eva& e, const Pt& p, bool at_end) {
   const bool stored_end = at_end != travels_backwards(e);
   if (stored_end) {
@@ -360,6 +360,7 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
     out.pieces.clear();
     for (std::size_t k = 0; k < laid.size(); ++k) out.pieces.push_back({laid[k], k});
     out.added = 0;
+    out.dropped.clear();
     out.fault = f;
     return out;
   };
@@ -378,6 +379,32 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
     if (!joins(at, end_of(e), gap)) return as_laid(ChainFault::broken);
     turn(e);
   }
+  // Pieces whose ends join: the chain cut reads one as no piece at all. A short one is left out,
+  // the line beside it (the one after, else the one before) reaching over its length so that the
+  // two still meet; where neither is a line it stays.
+  {
+    std::vector<ChainPiece> kept;
+    kept.reserve(out.pieces.size() + 2);
+    const std::size_t n = out.pieces.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const ChainPiece& p = out.pieces[k];
+      const Eva& e = p.e;
+      // (A whole circle is no sliver: the walk steps aside where it comes back to its start.)
+      const bool short_one = detail::piece_length(e) <= 8.0 * std::max(static_cast<double>(gap), 1.0E-6);
+      Eva* after = k + 1 < n && base_kind(out.pieces[k + 1].e) == ENT_LINE ? &out.pieces[k + 1].e : nullptr;
+      Eva* before = !kept.empty() && base_kind(kept.back().e) == ENT_LINE ? &kept.back().e : nullptr;
+      if (n < 2 || !short_one || !joins(start_of(e), end_of(e), gap) || (after == nullptr && before == nullptr)) {
+        kept.push_back(p);
+      } else {
+        if (after != nullptr)
+          move_jump(*after, start_of(e), false);
+        else
+          move_jump(*before, end_of(e), true);
+        if (p.from != ChainPiece::npos) out.dropped.push_back(p.from);
+      }
+    }
+    out.pieces = std::move(kept);
+  }
   Walk walk(out.pieces, gap, room);
   const ChainFault f = walk.run();
   if (f != ChainFault::none) return as_laid(f);
@@ -387,6 +414,67 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
   for (const ChainPiece& p : out.pieces) v.push_back(p.e);
   if (!is_one_chain(v, gap)) return as_laid(ChainFault::pinned);
   return out;
+}
+
+bool starts_on_lowest_line(const std::vector<ChainPiece>& pieces) {
+  constexpr float kHair = 1.0E-3f;
+  auto level = [](const Eva& e) {
+    return base_kind(e) == ENT_LINE && !dashed(e) && std::fabs(line_y1(e) - line_y2(e)) <= 1.0E-6f;
+  };
+  if (pieces.empty() || !level(pieces.front().e)) return false;
+  const Pt s = start_of(pieces.front().e), f = end_of(pieces.front().e);
+  if (!(f.x > s.x)) return false;
+  for (std::size_t k = 1; k < pieces.size(); ++k) {
+    const Eva& e = pieces[k].e;
+    if (!level(e)) continue;
+    const float y = line_y1(e), x = std::min(line_x1(e), line_x2(e));
+    if (y < s.y + kHair && !(y > s.y - kHair && x > s.x + kHair)) return false;
+  }
+  return true;
+}
+
+bool close_chain(Chain& chain, float gap, std::size_t room) {
+  std::vector<ChainPiece>& pieces = chain.pieces;
+  if (pieces.size() < 2) return false;
+  const Pt first = start_of(pieces.front().e), last = end_of(pieces.back().e);
+  if (joins(first, last, gap)) return false;
+  const float tol = std::max(gap, 1.0E-4f);
+  // Whether a jump from u to v would lie along a line of the chain, or join the ends of a piece
+  // (the chain cut takes the two for the same entity).
+  auto clear = [&](const Pt& u, const Pt& v) {
+    for (const ChainPiece& p : pieces) {
+      const Pt s = start_of(p.e), f = end_of(p.e);
+      if ((joins(s, u, gap) && joins(f, v, gap)) || (joins(s, v, gap) && joins(f, u, gap))) return false;
+      if (base_kind(p.e) == ENT_LINE && overlaps_along(s.x, s.y, f.x, f.y, u.x, u.y, v.x, v.y, tol)) return false;
+    }
+    return true;
+  };
+  const Eva& like = pieces.back().e;
+  std::vector<std::vector<Eva>> ways;
+  ways.push_back({jump_line(last, first, like)});
+  const Pt mid{(last.x + first.x) / 2.0f, (last.y + first.y) / 2.0f, last.z};
+  const double len = std::hypot(static_cast<double>(first.x) - last.x, static_cast<double>(first.y) - last.y);
+  for (const double h : {0.1, 0.25, 0.5})
+    for (const int side : {1, -1}) {
+      const Pt q = beside(last, mid, std::max(h * len, 4.0 * static_cast<double>(step_aside(gap))), side);
+      ways.push_back({jump_line(last, q, like), jump_line(q, first, like)});
+    }
+  std::vector<Eva> v;
+  v.reserve(pieces.size() + 2);
+  for (const ChainPiece& p : pieces) v.push_back(p.e);
+  for (const std::vector<Eva>& w : ways) {
+    if (w.size() > room || !std::all_of(w.begin(), w.end(), detail::storable)) continue;
+    bool ok = true;
+    for (const Eva& j : w) ok = ok && clear(start_of(j), end_of(j));
+    if (!ok) continue;
+    std::vector<Eva> closed = v;
+    closed.insert(closed.end(), w.begin(), w.end());
+    if (!is_one_chain(closed, gap)) continue;
+    for (const Eva& j : w) pieces.push_back({j, ChainPiece::npos});
+    chain.added += w.size();
+    return true;
+  }
+  return false;
 }
 
 bool is_one_chain(const std::vector<Eva>& pieces, float gap) {
