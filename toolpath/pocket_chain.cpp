@@ -118,6 +118,19 @@ void move_jump(Eva& e, const Pt& p, bool at_end) {
   }
 }
 
+// A line's start (or its end, at_end) moved to p where p lies in line with it (within 1e-4
+// across it); false, the line as it was, otherwise or for an arc.
+bool reach_over(Eva& e, const Pt& p, bool at_end) {
+  if (base_kind(e) != ENT_LINE) return false;
+  const Pt s = start_of(e), f = end_of(e), q = at_end ? f : s;
+  const double dx = static_cast<double>(f.x) - s.x, dy = static_cast<double>(f.y) - s.y, len = std::hypot(dx, dy);
+  if (!(len > 0.0)) return false;
+  const double across = std::fabs((static_cast<double>(p.x) - q.x) * dy - (static_cast<double>(p.y) - q.y) * dx) / len;
+  if (across > 1.0E-4) return false;
+  move_jump(e, p, at_end);
+  return true;
+}
+
 Eva jump_line(const Pt& a, const Pt& b, const Eva& like) {
   Eva j = detail::line_record(a.x, a.y, a.z, b.x, b.y, b.z, 2.0f);
   layer_no(j) = layer_no(like);
@@ -379,29 +392,27 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
     if (!joins(at, end_of(e), gap)) return as_laid(ChainFault::broken);
     turn(e);
   }
-  // Pieces whose ends join: the chain cut reads one as no piece at all. A short one is left out,
-  // the line beside it (the one after, else the one before) reaching over its length so that the
-  // two still meet; where neither is a line it stays.
+  // Pieces whose ends join: the chain cut reads one as no piece at all. A short one is left out:
+  // the pieces before and after it meet where it lay.
   {
     std::vector<ChainPiece> kept;
-    kept.reserve(out.pieces.size() + 2);
+    kept.reserve(out.pieces.size());
     const std::size_t n = out.pieces.size();
     for (std::size_t k = 0; k < n; ++k) {
       const ChainPiece& p = out.pieces[k];
       const Eva& e = p.e;
       // (A whole circle is no sliver: the walk steps aside where it comes back to its start.)
-      const bool short_one = detail::piece_length(e) <= 8.0 * std::max(static_cast<double>(gap), 1.0E-6);
-      Eva* after = k + 1 < n && base_kind(out.pieces[k + 1].e) == ENT_LINE ? &out.pieces[k + 1].e : nullptr;
-      Eva* before = !kept.empty() && base_kind(kept.back().e) == ENT_LINE ? &kept.back().e : nullptr;
-      if (n < 2 || !short_one || !joins(start_of(e), end_of(e), gap) || (after == nullptr && before == nullptr)) {
+      const bool sliver = n > 1 && detail::piece_length(e) <= 8.0 * std::max(static_cast<double>(gap), 1.0E-6) &&
+                          joins(start_of(e), end_of(e), gap);
+      if (!sliver) {
         kept.push_back(p);
-      } else {
-        if (after != nullptr)
-          move_jump(*after, start_of(e), false);
-        else
-          move_jump(*before, end_of(e), true);
-        if (p.from != ChainPiece::npos) out.dropped.push_back(p.from);
+        continue;
       }
+      if (p.from != ChainPiece::npos) out.dropped.push_back(p.from);
+      // A line in line with it reaches over it (it meets the piece on the other side exactly, not
+      // only within the gap); a line across it stays as it is, a hair short of the turn.
+      if (k + 1 < n && reach_over(out.pieces[k + 1].e, start_of(e), false)) continue;
+      if (!kept.empty()) reach_over(kept.back().e, end_of(e), true);
     }
     out.pieces = std::move(kept);
   }
@@ -441,11 +452,30 @@ bool close_chain(Chain& chain, float gap, std::size_t room) {
   const float tol = std::max(gap, 1.0E-4f);
   // Whether a jump from u to v would lie along a line of the chain, or join the ends of a piece
   // (the chain cut takes the two for the same entity).
+  // A point a few steps aside into the jump from either end lying on a line is a jump along it
+  // there (an end stepped aside onto another cut of the path, in line with the jump).
+  const double len_uv_min = 4.0 * static_cast<double>(step_aside(gap));
+  auto on_a_line = [&](double x, double y) {
+    for (const ChainPiece& p : pieces) {
+      if (base_kind(p.e) != ENT_LINE) continue;
+      const Pt s = start_of(p.e), f = end_of(p.e);
+      const double dx = static_cast<double>(f.x) - s.x, dy = static_cast<double>(f.y) - s.y, l2 = dx * dx + dy * dy;
+      const double u = l2 > 0.0 ? std::clamp(((x - s.x) * dx + (y - s.y) * dy) / l2, 0.0, 1.0) : 0.0;
+      if (std::hypot(s.x + u * dx - x, s.y + u * dy - y) <= tol) return true;
+    }
+    return false;
+  };
   auto clear = [&](const Pt& u, const Pt& v) {
     for (const ChainPiece& p : pieces) {
       const Pt s = start_of(p.e), f = end_of(p.e);
       if ((joins(s, u, gap) && joins(f, v, gap)) || (joins(s, v, gap) && joins(f, u, gap))) return false;
       if (base_kind(p.e) == ENT_LINE && overlaps_along(s.x, s.y, f.x, f.y, u.x, u.y, v.x, v.y, tol)) return false;
+    }
+    const double dx = static_cast<double>(v.x) - u.x, dy = static_cast<double>(v.y) - u.y, l = std::hypot(dx, dy);
+    if (!(l > 2.0 * len_uv_min)) return true;
+    for (const double d : {0.5, 1.0, 2.0}) {
+      const double t = d * len_uv_min / 4.0 / l;
+      if (on_a_line(u.x + t * dx, u.y + t * dy) || on_a_line(v.x - t * dx, v.y - t * dy)) return false;
     }
     return true;
   };

@@ -50,8 +50,9 @@ float step_aside(float gap);
 // it, the piece leaving starts as far past it, and a dashed line joins the two (a dashed piece
 // is moved to the new point instead of shortened). The path may end on its first point, which
 // closes it. A piece whose ends join each other and no longer than eight gaps (a sliver of the
-// boundary a line cuts off beside a vertex: the path passes it at a point) is left out, the line
-// beside it reaching over it. At most `room` jumps are added. On a fault the pieces are as laid.
+// boundary a line cuts off beside a vertex: the path passes it at a point) is left out, the
+// pieces on either side meeting within the gap. At most `room` jumps are added. On a fault the
+// pieces are as laid.
 Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room);
 
 // The chain closed by a jump from its end back to its start (two by a point beside, where one

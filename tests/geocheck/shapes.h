@@ -47,6 +47,14 @@ Eva circle(double cx, double cy, double r, double seam);
 Shape fixed(const std::string& name, const std::vector<Eva>& outer, const std::vector<std::vector<Eva>>& islands,
             float tool, float step, float stock = 0.0f);
 
+// A plate with round islands where the rings touch: each island exactly the AUTO offset twice
+// (one tool diameter and the stock on both sides) from a wall or from an island placed before it,
+// some the other way too, every circle stored from a seam at any angle (often its lowest or
+// highest point), and a step that brings a parallel line through a touch point, a circle's
+// tangent, a corner's end or an island's centre: the distance from the region's bottom to one of
+// those heights divided by a whole number. The same seed gives the same plate.
+Shape near_walls(std::uint64_t seed);
+
 // The families, in a fixed order.
 const std::vector<std::string>& families();
 // The shape of the family for the seed; every shape lies within (0, 0) to (54, 38).

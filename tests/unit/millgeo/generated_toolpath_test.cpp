@@ -116,7 +116,10 @@ class GeneratedToolPath : public GeoTest {
       pick::append_ptr(ENTDAT.NUMENT);
     }
     SLCTPTR.CLOSYN = 'Y';
-    if (!pocket::cut_path(step)) {
+    feed("key enter");  // a refusal's message
+    const bool made = pocket::cut_path(step);
+    script::queue().clear();
+    if (!made) {
       if (want > 1.0E-2) f.push_back("no path over a region of " + std::to_string(want));
       return f;
     }
@@ -232,54 +235,26 @@ class GeneratedToolPath : public GeoTest {
     }
   }
 
-  // The record the operator starts the cut on: the first parallel line, or where the path starts.
+  // The record the operator starts the cut on, where the README says the path starts: the
+  // leftmost stretch of the lowest line (the lowest level solid line of the path, the leftmost of
+  // those at its height); with no level line, its lowest solid piece (such a path is closed).
   int16_t path_start() {
     std::vector<int16_t> nums;
     std::vector<geocheck::Seg> segs;
     path_pieces(nums, segs);
-    if (nums.empty()) return 0;
-    auto near = [](geocheck::Pt p, geocheck::Pt q) { return std::hypot(p.x - q.x, p.y - q.y) < 2.0E-3; };
-    auto balance = [&](std::size_t i) {
-      const geocheck::Pt s0 = geocheck::start(segs[i]);
-      int b = 0;
-      for (const geocheck::Seg& g : segs) b += near(geocheck::start(g), s0) - near(geocheck::finish(g), s0);
-      return b;
-    };
-    // The first parallel line: the pocket stores the lines one after the other, row by row from
-    // the bottom, so they are the stretch of records holding only level lines whose heights do not
-    // go down, over the most heights.
-    auto level = [&](std::size_t i) {
-      return !segs[i].arc && !segs[i].dashed && std::fabs(segs[i].y1 - segs[i].y2) < 1e-6;
-    };
-    std::size_t line = segs.size();
-    int best_rows = 0;
-    for (std::size_t i = 0; i < segs.size();) {
-      if (!level(i)) {
-        ++i;
-        continue;
-      }
-      std::size_t j = i;
-      int rows = 1;
-      while (j + 1 < segs.size() && nums[j + 1] == nums[j] + 1 && level(j + 1) &&
-             segs[j + 1].y1 >= segs[j].y1 - 1e-6) {
-        if (segs[j + 1].y1 > segs[j].y1 + 1e-6) ++rows;
-        ++j;
-      }
-      if (rows > best_rows) line = i, best_rows = rows;
-      i = j + 1;
+    std::size_t best = segs.size();
+    auto left = [](const geocheck::Seg& g) { return std::min(g.x1, g.x2); };
+    for (std::size_t i = 0; i < segs.size(); ++i) {
+      const geocheck::Seg& g = segs[i];
+      if (g.arc || g.dashed || std::fabs(g.y1 - g.y2) > 1e-6) continue;
+      if (best == segs.size() || g.y1 < segs[best].y1 - 1e-4 ||
+          (std::fabs(g.y1 - segs[best].y1) <= 1e-4 && left(g) < left(segs[best])))
+        best = i;
     }
-    // The operator starts there, unless the path starts elsewhere (one more of its pieces leaves a
-    // point than arrives there): then there.
-    int16_t first = line < segs.size() ? nums[line] : 0;
-    if (line >= segs.size() || balance(line) != 1)
-      for (std::size_t i = 0; i < segs.size(); ++i)
-        if (!segs[i].dashed && balance(i) == 1) {
-          first = nums[i];
-          break;
-        }
-    for (std::size_t i = 0; i < segs.size() && first == 0; ++i)
-      if (!segs[i].dashed) first = nums[i];
-    return first;
+    auto low = [](const geocheck::Seg& g) { return g.arc ? g.cy - g.r : std::min(g.y1, g.y2); };
+    for (std::size_t i = 0; i < segs.size() && best == segs.size(); ++i)
+      if (!segs[i].dashed && (best == segs.size() || low(segs[i]) < low(segs[best]))) best = i;
+    return best < segs.size() ? nums[best] : 0;
   }
 
   // The chain cut from record `first` takes every solid piece of the path.
@@ -306,7 +281,10 @@ class GeneratedToolPath : public GeoTest {
     for (int n = 1; n <= ENTDAT.NUMENT; ++n) pick::append_ptr(static_cast<int16_t>(n));
     SLCTPTR.CLOSYN = 'Y';
     geocheck::Findings f;
-    if (!pocket::cut_path(s.dist)) {
+    feed("key enter");  // a refusal's message
+    const bool made = pocket::cut_path(s.dist);
+    script::queue().clear();
+    if (!made) {
       f.push_back("no path");
       return f;
     }
@@ -362,18 +340,24 @@ class GeneratedToolPath : public GeoTest {
 
   template <class Judge>
   void run(const char* what, std::uint64_t fixed_seed, int release, int sanitized, Judge judge) {
+    run(what, fixed_seed, release, sanitized, judge,
+        [](std::uint64_t seed) { return shapes::make(shapes::family_of(seed), seed); });
+  }
+  // The same over the shapes `make` gives for each seed.
+  template <class Judge, class Make>
+  void run(const char* what, std::uint64_t fixed_seed, int release, int sanitized, Judge judge, Make make) {
     const int cases = testsupport::generated_cases(release, sanitized);
     const std::uint64_t seed0 = testsupport::generated_seed(fixed_seed);
     int failed = 0;
     for (int k = 0; k < cases; ++k) {
       const std::uint64_t seed = seed0 + static_cast<std::uint64_t>(k);
-      const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+      const shapes::Shape s = make(seed);
       const geocheck::Findings f = judge(s);
       if (f.empty()) continue;
       if (++failed > kTold) continue;
       std::ostringstream o;
       o << what << ": seed " << seed << " (" << s.family << ", tool " << s.tool << ", step " << s.step_pct
-        << " %, stock " << s.stock << ", distance " << s.dist << ", angle " << s.angle << ", "
+        << " %, step length " << s.step << ", chain gap " << CURMODE.CHAINGAP << ", stock " << s.stock << ", distance " << s.dist << ", angle " << s.angle << ", "
         << s.islands.size() << " islands)";
       for (std::size_t q = 0; q < f.size() && q < 4; ++q) o << "\n  " << f[q];
       ADD_FAILURE() << o.str();
@@ -395,6 +379,43 @@ TEST_F(GeneratedToolPath, PocketScanLinesCoverTheRegionLineByLine) {
   run("AUTO pocket lines", 1262000, 300, 10, [&](const shapes::Shape& s) { return auto_scanned(s); });
   run("MANUAL pocket lines", 1263000, 300, 10,
       [&](const shapes::Shape& s) { return scanned(s.drawn, s.dist); });
+}
+
+// The step and tool swept across the values where a line meets a touch of two rings, a circle's
+// tangent or seam, a corner's end (plates with islands one tool diameter from a wall or from each
+// other), or a vertex of the region of a generated shape (steps the height of a vertex above the
+// region's bottom divided by a whole number), at the chain gap the shipped settings give and at a
+// tenth of it. A refusal is a fault unless the tool reaches nothing; each path is judged as the
+// generated pockets are, its lines line by line.
+TEST_F(GeneratedToolPath, AutoPocketsAtStepsThroughVerticesAndTouches) {
+  const auto judge = [&](const shapes::Shape& s) {
+    CURMODE.CHAINGAP = s.seed % 2 == 0 ? 0.01f : 0.001f;
+    feed("key enter");  // a refusal's message
+    geocheck::Findings f = auto_pocket(s);
+    for (const std::string& m : auto_scanned(s)) f.push_back("lines: " + m);
+    script::queue().clear();
+    return f;
+  };
+  run("AUTO pocket near walls", 4260000, 120, 6, judge, [](std::uint64_t seed) { return shapes::near_walls(seed); });
+  run("AUTO pocket at a vertex", 4261000, 120, 6, judge, [](std::uint64_t seed) {
+    shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+    std::vector<std::vector<Eva>> chains = {s.outer};
+    chains.insert(chains.end(), s.islands.begin(), s.islands.end());
+    const std::vector<Eva> region = pocket::clear_region(chains, s.tool / 2.0f + s.stock);
+    pocket::Area a{};
+    if (region.empty() || !hatch::extents(region, a.xmin, a.ymin, a.xmax, a.ymax)) return s;
+    // A vertex of the region taken by the seed, and the whole number of steps up to it.
+    const Eva& e = region[seed % region.size()];
+    float sx, sy, sz, fx, fy, fz;
+    ENTEND(e, sx, sy, sz, fx, fy, fz);
+    const double rise = (seed / 7 % 2 == 0 ? sy : fy) - a.ymin;
+    for (double n = std::ceil(rise / s.tool); rise > 0.0 && n < std::ceil(rise / s.tool) + 4.0; ++n)
+      if (rise / n >= 0.2 * s.tool && rise / n <= s.tool) {
+        s.step = static_cast<float>(rise / n);
+        break;
+      }
+    return s;
+  });
 }
 
 TEST_F(GeneratedToolPath, HatchLinesFillTheRegion) {

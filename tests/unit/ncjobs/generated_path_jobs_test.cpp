@@ -453,12 +453,17 @@ class GeneratedPathJobs : public InterpretedJobTest {
   }
   template <class Judge>
   void run_seeds(const char* what, const std::vector<std::uint64_t>& seeds, Judge judge) {
+    run_seeds(what, seeds, judge, [](std::uint64_t seed) { return shapes::make(shapes::family_of(seed), seed); });
+  }
+  // The same over the shapes `make` gives for each seed.
+  template <class Judge, class Make>
+  void run_seeds(const char* what, const std::vector<std::uint64_t>& seeds, Judge judge, Make make) {
     cut_ = refused_ = 0;
     const int cases = static_cast<int>(seeds.size());
     const std::uint64_t seed0 = seeds.empty() ? 0 : seeds.front();
     int failed = 0;
     for (const std::uint64_t seed : seeds) {
-      const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+      const shapes::Shape s = make(seed);
       TearDown();
       SetUp();
       std::string chosen;
@@ -481,6 +486,25 @@ TEST_F(GeneratedPathJobs, AutoPocketsCutThroughTheMenusKeepClearOnTheMachine) {
   run("pocket", 12, 1264000, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
     return pocket_case(seed, s, what);
   });
+}
+
+// Plates with islands one tool diameter from a wall or from each other, at steps that bring a line
+// through a touch of the rings, a circle's tangent or seam, or a corner's end, at the chain gap the
+// shipped settings give and at a tenth of it: pocketed through the menus and cut from the README's
+// start, whole, as drawn and with the records shuffled.
+TEST_F(GeneratedPathJobs, PlatesWithIslandsNearTheWallsAreCutWhole) {
+  const int cases = testsupport::generated_cases(10, 2);
+  const std::uint64_t seed0 = testsupport::generated_seed(4262000);
+  std::vector<std::uint64_t> seeds;
+  for (int k = 0; k < cases; ++k) seeds.push_back(seed0 + static_cast<std::uint64_t>(k));
+  run_seeds(
+      "pocket near walls", seeds,
+      [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
+        CURMODE.CHAINGAP = seed % 2 == 0 ? 0.01f : 0.001f;
+        what = ", step length " + std::to_string(s.step) + ", chain gap " + std::to_string(CURMODE.CHAINGAP);
+        return pocket_cut(s);
+      },
+      [](std::uint64_t seed) { return shapes::near_walls(seed); });
 }
 
 TEST_F(GeneratedPathJobs, OffsetRingsCutOnTheMachineLieAtTheDistance) {
