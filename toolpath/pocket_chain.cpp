@@ -408,11 +408,28 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
         kept.push_back(p);
         continue;
       }
+      // A jump or a line in line with it reaches over it (it meets the piece on the other side
+      // exactly, not only within the gap); a line across it stays as it is, a hair short of the
+      // turn, where the two still meet within the gap. Else the sliver stays.
+      Eva* after = k + 1 < n ? &out.pieces[k + 1].e : nullptr;
+      Eva* before = kept.empty() ? nullptr : &kept.back().e;
+      bool met = false;
+      if (after != nullptr && (dashed(*after) || base_kind(*after) == ENT_LINE)) {
+        Eva moved = *after;
+        if (dashed(moved)) move_jump(moved, start_of(e), false);
+        if (dashed(moved) || reach_over(moved, start_of(e), false)) *after = moved, met = true;
+      }
+      if (!met && before != nullptr && (dashed(*before) || base_kind(*before) == ENT_LINE)) {
+        Eva moved = *before;
+        if (dashed(moved)) move_jump(moved, end_of(e), true);
+        if (dashed(moved) || reach_over(moved, end_of(e), true)) *before = moved, met = true;
+      }
+      if (!met && before != nullptr && after != nullptr) met = joins(end_of(*before), start_of(*after), gap);
+      if (!met && before != nullptr && after != nullptr) {
+        kept.push_back(p);
+        continue;
+      }
       if (p.from != ChainPiece::npos) out.dropped.push_back(p.from);
-      // A line in line with it reaches over it (it meets the piece on the other side exactly, not
-      // only within the gap); a line across it stays as it is, a hair short of the turn.
-      if (k + 1 < n && reach_over(out.pieces[k + 1].e, start_of(e), false)) continue;
-      if (!kept.empty()) reach_over(kept.back().e, end_of(e), true);
     }
     out.pieces = std::move(kept);
   }

@@ -381,6 +381,28 @@ TEST_F(GeneratedToolPath, PocketScanLinesCoverTheRegionLineByLine) {
       [&](const shapes::Shape& s) { return scanned(s.drawn, s.dist); });
 }
 
+// A generated shape with a step that brings a line through a vertex of its region: the height of
+// the vertex the seed takes above the region's bottom, divided by a whole number.
+shapes::Shape at_a_vertex(std::uint64_t seed) {
+  shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+  std::vector<std::vector<Eva>> chains = {s.outer};
+  chains.insert(chains.end(), s.islands.begin(), s.islands.end());
+  const std::vector<Eva> region = pocket::clear_region(chains, s.tool / 2.0f + s.stock);
+  pocket::Area a{};
+  if (region.empty() || !hatch::extents(region, a.xmin, a.ymin, a.xmax, a.ymax)) return s;
+  // A vertex of the region taken by the seed, and the whole number of steps up to it.
+  const Eva& e = region[seed % region.size()];
+  float sx, sy, sz, fx, fy, fz;
+  ENTEND(e, sx, sy, sz, fx, fy, fz);
+  const double rise = (seed / 7 % 2 == 0 ? sy : fy) - a.ymin;
+  for (double n = std::ceil(rise / s.tool); rise > 0.0 && n < std::ceil(rise / s.tool) + 4.0; ++n)
+    if (rise / n >= 0.2 * s.tool && rise / n <= s.tool) {
+      s.step = static_cast<float>(rise / n);
+      break;
+    }
+  return s;
+}
+
 // The step and tool swept across the values where a line meets a touch of two rings, a circle's
 // tangent or seam, a corner's end (plates with islands one tool diameter from a wall or from each
 // other), or a vertex of the region of a generated shape (steps the height of a vertex above the
@@ -397,25 +419,22 @@ TEST_F(GeneratedToolPath, AutoPocketsAtStepsThroughVerticesAndTouches) {
     return f;
   };
   run("AUTO pocket near walls", 4260000, 120, 6, judge, [](std::uint64_t seed) { return shapes::near_walls(seed); });
-  run("AUTO pocket at a vertex", 4261000, 120, 6, judge, [](std::uint64_t seed) {
-    shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
-    std::vector<std::vector<Eva>> chains = {s.outer};
-    chains.insert(chains.end(), s.islands.begin(), s.islands.end());
-    const std::vector<Eva> region = pocket::clear_region(chains, s.tool / 2.0f + s.stock);
-    pocket::Area a{};
-    if (region.empty() || !hatch::extents(region, a.xmin, a.ymin, a.xmax, a.ymax)) return s;
-    // A vertex of the region taken by the seed, and the whole number of steps up to it.
-    const Eva& e = region[seed % region.size()];
-    float sx, sy, sz, fx, fy, fz;
-    ENTEND(e, sx, sy, sz, fx, fy, fz);
-    const double rise = (seed / 7 % 2 == 0 ? sy : fy) - a.ymin;
-    for (double n = std::ceil(rise / s.tool); rise > 0.0 && n < std::ceil(rise / s.tool) + 4.0; ++n)
-      if (rise / n >= 0.2 * s.tool && rise / n <= s.tool) {
-        s.step = static_cast<float>(rise / n);
-        break;
-      }
-    return s;
-  });
+  run("AUTO pocket at a vertex", 4261000, 120, 6, judge, at_a_vertex);
+}
+
+// Swept cases that once failed, kept: a level stretch 0.004 long between a wall's ring and an
+// island's left out of the path, the wall's line then reaching over it across the island's
+// clearance (near walls 9100746); a sliver left out whose neighbours then lay 0.014 apart (at a
+// vertex 9300120).
+TEST_F(GeneratedToolPath, SweptPocketsOnceFaulted) {
+  for (const auto& [seed, make] : {std::pair{9100746ull, &shapes::near_walls}, std::pair{9300120ull, &at_a_vertex}}) {
+    const shapes::Shape s = make(seed);
+    CURMODE.CHAINGAP = seed % 2 == 0 ? 0.01f : 0.001f;
+    geocheck::Findings f = auto_pocket(s);
+    for (const std::string& m : auto_scanned(s)) f.push_back("lines: " + m);
+    for (const std::string& m : f) ADD_FAILURE() << "seed " << seed << " (" << s.family << "): " << m;
+    script::queue().clear();
+  }
 }
 
 TEST_F(GeneratedToolPath, HatchLinesFillTheRegion) {

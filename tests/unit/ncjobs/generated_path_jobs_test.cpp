@@ -101,7 +101,9 @@ class GeneratedPathJobs : public InterpretedJobTest {
       while (up[i] != i) i = up[i] = up[up[i]];
       return i;
     };
-    auto near = [](geocheck::Pt p, geocheck::Pt q) { return std::hypot(p.x - q.x, p.y - q.y) < 2e-3; };
+    // Ends meet as the chain cut joins them: within the chain gap in each coordinate.
+    const double gap = std::max(2e-3, 1.01 * static_cast<double>(CURMODE.CHAINGAP));
+    auto near = [gap](geocheck::Pt p, geocheck::Pt q) { return std::fabs(p.x - q.x) < gap && std::fabs(p.y - q.y) < gap; };
     std::vector<geocheck::Pt> s0(n), s1(n);
     for (std::size_t i = 0; i < n; ++i) s0[i] = geocheck::start(segs[i]), s1[i] = geocheck::finish(segs[i]);
     for (std::size_t i = 0; i < n; ++i)
