@@ -354,48 +354,6 @@ Findings check_pocket(const std::vector<Seg>& outer, const std::vector<std::vect
   return f;
 }
 
-double scallop(double r, double gap) { return gap >= r ? r : r - std::sqrt(r * r - gap * gap); }
-
-Findings check_walls(const std::vector<Seg>& outer, const std::vector<std::vector<Seg>>& islands,
-                     const std::vector<Seg>& path, double clearance, double r, double depth, double tol) {
-  Findings f;
-  const Ring o = ring_of(outer, 0.01);
-  const std::vector<Ring> isl = rings_of(islands, 0.01);
-  const std::vector<Ring> region = area_to_clear(o, isl, clearance);
-  if (region.empty() || depth >= r) return f;
-  // The material deeper in than the band: the tool centre's area grown by r - depth.
-  const std::vector<Ring> deep = clipper_offset(region, r - depth);
-  ClipperLib::ClipperOffset sweep(2.0, 2.0E-3 * kScale);
-  for (const Seg& s : path) {
-    if (s.dashed) continue;
-    const double chord = std::sqrt(8.0 * std::max(s.r, 1.0E-3) * 1.0E-3);
-    const std::vector<Pt> pts = s.arc ? sample(s, std::min(chord, 0.5)) : std::vector<Pt>{start(s), finish(s)};
-    sweep.AddPath(to_path(pts), ClipperLib::jtRound, ClipperLib::etOpenRound);
-  }
-  ClipperLib::Paths swept;
-  // A hair more than the radius: the chords of the round ends lie inside the true circle.
-  sweep.Execute(swept, (r + 2.0E-3) * kScale);
-  ClipperLib::Clipper c;
-  for (const Ring& q : deep) c.AddPath(to_path(q), ClipperLib::ptSubject, true);
-  c.AddPaths(swept, ClipperLib::ptClip, true);
-  ClipperLib::Paths left;
-  c.Execute(ClipperLib::ctDifference, left, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  double worst = 0.0, total = 0.0;
-  Pt first{};
-  for (const auto& p : left) {
-    const double a = std::fabs(ClipperLib::Area(p)) / (kScale * kScale);
-    total += a;
-    if (a > worst) {
-      worst = a;
-      first = to_ring(p).front();
-    }
-  }
-  if (worst > tol)
-    f.push_back("material " + std::to_string(worst) + " (of " + std::to_string(total) + " in all) left deeper than " +
-                std::to_string(depth) + " from the walls, at " + at(first));
-  return f;
-}
-
 Findings check_jumps(const std::vector<Seg>& path, double along, double across) {
   Findings f;
   std::vector<std::size_t> jumps, cuts;

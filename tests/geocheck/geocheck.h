@@ -63,17 +63,6 @@ Findings check_offset(const std::vector<Seg>& contour, const std::vector<Seg>& p
 // by the clearance) farther than `reach` from a cut, judged from areas.
 Findings check_pocket(const std::vector<Seg>& outer, const std::vector<std::vector<Seg>>& islands,
                       const std::vector<Seg>& path, double clearance, double reach);
-// The stock a pocket path leaves along the walls: the tool (radius r) centred on every cut, the
-// material it can reach (the area the tool centre may go, `clearance` inside the outer boundary
-// and outside the islands, grown by r) must be cleared but for a band `depth` deep at its edge,
-// where the scallops between cuts that end on a wall lie. Pieces of material deeper in than that
-// (a wall piece the path lost) are findings once larger than `tol` (area).
-Findings check_walls(const std::vector<Seg>& outer, const std::vector<std::vector<Seg>>& islands,
-                     const std::vector<Seg>& path, double clearance, double r, double depth, double tol = 1.0E-2);
-// The depth of the scallop the tool of radius r leaves between two cuts `gap` apart that end on
-// a wall: how far the material between them reaches in from the edge of what the tool can reach.
-double scallop(double r, double gap);
-
 // The rapid moves of a path (its dashed lines) against its cuts: a jump that runs along a cut
 // line, the two within `across` of each other for more than `along`, is drawn over that line,
 // and a pick on the line may find the jump instead. Jumps and cuts that only meet or cross are
