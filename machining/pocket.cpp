@@ -227,9 +227,18 @@ bool cut_path(float dist) {
     message(chained.fault == ChainFault::no_room ? store::MSG_FULL : MSG_NOT_WHOLE);
     return give_up();
   }
+  // A path that does not start where the operator starts the cut (on the leftmost stretch of the
+  // lowest line, from left to right: a level side of the boundary may lie lower than the first
+  // line, or the path may have no line) is closed, and taken whole from wherever the cut starts.
+  if (!starts_on_lowest_line(chained.pieces)) {
+    const std::size_t may_add = room() > jumps ? room() - jumps : 0;
+    close_chain(chained, CURMODE.CHAINGAP, may_add > chained.added ? may_add - chained.added : 0);
+  }
   std::vector<Eva> stored = path.records;
   for (const ChainPiece& p : chained.pieces)
     if (p.from != ChainPiece::npos) stored[path.order[p.from]] = p.e;
+  // A sliver the path passes at a point goes with the boundary it was part of.
+  for (const std::size_t d : chained.dropped) layer_no(stored[path.order[d]]) = LAYER_BOUNDARY;
   for (std::size_t k = 0; k < path.first_jump; ++k) SETENT(ids[k], stored[k]);
   for (const ChainPiece& p : chained.pieces) {
     const std::size_t k = p.from == ChainPiece::npos ? stored.size() : path.order[p.from];

@@ -106,7 +106,7 @@ bool cut_back(Eva& e, double t, bool at_end) {
   return true;
 }
 
-// A dashed line moved to start or end at p.
+// A line (a dashed one above all) moved to start or end at p.
 void move_jump(Eva& e, const Pt& p, bool at_end) {
   const bool stored_end = at_end != travels_backwards(e);
   if (stored_end) {
@@ -116,6 +116,19 @@ void move_jump(Eva& e, const Pt& p, bool at_end) {
     line_x1(e) = p.x;
     line_y1(e) = p.y;
   }
+}
+
+// A line's start (or its end, at_end) moved to p where p lies in line with it (within 1e-4
+// across it); false, the line as it was, otherwise or for an arc.
+bool reach_over(Eva& e, const Pt& p, bool at_end) {
+  if (base_kind(e) != ENT_LINE) return false;
+  const Pt s = start_of(e), f = end_of(e), q = at_end ? f : s;
+  const double dx = static_cast<double>(f.x) - s.x, dy = static_cast<double>(f.y) - s.y, len = std::hypot(dx, dy);
+  if (!(len > 0.0)) return false;
+  const double across = std::fabs((static_cast<double>(p.x) - q.x) * dy - (static_cast<double>(p.y) - q.y) * dx) / len;
+  if (across > 1.0E-4) return false;
+  move_jump(e, p, at_end);
+  return true;
 }
 
 Eva jump_line(const Pt& a, const Pt& b, const Eva& like) {
@@ -188,49 +201,83 @@ class Walk {
   bool free_point(const Pt& p) const { return !visited_.any_near(p) && !laid_.any_near(p); }
 
   // The point the piece arrives at (i - 1) or leaves from (i) is one visited before: the piece
-  // arriving ends short of it, the one leaving starts past it, and the two are joined.
+  // arriving ends short of it, the one leaving starts past it, and the two are joined. Where no
+  // step aside of its own fits (a piece too short to cut back, a jump that would lie along a
+  // line, as where an island's ring touches a wall's line), a solid piece no longer than
+  // kShortSteps steps aside becomes a jump: the tool passed within that of all of it at the point.
   ChainFault step_aside_at(std::size_t i) {
+    const ChainFault f = try_step_aside_at(i);
+    if (f != ChainFault::pinned) return f;
+    for (const std::size_t k : {i - 1, i}) {
+      Eva& e = pieces_[k].e;
+      if (dashed(e) || !(detail::piece_length(e) <= kShortSteps * step_)) continue;
+      const Eva was = e;
+      e = as_jump(e);
+      const ChainFault g = try_step_aside_at(i);
+      if (g != ChainFault::pinned) return g;
+      e = was;
+    }
+    return ChainFault::pinned;
+  }
+
+  ChainFault try_step_aside_at(std::size_t i) {
     Eva& a = pieces_[i - 1].e;
     Eva& b = pieces_[i].e;
     const Pt p = end_of(a);
     const Pt from = start_of(a);
-    const double tries[] = {step_, step_ / 2.0, 2.0 * step_, step_ / 4.0, 3.0 * step_};
     int side = 1;
-    for (const double t : tries) {
+    for (const double t : kTries) {
       side = -side;
       Eva na = a, nb = b;
       Pt pa, pb;
       if (dashed(a) && dashed(b)) {
-        pa = pb = beside(from, p, t, side);
+        pa = pb = beside(from, p, t * step_, side);
         move_jump(na, pa, true);
         move_jump(nb, pb, false);
       } else if (dashed(a)) {
-        if (!cut_back(nb, t, false)) continue;
+        if (!cut_back(nb, t * step_, false)) continue;
         pa = pb = start_of(nb);
         move_jump(na, pa, true);
       } else if (dashed(b)) {
-        if (!cut_back(na, t, true)) continue;
+        if (!cut_back(na, t * step_, true)) continue;
         pa = pb = end_of(na);
         move_jump(nb, pb, false);
       } else {
-        if (!cut_back(na, t, true) || !cut_back(nb, t, false)) continue;
+        if (!cut_back(na, t * step_, true) || !cut_back(nb, t * step_, false)) continue;
         pa = end_of(na);
         pb = start_of(nb);
-        if (joins(pa, pb, gap_)) continue;
+        // The piece leaving turns back along the one arriving (an arc of an island's ring
+        // touching the wall's line, the line going back the way the arc came): it is cut back
+        // twice as far, so that the two ends are apart.
+        if (joins(pa, pb, gap_)) {
+          nb = b;
+          if (!cut_back(nb, 2.0 * t * step_, false)) continue;
+          pb = start_of(nb);
+          if (joins(pa, pb, gap_)) continue;
+        }
       }
       if (!free_point(pa) || !free_point(pb)) continue;
       if (joins(start_of(na), pa, gap_) || joins(end_of(nb), pb, gap_)) continue;
       // Both solid: a jump joins them, or two by a point beside where it would lie along a line
-      // (a scan line going on from the point the pieces arrive at and leave in line with it).
+      // (a scan line going on from the point the pieces arrive at and leave in line with it, or
+      // one an arc touches there): beside the point across the way the piece came, or across the
+      // jump itself, nearer first.
       std::vector<Eva> jumps;
       if (!dashed(a) && !dashed(b)) {
-        const Pt q = beside(from, p, t, side);
-        if (!along_a_line(pa, pb, i, na, nb))
+        if (!along_a_line(pa, pb, i, na, nb)) {
           jumps = {jump_line(pa, pb, b)};
-        else if (free_point(q) && !along_a_line(pa, q, i, na, nb) && !along_a_line(q, pb, i, na, nb))
-          jumps = {jump_line(pa, q, b), jump_line(q, pb, b)};
-        else
-          continue;
+        } else {
+          const Pt mid{(pa.x + pb.x) / 2.0f, (pa.y + pb.y) / 2.0f, pa.z};
+          std::vector<Pt> via = {beside(from, p, t * step_, side)};
+          for (const double d : {1.0, 2.0, 4.0, 8.0})
+            for (const int s : {side, -side}) via.push_back(beside(pa, mid, d * t * step_, s));
+          for (const Pt& q : via)
+            if (free_point(q) && !along_a_line(pa, q, i, na, nb) && !along_a_line(q, pb, i, na, nb)) {
+              jumps = {jump_line(pa, q, b), jump_line(q, pb, b)};
+              break;
+            }
+          if (jumps.empty()) continue;
+        }
         if (added_ + jumps.size() > room_) return ChainFault::no_room;
         if (!std::all_of(jumps.begin(), jumps.end(), detail::storable)) continue;
         if (jumps.size() == 2) visited_.add(end_of(jumps[0]), 1);
@@ -267,27 +314,39 @@ class Walk {
     return any;
   }
 
-  // The path's last piece ends on a point visited before: it ends short of it.
+  // The path's last piece ends on a point visited before: it ends short of it, or, too short
+  // for that, becomes a jump that does (the tool passed within kShortSteps steps aside of it).
   ChainFault step_aside_at_end() {
     Eva& a = pieces_.back().e;
     const Pt p = end_of(a), from = start_of(a);
-    const double tries[] = {step_, step_ / 2.0, 2.0 * step_, step_ / 4.0, 3.0 * step_};
-    int side = 1;
-    for (const double t : tries) {
-      side = -side;
-      Eva na = a;
-      if (dashed(a))
-        move_jump(na, beside(from, p, t, side), true);
-      else if (!cut_back(na, t, true))
-        continue;
-      const Pt pa = end_of(na);
-      if (!free_point(pa) || joins(start_of(na), pa, gap_)) continue;
-      a = na;
-      visited_.add(pa, 1);
-      return ChainFault::none;
+    for (const bool as_dashed : {false, true}) {
+      if (as_dashed && (dashed(a) || !(detail::piece_length(a) <= kShortSteps * step_))) break;
+      const Eva base = as_dashed ? as_jump(a) : a;
+      int side = 1;
+      for (const double t : kTries) {
+        side = -side;
+        Eva na = base;
+        if (dashed(na))
+          move_jump(na, beside(from, p, t * step_, side), true);
+        else if (!cut_back(na, t * step_, true))
+          continue;
+        const Pt pa = end_of(na);
+        if (!free_point(pa) || joins(start_of(na), pa, gap_)) continue;
+        a = na;
+        visited_.add(pa, 1);
+        return ChainFault::none;
+      }
     }
     return ChainFault::pinned;
   }
+
+  // The piece as a jump between the same ends, along the path.
+  static Eva as_jump(const Eva& e) { return jump_line(start_of(e), end_of(e), e); }
+
+  // How far a piece is cut back, in steps aside, tried in turn; and how many steps aside long a
+  // piece may be that becomes a jump where nothing else fits.
+  static constexpr double kTries[] = {1.0, 0.5, 2.0, 0.25, 3.0, 5.0, 8.0};
+  static constexpr double kShortSteps = 8.0;
 
   std::vector<ChainPiece>& pieces_;
   float gap_;
@@ -314,6 +373,7 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
     out.pieces.clear();
     for (std::size_t k = 0; k < laid.size(); ++k) out.pieces.push_back({laid[k], k});
     out.added = 0;
+    out.dropped.clear();
     out.fault = f;
     return out;
   };
@@ -332,6 +392,47 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
     if (!joins(at, end_of(e), gap)) return as_laid(ChainFault::broken);
     turn(e);
   }
+  // Pieces whose ends join: the chain cut reads one as no piece at all. A short one is left out:
+  // the pieces before and after it meet where it lay.
+  {
+    std::vector<ChainPiece> kept;
+    kept.reserve(out.pieces.size());
+    const std::size_t n = out.pieces.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const ChainPiece& p = out.pieces[k];
+      const Eva& e = p.e;
+      // (A whole circle is no sliver: the walk steps aside where it comes back to its start.)
+      const bool sliver = n > 1 && detail::piece_length(e) <= 8.0 * std::max(static_cast<double>(gap), 1.0E-6) &&
+                          joins(start_of(e), end_of(e), gap);
+      if (!sliver) {
+        kept.push_back(p);
+        continue;
+      }
+      // A jump or a line in line with it reaches over it (it meets the piece on the other side
+      // exactly, not only within the gap); a line across it stays as it is, a hair short of the
+      // turn, where the two still meet within the gap. Else the sliver stays.
+      Eva* after = k + 1 < n ? &out.pieces[k + 1].e : nullptr;
+      Eva* before = kept.empty() ? nullptr : &kept.back().e;
+      bool met = false;
+      if (after != nullptr && (dashed(*after) || base_kind(*after) == ENT_LINE)) {
+        Eva moved = *after;
+        if (dashed(moved)) move_jump(moved, start_of(e), false);
+        if (dashed(moved) || reach_over(moved, start_of(e), false)) *after = moved, met = true;
+      }
+      if (!met && before != nullptr && (dashed(*before) || base_kind(*before) == ENT_LINE)) {
+        Eva moved = *before;
+        if (dashed(moved)) move_jump(moved, end_of(e), true);
+        if (dashed(moved) || reach_over(moved, end_of(e), true)) *before = moved, met = true;
+      }
+      if (!met && before != nullptr && after != nullptr) met = joins(end_of(*before), start_of(*after), gap);
+      if (!met && before != nullptr && after != nullptr) {
+        kept.push_back(p);
+        continue;
+      }
+      if (p.from != ChainPiece::npos) out.dropped.push_back(p.from);
+    }
+    out.pieces = std::move(kept);
+  }
   Walk walk(out.pieces, gap, room);
   const ChainFault f = walk.run();
   if (f != ChainFault::none) return as_laid(f);
@@ -341,6 +442,86 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
   for (const ChainPiece& p : out.pieces) v.push_back(p.e);
   if (!is_one_chain(v, gap)) return as_laid(ChainFault::pinned);
   return out;
+}
+
+bool starts_on_lowest_line(const std::vector<ChainPiece>& pieces) {
+  constexpr float kHair = 1.0E-3f;
+  auto level = [](const Eva& e) {
+    return base_kind(e) == ENT_LINE && !dashed(e) && std::fabs(line_y1(e) - line_y2(e)) <= 1.0E-6f;
+  };
+  if (pieces.empty() || !level(pieces.front().e)) return false;
+  const Pt s = start_of(pieces.front().e), f = end_of(pieces.front().e);
+  if (!(f.x > s.x)) return false;
+  for (std::size_t k = 1; k < pieces.size(); ++k) {
+    const Eva& e = pieces[k].e;
+    if (!level(e)) continue;
+    const float y = line_y1(e), x = std::min(line_x1(e), line_x2(e));
+    if (y < s.y + kHair && !(y > s.y - kHair && x > s.x + kHair)) return false;
+  }
+  return true;
+}
+
+bool close_chain(Chain& chain, float gap, std::size_t room) {
+  std::vector<ChainPiece>& pieces = chain.pieces;
+  if (pieces.size() < 2) return false;
+  const Pt first = start_of(pieces.front().e), last = end_of(pieces.back().e);
+  if (joins(first, last, gap)) return false;
+  const float tol = std::max(gap, 1.0E-4f);
+  // Whether a jump from u to v would lie along a line of the chain, or join the ends of a piece
+  // (the chain cut takes the two for the same entity).
+  // A point a few steps aside into the jump from either end lying on a line is a jump along it
+  // there (an end stepped aside onto another cut of the path, in line with the jump).
+  const double len_uv_min = 4.0 * static_cast<double>(step_aside(gap));
+  auto on_a_line = [&](double x, double y) {
+    for (const ChainPiece& p : pieces) {
+      if (base_kind(p.e) != ENT_LINE) continue;
+      const Pt s = start_of(p.e), f = end_of(p.e);
+      const double dx = static_cast<double>(f.x) - s.x, dy = static_cast<double>(f.y) - s.y, l2 = dx * dx + dy * dy;
+      const double u = l2 > 0.0 ? std::clamp(((x - s.x) * dx + (y - s.y) * dy) / l2, 0.0, 1.0) : 0.0;
+      if (std::hypot(s.x + u * dx - x, s.y + u * dy - y) <= tol) return true;
+    }
+    return false;
+  };
+  auto clear = [&](const Pt& u, const Pt& v) {
+    for (const ChainPiece& p : pieces) {
+      const Pt s = start_of(p.e), f = end_of(p.e);
+      if ((joins(s, u, gap) && joins(f, v, gap)) || (joins(s, v, gap) && joins(f, u, gap))) return false;
+      if (base_kind(p.e) == ENT_LINE && overlaps_along(s.x, s.y, f.x, f.y, u.x, u.y, v.x, v.y, tol)) return false;
+    }
+    const double dx = static_cast<double>(v.x) - u.x, dy = static_cast<double>(v.y) - u.y, l = std::hypot(dx, dy);
+    if (!(l > 2.0 * len_uv_min)) return true;
+    for (const double d : {0.5, 1.0, 2.0}) {
+      const double t = d * len_uv_min / 4.0 / l;
+      if (on_a_line(u.x + t * dx, u.y + t * dy) || on_a_line(v.x - t * dx, v.y - t * dy)) return false;
+    }
+    return true;
+  };
+  const Eva& like = pieces.back().e;
+  std::vector<std::vector<Eva>> ways;
+  ways.push_back({jump_line(last, first, like)});
+  const Pt mid{(last.x + first.x) / 2.0f, (last.y + first.y) / 2.0f, last.z};
+  const double len = std::hypot(static_cast<double>(first.x) - last.x, static_cast<double>(first.y) - last.y);
+  for (const double h : {0.1, 0.25, 0.5})
+    for (const int side : {1, -1}) {
+      const Pt q = beside(last, mid, std::max(h * len, 4.0 * static_cast<double>(step_aside(gap))), side);
+      ways.push_back({jump_line(last, q, like), jump_line(q, first, like)});
+    }
+  std::vector<Eva> v;
+  v.reserve(pieces.size() + 2);
+  for (const ChainPiece& p : pieces) v.push_back(p.e);
+  for (const std::vector<Eva>& w : ways) {
+    if (w.size() > room || !std::all_of(w.begin(), w.end(), detail::storable)) continue;
+    bool ok = true;
+    for (const Eva& j : w) ok = ok && clear(start_of(j), end_of(j));
+    if (!ok) continue;
+    std::vector<Eva> closed = v;
+    closed.insert(closed.end(), w.begin(), w.end());
+    if (!is_one_chain(closed, gap)) continue;
+    for (const Eva& j : w) pieces.push_back({j, ChainPiece::npos});
+    chain.added += w.size();
+    return true;
+  }
+  return false;
 }
 
 bool is_one_chain(const std::vector<Eva>& pieces, float gap) {

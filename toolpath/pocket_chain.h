@@ -33,6 +33,8 @@ struct ChainPiece {
 struct Chain {
   std::vector<ChainPiece> pieces;  // in travel order: each starts where the one before ends
   std::size_t added = 0;           // jumps the chain added
+  // The laid pieces left out: each so short that its ends join (the path passes them at a point).
+  std::vector<std::size_t> dropped;
   ChainFault fault = ChainFault::none;
 };
 
@@ -47,8 +49,23 @@ float step_aside(float gap);
 // back to a point, it leaves by a step aside: the piece arriving ends step_aside(gap) short of
 // it, the piece leaving starts as far past it, and a dashed line joins the two (a dashed piece
 // is moved to the new point instead of shortened). The path may end on its first point, which
-// closes it. At most `room` jumps are added. On a fault the pieces are as laid.
+// closes it. A piece whose ends join each other and no longer than eight gaps (a sliver of the
+// boundary a line cuts off beside a vertex: the path passes it at a point) is left out, the
+// pieces on either side meeting within the gap. At most `room` jumps are added. On a fault the
+// pieces are as laid.
 Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room);
+
+// The chain closed by a jump from its end back to its start (two by a point beside, where one
+// would lie along a line of the chain or join the ends of a piece), so that a chain cut started
+// on any piece, either way, takes every piece: where the cut starts is then where the path
+// starts. False, the chain as it was, where it closes already, is empty, has no room for the
+// jumps (`room` counts those it may still add) or no jump keeps it one chain.
+bool close_chain(Chain& chain, float gap, std::size_t room);
+
+// Whether the chain starts where an operator looks for the start of a pocket's path: its first
+// piece a level line travelled from left to right, every other level solid line of it higher (by
+// more than a thousandth) or as high and further right.
+bool starts_on_lowest_line(const std::vector<ChainPiece>& pieces);
 
 // Whether the pieces form one chain from pieces[0]'s start: each starts where the one before
 // ends, no end of one joins an end of another but there (the last may close on the first's

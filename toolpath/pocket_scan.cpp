@@ -63,6 +63,24 @@ int leaves_to(const Eva& e, float x, float y) {
   return v > 0.0 ? 1 : -1;
 }
 
+// Where an arc goes from one of its ends (its start of travel when from_start) to the scan line
+// at y: +1 above, -1 below, 0 along it. For an arc both of whose ends lie at the line, a whole
+// circle with its seam there above all: each end is judged on its own, a little way into the arc.
+int arc_leaves_end(const Eva& e, bool from_start, float y) {
+  float sx, sy, sz, fx, fy, fz;
+  ENTEND(e, sx, sy, sz, fx, fy, fz);
+  float a1 = arc_start(e), a2 = arc_end(e);
+  PCRTANG(2, a1, a2);
+  // The stored start is the low angle; the start of travel is it unless the arc is travelled back.
+  const bool low = from_start != travels_backwards(e);
+  const double step = std::min((static_cast<double>(a2) - a1) / 2.0, 0.01);
+  float qx, qy, qz;
+  arc_point(e, static_cast<float>(low ? a1 + step : a2 - step), qx, qy, qz);
+  const double v = static_cast<double>(qy) - y;
+  if (std::fabs(v) < 1.0E-7) return 0;
+  return v > 0.0 ? 1 : -1;
+}
+
 // Whether a crossing of an arc's circle with the scan line at y is one the arc's end event
 // stands for: an end within kAtEnd of the line is taken as lying on it, and the side the arc
 // goes to from there is judged a little way in (leaves_to), so a crossing between the end and
@@ -155,14 +173,15 @@ void row_crossings(const std::vector<Eva>& boundary, const boxindex::Index& grid
     float sx, sy, sz, fx, fy, fz;
     ENTEND(e, sx, sy, sz, fx, fy, fz);
     const bool near_s = std::fabs(sy - y) <= kAtEnd, near_f = std::fabs(fy - y) <= kAtEnd;
-    auto end_event = [&](float ex) {
+    auto end_event = [&](float ex, bool from_start) {
       float key = 0.0f;
       DIST3(ex, y, 0.0f, xmin, y, 0.0f, key);
-      const int side = leaves_to(e, ex, y);
+      int side = leaves_to(e, ex, y);
+      if (side == 0 && near_s && near_f && type_whole(e) == ENT_ARC) side = arc_leaves_end(e, from_start, y);
       pts.push_back({ex, y, key, false, static_cast<int16_t>(i), side, side, false});
     };
-    if (near_s) end_event(sx);
-    if (near_f) end_event(fx);
+    if (near_s) end_event(sx, true);
+    if (near_f) end_event(fx, false);
     if (type_whole(e) == ENT_LINE && (near_s || near_f)) continue;  // a line meets it once
     float x1, y1, x2, y2;
     int16_t c = -1;
@@ -327,6 +346,29 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
                                  [&](std::size_t q) { return pts[q].tangent; })) {
         g = h;
         continue;
+      }
+      // Only ends meet here: the vertex rule over every piece leaving the place. Where rings
+      // touch on the line (an island's ring and the wall's, or two islands' rings, pinching the
+      // area to a point) four or more ends meet; the line crosses there when an odd number of
+      // them go on above it, and only touches it otherwise. A piece with both ends here (a whole
+      // circle whose seam lies on the line) counts with each end on its own.
+      if (!tangent && mids == 0) {
+        bool closed_here = false;
+        for (const std::size_t q : ends)
+          closed_here = closed_here || std::count_if(ends.begin(), ends.end(), [&](std::size_t o) {
+                                         return pts[o].src == pts[q].src;
+                                       }) > 1;
+        const std::vector<std::size_t>& leaving = ends;
+        const bool sided = std::all_of(leaving.begin(), leaving.end(), [&](std::size_t q) { return pts[q].side != 0; });
+        if (sided && (closed_here || leaving.size() > 2)) {
+          const auto up = std::count_if(leaving.begin(), leaving.end(), [&](std::size_t q) { return pts[q].side > 0; });
+          if (up % 2 == 1)
+            take(first, 1);
+          else if (inside)
+            take(first, 2);
+          g = h;
+          continue;
+        }
       }
       int times = 1;
       if (tangent || mids == 0) {

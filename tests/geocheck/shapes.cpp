@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/ends.h"
 #include "core/entfields.h"
 
 namespace shapes {
@@ -606,6 +607,131 @@ const std::vector<std::string>& families() {
                                              "on the lines", "islands"};
   return f;
 }
+
+std::vector<Eva> plate(double x0, double y0, double x1, double y1, double r) {
+  const double q = kPi / 2.0;
+  Contour c;
+  auto side = [&](double ax, double ay, double bx, double by) {
+    if (std::hypot(bx - ax, by - ay) > 1.0E-9) c.push_back(ln(ax, ay, bx, by));
+  };
+  auto corner = [&](double cx, double cy, double a0) {
+    if (r > 0.0) c.push_back(ar(cx, cy, r, a0, q));
+  };
+  side(x0 + r, y0, x1 - r, y0);
+  corner(x1 - r, y0 + r, -q);
+  side(x1, y0 + r, x1, y1 - r);
+  corner(x1 - r, y1 - r, 0.0);
+  side(x1 - r, y1, x0 + r, y1);
+  corner(x0 + r, y1 - r, q);
+  side(x0, y1 - r, x0, y0 + r);
+  corner(x0 + r, y0 + r, 2.0 * q);
+  std::vector<Eva> out;
+  for (const P& p : c) out.push_back(travel_record(p, false));
+  return out;
+}
+
+Eva circle(double cx, double cy, double r, double seam) { return travel_record(ar(cx, cy, r, seam, 2.0 * kPi), false); }
+
+Shape fixed(const std::string& name, const std::vector<Eva>& outer, const std::vector<std::vector<Eva>>& islands,
+            float tool, float step, float stock) {
+  Shape s;
+  s.family = name;
+  s.outer = outer;
+  s.islands = islands;
+  s.drawn = outer;
+  for (const auto& i : islands) s.drawn.insert(s.drawn.end(), i.begin(), i.end());
+  s.tool = tool;
+  s.step = step;
+  s.dist = step;
+  s.stock = stock;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const Eva& e : s.drawn) {
+    float a, b, c, d, f, g;
+    ENTEND(e, a, b, c, d, f, g);
+    if (type_whole(e) == ENT_ARC) {
+      const float cx = arc_cx(e), cy = arc_cy(e), r = std::fabs(arc_radius(e));
+      x0 = std::min(x0, cx - r), y0 = std::min(y0, cy - r), x1 = std::max(x1, cx + r), y1 = std::max(y1, cy + r);
+    }
+    x0 = std::min({x0, a, d}), y0 = std::min({y0, b, f}), x1 = std::max({x1, a, d}), y1 = std::max({y1, b, f});
+  }
+  s.view_x0 = x0, s.view_y0 = y0, s.view_x1 = x1, s.view_y1 = y1;
+  return s;
+}
+
+Shape near_walls(std::uint64_t seed) {
+  Rng g(seed * 7 + 3);
+  const double tool = g.in(3.0, 10.0), stock = g.chance(0.7) ? 0.0 : g.in(0.0, 0.5);
+  const double off = tool / 2.0 + stock, apart = 2.0 * off;
+  const double w = g.in(60.0, 100.0), h = g.in(40.0, 60.0), r = g.chance(0.2) ? 0.0 : g.in(1.0, 8.0);
+  struct Round {
+    double x, y, r;
+  };
+  std::vector<Round> isl;
+  const int count = g.pick(1, 3);
+  for (int k = 0; k < count * 8 && static_cast<int>(isl.size()) < count; ++k) {
+    const double ri = g.in(3.0, 12.0);
+    Round c{0, 0, ri};
+    const int to = isl.empty() ? g.pick(0, 3) : g.pick(0, 5);
+    const double along = g.chance(0.3) ? 0.5 : g.in(0.2, 0.8);
+    if (to == 0) c = {along * w, apart + ri, ri};
+    if (to == 1) c = {along * w, h - apart - ri, ri};
+    if (to == 2) c = {apart + ri, along * h, ri};
+    if (to == 3) c = {w - apart - ri, along * h, ri};
+    if (to >= 4) {
+      const Round& o = isl[static_cast<std::size_t>(g.pick(0, static_cast<int>(isl.size()) - 1))];
+      const double a = g.chance(0.5) ? kPi * g.pick(0, 3) / 2.0 : g.in(0.0, 2.0 * kPi);
+      const double d = o.r + apart + ri;
+      c = {o.x + d * std::cos(a), o.y + d * std::sin(a), ri};
+    }
+    // Inside the plate with room for the tool, and no nearer any island than the touch.
+    bool ok = c.x - ri >= apart - 1e-9 && c.x + ri <= w - apart + 1e-9 && c.y - ri >= apart - 1e-9 &&
+              c.y + ri <= h - apart + 1e-9;
+    for (const Round& o : isl) ok = ok && std::hypot(c.x - o.x, c.y - o.y) >= o.r + ri + apart - 1e-9;
+    if (ok) isl.push_back(c);
+  }
+  std::vector<std::vector<Eva>> islands;
+  for (const Round& c : isl) {
+    const double seam = g.chance(0.6) ? kPi * g.pick(0, 3) / 2.0 : g.in(0.0, 2.0 * kPi);
+    Eva e = circle(c.x, c.y, c.r, seam);
+    if (g.chance(0.5)) direction(e) = -1.0f;
+    islands.push_back({e});
+  }
+  std::vector<Eva> outer = plate(0.0, 0.0, w, h, r);
+  if (g.chance(0.5)) {
+    std::reverse(outer.begin(), outer.end());
+    for (Eva& e : outer) direction(e) = -direction(e);
+  }
+  // The heights a line may pass through, above the region's bottom at off.
+  std::vector<double> at = {h - off};
+  if (r > off) at.push_back(r), at.push_back(h - r);
+  for (const Round& c : isl) {
+    at.push_back(c.y);
+    at.push_back(c.y - c.r - off);
+    at.push_back(c.y + c.r + off);
+  }
+  for (std::size_t i = 0; i < isl.size(); ++i)
+    for (std::size_t j = i + 1; j < isl.size(); ++j) {
+      const double d = std::hypot(isl[j].x - isl[i].x, isl[j].y - isl[i].y);
+      if (d <= isl[i].r + isl[j].r + apart + 1e-6)
+        at.push_back(isl[i].y + (isl[j].y - isl[i].y) * (isl[i].r + off) / d);
+    }
+  double step = tool / 2.0;
+  for (int k = 0; k < 8; ++k) {
+    const double rise = at[static_cast<std::size_t>(g.pick(0, static_cast<int>(at.size()) - 1))] - off;
+    if (rise <= 0.0) continue;
+    const double n = std::ceil(rise / tool) + g.pick(0, 3);
+    if (rise / n >= 0.2 * tool) {
+      step = rise / n;
+      break;
+    }
+  }
+  Shape s = fixed("near walls", outer, islands, static_cast<float>(tool), static_cast<float>(step),
+                  static_cast<float>(stock));
+  s.seed = seed;
+  return s;
+}
+
+float auto_step(const Shape& s) { return s.step > 0.0f ? s.step : s.tool * s.step_pct / 100.0f; }
 
 const std::string& family_of(std::uint64_t seed) { return families()[seed % families().size()]; }
 

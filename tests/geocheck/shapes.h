@@ -25,8 +25,35 @@ struct Shape {
   // Suggested parameters: the AUTO pocket's tool diameter, step (percent of the tool) and stock;
   // the distance of MANUAL pocket lines and hatch lines; the hatch angle in degrees.
   float tool = 4.0f, step_pct = 50.0f, stock = 0.0f;
+  // A step typed as a length (at most the tool) in place of step_pct, when above 0: the cases
+  // that sweep the step across the heights of vertices give it so, exactly as typed.
+  float step = 0.0f;
+  // The box of the drawing the view shows while it is picked and cut.
+  float view_x0 = 0.0f, view_y0 = 0.0f, view_x1 = 54.0f, view_y1 = 38.0f;
   float dist = 2.0f, angle = 0.0f;
 };
+
+// The AUTO pocket's step of the shape as the command reads what is typed: `step` when given, else
+// step_pct of the tool.
+float auto_step(const Shape& s);
+
+// A plate as an operator draws it: the rectangle (x0, y0)-(x1, y1) with its corners rounded by r
+// (square when r is 0), counter-clockwise from its bottom side.
+std::vector<Eva> plate(double x0, double y0, double x1, double y1, double r);
+// A whole circle, stored from the angle `seam` (radians) round to it again, counter-clockwise.
+Eva circle(double cx, double cy, double r, double seam);
+// A shape of the given contours, drawn as they are, with the AUTO pocket's tool, step (as a
+// length) and stock, the MANUAL distance the step too, the view over its extents.
+Shape fixed(const std::string& name, const std::vector<Eva>& outer, const std::vector<std::vector<Eva>>& islands,
+            float tool, float step, float stock = 0.0f);
+
+// A plate with round islands where the rings touch: each island exactly the AUTO offset twice
+// (one tool diameter and the stock on both sides) from a wall or from an island placed before it,
+// some the other way too, every circle stored from a seam at any angle (often its lowest or
+// highest point), and a step that brings a parallel line through a touch point, a circle's
+// tangent, a corner's end or an island's centre: the distance from the region's bottom to one of
+// those heights divided by a whole number. The same seed gives the same plate.
+Shape near_walls(std::uint64_t seed);
 
 // The families, in a fixed order.
 const std::vector<std::string>& families();

@@ -99,7 +99,7 @@ class GeneratedToolPath : public GeoTest {
     std::vector<std::vector<Eva>> chains = {s.outer};
     chains.insert(chains.end(), s.islands.begin(), s.islands.end());
     const float off = s.tool / 2.0f + s.stock;
-    const float step = s.tool * s.step_pct / 100.0f;
+    const float step = shapes::auto_step(s);
     const std::vector<Eva> region = pocket::clear_region(chains, off);
     geocheck::Findings f;
     const double want = reachable_area(s, off);
@@ -116,7 +116,10 @@ class GeneratedToolPath : public GeoTest {
       pick::append_ptr(ENTDAT.NUMENT);
     }
     SLCTPTR.CLOSYN = 'Y';
-    if (!pocket::cut_path(step)) {
+    feed("key enter");  // a refusal's message
+    const bool made = pocket::cut_path(step);
+    script::queue().clear();
+    if (!made) {
       if (want > 1.0E-2) f.push_back("no path over a region of " + std::to_string(want));
       return f;
     }
@@ -232,54 +235,26 @@ class GeneratedToolPath : public GeoTest {
     }
   }
 
-  // The record the operator starts the cut on: the first parallel line, or where the path starts.
+  // The record the operator starts the cut on, where the README says the path starts: the
+  // leftmost stretch of the lowest line (the lowest level solid line of the path, the leftmost of
+  // those at its height); with no level line, its lowest solid piece (such a path is closed).
   int16_t path_start() {
     std::vector<int16_t> nums;
     std::vector<geocheck::Seg> segs;
     path_pieces(nums, segs);
-    if (nums.empty()) return 0;
-    auto near = [](geocheck::Pt p, geocheck::Pt q) { return std::hypot(p.x - q.x, p.y - q.y) < 2.0E-3; };
-    auto balance = [&](std::size_t i) {
-      const geocheck::Pt s0 = geocheck::start(segs[i]);
-      int b = 0;
-      for (const geocheck::Seg& g : segs) b += near(geocheck::start(g), s0) - near(geocheck::finish(g), s0);
-      return b;
-    };
-    // The first parallel line: the pocket stores the lines one after the other, row by row from
-    // the bottom, so they are the stretch of records holding only level lines whose heights do not
-    // go down, over the most heights.
-    auto level = [&](std::size_t i) {
-      return !segs[i].arc && !segs[i].dashed && std::fabs(segs[i].y1 - segs[i].y2) < 1e-6;
-    };
-    std::size_t line = segs.size();
-    int best_rows = 0;
-    for (std::size_t i = 0; i < segs.size();) {
-      if (!level(i)) {
-        ++i;
-        continue;
-      }
-      std::size_t j = i;
-      int rows = 1;
-      while (j + 1 < segs.size() && nums[j + 1] == nums[j] + 1 && level(j + 1) &&
-             segs[j + 1].y1 >= segs[j].y1 - 1e-6) {
-        if (segs[j + 1].y1 > segs[j].y1 + 1e-6) ++rows;
-        ++j;
-      }
-      if (rows > best_rows) line = i, best_rows = rows;
-      i = j + 1;
+    std::size_t best = segs.size();
+    auto left = [](const geocheck::Seg& g) { return std::min(g.x1, g.x2); };
+    for (std::size_t i = 0; i < segs.size(); ++i) {
+      const geocheck::Seg& g = segs[i];
+      if (g.arc || g.dashed || std::fabs(g.y1 - g.y2) > 1e-6) continue;
+      if (best == segs.size() || g.y1 < segs[best].y1 - 1e-4 ||
+          (std::fabs(g.y1 - segs[best].y1) <= 1e-4 && left(g) < left(segs[best])))
+        best = i;
     }
-    // The operator starts there, unless the path starts elsewhere (one more of its pieces leaves a
-    // point than arrives there): then there.
-    int16_t first = line < segs.size() ? nums[line] : 0;
-    if (line >= segs.size() || balance(line) != 1)
-      for (std::size_t i = 0; i < segs.size(); ++i)
-        if (!segs[i].dashed && balance(i) == 1) {
-          first = nums[i];
-          break;
-        }
-    for (std::size_t i = 0; i < segs.size() && first == 0; ++i)
-      if (!segs[i].dashed) first = nums[i];
-    return first;
+    auto low = [](const geocheck::Seg& g) { return g.arc ? g.cy - g.r : std::min(g.y1, g.y2); };
+    for (std::size_t i = 0; i < segs.size() && best == segs.size(); ++i)
+      if (!segs[i].dashed && (best == segs.size() || low(segs[i]) < low(segs[best]))) best = i;
+    return best < segs.size() ? nums[best] : 0;
   }
 
   // The chain cut from record `first` takes every solid piece of the path.
@@ -306,7 +281,10 @@ class GeneratedToolPath : public GeoTest {
     for (int n = 1; n <= ENTDAT.NUMENT; ++n) pick::append_ptr(static_cast<int16_t>(n));
     SLCTPTR.CLOSYN = 'Y';
     geocheck::Findings f;
-    if (!pocket::cut_path(s.dist)) {
+    feed("key enter");  // a refusal's message
+    const bool made = pocket::cut_path(s.dist);
+    script::queue().clear();
+    if (!made) {
       f.push_back("no path");
       return f;
     }
@@ -341,7 +319,7 @@ class GeneratedToolPath : public GeoTest {
   geocheck::Findings auto_scanned(const shapes::Shape& s) {
     std::vector<std::vector<Eva>> chains = {s.outer};
     chains.insert(chains.end(), s.islands.begin(), s.islands.end());
-    return scanned(pocket::clear_region(chains, s.tool / 2.0f + s.stock), s.tool * s.step_pct / 100.0f);
+    return scanned(pocket::clear_region(chains, s.tool / 2.0f + s.stock), shapes::auto_step(s));
   }
 
   // A generated case kept by its seed, pocketed AUTO or MANUAL.
@@ -362,18 +340,24 @@ class GeneratedToolPath : public GeoTest {
 
   template <class Judge>
   void run(const char* what, std::uint64_t fixed_seed, int release, int sanitized, Judge judge) {
+    run(what, fixed_seed, release, sanitized, judge,
+        [](std::uint64_t seed) { return shapes::make(shapes::family_of(seed), seed); });
+  }
+  // The same over the shapes `make` gives for each seed.
+  template <class Judge, class Make>
+  void run(const char* what, std::uint64_t fixed_seed, int release, int sanitized, Judge judge, Make make) {
     const int cases = testsupport::generated_cases(release, sanitized);
     const std::uint64_t seed0 = testsupport::generated_seed(fixed_seed);
     int failed = 0;
     for (int k = 0; k < cases; ++k) {
       const std::uint64_t seed = seed0 + static_cast<std::uint64_t>(k);
-      const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+      const shapes::Shape s = make(seed);
       const geocheck::Findings f = judge(s);
       if (f.empty()) continue;
       if (++failed > kTold) continue;
       std::ostringstream o;
       o << what << ": seed " << seed << " (" << s.family << ", tool " << s.tool << ", step " << s.step_pct
-        << " %, stock " << s.stock << ", distance " << s.dist << ", angle " << s.angle << ", "
+        << " %, step length " << s.step << ", chain gap " << CURMODE.CHAINGAP << ", stock " << s.stock << ", distance " << s.dist << ", angle " << s.angle << ", "
         << s.islands.size() << " islands)";
       for (std::size_t q = 0; q < f.size() && q < 4; ++q) o << "\n  " << f[q];
       ADD_FAILURE() << o.str();
@@ -395,6 +379,62 @@ TEST_F(GeneratedToolPath, PocketScanLinesCoverTheRegionLineByLine) {
   run("AUTO pocket lines", 1262000, 300, 10, [&](const shapes::Shape& s) { return auto_scanned(s); });
   run("MANUAL pocket lines", 1263000, 300, 10,
       [&](const shapes::Shape& s) { return scanned(s.drawn, s.dist); });
+}
+
+// A generated shape with a step that brings a line through a vertex of its region: the height of
+// the vertex the seed takes above the region's bottom, divided by a whole number.
+shapes::Shape at_a_vertex(std::uint64_t seed) {
+  shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+  std::vector<std::vector<Eva>> chains = {s.outer};
+  chains.insert(chains.end(), s.islands.begin(), s.islands.end());
+  const std::vector<Eva> region = pocket::clear_region(chains, s.tool / 2.0f + s.stock);
+  pocket::Area a{};
+  if (region.empty() || !hatch::extents(region, a.xmin, a.ymin, a.xmax, a.ymax)) return s;
+  // A vertex of the region taken by the seed, and the whole number of steps up to it.
+  const Eva& e = region[seed % region.size()];
+  float sx, sy, sz, fx, fy, fz;
+  ENTEND(e, sx, sy, sz, fx, fy, fz);
+  const double rise = (seed / 7 % 2 == 0 ? sy : fy) - a.ymin;
+  for (double n = std::ceil(rise / s.tool); rise > 0.0 && n < std::ceil(rise / s.tool) + 4.0; ++n)
+    if (rise / n >= 0.2 * s.tool && rise / n <= s.tool) {
+      s.step = static_cast<float>(rise / n);
+      break;
+    }
+  return s;
+}
+
+// The step and tool swept across the values where a line meets a touch of two rings, a circle's
+// tangent or seam, a corner's end (plates with islands one tool diameter from a wall or from each
+// other), or a vertex of the region of a generated shape (steps the height of a vertex above the
+// region's bottom divided by a whole number), at the chain gap the shipped settings give and at a
+// tenth of it. A refusal is a fault unless the tool reaches nothing; each path is judged as the
+// generated pockets are, its lines line by line.
+TEST_F(GeneratedToolPath, AutoPocketsAtStepsThroughVerticesAndTouches) {
+  const auto judge = [&](const shapes::Shape& s) {
+    CURMODE.CHAINGAP = s.seed % 2 == 0 ? 0.01f : 0.001f;
+    feed("key enter");  // a refusal's message
+    geocheck::Findings f = auto_pocket(s);
+    for (const std::string& m : auto_scanned(s)) f.push_back("lines: " + m);
+    script::queue().clear();
+    return f;
+  };
+  run("AUTO pocket near walls", 4260000, 120, 6, judge, [](std::uint64_t seed) { return shapes::near_walls(seed); });
+  run("AUTO pocket at a vertex", 4261000, 120, 6, judge, at_a_vertex);
+}
+
+// Swept cases that once failed, kept: a level stretch 0.004 long between a wall's ring and an
+// island's left out of the path, the wall's line then reaching over it across the island's
+// clearance (near walls 9100746); a sliver left out whose neighbours then lay 0.014 apart (at a
+// vertex 9300120).
+TEST_F(GeneratedToolPath, SweptPocketsOnceFaulted) {
+  for (const auto& [seed, make] : {std::pair{9100746ull, &shapes::near_walls}, std::pair{9300120ull, &at_a_vertex}}) {
+    const shapes::Shape s = make(seed);
+    CURMODE.CHAINGAP = seed % 2 == 0 ? 0.01f : 0.001f;
+    geocheck::Findings f = auto_pocket(s);
+    for (const std::string& m : auto_scanned(s)) f.push_back("lines: " + m);
+    for (const std::string& m : f) ADD_FAILURE() << "seed " << seed << " (" << s.family << "): " << m;
+    script::queue().clear();
+  }
 }
 
 TEST_F(GeneratedToolPath, HatchLinesFillTheRegion) {
@@ -556,4 +596,43 @@ TEST_F(GeneratedToolPath, HatchLinesNearlyTouchingArcsAreDrawn) {
   }
 }
 
+}  // namespace
+
+namespace {
+// Plates an operator draws, whose parallel lines pass exactly through the points where the rings
+// of an island and a wall, or of two islands, touch (islands one tool diameter from a wall or from
+// each other), or touch an island's ring at the seam of its circle. Once a line through a touch
+// point ran straight through the island (two crossings there taken as one), a pocket pinched at
+// the top wall was refused (an arc of the island's ring arriving at the touch point along the
+// wall's line, the line leaving back the way it came: no step aside fitted), and a line touching
+// a circle at its seam lost its stretch beyond the touch. Each judged as the generated pockets
+// are, and its parallel lines line by line.
+TEST_F(GeneratedToolPath, PlatesWithRingsTouchingOnTheLines) {
+  constexpr double kPi = 3.14159265358979323846;
+  const std::vector<Eva> plate = shapes::plate(0, 0, 100, 60, 5);
+  const auto round = [](double x, double y, double r, double seam = 0.0) {
+    return std::vector<Eva>{shapes::circle(x, y, r, seam)};
+  };
+  std::vector<shapes::Shape> cases;
+  cases.push_back(shapes::fixed("island one tool from the left wall", plate, {round(16, 30, 10)}, 6, 3));
+  for (const float step : {1.0f, 1.5f, 1.8f, 2.7f, 3.0f})
+    cases.push_back(shapes::fixed("two islands one tool apart", plate, {round(37, 30, 10), round(63, 30, 10)}, 6, step));
+  for (const float step : {2.5f, 3.0f, 4.0f})
+    cases.push_back(shapes::fixed("island one tool from the top wall", plate, {round(50, 44, 10)}, 6, step));
+  cases.push_back(shapes::fixed("island one tool 8 from the top wall", plate, {round(50, 42, 10)}, 8, 4));
+  for (const double seam : {0.0, kPi / 2.0, kPi, 1.5 * kPi})
+    cases.push_back(shapes::fixed("circle with its seam on a tangent line", shapes::plate(0, 0, 60, 40, 0),
+                                  {round(30, 19, 4, seam)}, 6, 4.5f));
+  std::vector<std::vector<Eva>> grid;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 3; ++j) grid.push_back(round(15 + 17.5 * i, 19 + 13.5 * j, 4, 1.5 * kPi));
+  cases.push_back(shapes::fixed("grid of circles with their seams on tangent lines", plate, grid, 6, 4.5f));
+  for (const shapes::Shape& s : cases) {
+    feed("key enter");  // a refusal's message
+    geocheck::Findings f = auto_pocket(s);
+    for (const std::string& m : auto_scanned(s)) f.push_back("lines: " + m);
+    for (const std::string& m : f) ADD_FAILURE() << s.family << ", step " << s.step << ": " << m;
+    script::queue().clear();
+  }
+}
 }  // namespace

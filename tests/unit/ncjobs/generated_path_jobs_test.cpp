@@ -101,7 +101,9 @@ class GeneratedPathJobs : public InterpretedJobTest {
       while (up[i] != i) i = up[i] = up[up[i]];
       return i;
     };
-    auto near = [](geocheck::Pt p, geocheck::Pt q) { return std::hypot(p.x - q.x, p.y - q.y) < 2e-3; };
+    // Ends meet as the chain cut joins them: within the chain gap in each coordinate.
+    const double gap = std::max(2e-3, 1.01 * static_cast<double>(CURMODE.CHAINGAP));
+    auto near = [gap](geocheck::Pt p, geocheck::Pt q) { return std::fabs(p.x - q.x) < gap && std::fabs(p.y - q.y) < gap; };
     std::vector<geocheck::Pt> s0(n), s1(n);
     for (std::size_t i = 0; i < n; ++i) s0[i] = geocheck::start(segs[i]), s1[i] = geocheck::finish(segs[i]);
     for (std::size_t i = 0; i < n; ++i)
@@ -119,18 +121,13 @@ class GeneratedPathJobs : public InterpretedJobTest {
     };
     std::vector<Run> out;
     std::vector<bool> done(n, false);
-    // The operator starts where the path starts: where the line the caller names lies on an open
-    // path that starts elsewhere (a level edge of the region stored among the lines), at the
-    // start of that path.
-    if (first < n && balance(s0[first]) != 1)
-      for (std::size_t i = 0; i < n; ++i)
-        if (root(i) == root(first) && !segs[i].dashed && balance(s0[i]) == 1) {
-          first = i;
-          break;
-        }
+    // The operator starts where the caller says (the README's start of a pocket's path), a level
+    // line travelled from left to right.
     if (first < n) {
       done[root(first)] = true;
-      out.push_back(Run{segs[first]});
+      geocheck::Seg g = segs[first];
+      if (!g.arc && std::fabs(g.y2 - g.y1) < 1e-6 && g.x2 < g.x1) std::swap(g.x1, g.x2), std::swap(g.y1, g.y2);
+      out.push_back(Run{g});
     }
     for (int pass = 0; pass < 2; ++pass)
       for (std::size_t i = 0; i < n; ++i) {
@@ -192,40 +189,31 @@ class GeneratedPathJobs : public InterpretedJobTest {
     return v;
   }
 
-  // The number of the first parallel line of the pocket made after record `from`: the pocket
-  // stores the parallel lines one after the other, row by row from the bottom (the region's
-  // pieces before them, the boundary's broken pieces and the jumps after), so they are the
-  // stretch of numbers holding only level lines whose heights do not go down, over the most
-  // heights (then the longest). The region's own level edges may stand in a longer such stretch,
-  // as the tops of the gaps of a comb do, but all at one height. A jump is dashed, never one of
-  // them. With no level line at all (a pocket cut only round parts no line reaches) there is none:
-  // past the last record.
-  static int first_parallel(int from) {
-    auto level = [](int n, double& y) {
-      Eva e = testsupport::rec(n);
-      type_code(e) = std::fabs(type_code(e));  // the lines the path left are gone, but still there
-      geocheck::Seg g;
-      if (!geocheck::from_eva(e, g) || g.arc || g.dashed || std::fabs(g.y1 - g.y2) > 1e-6) return false;
-      y = g.y1;
-      return true;
-    };
-    int best = ENTDAT.NUMENT + 1, best_len = 0, best_rows = 0;
-    for (int k = from; k <= ENTDAT.NUMENT;) {
-      double y = 0, next = 0;
-      if (!level(k, y)) {
-        ++k;
-        continue;
-      }
-      int j = k, rows = 1;
-      while (j + 1 <= ENTDAT.NUMENT && level(j + 1, next) && next >= y - 1e-6) {
-        if (next > y + 1e-6) ++rows;
-        ++j, y = next;
-      }
-      if (rows > best_rows || (rows == best_rows && j - k + 1 > best_len)) {
-        best = k, best_len = j - k + 1, best_rows = rows;
-      }
-      k = j + 1;
+  // Where the README says a pocket's path starts: the leftmost stretch of the lowest parallel line,
+  // that is the lowest level solid line of the path, the leftmost of those at its height; where
+  // the path has no level line (a pocket cut only round parts no line reaches), where it starts:
+  // the end only one of its pieces meets, at its lowest solid piece when it closes.
+  static std::size_t readme_start(const std::vector<geocheck::Seg>& segs) {
+    std::size_t best = kNone;
+    auto left = [](const geocheck::Seg& g) { return std::min(g.x1, g.x2); };
+    for (std::size_t i = 0; i < segs.size(); ++i) {
+      const geocheck::Seg& g = segs[i];
+      if (g.arc || g.dashed || std::fabs(g.y1 - g.y2) > 1e-6) continue;
+      if (best == kNone || g.y1 < segs[best].y1 - 1e-4 ||
+          (std::fabs(g.y1 - segs[best].y1) <= 1e-4 && left(g) < left(segs[best])))
+        best = i;
     }
+    if (best != kNone) return best;
+    auto near = [](geocheck::Pt p, geocheck::Pt q) { return std::hypot(p.x - q.x, p.y - q.y) < 2e-3; };
+    for (std::size_t i = 0; i < segs.size(); ++i) {
+      if (segs[i].dashed) continue;
+      int meet = 0;
+      for (const geocheck::Seg& o : segs) meet += near(geocheck::start(o), geocheck::start(segs[i])) + near(geocheck::finish(o), geocheck::start(segs[i]));
+      if (meet == 1) return i;
+    }
+    for (std::size_t i = 0; i < segs.size(); ++i)
+      if (!segs[i].dashed && (best == kNone || std::min(segs[i].y1, segs[i].y2) < std::min(segs[best].y1, segs[best].y2)))
+        best = i;
     return best;
   }
 
@@ -263,31 +251,37 @@ class GeneratedPathJobs : public InterpretedJobTest {
   static inline int cut_ = 0, refused_ = 0;  // jobs cut, shapes the command refused
 
   // The pocket of one shape, cut and judged; the findings.
-  geocheck::Findings pocket_cut(const shapes::Shape& s) {
+  // The pocket of one shape, AUTO (tool, step and stock typed: the step as a length where the
+  // shape gives one, else its percentage) or MANUAL (the shape's distance), cut and judged.
+  geocheck::Findings pocket_cut(const shapes::Shape& s, bool manual = false) {
     geocheck::Findings f;
     // A fine step makes many lines: the store as the program has it.
     if (!shapes::hold_records(8000)) return {"the store cannot hold the records a pocket makes"};
     draw(s.drawn);
-    view(0, 0, 54, 38);
-    feed("type 1");
+    view(s.view_x0, s.view_y0, s.view_x1, s.view_y1);
+    feed(manual ? "type 2" : "type 1");
     const geocheck::Pt o = pick_point(s.outer, s.drawn);
     pick(static_cast<float>(o.x), static_cast<float>(o.y));
     feed("type 1");
-    const std::string tool = typed(s.tool), step_pct = typed(s.step_pct), stock = typed(s.stock);
-    feed("type " + tool + "\nkey enter\ntype " + step_pct + "\nkey enter\ntype " + stock + "\nkey enter");
+    const std::string tool = manual ? "0" : typed(s.tool), stock = manual ? "0" : typed(s.stock);
+    const std::string step_pct = s.step > 0.0f ? typed(s.step) : typed(s.step_pct);
+    if (!manual)
+      feed("type " + tool + "\nkey enter\ntype " + step_pct + "\nkey enter\ntype " + stock + "\nkey enter");
     for (const auto& isl : s.islands) {
       const geocheck::Pt p = pick_point(isl, s.drawn);
       pick(static_cast<float>(p.x), static_cast<float>(p.y));
       feed("type 1");
     }
-    feed("key esc\nkey enter");  // the islands ended; a key for a refusal's message
+    feed("key esc");  // the islands ended
+    if (manual) feed("type " + typed(s.dist) + "\nkey enter");
+    feed("key enter");  // a key for a refusal's message
     int16_t st = -5;
     POCKET(st);
     // A refusal says its message and waits for a key; nothing else may be left unread.
     const bool refused = st != 0;
     if (script::queue().size() > 1) f.push_back(std::to_string(script::queue().size()) + " keys left unread");
     script::queue().clear();
-    const double off = std::stod(tool) / 2.0 + std::stod(stock);
+    const double off = manual ? 0.0 : std::stod(tool) / 2.0 + std::stod(stock);
     const geocheck::Ring outer = geocheck::ring_of(geocheck::from_evas(s.outer), 0.01);
     std::vector<geocheck::Ring> isl;
     std::vector<std::vector<geocheck::Seg>> walls;
@@ -296,16 +290,13 @@ class GeneratedPathJobs : public InterpretedJobTest {
       walls.push_back(geocheck::from_evas(i));
     }
     const double reachable = geocheck::clipper_area(geocheck::area_to_clear(outer, isl, off));
-    // The path starts with the first parallel line, as an operator sees at the bottom of it.
-    const int first_line = first_parallel(static_cast<int>(s.drawn.size()) + 1);
     std::vector<Eva> path;
-    std::size_t first = kNone;
     for (int n = 1; n <= ENTDAT.NUMENT; ++n) {
       const Eva e = testsupport::rec(n);
       if (EV(e, 7) <= 0.0f || EV(e, 8) != pocket::LAYER_PATH) continue;
-      if (n >= first_line && first == kNone) first = path.size();
       path.push_back(e);
     }
+    const std::size_t first = readme_start(geocheck::from_evas(path));
     if (refused || path.empty()) {
       if (reachable > 1.0E-2) f.push_back("refused, though the tool can reach " + std::to_string(reachable));
       return f;
@@ -317,7 +308,7 @@ class GeneratedPathJobs : public InterpretedJobTest {
     const rs274::Result r = cut_runs(path, kMillFormats[0], f, first);
     if (!f.empty()) return f;
     traced(segs, r.moves, "", f);
-    const double step = std::stod(tool) * std::stod(step_pct) / 100.0;
+    const double step = manual ? s.dist : s.step > 0.0f ? std::stod(step_pct) : std::stod(tool) * std::stod(step_pct) / 100.0;
     for (const std::string& b : geocheck::check_pocket(geocheck::from_evas(s.outer), walls,
                                                        cut_lines(r.moves), off - 0.001, step + 0.05))
       f.push_back(b);
@@ -328,7 +319,8 @@ class GeneratedPathJobs : public InterpretedJobTest {
     for (std::size_t i = 0; i < at.size(); ++i) at[i] = i;
     std::mt19937_64 rng(s.seed * 7919u + 17u);
     std::shuffle(at.begin(), at.end(), rng);
-    std::vector<Eva> moved(path.size()), drawing = s.drawn;
+    // MANUAL mode makes the picked contours the path: what is left of them is in it.
+    std::vector<Eva> moved(path.size()), drawing = manual ? std::vector<Eva>{} : s.drawn;
     std::size_t moved_first = kNone;
     for (std::size_t i = 0; i < at.size(); ++i) {
       moved[i] = path[at[i]];
@@ -339,7 +331,7 @@ class GeneratedPathJobs : public InterpretedJobTest {
     SetUp();
     if (!shapes::hold_records(8000)) return {"the store cannot hold the records a pocket makes"};
     draw(drawing);
-    view(0, 0, 54, 38);
+    view(s.view_x0, s.view_y0, s.view_x1, s.view_y1);
     const rs274::Result again = cut_runs(moved, kMillFormats[0], f, moved_first);
     if (f.empty()) traced(segs, again.moves, "records shuffled: ", f);
     return f;
@@ -463,12 +455,17 @@ class GeneratedPathJobs : public InterpretedJobTest {
   }
   template <class Judge>
   void run_seeds(const char* what, const std::vector<std::uint64_t>& seeds, Judge judge) {
+    run_seeds(what, seeds, judge, [](std::uint64_t seed) { return shapes::make(shapes::family_of(seed), seed); });
+  }
+  // The same over the shapes `make` gives for each seed.
+  template <class Judge, class Make>
+  void run_seeds(const char* what, const std::vector<std::uint64_t>& seeds, Judge judge, Make make) {
     cut_ = refused_ = 0;
     const int cases = static_cast<int>(seeds.size());
     const std::uint64_t seed0 = seeds.empty() ? 0 : seeds.front();
     int failed = 0;
     for (const std::uint64_t seed : seeds) {
-      const shapes::Shape s = shapes::make(shapes::family_of(seed), seed);
+      const shapes::Shape s = make(seed);
       TearDown();
       SetUp();
       std::string chosen;
@@ -491,6 +488,25 @@ TEST_F(GeneratedPathJobs, AutoPocketsCutThroughTheMenusKeepClearOnTheMachine) {
   run("pocket", 12, 1264000, [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
     return pocket_case(seed, s, what);
   });
+}
+
+// Plates with islands one tool diameter from a wall or from each other, at steps that bring a line
+// through a touch of the rings, a circle's tangent or seam, or a corner's end, at the chain gap the
+// shipped settings give and at a tenth of it: pocketed through the menus and cut from the README's
+// start, whole, as drawn and with the records shuffled.
+TEST_F(GeneratedPathJobs, PlatesWithIslandsNearTheWallsAreCutWhole) {
+  const int cases = testsupport::generated_cases(10, 2);
+  const std::uint64_t seed0 = testsupport::generated_seed(4262000);
+  std::vector<std::uint64_t> seeds;
+  for (int k = 0; k < cases; ++k) seeds.push_back(seed0 + static_cast<std::uint64_t>(k));
+  run_seeds(
+      "pocket near walls", seeds,
+      [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
+        CURMODE.CHAINGAP = seed % 2 == 0 ? 0.01f : 0.001f;
+        what = ", step length " + std::to_string(s.step) + ", chain gap " + std::to_string(CURMODE.CHAINGAP);
+        return pocket_cut(s);
+      },
+      [](std::uint64_t seed) { return shapes::near_walls(seed); });
 }
 
 TEST_F(GeneratedPathJobs, OffsetRingsCutOnTheMachineLieAtTheDistance) {
@@ -530,6 +546,52 @@ TEST_F(GeneratedPathJobs, PocketsAreCutAsAnOperatorCutsThem) {
             [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
               return pocket_case(seed, s, what);
             });
+}
+
+// Plates and shapes an operator draws, pocketed through the menus, cut from the README's start and
+// judged on the machine. A line through the point where an island's ring touches the wall's (one
+// tool diameter apart) once cut straight through the island; a plate with rounded corners at step
+// 1.99, a convex quadrilateral in MANUAL mode and a plate with an island one tool diameter from
+// its top wall were refused; a line touching a circle island at its seam lost its stretch beyond.
+TEST_F(GeneratedPathJobs, PlatesAndShapesAsAnOperatorDrawsThem) {
+  constexpr double kPi = 3.14159265358979323846;
+  const std::vector<Eva> plate = shapes::plate(0, 0, 100, 60, 5);
+  const auto round = [](double x, double y, double r, double seam = 0.0) {
+    return std::vector<Eva>{shapes::circle(x, y, r, seam)};
+  };
+  struct Case {
+    shapes::Shape s;
+    bool manual;
+  };
+  std::vector<Case> cases = {
+      {shapes::fixed("island one tool from the left wall", plate, {round(16, 30, 10)}, 6, 3), false},
+      {shapes::fixed("two islands one tool apart", plate, {round(37, 30, 10), round(63, 30, 10)}, 6, 1.5f), false},
+      {shapes::fixed("plate", plate, {}, 6, 1.99f), false},
+      {shapes::fixed("island one tool from the top wall", plate, {round(50, 44, 10)}, 6, 2.5f), false},
+      {shapes::fixed("island one tool from the top wall", plate, {round(50, 44, 10)}, 6, 4), false},
+      {shapes::fixed("island one tool 8 from the top wall", plate, {round(50, 42, 10)}, 8, 4), false},
+      {shapes::fixed("circle island with its seam on a tangent line", shapes::plate(0, 0, 60, 40, 0),
+                     {round(30, 19, 4, 1.5 * kPi)}, 6, 4.5f),
+       false},
+      {shapes::fixed("quadrilateral",
+                     {testsupport::line(22.2f, 14.7f, 46.2f, 20.67f), testsupport::line(46.2f, 20.67f, 40.4f, 35.8f),
+                      testsupport::line(40.4f, 35.8f, 16.4f, 25.8f), testsupport::line(16.4f, 25.8f, 22.2f, 14.7f)},
+                     {}, 0, 2),
+       true},
+  };
+  int failed = 0;
+  // With the chain gap the shipped settings give and with a tenth of it.
+  for (const float gap : {0.01f, 0.001f})
+    for (const Case& c : cases) {
+      TearDown();
+      SetUp();
+      CURMODE.CHAINGAP = gap;
+      const geocheck::Findings f = pocket_cut(c.s, c.manual);
+      for (const std::string& m : f)
+        ADD_FAILURE() << c.s.family << ", step " << c.s.step << ", chain gap " << gap << ": " << m;
+      failed += f.empty() ? 0 : 1;
+    }
+  EXPECT_EQ(failed, 0);
 }
 
 // Offset seeds beyond the CI sample that once failed: 8880017, a whole circle offset outward,
