@@ -111,7 +111,8 @@ void end_position(int16_t& IRETCOD);
 // A rapid to (x, y) of the drawing at the height the tool has, made by emit (NCMOVE, or the
 // output of one block); the rate and the 3-D switch are kept.
 void rapid_point(float x, float y, void (*emit)(int16_t&), int16_t& IRETCOD);
-// The number of coordinate words the last block wrote.
+// The number of coordinate words the last block wrote that move their axis (an incremental
+// step, or an absolute value other than the one last written to that axis).
 int block_words();
 // A rapid block that moves Z alone, to height z; the job's first moves wait for it.
 void z_rapid(float z, int16_t& IRETCOD);
