@@ -86,6 +86,10 @@ void tool_submenu(int16_t& IRETCOD) {
         if (st == 0) {
           if (!millmenu::depth_ok(v[0])) {
             QBEEP();
+          } else if (!millmenu::position_fits(NCMOD.XTOOLDIS, NCMOD.YTOOLDIS, NCMOD.ZTOOLDIS, v[0])) {
+            // Every move to this height would be refused: the value is not taken.
+            int16_t ir = 0;
+            nc::refuse(nc::kTooLong, ir);
           } else if (clear) {
             NCMOD.ZCLEAR = v[0];
           } else {
@@ -132,6 +136,15 @@ int16_t marker_entity() { return g_markent; }
 void forget_marker() { g_markent = 0; }
 
 bool depth_ok(float z) { return std::isfinite(z); }
+
+bool position_fits(float dx, float dy, float dz, float z) {
+  const NcModRec& M = NCMOD;
+  auto scale = [](float f) { return f < 0.01f ? 1.0 : static_cast<double>(f); };
+  const double x = (static_cast<double>(MOVDATA.XLAST) - M.XABSOR + dx) * scale(M.XSCLFACT);
+  const double y = (static_cast<double>(MOVDATA.YLAST) - M.YABSOR + dy) * scale(M.YSCLFACT);
+  const double h = (static_cast<double>(z) + dz) * scale(M.ZSCLFACT);
+  return nc::value_fits(x) && nc::value_fits(y) && nc::value_fits(h);
+}
 
 std::string main_title() {
   if (NCACTION.IMORBID == 1) return fld::pad("MILLING MAIN MENU  F1:File  F2:Parameters", 40);

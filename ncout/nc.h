@@ -91,6 +91,9 @@ double output_unit();
 // apart, where a controller that takes ends within its tolerance as one point cuts a full circle
 // (or refuses the block): four units keep the written ends more than two and a half apart.
 double shortest_arc();
+// Whether a value in program units (scaled, displaced) can be written in the number field of the
+// loaded format's words.
+bool value_fits(double v);
 // While on, a block writes its height word and no other coordinate: Z, or X on the lathe.
 void z_word_only(bool on);
 bool height_word_only();

@@ -240,6 +240,14 @@ double output_unit() {
 
 double shortest_arc() { return 4 * output_unit(); }
 
+bool value_fits(double v) {
+  if (!(std::fabs(v) <= 1000000.0)) return false;
+  const int d = decimals();
+  const double scaled = v * std::pow(10.0, d) * unit_factor();
+  if (!(std::fabs(scaled) < 2147483647.0)) return false;
+  return !number_field(static_cast<float>(v), fld::nint32(scaled), d).empty();
+}
+
 // Steps common to every output: values in output resolution, word letters, the last position.
 // With text false no G-code text is made (the word-format writer and the controller that
 // takes no text from here).
