@@ -214,11 +214,10 @@ void MILLMAIN(int16_t& IRETCOD) {
   // name an operator's entity.
   if (NCMOD2.IFIRSTNC == 0) g_markent = 0;
   if (NCMOD2.IFIRSTNC != 0 && !nc::blank(NCFILE.CAMFILE) && NCFILE.INCFILOP == 1) {
-    int32_t n = NCSTATE.NUMREC;
-    int16_t ir = 0;
-    TPRECIO("R0", n, ir);
-    if (ir == 0 && RDWRTCMN.IRWPNTR != 0 && nc::source_entity_usable(RDWRTCMN.IRWPNTR))
-      PICKLIST(PL_ADD, RDWRTCMN.IRWPNTR, DISPLAY.XLSTSHW, DISPLAY.YLSTSHW);
+    // The entity last cut is highlighted, and so counts as cut for 9.CUTALL: only when the last
+    // record cut it (a point move to it, a G53 or G92 block at it left it uncut).
+    const int cut = nc::cut_source(NCSTATE.NUMREC);
+    if (cut != 0) PICKLIST(PL_ADD, static_cast<int16_t>(cut), DISPLAY.XLSTSHW, DISPLAY.YLSTSHW);
     if (lathe_mode()) TOOLSHAPE(MOVDATA.XLAST, MOVDATA.YLAST, 1);
   } else if (!open_job(IRETCOD)) {
     exit_steps(IRETCOD);

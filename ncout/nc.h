@@ -73,6 +73,10 @@ std::string last_job_name();
 extern const char* const kLastJobFile;
 // True when entity n of the drawing is a live point, line or arc.
 bool source_entity_usable(int n);
+// The source entity of record rec when that record cut it: a move with the tool down (on the lathe
+// any) along a solid line or arc, from the record before it; 0 for any other record (a point move
+// to an entity's end, a G53 or G92 block at it, a drilled hole, a rapid over a dashed entity).
+int cut_source(int32_t rec);
 }  // namespace nc
 
 // Move preparation.

@@ -1,0 +1,272 @@
+// What a program states between the operator's commands, where nothing on the screen shows it:
+// a value the format's number field cannot hold is refused with a message (never dropped), no
+// block is written that moves nothing, an entity counts as cut only when a cut came from it, the
+// height and the feed are stated again after a drilling cycle, and on the lathe no rapid ends in
+// the stock.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "core/picklist.h"
+#include "job_fixture.h"
+#include "machining/lathe_command.h"
+
+using namespace ncjobs;
+
+namespace {
+class QuietFaults : public JobTest {};
+class InterpretedQuietFaults : public InterpretedJobTest {};
+
+int start_lines() {
+  int n = 0;
+  while (n < 10 && !nc::blank(NCMOD.NCLINE[static_cast<std::size_t>(n)])) ++n;
+  return n;
+}
+
+// The program through the interpreter from a start it cannot know: after the start lines a line
+// puts the machine low and off the part.
+rs274::Result run_from_anywhere(const fs::path& dir, const std::vector<std::string>& tap, int lines) {
+  {
+    std::ofstream out(dir / "ANY.NGC", std::ios::binary);
+    for (std::size_t k = 0; k < tap.size(); ++k) {
+      if (k == static_cast<std::size_t>(lines)) out << "G90 G00 X-7.3 Y11.9 Z-2.2\n";
+      out << tap[k] << "\n";
+    }
+  }
+  return rs274::run(dir / "ANY.NGC");
+}
+
+// The text rows of the screen as a script's "cells" line wrote them.
+std::string cells_text(const std::string& path) {
+  std::ifstream f(path);
+  std::string all;
+  for (std::string l; std::getline(f, l);) all += l + "\n";
+  return all;
+}
+
+std::string dump_path(const char* tag) {
+  return (fs::temp_directory_path() / ("dm_" + std::string(tag) + "_" + std::to_string(::getpid()) + ".txt"))
+      .string();
+}
+}  // namespace
+
+// A feed (or any cycle value) that the format's number field cannot hold is refused with the
+// message and asked again; nothing is stored, and the value typed next drills the holes. WIRE-CH
+// writes 4 implied decimals in 6 digits: F 100 (1000000) does not fit, F 10 does.
+TEST_F(QuietFaults, ACycleValueTooLongForTheFormatIsRefusedAndAskedAgain) {
+  struct Case {
+    const char* cfg;
+    const char* too_long;
+    const char* fits;
+    float f;
+  };
+  const Case cases[] = {{"WIRE-CH.CFG", "100", "10", 10.0f}, {"CAM-1.CFG", "20000", "100", 100.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cfg);
+    TearDown();
+    SetUp();
+    draw({point(10, 10), point(30, 20)});
+    view(0, 0, 40, 30);
+    open_job(c.cfg);
+    const std::string dump = dump_path("drillfeed");
+    feed("type 2");  // G81 DRILL
+    pick(10, 10);
+    feed(std::string("type 2\nkey enter\ntype ") + c.too_long + "\nkey enter");
+    feed("cells " + dump + "\nkey enter");
+    feed(std::string("type 2\nkey enter\ntype ") + c.fits + "\nkey enter");
+    pick(30, 20);
+    feed("key esc\nkey esc\nkey esc\nkey esc\nkey esc\nkey esc");
+    int16_t ir = -5;
+    DRILLCYC(ir);
+    script::queue().clear();  // Escs to spare, should the keys be taken otherwise
+    EXPECT_EQ(ir, 27);
+    EXPECT_NE(cells_text(dump).find(nc::kTooLong), std::string::npos) << cells_text(dump);
+    fs::remove(dump);
+    EXPECT_FLOAT_EQ(drill::params().f, c.f);
+    const auto tap = finish();
+    // The cycle block of the first hole with its R and F, the second hole's block after it.
+    std::size_t k = 0;
+    while (k < tap.size() && tap[k].find("G81") == std::string::npos) ++k;
+    ASSERT_LT(k + 1, tap.size()) << ncjudge::text(tap);
+    EXPECT_NE(tap[k].find('R'), std::string::npos) << ncjudge::text(tap);
+    EXPECT_NE(tap[k].find('F'), std::string::npos) << ncjudge::text(tap);
+    EXPECT_NE(tap[k + 1].find('X'), std::string::npos) << ncjudge::text(tap);
+  }
+}
+
+// A clearance, a cutting depth or a tool displacement that cannot be written is refused with the
+// message and not stored: every move would be refused after it.
+TEST_F(QuietFaults, ADepthOrDisplacementTooLongForTheFormatIsNotStored) {
+  draw({point(10, 10)});
+  view(0, 0, 40, 30);
+  open_job("WIRE-CH.CFG");
+  const float zclear = NCMOD.ZCLEAR, zcut = NCMOD.ZCUT;
+  const std::string dump = dump_path("depth");
+  for (const char* item : {"1", "5"}) {
+    SCOPED_TRACE(item);
+    // 7.TOOL UP/DN: the clearance (1) or the depth (5), 500 (5000000 in 6 digits); Esc leaves.
+    NCMOD2.IFIRSTNC = 1;  // the job was opened at the first entry
+    feed(std::string("type 7\ntype ") + item + "\ntype 500\nkey enter\ncells " + dump +
+         "\nkey enter\nkey esc\nkey esc\nkey esc");
+    int16_t ir = ST_DONE;
+    MILLMAIN(ir);
+    script::queue().clear();
+    EXPECT_NE(cells_text(dump).find(nc::kTooLong), std::string::npos) << cells_text(dump);
+    fs::remove(dump);
+    EXPECT_FLOAT_EQ(NCMOD.ZCLEAR, zclear);
+    EXPECT_FLOAT_EQ(NCMOD.ZCUT, zcut);
+  }
+  // 9.TOOL DISPLCM: X 500.
+  feed("type 9\ntype 500\nkey enter\nkey enter\nkey enter\ncells " + dump + "\nkey enter\nkey esc\nkey esc");
+  int16_t ir = ST_DONE;
+  MILLOPTS(ir);
+  script::queue().clear();
+  EXPECT_NE(cells_text(dump).find(nc::kTooLong), std::string::npos) << cells_text(dump);
+  fs::remove(dump);
+  EXPECT_FLOAT_EQ(NCMOD.XTOOLDIS, 0.0f);
+  finish();
+}
+
+namespace {
+const std::vector<Eva> kBox = {line(0, 0, 40, 0), line(40, 0, 40, 30), line(40, 30, 0, 30), line(0, 30, 0, 0)};
+
+// Each side of the box fed along at the cutting depth, either way.
+std::vector<std::string> sides_uncut(const rs274::Result& r, double zcut) {
+  std::vector<std::string> bad;
+  for (const Eva& s : kBox) {
+    const double ax = line_x1(s), ay = line_y1(s), bx = line_x2(s), by = line_y2(s);
+    bool cut = false;
+    for (const auto& m : r.moves) {
+      if (m.motion != 1 || std::fabs(m.z0 - zcut) > 1e-3 || std::fabs(m.z1 - zcut) > 1e-3) continue;
+      const bool fwd = std::hypot(m.x0 - ax, m.y0 - ay) < 0.01 && std::hypot(m.x1 - bx, m.y1 - by) < 0.01;
+      const bool back = std::hypot(m.x0 - bx, m.y0 - by) < 0.01 && std::hypot(m.x1 - ax, m.y1 - ay) < 0.01;
+      cut = cut || fwd || back;
+    }
+    char t[120];
+    std::snprintf(t, sizeof t, "the side (%g,%g)-(%g,%g) is never cut", ax, ay, bx, by);
+    if (!cut) bad.push_back(t);
+  }
+  return bad;
+}
+}  // namespace
+
+// 9.CUTALL after the operator left the milling menus and came back: the entity of the job's last
+// record is taken as cut (highlighted, and passed over) only when that record cut it. A point move
+// to a side's end, or a G53 block at it, leaves the side to be cut; after a cut the side cut last
+// is not cut again.
+TEST_F(InterpretedQuietFaults, CutAllAfterComingBackCutsWhatThePointMoveOnlyReached) {
+  enum class Before { point_move, g53, cut };
+  struct Case {
+    const char* name;
+    Before before;
+  };
+  const Case cases[] = {{"3.POINT MOVE", Before::point_move}, {"1.MODALS G53", Before::g53}, {"5.AUTO", Before::cut}};
+  for (const MillFormat& f : kMillFormats) {
+    for (const Case& c : cases) {
+      const std::string trace = std::string(f.cfg) + ", " + c.name + ", Esc, N, 9.CUTALL";
+      SCOPED_TRACE(trace);
+      TearDown();
+      SetUp();
+      draw(kBox);
+      view(0, 0, 40, 30);
+      open_job(f.cfg);
+      NCMOD2.IFIRSTNC = 1;  // the job was opened at the first entry
+      int16_t ir = -5;
+      if (c.before == Before::point_move) {
+        EXPECT_EQ(point_move(40, 29), 0);  // the right side, near its upper end
+      } else if (c.before == Before::g53) {
+        feed("type 4");
+        pick(40, 29);
+        feed("key esc");
+        MILLOPTS(ir);
+      } else {
+        // The bottom side alone, picked as first and last entity.
+        pick(20, 0);
+        pick(30, 0);
+        pick(20, 0);
+        feed("type 1");
+        CHAINCUT("auto", ir);
+        script::queue().clear();
+        EXPECT_EQ(ir, 0);
+      }
+      // Leaving the menus clears the pick list; coming back highlights what the last record cut.
+      PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
+      NCRUN.ICUTAUTO = 0;
+      feed("type 9\ntype 1\nkey esc");  // 9.CUTALL, to the clearance between passes; Esc leaves
+      MILLMAIN(ir);
+      const auto tap = finish();
+      const rs274::Result r = rs274::run(dir_ / "PART.TAP");
+      std::vector<std::string> bad = sides_uncut(r, NCMOD.ZCUT);
+      for (const auto& e : r.errors) bad.push_back("the controller stops: " + e);
+      EXPECT_TRUE(bad.empty()) << (bad.empty() ? "" : bad[0]) << "\nin\n" << ncjudge::text(tap);
+      if (c.before == Before::cut) {
+        // The bottom side is cut once only.
+        int bottom = 0;
+        for (const auto& m : r.moves)
+          bottom += m.motion == 1 && std::fabs(m.y0) < 0.01 && std::fabs(m.y1) < 0.01 &&
+                    std::fabs(m.x1 - m.x0) > 39.9;
+        EXPECT_EQ(bottom, 1) << ncjudge::text(tap);
+      }
+    }
+  }
+}
+
+// No block is written that moves nothing: a rapid back to where the tool stands after its lift, an
+// incremental step of nothing, a plotter hole whose depth is the pen's height. Blocks that move
+// one axis keep the words the format writes for the others (X0.000 Y0.000 Z-6.000 of a plunge).
+// The G-code programs run through the interpreter from a start they cannot know: no move of no
+// length.
+TEST_F(InterpretedQuietFaults, NoBlockMovesNothing) {
+  struct Case {
+    const char* cfg;
+    bool incremental;
+    bool holes;  // 2.DRILL (the plain drill item on the plotter), else 9.CUTALL
+  };
+  const Case cases[] = {{"MILLINCH.CFG", false, false},
+                        {"CAM-1.CFG", false, false},
+                        {"CAM-1.CFG", true, false},
+                        {"MILLINCH.CFG", true, false},
+                        {"PLOTTER.CFG", false, true}};
+  for (const Case& c : cases) {
+    const std::string trace = std::string(c.cfg) + (c.incremental ? ", incremental" : "") +
+                              (c.holes ? ", 2.DRILL" : ", 9.CUTALL");
+    SCOPED_TRACE(trace);
+    TearDown();
+    SetUp();
+    std::vector<Eva> d = kBox;
+    d.push_back(point(10, 10));
+    d.push_back(point(30, 20));
+    draw(d);
+    view(0, 0, 40, 30);
+    open_job(c.cfg);
+    if (c.incremental) NCMOD.IABINC = 0;
+    int16_t ir = -5;
+    if (c.holes) {
+      EXPECT_EQ(drill("8", {{10, 10, 0}, {30, 20, 0}}, ""), 27);
+    } else {
+      feed("type 1");
+      CLEARPASS(ir);
+      EXPECT_EQ(ir, 0);
+    }
+    const auto tap = finish();
+    if (NCACTION.IHPGL == 1) {
+      // The pen's position after each command: no command leaves it where it was.
+      std::string last;
+      for (const auto& l : tap) {
+        if (l.rfind("PA", 0) != 0) continue;
+        EXPECT_NE(l, last) << ncjudge::text(tap);
+        last = l;
+      }
+      continue;
+    }
+    const rs274::Result r = run_from_anywhere(dir_, tap, start_lines());
+    EXPECT_TRUE(r.errors.empty()) << (r.errors.empty() ? "" : r.errors[0]) << "\nin\n" << ncjudge::text(tap);
+    for (std::size_t i = 0; i < r.moves.size(); ++i) {
+      const auto& m = r.moves[i];
+      const double len = std::hypot(m.x1 - m.x0, m.y1 - m.y0, m.z1 - m.z0);
+      EXPECT_GT(len, 1e-6) << "a block that moves nothing: " << ncrules::detail::at(i, m) << "\nin\n"
+                           << ncjudge::text(tap);
+    }
+    EXPECT_TRUE(sides_uncut(r, NCMOD.ZCUT).empty() || c.incremental) << ncjudge::text(tap);
+  }
+}
