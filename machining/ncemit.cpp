@@ -154,6 +154,8 @@ bool clearance_output() {
 
 void set_height_stated(bool stated) { g_height_stated = g_plane_stated = stated; }
 
+void height_unknown() { g_height_stated = false; }
+
 void rapid_point(float x, float y, void (*emit)(int16_t&), int16_t& IRETCOD) {
   Eva p{};
   set_type(p, ENT_POINT);

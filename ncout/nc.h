@@ -128,6 +128,9 @@ void z_move(float z, int16_t code, int16_t& IRETCOD);
 // Whether the program has stated the tool's height and place in the plane yet (a new job has
 // not).
 void set_height_stated(bool stated);
+// The tool's height is no longer known to the program (after canned cycles): the next move
+// states it first, with the height word alone.
+void height_unknown();
 }  // namespace nc
 
 // Block formatter. NCBLOCK is the whole routine; NCBLKTXT is its G-code text part (no hand-over
