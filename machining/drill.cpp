@@ -390,10 +390,13 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
     NCMOD.ITOOLDN = 0;
     NCFILE.CUTEVA.fill(0.0f);
     if (routing_output() && c.routing_set) nc::set(NCFILE.ADDSTR, c.routing);
+    const bool with_words = c.words_for != nullptr && !nc::feed_word(nc::full(NCFILE.ADDSTR)).empty();
     NCMOVE(IRETCOD);
     c.words_for = nullptr;  // the move took them
     if (IRETCOD != ST_DONE) return;
     if (c.cycle->code != 0 && !routing_output()) c.cycle_run = true;
+    // The cycle's feed is the control's feed now.
+    if (with_words && !routing_output()) nc::cycle_feed_written();
   }
 }
 

@@ -316,6 +316,16 @@ void move_one(int16_t& IRETCOD) {
     MOVDATA = move_before;
     return;
   }
+  // After a canned cycle with a feed of its own the control runs at that feed: the first cut
+  // states the program's feed again.
+  const std::string feed = (MOVDATA.ICODE >= 1 && MOVDATA.ICODE <= 3 && NCACTION.IDYNAMIT != 1 && !nc::agie15())
+                               ? nc::feed_to_restate()
+                               : std::string();
+  if (!feed.empty() && nc::feed_word(nc::current_line()).empty() && nc::feed_word(nc::full(NCFILE.ADDSTR)).empty()) {
+    std::string s = nc::current_line();
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    nc::set_line(s + " " + feed);
+  }
   if (!nc::blank(NCFILE.ADDSTR) && !nc::agie15()) {
     std::string s = nc::current_line();
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -361,6 +371,7 @@ void move_one(int16_t& IRETCOD) {
       return;
     }
   }
+  if (MOVDATA.ICODE >= 1 && MOVDATA.ICODE <= 3) nc::feed_restated();
   if (fld::get_text(NCSTATE.TOOLUD) == "UP" && NCMOD.ZCURRENT < 0.0f) {
     fld::set_text(NCSTATE.TOOLUD, "DN");
     if (fld::get_text(NCACTION.NCTYP) == "ML25") TOOLICON(NCSTATE.TOOLUD);

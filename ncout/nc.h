@@ -190,6 +190,15 @@ extern const char* const kWriteError;
 void refuse(const char* text, int16_t& IRETCOD);
 // Shows a line added to the job in the NC window.
 void show_line(const std::string& line);
+// The feed of the program's cuts, as its literal lines (the start lines, a tool change) set it
+// with an F word; a canned cycle's feed takes its place on the control until a cut states it
+// again.
+std::string feed_word(std::string_view text);  // the first F word of a text, or empty
+void follow_literal_feed(std::string_view line);
+void forget_feeds();
+void cycle_feed_written();
+std::string feed_to_restate();  // the F word the next cut must state, or empty
+void feed_restated();
 }  // namespace nc
 
 namespace nc {

@@ -270,3 +270,76 @@ TEST_F(InterpretedQuietFaults, NoBlockMovesNothing) {
     EXPECT_TRUE(sides_uncut(r, NCMOD.ZCUT).empty() || c.incremental) << ncjudge::text(tap);
   }
 }
+
+namespace {
+const std::vector<Eva> kPlate = {line(20, 10, 80, 10), line(80, 10, 80, 50), line(80, 50, 20, 50),
+                                 line(20, 50, 20, 10)};
+const std::vector<ncrules::Hole> kPlateHoles = {{30, 20, 0}, {70, 20, 0}};
+}  // namespace
+
+// After canned cycles the control stands at the height the cycle returned to, which the program
+// cannot know: the start lines' G98 (back to the start height) is the format's, not the control's
+// for certain. The move after the cycles states its height before it goes across, and the first
+// cut after a cycle with a feed of its own states the program's feed again (F200 of CAM-1's start
+// lines after G83 F100, F8 of MILLINCH's after F4). Run with G99 in place of G98 (the cycle returns
+// to its R level), no move in the plane off the holes is made below the clearance, and every cut
+// in the plane runs at the start lines' feed.
+TEST_F(InterpretedQuietFaults, AfterCyclesTheHeightAndTheFeedAreStatedAgain) {
+  struct Fmt {
+    const char* cfg;
+    const char* params;  // R, the cycle's feed, the peck
+    double feed;         // the start lines'
+  };
+  const Fmt fmts[] = {{"CAM-1.CFG", "type 2\nkey enter\ntype 100\nkey enter\ntype 0.5\nkey enter", 200},
+                      {"MILLINCH.CFG", "type 0.1\nkey enter\ntype 4\nkey enter\ntype 0.02\nkey enter", 8}};
+  for (const Fmt& f : fmts) {
+    for (const bool changed_only : {false, true}) {
+      for (const bool g80 : {false, true}) {
+        const std::string trace = std::string(f.cfg) + (changed_only ? ", changed coordinates only" : "") +
+                                  ", G83" + (g80 ? ", G80" : "") + ", then 5.AUTO";
+        SCOPED_TRACE(trace);
+        TearDown();
+        SetUp();
+        std::vector<Eva> d = kPlate;
+        for (const auto& h : kPlateHoles) d.push_back(point(static_cast<float>(h.x), static_cast<float>(h.y)));
+        draw(d);
+        view(0, 0, 90, 60);
+        open_job(f.cfg);
+        if (changed_only) NCMOD.ICORCLN = 1;
+        EXPECT_EQ(drill("3", kPlateHoles, f.params), 27);
+        if (g80) {
+          feed("type 9\nkey esc");
+          int16_t ir = -5;
+          DRILLCYC(ir);
+        }
+        EXPECT_EQ(auto_chain(50, 10, 70, 10), 0);
+        std::vector<std::string> tap = finish();
+        for (auto& l : tap) {
+          const auto p = l.find("G98");
+          if (p != std::string::npos) l.replace(p, 3, "G99");
+        }
+        const rs274::Result r = run_from_anywhere(dir_, tap, start_lines());
+        std::vector<std::string> bad;
+        for (const auto& e : r.errors) bad.push_back("the controller stops: " + e);
+        auto at_hole = [](double x, double y) {
+          for (const auto& h : kPlateHoles)
+            if (std::hypot(x - h.x, y - h.y) < 1e-3) return true;
+          return false;
+        };
+        const double tol = 1e-4;
+        for (std::size_t i = 0; i < r.moves.size(); ++i) {
+          const auto& m = r.moves[i];
+          // The line that puts the machine at its unknown start has no block number.
+          const bool in_plane = std::hypot(m.x1 - m.x0, m.y1 - m.y0) > 1e-6;
+          if (!in_plane || m.block < 0) continue;
+          if (m.motion == 0 && !at_hole(m.x1, m.y1) &&
+              (m.z0 < NCMOD.ZCLEAR - tol || m.z1 < NCMOD.ZCLEAR - tol))
+            bad.push_back("a rapid in the plane below the clearance: " + ncrules::detail::at(i, m));
+          if (m.motion != 0 && std::fabs(m.feed - f.feed) > 1e-6)
+            bad.push_back("a cut at the feed " + std::to_string(m.feed) + ": " + ncrules::detail::at(i, m));
+        }
+        EXPECT_TRUE(bad.empty()) << (bad.empty() ? "" : bad[0]) << "\nin\n" << ncjudge::text(tap);
+      }
+    }
+  }
+}
