@@ -343,3 +343,83 @@ TEST_F(InterpretedQuietFaults, AfterCyclesTheHeightAndTheFeedAreStatedAgain) {
     }
   }
 }
+
+namespace {
+// A bar of 30 (radius 15), 26 long from the face at 0: a shape from (0, 15) down to a floor at 10
+// and back up to (26, 15).
+const std::vector<Eva> kBarShape = {line(0, 15, 6, 10), line(6, 10, 20, 10), line(20, 10, 26, 15)};
+
+// How far (z, r) lies outside the bar: 0 within it.
+double outside_bar(double z, double r) {
+  const double dz = z < 0 ? -z : z > 26 ? z - 26 : 0.0;
+  const double dr = r > 15 ? r - 15 : 0.0;
+  return std::hypot(dz, dr);
+}
+}  // namespace
+
+// LATHE: the tool reaches a cut's start at the rapid rate only to the clearance outside it, and
+// feeds the rest: a roughing path starts 0.01 inside the bar (X29.980 of a diameter of 30), a
+// profile on the bar's corner. Run in the interpreter's lathe plane, no rapid before the first cut
+// comes within half a unit of the bar.
+TEST_F(InterpretedQuietFaults, LatheRapidsStopClearOfTheStock) {
+  for (const bool roughing : {true, false}) {
+    SCOPED_TRACE(roughing ? "the roughing path of a bar of 30" : "the profile on the bar's corner");
+    TearDown();
+    SetUp();
+    std::vector<Eva> path = kBarShape;
+    if (roughing) {
+      std::vector<Eva> all = kBarShape;
+      for (const Eva& e : {line(44, 5, 43, 8), line(43, 8, 46, 8), line(46, 8, 44, 5)}) all.push_back(e);
+      all.push_back(point(44, 5));
+      draw(all);
+      view(-2, 0, 50, 25);
+      const int n0 = static_cast<int>(all.size());
+      pick(3.0f, 12.5f);  // the shape and its direction
+      pick(5.0f, 10.8f);
+      feed("type ]\ntype 1");
+      pick(43.5f, 6.5f);  // the tool, its reference point, the distance between cuts
+      feed("type 1");
+      pick(44, 5);
+      feed("type 1.5\nkey enter");
+      int16_t st = -5;
+      LATHRUF(st);
+      ASSERT_EQ(st, 0);
+      script::queue().clear();
+      path.clear();
+      for (int n = n0 + 1; n <= ENTDAT.NUMENT; ++n) {
+        const Eva e = testsupport::rec(n);
+        if (fld::nint16(EV(e, 7)) == ENT_LINE) path.push_back(e);
+      }
+      ASSERT_GT(path.size(), 4u);
+    }
+    draw(path);
+    view(-2, 0, 50, 25);
+    open_job("LATHE.CFG");
+    const Eva& e = path[0];
+    const float x0 = line_x1(e), y0 = line_y1(e), x1 = line_x2(e), y1 = line_y2(e);
+    EXPECT_EQ(auto_chain(x0 + 0.5f * (x1 - x0), y0 + 0.5f * (y1 - y0), x0 + 0.9f * (x1 - x0), y0 + 0.9f * (y1 - y0)),
+              0);
+    const auto tap = finish();
+    const rs274::Result r = rs274::run(dir_ / "PART.TAP");
+    std::vector<std::string> bad;
+    for (const auto& err : r.errors) bad.push_back("the controller stops: " + err);
+    // The first move comes from wherever the interpreter has the tool (the axis, at the face).
+    for (std::size_t i = 1; i < r.moves.size() && r.moves[i].motion == 0; ++i) {
+      const auto& m = r.moves[i];
+      for (int k = 0; k <= 100; ++k) {
+        const double z = m.x0 + (m.x1 - m.x0) * k / 100.0, rad = m.y0 + (m.y1 - m.y0) * k / 100.0;
+        if (outside_bar(z, rad) < 0.5) {
+          bad.push_back("a rapid at the bar: " + ncrules::detail::at(i, m));
+          break;
+        }
+      }
+    }
+    // The first cut starts where the path does.
+    std::size_t f = 0;
+    while (f < r.moves.size() && r.moves[f].motion == 0) ++f;
+    const ncjudge::Piece start{line_x1(e), line_y1(e), line_x2(e), line_y2(e)};
+    if (f < r.moves.size() && !ncjudge::lathe_entry(r.moves[f], start, 0.002))
+      bad.push_back("the tool is not fed onto the path's start: " + ncrules::detail::at(f, r.moves[f]));
+    EXPECT_TRUE(bad.empty()) << (bad.empty() ? "" : bad[0]) << "\nin\n" << ncjudge::text(tap);
+  }
+}
