@@ -76,7 +76,6 @@ struct Call {
   bool routing_set = false;  // a region pick set it and no parameters came after it
   // The cycle whose parameter words wait in ADDSTR for its next hole, or nullptr.
   const Cycle* words_for = nullptr;
-  bool cycle_run = false;  // a canned cycle block was written
 };
 
 bool routing_output() { return NCACTION.IMORBID == 1; }
@@ -394,7 +393,9 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
     NCMOVE(IRETCOD);
     c.words_for = nullptr;  // the move took them
     if (IRETCOD != ST_DONE) return;
-    if (c.cycle->code != 0 && !routing_output()) c.cycle_run = true;
+    // A canned cycle leaves the tool at the height it returns to (its start, or its R level where
+    // the control returns there): the next move that is not a cycle states its height first.
+    if (c.cycle->code != 0 && !routing_output()) nc::height_unknown();
     // The cycle's feed is the control's feed now.
     if (with_words && !routing_output()) nc::cycle_feed_written();
   }
@@ -463,10 +464,6 @@ bool pick_loop(Call& c, int16_t& IRETCOD) {
 }
 }  // namespace
 
-namespace {
-void drill_cycles(Call& c, int16_t& IRETCOD);
-}  // namespace
-
 void DRILLCYC(int16_t& IRETCOD) {
   static bool registered = false;
   if (!registered) {
@@ -476,14 +473,6 @@ void DRILLCYC(int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
   NCFILE.ADDSTR.fill(' ');
   Call c;
-  drill_cycles(c, IRETCOD);
-  // A canned cycle leaves the tool at the height it returns to (its start, or its R level where
-  // the control returns there): the move after the cycles states its height first.
-  if (c.cycle_run) nc::height_unknown();
-}
-
-namespace {
-void drill_cycles(Call& c, int16_t& IRETCOD) {
   while (IRETCOD <= ST_BACK) {
     if (routing_output()) {
       c.cycle = &kRouting;
@@ -524,4 +513,3 @@ void drill_cycles(Call& c, int16_t& IRETCOD) {
     if (pick_loop(c, IRETCOD)) return;
   }
 }
-}  // namespace

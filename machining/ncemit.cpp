@@ -49,6 +49,9 @@ namespace {
 bool g_height_stated = true;
 bool g_plane_stated = true;
 bool g_plane_pending = false;  // the move being made states the plane
+// Canned cycles have left the tool at the height they returned to: the next move that is not a
+// cycle (a cycle goes across at whatever height it starts at) states the height first.
+bool g_after_cycles = false;
 
 bool is_cycle(int16_t code) { return code == 73 || (code >= 81 && code <= 89); }
 
@@ -152,9 +155,12 @@ bool clearance_output() {
          A.IBENDER == 0 && A.IHPGL == 0 && !agie15();
 }
 
-void set_height_stated(bool stated) { g_height_stated = g_plane_stated = stated; }
+void set_height_stated(bool stated) {
+  g_height_stated = g_plane_stated = stated;
+  g_after_cycles = false;
+}
 
-void height_unknown() { g_height_stated = false; }
+void height_unknown() { g_after_cycles = true; }
 
 void rapid_point(float x, float y, void (*emit)(int16_t&), int16_t& IRETCOD) {
   Eva p{};
@@ -241,6 +247,10 @@ void end_position(int16_t& IRETCOD) {
 void NCMOVE(int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
   g_plane_pending = false;
+  if (g_after_cycles && NCFILE.INCFILOP == 1 && moves_tool()) {
+    if (type_nearest(NCFILE.CUTEVA) != 0 || !is_cycle(MOVDATA.ICODE)) g_height_stated = false;
+    g_after_cycles = false;
+  }
   if ((!g_height_stated || !g_plane_stated) && NCFILE.INCFILOP == 1 && moves_tool() &&
       !state_position(IRETCOD))
     return;
