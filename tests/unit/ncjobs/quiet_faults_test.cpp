@@ -359,8 +359,9 @@ double outside_bar(double z, double r) {
 
 // LATHE: the tool reaches a cut's start at the rapid rate only to the clearance outside it, and
 // feeds the rest: a roughing path starts 0.01 inside the bar (X29.980 of a diameter of 30), a
-// profile on the bar's corner. Run in the interpreter's lathe plane, no rapid before the first cut
-// comes within half a unit of the bar.
+// profile on the bar's corner. The roughing path's returns end in the room the last level cut,
+// and the step down to the next level is fed. Run in the interpreter's lathe plane, no rapid comes
+// within half a unit of the stock left.
 TEST_F(InterpretedQuietFaults, LatheRapidsStopClearOfTheStock) {
   for (const bool roughing : {true, false}) {
     SCOPED_TRACE(roughing ? "the roughing path of a bar of 30" : "the profile on the bar's corner");
@@ -403,13 +404,21 @@ TEST_F(InterpretedQuietFaults, LatheRapidsStopClearOfTheStock) {
     const rs274::Result r = rs274::run(dir_ / "PART.TAP");
     std::vector<std::string> bad;
     for (const auto& err : r.errors) bad.push_back("the controller stops: " + err);
-    // The first move comes from wherever the interpreter has the tool (the axis, at the face).
-    for (std::size_t i = 1; i < r.moves.size() && r.moves[i].motion == 0; ++i) {
+    // A rapid comes no nearer than half a unit to the bar, unless it runs in the room the levels
+    // cut so far have cleared: above the lowest of them. The first move comes from wherever the
+    // interpreter has the tool (the axis, at the face), the last from the end lines' G53 X0 Z0 to
+    // the machine's home, which the interpreter without a work offset puts on the work's zero.
+    double lowest = 15;
+    for (std::size_t i = 1; i + 1 < r.moves.size(); ++i) {
       const auto& m = r.moves[i];
+      if (m.motion != 0) {
+        if (std::fabs(m.x1 - m.x0) > 0.5 && std::fabs(m.y1 - m.y0) < 1e-4) lowest = std::min(lowest, m.y1);
+        continue;
+      }
       for (int k = 0; k <= 100; ++k) {
         const double z = m.x0 + (m.x1 - m.x0) * k / 100.0, rad = m.y0 + (m.y1 - m.y0) * k / 100.0;
-        if (outside_bar(z, rad) < 0.5) {
-          bad.push_back("a rapid at the bar: " + ncrules::detail::at(i, m));
+        if (outside_bar(z, rad) < 0.5 && rad < lowest + 1e-3) {
+          bad.push_back("a rapid at the stock: " + ncrules::detail::at(i, m));
           break;
         }
       }
