@@ -140,8 +140,15 @@ bool depth_ok(float z) { return std::isfinite(z); }
 bool position_fits(float dx, float dy, float dz, float z) {
   const NcModRec& M = NCMOD;
   auto scale = [](float f) { return f < 0.01f ? 1.0 : static_cast<double>(f); };
+  // Incremental words carry steps: the displacement is in none of them, the height in the step
+  // to it.
+  if (M.IABINC == 0)
+    return nc::value_fits((static_cast<double>(z) - MOVDATA.ZLAST) * scale(M.ZSCLFACT));
   const double x = (static_cast<double>(MOVDATA.XLAST) - M.XABSOR + dx) * scale(M.XSCLFACT);
   const double y = (static_cast<double>(MOVDATA.YLAST) - M.YABSOR + dy) * scale(M.YSCLFACT);
+  // On the lathe the words are the axis (drawing X) and the radius or diameter (drawing Y); no
+  // height is written.
+  if (NCACTION.ILATHE == 1) return nc::value_fits(x) && nc::value_fits(NCMOD2.IXIDIAM >= 2 ? 2 * y : y);
   const double h = (static_cast<double>(z) + dz) * scale(M.ZSCLFACT);
   return nc::value_fits(x) && nc::value_fits(y) && nc::value_fits(h);
 }

@@ -10,6 +10,7 @@
 #include "core/picklist.h"
 #include "job_fixture.h"
 #include "machining/lathe_command.h"
+#include "machining/routing.h"
 
 using namespace ncjobs;
 
@@ -124,6 +125,30 @@ TEST_F(QuietFaults, ADepthOrDisplacementTooLongForTheFormatIsNotStored) {
   EXPECT_NE(cells_text(dump).find(nc::kTooLong), std::string::npos) << cells_text(dump);
   fs::remove(dump);
   EXPECT_FLOAT_EQ(NCMOD.XTOOLDIS, 0.0f);
+  finish();
+}
+
+// The routing panel's size, asked when a ROUTER job starts: a dimension its number field cannot
+// hold (20000.000 in 8 columns) is refused with the message and asked again; the panel block
+// then carries the size typed next.
+TEST_F(QuietFaults, APanelDimensionTooLongForTheFormatIsAskedAgain) {
+  open_job("ROUTER.CFG");
+  const int32_t n0 = NCSTATE.NUMREC;
+  const std::string dump = dump_path("panel");
+  feed("type 20000\nkey enter\ntype 800\nkey enter\ntype 19\nkey enter\ncells " + dump + "\nkey enter");
+  feed("type 2000\nkey enter\nkey enter\nkey enter\nkey esc\nkey esc\nkey esc");
+  int16_t st = 7;
+  PANELDIM(st);
+  script::queue().clear();  // Escs to spare, should the keys be taken otherwise
+  EXPECT_EQ(st, 0);
+  EXPECT_NE(cells_text(dump).find(nc::kTooLong), std::string::npos) << cells_text(dump);
+  fs::remove(dump);
+  ASSERT_EQ(NCSTATE.NUMREC, n0 + 1);
+  int32_t n = NCSTATE.NUMREC;
+  int16_t ir = 0;
+  TPRECIO("R0", n, ir);
+  const std::string panel = nc::trimmed(RDWRTCMN.RWSTR);
+  EXPECT_EQ(panel.rfind("HDX2000.000", 0), 0u) << panel;
   finish();
 }
 
