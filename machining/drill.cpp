@@ -393,9 +393,12 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
     NCMOVE(IRETCOD);
     c.words_for = nullptr;  // the move took them
     if (IRETCOD != ST_DONE) return;
-    // A canned cycle leaves the tool at the height it returns to (its start, or its R level where
-    // the control returns there): the next move that is not a cycle states its height first.
-    if (c.cycle->code != 0 && !routing_output()) nc::height_unknown();
+    // A canned cycle leaves the tool at the height it returns to: its start, or its R level where
+    // the control returns there. Below the clearance, the next move that is not the next hole of
+    // the series states its height first.
+    if (c.cycle->code != 0 && !routing_output() &&
+        r_level(drill::params().r) < NCMOD.ZCLEAR - 0.5f * static_cast<float>(nc::output_unit()))
+      nc::height_unknown();
     // The cycle's feed is the control's feed now.
     if (with_words && !routing_output()) nc::cycle_feed_written();
   }
@@ -503,6 +506,7 @@ void DRILLCYC(int16_t& IRETCOD) {
         drop_foreign_words(c, nullptr);
         nc::set(NCFILE.STRING, "G80");
         NCADDLIN(IRETCOD);
+        if (IRETCOD == ST_DONE) nc::cycles_cancelled();
         IRETCOD = ST_DONE;
         continue;
       }

@@ -49,9 +49,10 @@ namespace {
 bool g_height_stated = true;
 bool g_plane_stated = true;
 bool g_plane_pending = false;  // the move being made states the plane
-// Canned cycles have left the tool at the height they returned to: the next move that is not a
-// cycle (a cycle goes across at whatever height it starts at) states the height first.
+// Canned cycles have left the tool at the height they returned to: the next move that is not the
+// next hole of the series states the height first.
 bool g_after_cycles = false;
+bool g_cycles_cancelled = false;  // and a cancel line ended their series
 
 bool is_cycle(int16_t code) { return code == 73 || (code >= 81 && code <= 89); }
 
@@ -157,10 +158,14 @@ bool clearance_output() {
 
 void set_height_stated(bool stated) {
   g_height_stated = g_plane_stated = stated;
-  g_after_cycles = false;
+  g_after_cycles = g_cycles_cancelled = false;
 }
 
 void height_unknown() { g_after_cycles = true; }
+
+void cycles_cancelled() {
+  if (g_after_cycles) g_cycles_cancelled = true;
+}
 
 void rapid_point(float x, float y, void (*emit)(int16_t&), int16_t& IRETCOD) {
   Eva p{};
@@ -248,8 +253,12 @@ void NCMOVE(int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
   g_plane_pending = false;
   if (g_after_cycles && NCFILE.INCFILOP == 1 && moves_tool()) {
-    if (type_nearest(NCFILE.CUTEVA) != 0 || !is_cycle(MOVDATA.ICODE)) g_height_stated = false;
-    g_after_cycles = false;
+    // Only another cycle goes across at that height, as the holes of a series do (a cycle
+    // travels at its R level or its start, both chosen for it); after the cancel line a new
+    // series starts from the height stated.
+    const bool series = type_nearest(NCFILE.CUTEVA) == 0 && is_cycle(MOVDATA.ICODE) && !g_cycles_cancelled;
+    if (!series) g_height_stated = false;
+    g_after_cycles = g_cycles_cancelled = false;
   }
   if ((!g_height_stated || !g_plane_stated) && NCFILE.INCFILOP == 1 && moves_tool() &&
       !state_position(IRETCOD))

@@ -128,9 +128,11 @@ void z_move(float z, int16_t code, int16_t& IRETCOD);
 // Whether the program has stated the tool's height and place in the plane yet (a new job has
 // not).
 void set_height_stated(bool stated);
-// The tool's height is no longer known to the program (after canned cycles): the next move
-// states it first, with the height word alone.
+// The tool's height is no longer known to the program (after a canned cycle whose R level is
+// below the clearance): the next move but another cycle states it first, with the height word
+// alone. After the cancel line the next cycle states it too.
 void height_unknown();
+void cycles_cancelled();
 }  // namespace nc
 
 // Block formatter. NCBLOCK is the whole routine; NCBLKTXT is its G-code text part (no hand-over

@@ -354,12 +354,11 @@ TEST_F(Drill, ParameterWordsGoOnlyOnTheCycleTheyWereGivenFor) {
     std::vector<std::string> want;
   };
   const Case cases[] = {
-      // After the cycle the height is stated before the tool goes across (the cycle may have
-      // returned to its R level), and the plunge states the start lines' feed (F100 was the cycle's).
+      // The plunge states the start lines' feed (F100 was the cycle's).
       {"the blank item after a drilled cycle",
        std::string(g81) + "\n@\nkey esc\ntype 8",
-       {"N30 G81 X5.000 Y5.000 Z-1.000 R2.000 F100.000", "N40 G00 Z2.000", "N50 G00 X9.000 Y5.000",
-        "N60 G01 X9.000 Y5.000 Z-1.000 F200", "N70 G00 X9.000 Y5.000 Z2.000"}},
+       {"N30 G81 X5.000 Y5.000 Z-1.000 R2.000 F100.000", "N40 G00 X9.000 Y5.000", "N50 G01 X9.000 Y5.000 Z-1.000 F200",
+        "N60 G00 X9.000 Y5.000 Z2.000"}},
       {"F1 at the blank item",
        "type 8\next f1\ntype 2\nkey enter\ntype 100\nkey enter",
        {"N30 G00 X9.000 Y5.000", "N40 G01 X9.000 Y5.000 Z-1.000", "N50 G00 X9.000 Y5.000 Z2.000"}},
