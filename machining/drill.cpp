@@ -504,9 +504,17 @@ void DRILLCYC(int16_t& IRETCOD) {
       }
       if (ret == 9) {
         drop_foreign_words(c, nullptr);
+        // The cancel line moves nothing: the words the control holds stay known, but for the
+        // height a cycle left, and the motion word is written again.
+        const auto held = MOVDATA.IVALLST;
+        const bool after_cycle = MOVDATA.ICODLST == 73 || (MOVDATA.ICODLST >= 81 && MOVDATA.ICODLST <= 89);
         nc::set(NCFILE.STRING, "G80");
         NCADDLIN(IRETCOD);
-        if (IRETCOD == ST_DONE) nc::cycles_cancelled();
+        if (IRETCOD == ST_DONE) {
+          nc::cycles_cancelled();
+          MOVDATA.IVALLST = held;
+          if (after_cycle) MOVDATA.IVALLST[2] = NC_NOVALUE;
+        }
         IRETCOD = ST_DONE;
         continue;
       }
