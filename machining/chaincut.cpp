@@ -183,6 +183,24 @@ bool rapid_to(float x, float y, int16_t& IRETCOD) {
   nc::rapid_point(x, y, NCMOVE, IRETCOD);
   return IRETCOD == ST_DONE;
 }
+
+// A feed to (x, y) at the tool's height; the job's rate and the 3-D switch are kept.
+bool feed_to(float x, float y, int16_t& IRETCOD) {
+  Eva p{};
+  set_type(p, ENT_POINT);
+  point_x(p) = x;
+  point_y(p) = y;
+  point_z(p) = MOVDATA.ZLAST;
+  const int16_t speed = NCMOD.ISPEED, iz3d = NCSTATE.IZ3D;
+  NCMOD.ISPEED = 1;
+  NCSTATE.IZ3D = 0;
+  NCMOD.ZCURRENT = MOVDATA.ZLAST;
+  NCFILE.CUTEVA = p;
+  NCMOVE(IRETCOD);
+  NCMOD.ISPEED = speed;
+  NCSTATE.IZ3D = iz3d;
+  return IRETCOD == ST_DONE;
+}
 }  // namespace
 
 void CHAINCUT(std::string_view MODE, int16_t& IRETCOD) {
@@ -314,6 +332,8 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
   // between. A cut across the axis (a face) is reached from in front of it, beside the stock
   // that may stand on the face. In rapid mode the cut is asked about as on the mill.
   if (ACT == 'Y' && NCACTION.ILATHE == 1 && line_style(eva) == 1.0f) {
+    // The rate question comes before anything moves: Esc leaves the tool where it is.
+    if (NCMOD.ISPEED == 0 && !toolmove::ask_feed_rate(IRETCOD)) return;
     float sx = 0.0f, sy = 0.0f;
     if (travel_start(eva, type, sx, sy) && far_from_tool(sx, sy)) {
       const float out = std::max({MOVDATA.YLAST, sy, nc::lathe_home_radius()});
@@ -321,12 +341,16 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
                         std::fabs(line_y2(eva) - line_y1(eva)) >= 1e-4f;
       const float front = NCMOD.ZCLEAR > 0.0f ? NCMOD.ZCLEAR : 1.0f;
       const float ax = face ? sx + (MOVDATA.XLAST >= sx ? front : -front) : sx;
+      // The rapids stop clear of the stock, which may stand at the start itself (a roughing path
+      // starts just inside the bar): in along X only to the clearance outside the start, the
+      // rest fed; in front of a face all the way in, then fed onto it along the axis.
+      const float stop = face ? sy : sy + front;
       if (MOVDATA.YLAST < out && !rapid_to(MOVDATA.XLAST, out, IRETCOD)) return;
       if (far_from_tool(ax, out) && !rapid_to(ax, out, IRETCOD)) return;
-      if (far_from_tool(ax, sy) && !rapid_to(ax, sy, IRETCOD)) return;
-      if (far_from_tool(sx, sy) && !rapid_to(sx, sy, IRETCOD)) return;
+      if (stop < MOVDATA.YLAST && far_from_tool(ax, stop) && !rapid_to(ax, stop, IRETCOD)) return;
+      if (far_from_tool(ax, sy) && !feed_to(ax, sy, IRETCOD)) return;
+      if (far_from_tool(sx, sy) && !feed_to(sx, sy, IRETCOD)) return;
     }
-    if (NCMOD.ISPEED == 0 && !toolmove::ask_feed_rate(IRETCOD)) return;
   }
 
   // The routing machine lifts the tool over a dashed entity and feeds it down again where the

@@ -197,27 +197,29 @@ float g_r_from = 0.0f;
 // stays in force: a block that starts another cycle (or follows a plain move or a cancel) must
 // state them again, from the values last given. Only canned cycles have them: the blank item's
 // plain move gets none.
-void restate_params(Call& c) {
+bool restate_params(Call& c) {
   const Cycle& cy = *c.cycle;
   const drill::Params& p = drill::params();
-  if (cy.code == 0 || p.f <= 0.0f) return;
+  if (cy.code == 0 || p.f <= 0.0f) return true;
   if (incremental_cycles()) {
     // The words given with F1 were made before the start of this hole was known: they are made
     // again, with the R word counted from where the hole starts.
     const bool fresh = c.words_for == &cy && !fld::rtrim(nc::full(NCFILE.ADDSTR)).empty();
     const float from = MOVDATA.ZLAST;
-    if (!fresh && MOVDATA.ICODLST == cy.code && std::fabs(from - g_r_from) < 0.5 * nc::output_unit()) return;
+    if (!fresh && MOVDATA.ICODLST == cy.code && std::fabs(from - g_r_from) < 0.5 * nc::output_unit())
+      return true;
     NCFILE.ADDSTR.fill(' ');
     c.words_for = nullptr;
-    if (params_block(cy, p.r - program_z(from), p.f, cy.pcode == 114 ? p.p : p.q)) {
-      c.words_for = &cy;
-      g_r_from = from;
-    }
-    return;
+    if (!params_block(cy, p.r - program_z(from), p.f, cy.pcode == 114 ? p.p : p.q)) return false;
+    c.words_for = &cy;
+    g_r_from = from;
+    return true;
   }
-  if (MOVDATA.ICODLST == cy.code) return;
-  if (!fld::rtrim(nc::full(NCFILE.ADDSTR)).empty()) return;  // fresh parameter words come anyway
-  if (params_block(cy, p.r, p.f, cy.pcode == 114 ? p.p : p.q)) c.words_for = &cy;
+  if (MOVDATA.ICODLST == cy.code) return true;
+  if (!fld::rtrim(nc::full(NCFILE.ADDSTR)).empty()) return true;  // fresh parameter words come anyway
+  if (!params_block(cy, p.r, p.f, cy.pcode == 114 ? p.p : p.q)) return false;
+  c.words_for = &cy;
+  return true;
 }
 
 // The parameter menu and block; false when the operator left it. Values a cycle cannot run with
@@ -249,15 +251,23 @@ bool parameters(Call& c) {
     // A feed of zero never reaches the bottom of the hole, a peck of zero never ends the pecking.
     bool ok = std::isfinite(r) && std::isfinite(f) && f > 0.0f;
     if (nval == 3) ok = ok && std::isfinite(third) && (!cy.peck || third > 0.0f);
-    if (ok) break;
     int16_t st = 0;
-    ERRMSG(kBadParams, st);
-  }
-  // The blank item's plain move takes no parameter words, nor does a control without cycles;
-  // the values are kept for the cycles.
-  if (cy.code != 0 && !plain_holes()) {
-    if (!params_block(cy, r, f, third)) return false;
-    c.words_for = &cy;
+    if (!ok) {
+      ERRMSG(kBadParams, st);
+      continue;
+    }
+    // The blank item's plain move takes no parameter words, nor does a control without cycles;
+    // the values are kept for the cycles. Values the format's number field cannot hold are
+    // refused and asked again: dropped, they would leave every hole without its cycle.
+    if (cy.code == 0 || plain_holes()) break;
+    NCFILE.ADDSTR.fill(' ');
+    c.words_for = nullptr;
+    if (params_block(cy, r, f, third)) {
+      c.words_for = &cy;
+      break;
+    }
+    NCFILE.ADDSTR.fill(' ');
+    nc::refuse(nc::kTooLong, st);
   }
   p.r = r;
   p.f = f;
@@ -343,7 +353,12 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
         if (IRETCOD != ST_DONE) return;
       }
       drop_foreign_words(c, c.cycle);
-      restate_params(c);
+      // A cycle block without its clearance plane and feed would be refused by the controller.
+      if (!restate_params(c)) {
+        NCFILE.ADDSTR.fill(' ');
+        nc::refuse(nc::kTooLong, IRETCOD);
+        return;
+      }
     }
     NCSTATE.ISRCENT = ent;
     set_type(eva, ENT_POINT);
@@ -374,9 +389,18 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
     NCMOD.ITOOLDN = 0;
     NCFILE.CUTEVA.fill(0.0f);
     if (routing_output() && c.routing_set) nc::set(NCFILE.ADDSTR, c.routing);
+    const bool with_words = c.words_for != nullptr && !nc::feed_word(nc::full(NCFILE.ADDSTR)).empty();
     NCMOVE(IRETCOD);
     c.words_for = nullptr;  // the move took them
     if (IRETCOD != ST_DONE) return;
+    // A canned cycle leaves the tool at the height it returns to: its start, or its R level where
+    // the control returns there. Below the clearance, the next move that is not the next hole of
+    // the series states its height first.
+    if (c.cycle->code != 0 && !routing_output() &&
+        r_level(drill::params().r) < NCMOD.ZCLEAR - 0.5f * static_cast<float>(nc::output_unit()))
+      nc::height_unknown();
+    // The cycle's feed is the control's feed now.
+    if (with_words && !routing_output()) nc::cycle_feed_written();
   }
 }
 
@@ -480,8 +504,17 @@ void DRILLCYC(int16_t& IRETCOD) {
       }
       if (ret == 9) {
         drop_foreign_words(c, nullptr);
+        // The cancel line moves nothing: the words the control holds stay known, but for the
+        // height a cycle left, and the motion word is written again.
+        const auto held = MOVDATA.IVALLST;
+        const bool after_cycle = MOVDATA.ICODLST == 73 || (MOVDATA.ICODLST >= 81 && MOVDATA.ICODLST <= 89);
         nc::set(NCFILE.STRING, "G80");
         NCADDLIN(IRETCOD);
+        if (IRETCOD == ST_DONE) {
+          nc::cycles_cancelled();
+          MOVDATA.IVALLST = held;
+          if (after_cycle) MOVDATA.IVALLST[2] = NC_NOVALUE;
+        }
         IRETCOD = ST_DONE;
         continue;
       }

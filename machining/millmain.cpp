@@ -86,6 +86,10 @@ void tool_submenu(int16_t& IRETCOD) {
         if (st == 0) {
           if (!millmenu::depth_ok(v[0])) {
             QBEEP();
+          } else if (!millmenu::position_fits(NCMOD.XTOOLDIS, NCMOD.YTOOLDIS, NCMOD.ZTOOLDIS, v[0])) {
+            // Every move to this height would be refused: the value is not taken.
+            int16_t ir = 0;
+            nc::refuse(nc::kTooLong, ir);
           } else if (clear) {
             NCMOD.ZCLEAR = v[0];
           } else {
@@ -132,6 +136,22 @@ int16_t marker_entity() { return g_markent; }
 void forget_marker() { g_markent = 0; }
 
 bool depth_ok(float z) { return std::isfinite(z); }
+
+bool position_fits(float dx, float dy, float dz, float z) {
+  const NcModRec& M = NCMOD;
+  auto scale = [](float f) { return f < 0.01f ? 1.0 : static_cast<double>(f); };
+  // Incremental words carry steps: the displacement is in none of them, the height in the step
+  // to it.
+  if (M.IABINC == 0)
+    return nc::value_fits((static_cast<double>(z) - MOVDATA.ZLAST) * scale(M.ZSCLFACT));
+  const double x = (static_cast<double>(MOVDATA.XLAST) - M.XABSOR + dx) * scale(M.XSCLFACT);
+  const double y = (static_cast<double>(MOVDATA.YLAST) - M.YABSOR + dy) * scale(M.YSCLFACT);
+  // On the lathe the words are the axis (drawing X) and the radius or diameter (drawing Y); no
+  // height is written.
+  if (NCACTION.ILATHE == 1) return nc::value_fits(x) && nc::value_fits(NCMOD2.IXIDIAM >= 2 ? 2 * y : y);
+  const double h = (static_cast<double>(z) + dz) * scale(M.ZSCLFACT);
+  return nc::value_fits(x) && nc::value_fits(y) && nc::value_fits(h);
+}
 
 std::string main_title() {
   if (NCACTION.IMORBID == 1) return fld::pad("MILLING MAIN MENU  F1:File  F2:Parameters", 40);
@@ -201,11 +221,10 @@ void MILLMAIN(int16_t& IRETCOD) {
   // name an operator's entity.
   if (NCMOD2.IFIRSTNC == 0) g_markent = 0;
   if (NCMOD2.IFIRSTNC != 0 && !nc::blank(NCFILE.CAMFILE) && NCFILE.INCFILOP == 1) {
-    int32_t n = NCSTATE.NUMREC;
-    int16_t ir = 0;
-    TPRECIO("R0", n, ir);
-    if (ir == 0 && RDWRTCMN.IRWPNTR != 0 && nc::source_entity_usable(RDWRTCMN.IRWPNTR))
-      PICKLIST(PL_ADD, RDWRTCMN.IRWPNTR, DISPLAY.XLSTSHW, DISPLAY.YLSTSHW);
+    // The entity last cut is highlighted, and so counts as cut for 9.CUTALL: only when the last
+    // record cut it (a point move to it, a G53 or G92 block at it left it uncut).
+    const int cut = nc::cut_source(NCSTATE.NUMREC);
+    if (cut != 0) PICKLIST(PL_ADD, static_cast<int16_t>(cut), DISPLAY.XLSTSHW, DISPLAY.YLSTSHW);
     if (lathe_mode()) TOOLSHAPE(MOVDATA.XLAST, MOVDATA.YLAST, 1);
   } else if (!open_job(IRETCOD)) {
     exit_steps(IRETCOD);

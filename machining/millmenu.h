@@ -45,4 +45,7 @@ int16_t marker_entity();
 void forget_marker();
 // A clearance or depth the NC output can work with.
 bool depth_ok(float z);
+// Whether the tool's position, with the displacement (dx, dy, dz) and at height z, can be written
+// in the loaded format's number fields.
+bool position_fits(float dx, float dy, float dz, float z);
 }  // namespace millmenu

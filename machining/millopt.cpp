@@ -68,6 +68,15 @@ void displacement() {
   if (cmdmenu::ask_values(MK_VALSHOWN, "ENTER TOOL DISPLACEMENT", labels, 3, v) != 0) return;
   for (float f : v)
     if (!std::isfinite(f)) return;
+  // A displacement that puts the tool where its words cannot be written would make every move
+  // refused: it is not taken.
+  if (!millmenu::position_fits(v[0], v[1], v[2], NCMOD.ZCURRENT) ||
+      !millmenu::position_fits(v[0], v[1], v[2], NCMOD.ZCLEAR) ||
+      !millmenu::position_fits(v[0], v[1], v[2], NCMOD.ZCUT)) {
+    int16_t ir = 0;
+    nc::refuse(nc::kTooLong, ir);
+    return;
+  }
   NCMOD.XTOOLDIS = v[0];
   NCMOD.YTOOLDIS = v[1];
   NCMOD.ZTOOLDIS = v[2];

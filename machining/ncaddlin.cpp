@@ -1,6 +1,9 @@
 // Literal NC lines (start and end lines, custom blocks, tool changes, options) added to the
 // job, and the messages of the NC output that stop a command.
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <string_view>
 
 #include "core/menu.h"
 #include "core/prompt.h"
@@ -25,6 +28,47 @@ void show_line(const std::string& line) {
   int16_t ir = 0;
   NCDISP3(1, shown, ir);
 }
+}  // namespace nc
+
+namespace {
+std::string g_literal_feed;  // the F word the job's literal lines set last
+bool g_cycle_feed = false;   // a canned cycle has set a feed of its own since
+}  // namespace
+
+namespace nc {
+std::string feed_word(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != 'F') continue;
+    if (i > 0 && std::isalpha(static_cast<unsigned char>(text[i - 1]))) continue;
+    std::size_t j = i + 1;
+    while (j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.' ||
+                               (j == i + 1 && (text[j] == '+' || text[j] == '-'))))
+      ++j;
+    const bool digits = std::any_of(text.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                    text.begin() + static_cast<std::ptrdiff_t>(j),
+                                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+    if (digits) return std::string(text.substr(i, j - i));
+  }
+  return {};
+}
+
+void follow_literal_feed(std::string_view line) {
+  const std::string f = feed_word(line);
+  if (f.empty()) return;
+  g_literal_feed = f;
+  g_cycle_feed = false;
+}
+
+void forget_feeds() {
+  g_literal_feed.clear();
+  g_cycle_feed = false;
+}
+
+void cycle_feed_written() { g_cycle_feed = true; }
+
+std::string feed_to_restate() { return g_cycle_feed ? g_literal_feed : std::string(); }
+
+void feed_restated() { g_cycle_feed = false; }
 }  // namespace nc
 
 void NCADDLIN(int16_t& IRETCOD) {

@@ -49,6 +49,10 @@ namespace {
 bool g_height_stated = true;
 bool g_plane_stated = true;
 bool g_plane_pending = false;  // the move being made states the plane
+// Canned cycles have left the tool at the height they returned to: the next move that is not the
+// next hole of the series states the height first.
+bool g_after_cycles = false;
+bool g_cycles_cancelled = false;  // and a cancel line ended their series
 
 bool is_cycle(int16_t code) { return code == 73 || (code >= 81 && code <= 89); }
 
@@ -152,7 +156,16 @@ bool clearance_output() {
          A.IBENDER == 0 && A.IHPGL == 0 && !agie15();
 }
 
-void set_height_stated(bool stated) { g_height_stated = g_plane_stated = stated; }
+void set_height_stated(bool stated) {
+  g_height_stated = g_plane_stated = stated;
+  g_after_cycles = g_cycles_cancelled = false;
+}
+
+void height_unknown() { g_after_cycles = true; }
+
+void cycles_cancelled() {
+  if (g_after_cycles) g_cycles_cancelled = true;
+}
 
 void rapid_point(float x, float y, void (*emit)(int16_t&), int16_t& IRETCOD) {
   Eva p{};
@@ -239,6 +252,14 @@ void end_position(int16_t& IRETCOD) {
 void NCMOVE(int16_t& IRETCOD) {
   IRETCOD = ST_DONE;
   g_plane_pending = false;
+  if (g_after_cycles && NCFILE.INCFILOP == 1 && moves_tool()) {
+    // Only another cycle goes across at that height, as the holes of a series do (a cycle
+    // travels at its R level or its start, both chosen for it); after the cancel line a new
+    // series starts from the height stated.
+    const bool series = type_nearest(NCFILE.CUTEVA) == 0 && is_cycle(MOVDATA.ICODE) && !g_cycles_cancelled;
+    if (!series) g_height_stated = false;
+    g_after_cycles = g_cycles_cancelled = false;
+  }
   if ((!g_height_stated || !g_plane_stated) && NCFILE.INCFILOP == 1 && moves_tool() &&
       !state_position(IRETCOD))
     return;
@@ -314,6 +335,16 @@ void move_one(int16_t& IRETCOD) {
     MOVDATA = move_before;
     return;
   }
+  // After a canned cycle with a feed of its own the control runs at that feed: the first cut
+  // states the program's feed again.
+  const std::string feed = (MOVDATA.ICODE >= 1 && MOVDATA.ICODE <= 3 && NCACTION.IDYNAMIT != 1 && !nc::agie15())
+                               ? nc::feed_to_restate()
+                               : std::string();
+  if (!feed.empty() && nc::feed_word(nc::current_line()).empty() && nc::feed_word(nc::full(NCFILE.ADDSTR)).empty()) {
+    std::string s = nc::current_line();
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    nc::set_line(s + " " + feed);
+  }
   if (!nc::blank(NCFILE.ADDSTR) && !nc::agie15()) {
     std::string s = nc::current_line();
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -359,6 +390,7 @@ void move_one(int16_t& IRETCOD) {
       return;
     }
   }
+  if (MOVDATA.ICODE >= 1 && MOVDATA.ICODE <= 3) nc::feed_restated();
   if (fld::get_text(NCSTATE.TOOLUD) == "UP" && NCMOD.ZCURRENT < 0.0f) {
     fld::set_text(NCSTATE.TOOLUD, "DN");
     if (fld::get_text(NCACTION.NCTYP) == "ML25") TOOLICON(NCSTATE.TOOLUD);

@@ -162,7 +162,8 @@ void NCFLOPEN(int16_t& IRETCOD) {
       if (IRETCOD <= ST_BACK) continue;
       return;
     }
-    if (NCSTATE.ISRCENT != 0) PICKLIST(PL_ADD, NCSTATE.ISRCENT, DISPLAY.XLSTSHW, DISPLAY.YLSTSHW);
+    // Highlighted (and so taken as cut by 9.CUTALL) only when the last record cut it.
+    if (nc::cut_source(NCSTATE.NUMREC) != 0) PICKLIST(PL_ADD, NCSTATE.ISRCENT, DISPLAY.XLSTSHW, DISPLAY.YLSTSHW);
     return;
   }
 }

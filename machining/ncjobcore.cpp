@@ -89,6 +89,7 @@ int add_literal() {
     return LIT_WRITE_FAILED;
   }
   follow_compensation(out);
+  follow_literal_feed(out);
   // The controller's modal state after a literal line is unknown: the next block writes its
   // motion word and coordinates again.
   forget_modal();
@@ -103,6 +104,7 @@ int start_new_job(std::string_view tmpname, ShownHook shown) {
   NCSTATE.NUMREC = 1;
   window_job_opened();
   g_compensation = false;
+  forget_feeds();
   set_height_stated(false);
   if (!recfile_create(tmpname)) return -1;
   NCFILE.INCFILOP = 1;
@@ -158,6 +160,10 @@ bool continue_job(std::string_view tmpname) {
   NCRUN.ICUTAUTO = 0;
   NCFILE.INCFILOP = 1;
   g_compensation = false;
+  // The feed its start lines set; what came after them is not known: the next cut states it.
+  forget_feeds();
+  for (int32_t k = 0; k < start_lines(); ++k) follow_literal_feed(full(NCMOD.NCLINE[static_cast<std::size_t>(k)]));
+  if (job_holds_moves()) cycle_feed_written();
   // The job's earlier lines have taken the tool to a stated place when it holds more than its
   // start lines; a job of start lines alone goes on as a new one.
   set_height_stated(job_holds_moves());

@@ -55,24 +55,26 @@ std::string parameter_text(float v, const float* t) {
 void PANELDIM(int16_t& IRETCOD) {
   if (NCACTION.IMORBID == 0) return;
   const char* labels[3] = {"DX   =", "DY   =", "DZ   ="};
-  const int16_t st = ask("ENTER PANEL DIMENSIONS", labels, 3, g_panel);
-  if (st != 0) {
-    IRETCOD = st;
-    return;
-  }
-  MOVDATA.NUMVAL = 3;
-  for (std::size_t i = 0; i < 3; ++i) MOVDATA.MOVVAL[i] = g_panel[i];
-  MOVDATA.ICODE = 111;
-  // The panel block is no tool position.
-  const float xl = MOVDATA.XLAST, yl = MOVDATA.YLAST, zl = MOVDATA.ZLAST;
   int16_t ir = 0;
-  NCBLOCK(ir);
-  MOVDATA.XLAST = xl;
-  MOVDATA.YLAST = yl;
-  MOVDATA.ZLAST = zl;
-  if (ir != 0) {
-    IRETCOD = ir;
-    return;
+  for (;;) {
+    const int16_t st = ask("ENTER PANEL DIMENSIONS", labels, 3, g_panel);
+    if (st != 0) {
+      IRETCOD = st;
+      return;
+    }
+    MOVDATA.NUMVAL = 3;
+    for (std::size_t i = 0; i < 3; ++i) MOVDATA.MOVVAL[i] = g_panel[i];
+    MOVDATA.ICODE = 111;
+    // The panel block is no tool position.
+    const float xl = MOVDATA.XLAST, yl = MOVDATA.YLAST, zl = MOVDATA.ZLAST;
+    NCBLOCK(ir);
+    MOVDATA.XLAST = xl;
+    MOVDATA.YLAST = yl;
+    MOVDATA.ZLAST = zl;
+    if (ir == 0) break;
+    // A dimension the number field cannot hold is refused and asked again, never dropped.
+    int16_t m = 0;
+    nc::refuse(nc::kTooLong, m);
   }
   // No block number for this block: the line is squeezed here and gets only its end mark when
   // it is recorded, so that neither a number nor a second end mark is added there.

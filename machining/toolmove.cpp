@@ -366,7 +366,8 @@ void NCSTEPBK(int16_t& IRETCOD) {
   TOOLICON(NCSTATE.TOOLUD);
   if (lathe_mode()) TOOLSHAPE(MOVDATA.XLAST, MOVDATA.YLAST, 2);
   PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
-  if (NCSTATE.NUMREC > 0 && NCSTATE.ISRCENT > 0 && nc::source_entity_usable(NCSTATE.ISRCENT))
+  // Highlighted (and so taken as cut by 9.CUTALL) only when the record now last cut it.
+  if (NCSTATE.NUMREC > 0 && NCSTATE.ISRCENT > 0 && nc::cut_source(NCSTATE.NUMREC) == NCSTATE.ISRCENT)
     PICKLIST(PL_ADD, NCSTATE.ISRCENT, MOVDATA.XLAST, MOVDATA.YLAST);
   NCRUN.ICUTAUTO = 0;
 }

@@ -73,6 +73,10 @@ std::string last_job_name();
 extern const char* const kLastJobFile;
 // True when entity n of the drawing is a live point, line or arc.
 bool source_entity_usable(int n);
+// The source entity of record rec when that record cut it: a move with the tool down (on the lathe
+// any) along a solid line or arc, from the record before it; 0 for any other record (a point move
+// to an entity's end, a G53 or G92 block at it, a drilled hole, a rapid over a dashed entity).
+int cut_source(int32_t rec);
 }  // namespace nc
 
 // Move preparation.
@@ -91,6 +95,9 @@ double output_unit();
 // apart, where a controller that takes ends within its tolerance as one point cuts a full circle
 // (or refuses the block): four units keep the written ends more than two and a half apart.
 double shortest_arc();
+// Whether a value in program units (scaled, displaced) can be written in the number field of the
+// loaded format's words.
+bool value_fits(double v);
 // While on, a block writes its height word and no other coordinate: Z, or X on the lathe.
 void z_word_only(bool on);
 bool height_word_only();
@@ -111,7 +118,8 @@ void end_position(int16_t& IRETCOD);
 // A rapid to (x, y) of the drawing at the height the tool has, made by emit (NCMOVE, or the
 // output of one block); the rate and the 3-D switch are kept.
 void rapid_point(float x, float y, void (*emit)(int16_t&), int16_t& IRETCOD);
-// The number of coordinate words the last block wrote.
+// The number of coordinate words the last block wrote that move their axis (an incremental
+// step, or an absolute value other than the one last written to that axis).
 int block_words();
 // A rapid block that moves Z alone, to height z; the job's first moves wait for it.
 void z_rapid(float z, int16_t& IRETCOD);
@@ -120,6 +128,11 @@ void z_move(float z, int16_t code, int16_t& IRETCOD);
 // Whether the program has stated the tool's height and place in the plane yet (a new job has
 // not).
 void set_height_stated(bool stated);
+// The tool's height is no longer known to the program (after a canned cycle whose R level is
+// below the clearance): the next move but another cycle states it first, with the height word
+// alone. After the cancel line the next cycle states it too.
+void height_unknown();
+void cycles_cancelled();
 }  // namespace nc
 
 // Block formatter. NCBLOCK is the whole routine; NCBLKTXT is its G-code text part (no hand-over
@@ -179,6 +192,15 @@ extern const char* const kWriteError;
 void refuse(const char* text, int16_t& IRETCOD);
 // Shows a line added to the job in the NC window.
 void show_line(const std::string& line);
+// The feed of the program's cuts, as its literal lines (the start lines, a tool change) set it
+// with an F word; a canned cycle's feed takes its place on the control until a cut states it
+// again.
+std::string feed_word(std::string_view text);  // the first F word of a text, or empty
+void follow_literal_feed(std::string_view line);
+void forget_feeds();
+void cycle_feed_written();
+std::string feed_to_restate();  // the F word the next cut must state, or empty
+void feed_restated();
 }  // namespace nc
 
 namespace nc {

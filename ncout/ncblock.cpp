@@ -240,6 +240,14 @@ double output_unit() {
 
 double shortest_arc() { return 4 * output_unit(); }
 
+bool value_fits(double v) {
+  if (!(std::fabs(v) <= 1000000.0)) return false;
+  const int d = decimals();
+  const double scaled = v * std::pow(10.0, d) * unit_factor();
+  if (!(std::fabs(scaled) < 2147483647.0)) return false;
+  return !number_field(static_cast<float>(v), fld::nint32(scaled), d).empty();
+}
+
 // Steps common to every output: values in output resolution, word letters, the last position.
 // With text false no G-code text is made (the word-format writer and the controller that
 // takes no text from here).
@@ -345,11 +353,19 @@ void format_block(bool text, int16_t& IRETCOD) {
   bool all_unchanged = changed_only && cycle;
   for (std::size_t i = 0; all_unchanged && i < static_cast<std::size_t>(numval); ++i)
     all_unchanged = unchanged(i);
+  // Whether a word leaves the axis where the controller already has it: an incremental step of
+  // nothing, or in absolute words the value last written to the same axis.
+  auto stays = [&](std::size_t i) {
+    if (M.IABINC == 0) return wiv[i] == 0;
+    return V.IVALLST[i] != NC_NOVALUE && wiv[i] == V.IVALLST[i] && !slot[i].empty() && g_letters[i] == slot[i][0];
+  };
   g_words = 0;
   for (int k = 1; text && k <= numval; ++k) {
     std::size_t i = static_cast<std::size_t>(k - 1);
     if (g_z_only && i != height) continue;
     if (changed_only && unchanged(i) && !(all_unchanged && i == height)) continue;
+    // Only a word that moves its axis counts: a rapid or feed of none moves nothing.
+    if (!stays(i)) ++g_words;
     std::string num = number_field(wval[i], wiv[i], d);
     if (num.empty()) {
       IRETCOD = ST_FAILED;
@@ -360,7 +376,6 @@ void format_block(bool text, int16_t& IRETCOD) {
     char sign = wiv[i] < 0 ? '-' : (plus ? '+' : ' ');
     out += sign;
     out += num;
-    ++g_words;
   }
 
   // The block will be written: the last position follows the rounded values.

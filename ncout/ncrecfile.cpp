@@ -14,11 +14,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cerrno>
 #include <string>
 #include <vector>
 
+#include "core/entfields.h"
 #include "core/menu.h"
 #include "ncout/nc.h"
 #include "platform/dos.h"
@@ -450,6 +452,66 @@ bool source_entity_usable(int n) {
   GETENT(static_cast<int16_t>(n), e);
   int t = ENTTYP(e);
   return t >= 1 && t <= 3;
+}
+
+namespace {
+// Whether (x, y) lies on the line or arc e, within tol.
+bool on_entity(const Eva& e, double x, double y, double tol) {
+  if (ENTTYP(e) == 2) {
+    const double x0 = line_x1(e), y0 = line_y1(e), dx = line_x2(e) - x0, dy = line_y2(e) - y0;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((x - x0) * dx + (y - y0) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy)) <= tol;
+  }
+  const double r = std::fabs(static_cast<double>(arc_radius(e)));
+  const double d = std::hypot(x - arc_cx(e), y - arc_cy(e));
+  if (std::fabs(d - r) > tol) return false;
+  constexpr double kTwoPi = 6.283185307179586;
+  double a0 = arc_start(e), a1 = arc_end(e);
+  while (a1 <= a0) a1 += kTwoPi;
+  if (a1 - a0 >= kTwoPi - 1e-4) return true;
+  double a = std::atan2(y - arc_cy(e), x - arc_cx(e));
+  while (a < a0) a += kTwoPi;
+  while (a >= a0 + kTwoPi) a -= kTwoPi;
+  // Within the sweep, or within tol of one of its ends along the arc.
+  const double slack = r > 0 ? tol / r : 0.0;
+  return a <= a1 + slack || a >= a0 + kTwoPi - slack;
+}
+}  // namespace
+
+int cut_source(int32_t rec) {
+  if (rec < 3) return 0;
+  int32_t n = rec;
+  int16_t ir = 0;
+  TPRECIO("R0", n, ir);
+  if (ir != 0) return 0;
+  const int e = RDWRTCMN.IRWPNTR;
+  const std::string ud(RDWRTCMN.T2.begin(), RDWRTCMN.T2.end());
+  const double x1 = RDWRTCMN.RWVAL[0], y1 = RDWRTCMN.RWVAL[1];
+  if (!source_entity_usable(e)) return 0;
+  // The lathe has no tool up: a solid entity is cut wherever the tool is.
+  const bool lathe = NCACTION.ILATHE == 1 || CURMODE.ILATHXZ == 1;
+  if (!lathe && ud != "DN") return 0;
+  Eva ent{};
+  GETENT(static_cast<int16_t>(e), ent);
+  const int t = ENTTYP(ent);
+  if ((t != 2 && t != 3) || line_style(ent) == 2.0f) return 0;
+  n = rec - 1;
+  TPRECIO("R0", n, ir);
+  if (ir != 0) return 0;
+  const double x0 = RDWRTCMN.RWVAL[0], y0 = RDWRTCMN.RWVAL[1];
+  // Read again, so that the buffer holds the record asked about.
+  n = rec;
+  TPRECIO("R0", n, ir);
+  const double tol = std::max(0.002, 3 * output_unit());
+  if (!on_entity(ent, x0, y0, tol) || !on_entity(ent, x1, y1, tol)) return 0;
+  // A move along it, or a whole circle cut round from where it starts.
+  if (std::hypot(x1 - x0, y1 - y0) > tol) return e;
+  if (t != 3) return 0;
+  double a0 = arc_start(ent), a1 = arc_end(ent);
+  while (a1 <= a0) a1 += 6.283185307179586;
+  return a1 - a0 >= 6.283185307179586 - 1e-4 ? e : 0;
 }
 
 std::string program_name_of(std::string_view tmpname) {

@@ -365,9 +365,15 @@ struct Job {
       for (const Sub& s : subs)
         if (between(s.y, ye, yr) && d * s.xa > d * xap) xap = s.xa;
       if (interp(subs, yr, true, xi) && d * xi > d * xap) xap = xi;
+      // The next level's side begins just past the level cut, in stock: the return at the rapid
+      // rate ends as far back in the room that level cut, and the step between is fed. (Stored
+      // before the line along the level, as both are travelled: the path's solid lines stay in
+      // the order they are cut.)
+      const float yc = y[ui] - vy * t10;
+      line(xap, yc, xap, ye, 1.0f);
       line(e.xa, ye, xap, ye, 1.0f);
       const float rax = xap + d * away;
-      line(xap, ye, rax, yr, 2.0f);
+      line(xap, yc, rax, yr, 2.0f);
       line(rax, yr, rbx, yr, 2.0f);
       prev_xa = e.xa;
     } else {

@@ -95,6 +95,18 @@ inline std::vector<Word> words(const std::string& line) {
 }
 }  // namespace detail
 
+// A lathe's fed entry onto a cut's start: the rapids stop clear of the stock, and the last few
+// units, straight in along X or onto a face along Z, are fed. In the lathe plane only (on a mill a
+// feed in the plane is a cut).
+inline bool lathe_entry(const rs274::Move& m, const Piece& next, double tol) {
+  if (m.motion != 1 || m.plane != 18) return false;
+  if (std::hypot(m.x1 - next.x0, m.y1 - next.y0) > tol) return false;
+  const double len = std::hypot(m.x1 - m.x0, m.y1 - m.y0);
+  const bool radial_in = std::fabs(m.x1 - m.x0) <= tol && m.y1 < m.y0;
+  const bool axial = std::fabs(m.y1 - m.y0) <= tol;
+  return len > tol && len <= 5.0 && (radial_in || axial);
+}
+
 // The cutting moves (feed moves in the plane) trace the pieces in order.
 inline std::vector<std::string> traces(const std::vector<rs274::Move>& moves, const std::vector<Piece>& pieces,
                                        double tol) {
@@ -112,6 +124,7 @@ inline std::vector<std::string> traces(const std::vector<rs274::Move>& moves, co
       bad.push_back("the cuts end before " + piece);
       return bad;
     }
+    if (k + 1 < cuts.size() && lathe_entry(moves[cuts[k]], p, tol)) ++k;
     const rs274::Move& first = moves[cuts[k]];
     if (std::hypot(first.x0 - p.x0, first.y0 - p.y0) > tol)
       bad.push_back(piece + " is not cut from its start: " + detail::at(cuts[k], first));

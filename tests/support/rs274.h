@@ -23,6 +23,7 @@ struct Move {
   double cx = 0, cy = 0;
   int plane = 17;  // the plane selected when the move was made: 17 XY, 18 XZ, 19 YZ
   long block = -1;  // the N number of the program line that made it, -1 when it had none
+  double feed = 0;  // the feed rate in force (SET_FEED_RATE) when it was made
 };
 
 struct Result {
@@ -78,6 +79,7 @@ inline Result run(const std::filesystem::path& file) {
   // The plane decides which canonical axes are the arc's: XY by default.
   enum { XY, XZ, YZ } plane = XY;
   double px = 0, py = 0, pz = 0;  // X, Y, Z of the machine
+  double feed = 0;
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);) {
     if (line == "executing" || line.empty()) continue;
@@ -100,6 +102,10 @@ inline Result run(const std::filesystem::path& file) {
     }
     const std::string name = call.substr(0, open);
     const std::string args = call.substr(open + 1, call.size() - open - 2);
+    if (name == "SET_FEED_RATE") {
+      const auto v = detail::numbers(args);
+      if (!v.empty()) feed = v[0];
+    }
     if (name == "SELECT_PLANE")
       plane = args.find("XZ") != std::string::npos ? XZ : args.find("YZ") != std::string::npos ? YZ : XY;
     auto to_plane = [&](double X, double Y, double Z, double& a, double& b, double& c) {
@@ -118,6 +124,7 @@ inline Result run(const std::filesystem::path& file) {
       m.plane = plane == XZ ? 18 : plane == YZ ? 19 : 17;
       m.motion = name == "STRAIGHT_FEED" ? 1 : 0;
       m.block = block;
+      m.feed = feed;
       to_plane(px, py, pz, m.x0, m.y0, m.z0);
       px = v[0], py = v[1], pz = v[2];
       to_plane(px, py, pz, m.x1, m.y1, m.z1);
@@ -132,6 +139,7 @@ inline Result run(const std::filesystem::path& file) {
       m.x1 = v[0], m.y1 = v[1], m.cx = v[2], m.cy = v[3], m.z1 = v[5];
       m.motion = v[4] > 0 ? 3 : 2;
       m.block = block;
+      m.feed = feed;
       if (plane == XZ) {
         px = m.y1, py = m.z1, pz = m.x1;
       } else if (plane == YZ) {

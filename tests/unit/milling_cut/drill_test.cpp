@@ -354,9 +354,10 @@ TEST_F(Drill, ParameterWordsGoOnlyOnTheCycleTheyWereGivenFor) {
     std::vector<std::string> want;
   };
   const Case cases[] = {
+      // The plunge states the start lines' feed (F100 was the cycle's).
       {"the blank item after a drilled cycle",
        std::string(g81) + "\n@\nkey esc\ntype 8",
-       {"N30 G81 X5.000 Y5.000 Z-1.000 R2.000 F100.000", "N40 G00 X9.000 Y5.000", "N50 G01 X9.000 Y5.000 Z-1.000",
+       {"N30 G81 X5.000 Y5.000 Z-1.000 R2.000 F100.000", "N40 G00 X9.000 Y5.000", "N50 G01 X9.000 Y5.000 Z-1.000 F200",
         "N60 G00 X9.000 Y5.000 Z2.000"}},
       {"F1 at the blank item",
        "type 8\next f1\ntype 2\nkey enter\ntype 100\nkey enter",
@@ -449,7 +450,8 @@ TEST_F(Drill, IncrementalCyclesCountRFromTheStartAndTheDepthFromR) {
 TEST_F(Drill, ChangedCoordinatesOnlyAroundCycles) {
   // Words left out when they are what the controller holds, but never so that a cycle block names
   // no axis (refused by a controller), and never a height the tool does not stand at: after a
-  // cycle the tool is back up, not at the depth the cycle block named.
+  // cycle the tool is back up, not at the depth the cycle block named. The feed move after the
+  // cycle states the start lines' feed again (the cycle's F100 is the control's feed).
   struct Case {
     const char* name;
     int16_t abinc;
@@ -458,10 +460,10 @@ TEST_F(Drill, ChangedCoordinatesOnlyAroundCycles) {
   const Case cases[] = {
       {"absolute",
        1,
-       {"N30 G81 X5.000 Y5.000 Z-1.000 R2.000 F100.000", "N40 Z-1.000", "N50 G01 Z-1.000"}},
+       {"N30 G81 X5.000 Y5.000 Z-1.000 R2.000 F100.000", "N40 Z-1.000", "N50 G01 Z-1.000 F200"}},
       {"incremental",
        0,
-       {"N30 G81 X5.000 Y5.000 Z-3.000 R0.000 F100.000", "N40 Z-3.000", "N50 G01 Z-3.000"}},
+       {"N30 G81 X5.000 Y5.000 Z-3.000 R0.000 F100.000", "N40 Z-3.000", "N50 G01 Z-3.000 F200"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -535,8 +535,9 @@ TEST_F(JobStarts, LatheProfile) {
     const double tol = 0.001;
     bool cut_before = false, first = true;
     std::size_t first_cut = r.moves.size();
+    // The first cut of the drawing: a fed entry onto its start comes before it.
     for (std::size_t i = 0; i < r.moves.size(); ++i)
-      if (r.moves[i].motion != 0) {
+      if (r.moves[i].motion != 0 && !(!want.empty() && ncjudge::lathe_entry(r.moves[i], want[0], tol))) {
         first_cut = i;
         break;
       }

@@ -65,6 +65,7 @@ TEST_F(Output, ConversationalLinesAndArcs) {
   NCMOD.ISPEED = 1;
   ASSERT_EQ(cut(line(0, 0, 10, 20)), 0);
   NCMOD.ISPEED = 0;
+  // A rapid to where the tool stands moves nothing and writes nothing.
   ASSERT_EQ(cut(point(10, 20)), 0);
   NCMOD.ISPEED = 1;
   // Clockwise from (10, 20) about (10, 10) to (20, 10): the centre line (its centre words
@@ -74,10 +75,10 @@ TEST_F(Output, ConversationalLinesAndArcs) {
   // The start blocks first: the height, then the place in the plane.
   EXPECT_EQ(lines(),
             (std::vector<std::string>{"N10 L Z+0,000 R FMAX M", "N20 L X+0,000 Y+0,000 R FMAX M",
-                                      "N30 L X+10,000 Y+20,000 R F M", "N40 L X+10,000 Y+20,000 R FMAX M",
-                                      "N50 CC IX+0,000 IY-10,000", "N60 C X+20,000 Y+10,000 DR- R F M"}));
+                                      "N30 L X+10,000 Y+20,000 R F M", "N40 CC IX+0,000 IY-10,000",
+                                      "N50 C X+20,000 Y+10,000 DR- R F M"}));
   ASSERT_EQ(cut(arc(10, 10, 10, 0, 90, 1)), 0);
-  EXPECT_EQ(lines().back(), "N80 C X+10,000 Y+20,000 DR+ R F M");
+  EXPECT_EQ(lines().back(), "N70 C X+10,000 Y+20,000 DR+ R F M");
 }
 
 TEST_F(Output, ShippedConversationalFormat) {
