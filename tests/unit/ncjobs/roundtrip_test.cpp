@@ -76,6 +76,7 @@ const Format kFormats[] = {
      "reader: conversational lines are read as rapids, a circle's CC line as a move to its centre"},
     {7, "INDEXER.CFG", false, Reader::indexer, 1e-3, false, false, nullptr},
     {8, "CAM-1.CFG", true, Reader::no_g, 2.5e-3 + 1e-6, false, false, nullptr},
+    {8, "WIRE.CFG", true, Reader::no_g, 2.5e-4 + 1e-6, false, false, nullptr},  // no height
     {9, "WIRE.CFG", false, Reader::wire, 2.5e-4 + 1e-6, true, false, nullptr},
     {10, "CAM-1.CFG", true, Reader::no_g, 2.5e-3 + 1e-6, false, true, nullptr},
     {11, "CAM-1.CFG", true, Reader::rs274, 2.5e-3 + 1e-6, true, true, nullptr},
@@ -122,7 +123,8 @@ bool applies(const Format& f, Mode m) {
     case Mode::three_d_low:
     case Mode::three_d_high: return f.type != 8 && f.type != 9 && !(f.type == 13 && !f.made) && f.type != 16;
     // Increments are not displaced; a wire threaded where its start lines say is not moved by one.
-    case Mode::displaced: return f.type != 5 && f.type != 7 && f.type != 9 && !(f.type == 13 && !f.made);
+    case Mode::displaced:
+      return f.type != 5 && f.type != 7 && std::string(f.base) != "WIRE.CFG" && std::string(f.base) != "WIRE-CH.CFG";
   }
   return false;
 }
@@ -648,7 +650,8 @@ void RoundTrip::one(const Format& f, Mode mode, Go go, const Cycle& cycle, bool 
                            f.reader == Reader::separators || f.reader == Reader::wire;
   if (!(go == Go::drill && std::string(cycle.name) == "G87" && interpreted)) {
     double at[3] = {-37, -23, -7};
-    if (f.reader == Reader::wire) at[0] = at[1] = at[2] = 0;
+    // A format without a height places the wire (or the bender's) where its start lines say.
+    if (f.reader == Reader::wire || !height) at[0] = at[1] = at[2] = 0;
     if (go == Go::g92) at[0] = dx, at[1] = dy;  // the block says where the tool is
     if (incremental) at[0] = 0, at[1] = 0, at[2] = clear + dz;
     rs274::Result r;
@@ -826,7 +829,8 @@ TEST_F(RoundTrip, ThreeDPlungesAtTheChainsStartAndNeverLiftsDown) {
 // bender reaches each chain's start before it bends it.
 TEST_F(RoundTrip, TheStartRuleFollowsTheHeightNotTheFamily) {
   run_matching([](const Row& r) {
-    return (r.f->type == 8 || r.f->type == 11 || (r.f->type == 13 && r.f->made)) && r.m == Mode::shipped &&
+    return (r.f->type == 8 || r.f->type == 11 || (r.f->type == 13 && r.f->made)) &&
+           (r.m == Mode::shipped || r.m == Mode::changed_only) &&
            (r.g == Go::auto_zero || r.g == Go::auto_away || r.g == Go::point_move);
   });
 }
