@@ -22,7 +22,7 @@ using namespace ncjobs;
 
 namespace {
 enum class Mode { shipped, incremental, changed_only, modal, no_g, three_d_low, three_d_high, displaced };
-enum class Go { point_move, auto_zero, auto_away, cutall, drill, g53, g92, last_file, refused };
+enum class Go { point_move, auto_zero, auto_away, cutall, drill, g53, g92, last_file, refused, left_and_back };
 enum class Reader { rs274, no_g, separators, wire, convers, wordfmt, plotter, indexer };
 
 const char* name_of(Mode m) {
@@ -49,6 +49,7 @@ const char* name_of(Go g) {
     case Go::g92: return "G92 at the zero, then 5.AUTO";
     case Go::last_file: return "2.LAST FILE of a job of start lines, then 5.AUTO";
     case Go::refused: return "5.AUTO on a chain the format refuses";
+    case Go::left_and_back: return "3.POINT MOVE, the milling menus left and entered again, 9.CUTALL";
   }
   return "";
 }
@@ -138,7 +139,8 @@ bool applies(const Format& f, Mode m, Go g) {
     case Go::g92: return gcode(f) && !three_d;
     case Go::refused: return f.type == 5 && m == Mode::shipped;
     // The bender has no 9.CUTALL; the router's asks its routing words first (its own tests).
-    case Go::cutall: return f.type != 8 && f.type != 14;
+    case Go::cutall:
+    case Go::left_and_back: return f.type != 8 && f.type != 14;
     default: return true;
   }
 }
@@ -511,6 +513,10 @@ const char* reader_fault(const Format& f, Mode m, Go g) {
 // A fault of the output outside this table's mends that keeps a whole row off (the lead enables
 // it when the fault is mended).
 const char* row_fault(const Format& f, Mode m, Go g) {
+  (void)f, (void)m;
+  if (g == Go::left_and_back)
+    return "milling: on coming back the entity of the last record counts as cut though a point move only "
+           "reached it";
   if (g == Go::drill && m == Mode::incremental && f.cycles && !gcode(f))
     return "drill: an incremental cycle block of a control other than the G-code mills counts its R and Z "
            "as an absolute program does";
@@ -625,6 +631,18 @@ void RoundTrip::one(const Format& f, Mode mode, Go go, const Cycle& cycle, bool 
       want = zero.path;
       break;
     case Go::refused: chain(20, 0, 35, 0); break;
+    case Go::left_and_back: {
+      // The point move picks the outline's corner; the menus entered again (the job open) put
+      // the entity of the last record on the pick list, and 9.CUTALL is chosen there, then Esc.
+      EXPECT_EQ(point_move(40, 30), 0);
+      NCMOD2.IFIRSTNC = 1;
+      feed("type 9\ntype 1\nkey esc");
+      int16_t ir = -5;
+      MILLMAIN(ir);
+      want = zero.path;
+      either_way = true;
+      break;
+    }
   }
   script::queue().clear();
   const double clear = NCMOD.ZCLEAR, depth = three_d ? zdrawn : NCMOD.ZCUT;
@@ -729,8 +747,8 @@ void RoundTrip::one(const Format& f, Mode mode, Go go, const Cycle& cycle, bool 
 
 const Mode kModes[] = {Mode::shipped,  Mode::incremental,   Mode::changed_only,  Mode::modal,
                        Mode::no_g,     Mode::three_d_low,   Mode::three_d_high, Mode::displaced};
-const Go kGoes[] = {Go::point_move, Go::auto_zero, Go::auto_away, Go::cutall, Go::drill,
-                    Go::g53,        Go::g92,       Go::last_file, Go::refused};
+const Go kGoes[] = {Go::point_move, Go::auto_zero, Go::auto_away, Go::cutall,  Go::drill,
+                    Go::g53,        Go::g92,       Go::last_file, Go::refused, Go::left_and_back};
 
 struct Row {
   const Format* f;
@@ -842,16 +860,18 @@ TEST_F(RoundTrip, IncrementalRoutingStatesItsHeightAsAStep) {
 }
 
 // The rows whose read-back waits for READ CNC to read them (the controller's judge runs in the
-// table above).
+// table above); DRAFTMILL_READER_ROWS=1 runs them.
 TEST_F(RoundTrip, ReadBackOfWhatTheReaderCannotReadYet) {
-  GTEST_SKIP() << "reader: numbers one blank after their letter (WORDFMT), comma-separated lines, plotter "
+  if (!std::getenv("DRAFTMILL_READER_ROWS")) GTEST_SKIP() << "reader: numbers one blank after their letter (WORDFMT), comma-separated lines, plotter "
                   "commands, conversational lines, moves after G53 or G92 without G words, and incremental programs read from Z 0 "
                   "instead of the clearance";
   run_rows(4102, 60, 8, true);
 }
 
-// Rows kept off by a fault of the output this table does not mend.
+// Rows kept off by a fault of the output this table does not mend; DRAFTMILL_FAULTY_ROWS=1 runs
+// them.
 TEST_F(RoundTrip, RowsOfFaultsLeftToOtherWork) {
-  GTEST_SKIP() << "drill: incremental cycle blocks of the controls other than the G-code mills";
+  if (!std::getenv("DRAFTMILL_FAULTY_ROWS")) GTEST_SKIP() << "drill: incremental cycle blocks of the controls other than the G-code mills; milling: "
+                  "9.CUTALL after leaving the menus and coming back";
   run_rows(4103, 40, 8, false, true);
 }
