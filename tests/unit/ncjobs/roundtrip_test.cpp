@@ -875,3 +875,62 @@ TEST_F(RoundTrip, RowsOfFaultsLeftToOtherWork) {
                   "9.CUTALL after leaving the menus and coming back";
   run_rows(4103, 40, 8, false, true);
 }
+
+// The lathe: a turned profile (drawing X along the spindle, Y the radius) cut from the face, read
+// back: every piece fed along its length, no rapid through the part, the tool out of it at the end.
+TEST_F(RoundTrip, LatheProfileReadsBackAsDrawn) {
+  const std::vector<ncjudge::Piece> shaft = {{0, 0, 0, 10},     {0, 10, -2, 12},   {-2, 12, -20, 12},
+                                             {-20, 12, -20, 9}, {-20, 9, -24, 9},  {-24, 9, -24, 12},
+                                             {-24, 12, -35, 12}, {-35, 12, -35, 15}, {-35, 15, -60, 15}};
+  for (const int16_t inog : {int16_t{1}, int16_t{0}}) {
+    SCOPED_TRACE(inog == 1 ? "modal G words" : "G words on every block");
+    TearDown();
+    SetUp();
+    std::vector<Eva> d;
+    for (const auto& p : shaft)
+      d.push_back(line(static_cast<float>(p.x0), static_cast<float>(p.y0), static_cast<float>(p.x1),
+                       static_cast<float>(p.y1)));
+    draw(d);
+    view(-65, -5, 5, 20);
+    Format f{2, "LATHE.CFG", false, Reader::rs274, 2.5e-3 + 1e-6, true, false, nullptr};
+    start_job(format_file(f));
+    NCMOD2.INOG = inog;
+    EXPECT_EQ(chain(0, 5, 0, 9), 0);
+    const auto tap = finish();
+    const Drawn back = read_back(NCMOD.IABINC, NCMOD.IRLINT, static_cast<int>(shaft.size()) + 1);
+    std::vector<std::string> bad;
+    const double tol = 0.01;
+    for (std::size_t n = 0; n < shaft.size(); ++n)
+      for (const auto& s : judge_detail::samples(shaft[n], 8)) {
+        bool cut = false;
+        for (const auto& m : back.moves)
+          if (m.motion == 1)
+            for (const auto& q : judge_detail::samples(m, 64))
+              cut = cut || std::hypot(q.x - s.x, q.y - s.y) <= tol + std::hypot(m.x1 - m.x0, m.y1 - m.y0) / 64;
+        if (!cut) {
+          bad.push_back("piece " + std::to_string(n + 1) + " is not fed along");
+          break;
+        }
+      }
+    // A rapid never runs inside the finished part's outline (below its radius along its length).
+    for (std::size_t i = 0; i < back.moves.size(); ++i) {
+      const rs274::Move& m = back.moves[i];
+      if (m.motion != 0) continue;
+      for (const auto& q : judge_detail::samples(m, 50)) {
+        double r = -1;
+        for (const auto& p : shaft) {
+          const double lo = std::min(p.x0, p.x1), hi = std::max(p.x0, p.x1);
+          if (q.x < lo || q.x > hi) continue;
+          r = std::max(r, hi - lo < 1e-9 ? std::max(p.y0, p.y1) : p.y0 + (p.y1 - p.y0) * (q.x - p.x0) / (p.x1 - p.x0));
+        }
+        if (q.x < -tol && q.x > -60 + tol && q.y < r - tol) {
+          bad.push_back("a rapid through the part: " + judge_detail::at(i, m));
+          break;
+        }
+      }
+    }
+    if (back.moves.empty()) bad.push_back("nothing was read back");
+    EXPECT_TRUE(bad.empty()) << (bad.empty() ? "" : bad[0]) << "\nin\n" << ncjudge::text(tap) << "read back as\n"
+                             << text(back);
+  }
+}
