@@ -138,20 +138,26 @@ bool pick_entity(int16_t& IRETCOD) {
 }
 
 // Where the travel along a line or arc begins (the opposite end of the one the move goes to).
-bool travel_start(const Eva& e, int16_t type, float& x, float& y) {
+bool travel_start(const Eva& e, int16_t type, float& x, float& y, float& z) {
   const bool fwd = fld::nint16(direction(e)) == 1;
   if (type == ENT_LINE) {
     x = fwd ? line_x1(e) : line_x2(e);
     y = fwd ? line_y1(e) : line_y2(e);
+    z = fwd ? line_z1(e) : line_z2(e);
     return true;
   }
   if (type == ENT_ARC) {
     const double a = fwd ? arc_start(e) : arc_end(e);
     x = static_cast<float>(arc_cx(e) + arc_radius(e) * std::cos(a));
     y = static_cast<float>(arc_cy(e) + arc_radius(e) * std::sin(a));
+    z = arc_cz(e);
     return true;
   }
   return false;
+}
+bool travel_start(const Eva& e, int16_t type, float& x, float& y) {
+  float z = 0.0f;
+  return travel_start(e, type, x, y, z);
 }
 
 bool far_from_tool(float x, float y) {
@@ -171,8 +177,13 @@ int16_t tool_at_rate(const char* state, int16_t rate) {
   return st;
 }
 
-// The tool up to the clearance at the rapid rate.
+// The tool up to the clearance at the rapid rate. A tool above it (a 3-D chain drawn higher) stays
+// where it is: a lift never takes the tool down towards what it has just cut.
 bool lift(int16_t& IRETCOD) {
+  if (MOVDATA.ZLAST >= NCMOD.ZCLEAR) {
+    nc::set(NCSTATE.TOOLUD, "UP");
+    return true;
+  }
   const int16_t st = tool_at_rate("UP", 0);
   if (st != ST_DONE) IRETCOD = st;
   return st == ST_DONE;
@@ -305,24 +316,44 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
       // A cut that starts away from the tool (the first entity of a chain, or one past a gap)
       // goes there at the clearance and plunges there: fed straight at depth it would cut
       // through the part to the entity's end.
-      float sx = 0.0f, sy = 0.0f;
-      if (travel_start(eva, type, sx, sy) && far_from_tool(sx, sy)) {
+      float sx = 0.0f, sy = 0.0f, sz = 0.0f;
+      const bool has_start = travel_start(eva, type, sx, sy, sz);
+      if (has_start && far_from_tool(sx, sy)) {
         if (MOVDATA.ZLAST < NCMOD.ZCLEAR || ud == "DN") {
           if (!lift(IRETCOD)) return;
         }
         if (!rapid_to(sx, sy, IRETCOD)) return;
         ud = "UP";
       }
-      if (ud == "UP" || (router && MOVDATA.ZLAST > NCMOD.ZCUT)) tool_at_rate("DN", 1);
+      // In 3-D the cut's height is the entity's own: the tool goes to its start's height where it
+      // stands, before the cut, and does not slope down to the entity's end.
+      const bool three_d = NCSTATE.IZ3D == 1 && has_start;
+      if (three_d && std::fabs(MOVDATA.ZLAST - sz) > 1e-6f) {
+        NCMOD.ZCURRENT = sz;
+        tool_at_rate("DN", 1);
+      } else if (!three_d && (ud == "UP" || (router && MOVDATA.ZLAST > NCMOD.ZCUT))) {
+        tool_at_rate("DN", 1);
+      }
       // A cut at depth in rapid mode is asked about, as the tool-down command asks.
-      // The wire machines have no tool up: every solid entity is a cut.
+      // The wire machines have no tool up: every solid entity is a cut; so is every solid entity
+      // in 3-D, at whatever height it was drawn.
       const bool wire = NCACTION.IHANSVED == 1 || NCACTION.ICHARMIL == 1;
-      if (NCMOD.ISPEED == 0 && (MOVDATA.ZLAST < NCMOD.ZCLEAR || wire) && !toolmove::ask_feed_rate(IRETCOD))
+      if (NCMOD.ISPEED == 0 && (MOVDATA.ZLAST < NCMOD.ZCLEAR || wire || three_d) &&
+          !toolmove::ask_feed_rate(IRETCOD))
         return;
     } else if (line_style(eva) == 2.0f && !router) {
-      tool_at_rate("UP", 0);
+      int16_t st = ST_DONE;
+      lift(st);
     }
     if (router) NCFILE.ADDSTR = words;
+  }
+
+  // The bending machine has no tool to raise: it goes to a cut that starts away from where it
+  // stands in the feed-only mode, so that the bend is made from the entity's own start (an arc's
+  // centre is counted from there).
+  if (ACT == 'Y' && NCACTION.IBENDER == 1 && line_style(eva) == 1.0f) {
+    float sx = 0.0f, sy = 0.0f;
+    if (travel_start(eva, type, sx, sy) && far_from_tool(sx, sy) && !rapid_to(sx, sy, IRETCOD)) return;
   }
 
   // On the lathe a solid entity is a cut whatever the tool's position (there is no tool up).

@@ -74,6 +74,8 @@ bool runs_from_anywhere() {
   const int16_t t = type_nearest(e);
   if (t == 0) return MOVDATA.ICODE == 53 || is_cycle(MOVDATA.ICODE);
   if (t != 1 && t != 21 && t != 2 && t != 22) return false;
+  // The bending machine works the wire at any height: its solid line is a bend from the start.
+  if (NCACTION.IBENDER == 1 && (t == 2 || t == 22) && line_style(e) != 2.0f) return false;
   const bool rapid = NCMOD.ISPEED == 0 || ((t == 2 || t == 22) && line_style(e) == 2.0f);
   return rapid && NCSTATE.IZ3D == 0 && NCMOD.ZCURRENT >= NCMOD.ZCLEAR;
 }
@@ -150,10 +152,16 @@ bool gcode_mill() {
 
 bool lathe_output() { return NCACTION.ILATHE == 1; }
 
+bool format_has_height() { return NCMOD.ZCLEAR != 0.0f || NCMOD.ZCUT != 0.0f; }
+
+// Whether the program takes the tool up follows the job's height, not the machine family alone:
+// a wire, bending or plotter format with a clearance or a depth moves Z like a mill. The mills
+// have their Z axis whatever the numbers.
 bool clearance_output() {
   const NcActionRec& A = NCACTION;
-  return A.ILATHE == 0 && CURMODE.ILATHXZ == 0 && A.IHANSVED == 0 && A.ICHARMIL == 0 && A.IAGIE == 0 &&
-         A.IBENDER == 0 && A.IHPGL == 0 && !agie15();
+  if (A.ILATHE != 0 || CURMODE.ILATHXZ != 0 || agie15()) return false;
+  const bool no_z_family = A.IHANSVED != 0 || A.ICHARMIL != 0 || A.IAGIE != 0 || A.IBENDER != 0 || A.IHPGL != 0;
+  return !no_z_family || format_has_height();
 }
 
 void set_height_stated(bool stated) {

@@ -130,7 +130,23 @@ void PNTMOVE(std::string_view MODE, int16_t& IRETCOD) {
     }
     RDWRTCMN.IRWPNTR = NCSTATE.ISRCENT;
     NCFILE.CUTEVA = move;
-    NCMOVE(IRETCOD);
+    if (!ramp && NCSTATE.IZ3D == 1 && std::fabs(z - MOVDATA.ZLAST) > 1e-6f) {
+      // In 3-D the point's own height is the target: the tool goes across at the higher of the
+      // two heights and only then up or down (at the feed into the stock), never slanting
+      // through what lies between.
+      NCSTATE.IZ3D = 0;
+      if (z > MOVDATA.ZLAST) nc::z_move(z, NCMOD.ISPEED, IRETCOD);
+      NCMOD.ZCURRENT = MOVDATA.ZLAST;
+      if (IRETCOD == ST_DONE) {
+        NCFILE.CUTEVA = move;
+        NCMOVE(IRETCOD);
+      }
+      if (IRETCOD == ST_DONE && z < MOVDATA.ZLAST)
+        nc::z_move(z, z < NCMOD.ZCLEAR ? int16_t{1} : NCMOD.ISPEED, IRETCOD);
+      NCSTATE.IZ3D = 1;
+    } else {
+      NCMOVE(IRETCOD);
+    }
   }
   if (IRETCOD == ST_DONE) PICKLIST(PL_CLEAR, 0, 0.0f, 0.0f);
   NCACTION.IMILLATH = 0;
@@ -235,7 +251,10 @@ void CLEARPASS(int16_t& IRETCOD) {
     set_type(approach, ENT_LINE);
     line_style(approach) = 2.0f;
     direction(approach) = 1.0f;
-    if (answer == 'Y') {
+    // A tool above the clearance (a 3-D chain drawn higher) is not taken down to it.
+    if (answer == 'Y' && MOVDATA.ZLAST >= NCMOD.ZCLEAR) {
+      nc::set(NCSTATE.TOOLUD, "UP");
+    } else if (answer == 'Y') {
       toolmove::set_tool("UP");
       NCMOD.ISPEED = 0;
       ZMOVE(IRETCOD);

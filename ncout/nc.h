@@ -103,9 +103,12 @@ void z_word_only(bool on);
 bool height_word_only();
 // True for the G-code mill formats (a Z axis that the program must take to the clearance).
 bool gcode_mill();
+// True when the job has a clearance height or a cutting depth (the format's, or set since).
+bool format_has_height();
 // True for every output whose program takes the tool to a clearance height before it moves in
-// the plane (every one but the lathe, the wire machines, the bender and the plotter, whose start
-// lines place the pen).
+// the plane and lifts it there at its end: the mills, and the wire, bending and plotter formats
+// when the job has a height (the shipped ones have none: their start lines place the wire or the
+// pen). Not the lathe, whose height is the radius.
 bool clearance_output();
 // True for the lathe output (X as the radius or diameter, Z along the spindle).
 bool lathe_output();

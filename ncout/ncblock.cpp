@@ -360,12 +360,20 @@ void format_block(bool text, int16_t& IRETCOD) {
     return V.IVALLST[i] != NC_NOVALUE && wiv[i] == V.IVALLST[i] && !slot[i].empty() && g_letters[i] == slot[i][0];
   };
   g_words = 0;
+  // In the separator types a word's axis is its place: a word left out before one written keeps
+  // its place as an empty field, so that the next value is not read as this axis.
+  const bool positional = NCMOD2.INOG == 3 || NCMOD2.INOG == 11;
+  std::string places;  // the letters of words left out since the last one written
   for (int k = 1; text && k <= numval; ++k) {
     std::size_t i = static_cast<std::size_t>(k - 1);
-    if (g_z_only && i != height) continue;
-    if (changed_only && unchanged(i) && !(all_unchanged && i == height)) continue;
+    if ((g_z_only && i != height) || (changed_only && unchanged(i) && !(all_unchanged && i == height))) {
+      if (positional) places += slot[i];
+      continue;
+    }
     // Only a word that moves its axis counts: a rapid or feed of none moves nothing.
     if (!stays(i)) ++g_words;
+    out += places;
+    places.clear();
     std::string num = number_field(wval[i], wiv[i], d);
     if (num.empty()) {
       IRETCOD = ST_FAILED;

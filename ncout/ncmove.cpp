@@ -38,9 +38,15 @@ void ENT2MOVE(const Eva& EVA, int16_t IPARLL, int16_t& IRETCOD) {
   // The routing machine's rapid blocks always carry their Z word. A tool already at the cut
   // depth stays there; one above it keeps its height, so that a rapid to the start of a cut
   // never runs at depth through the panel.
+  // An incremental program states it as the step it is (zero where the height stays): a far
+  // height to count from would be a step no field holds.
+  bool force_z = false;
   if (NCACTION.IMORBID == 1 && M.ISPEED == 0) {
     if (V.ZLAST <= M.ZCUT + 0.0005f) M.ZCURRENT = M.ZCUT;
-    V.ZLAST = -50000.0f;
+    if (M.IABINC == 0)
+      force_z = true;
+    else
+      V.ZLAST = -50000.0f;
   }
   if (t == 1 || t == 21) {
     const double x = point_x(EVA), y = point_y(EVA);
@@ -70,7 +76,7 @@ void ENT2MOVE(const Eva& EVA, int16_t IPARLL, int16_t& IRETCOD) {
       val(2) = static_cast<float>(std::sqrt(x * x + y * y));
     }
     V.NUMVAL = 2;
-    if (M.ZCURRENT != V.ZLAST && !lathe_mode()) V.NUMVAL = 3;
+    if ((M.ZCURRENT != V.ZLAST || force_z) && !lathe_mode()) V.NUMVAL = 3;
     V.TCODE = 'G';
     V.ICODE = M.ISPEED;
   } else if (t == 2 || t == 22) {
@@ -87,6 +93,7 @@ void ENT2MOVE(const Eva& EVA, int16_t IPARLL, int16_t& IRETCOD) {
       NCMOD2.IDEPTH = 1;
       if (!lathe_mode()) V.NUMVAL = 3;
     }
+    if (force_z && !lathe_mode()) V.NUMVAL = 3;
     if (M.IABINC == 1) {
       val(1) = static_cast<float>(tx - M.XABSOR + M.XTOOLDIS);
       val(2) = static_cast<float>(ty - M.YABSOR + M.YTOOLDIS);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "machining/chaincut.h"
 #include "machining/drill.h"
 #include "machining/millmenu.h"
+#include "machining/ncconv.h"
 #include "ncout/nc.h"
 #include "machining/toolmove.h"
 #include "platform/fields.h"
@@ -47,6 +50,109 @@ inline const MillFormat kMillFormats[] = {{"CAM-1.CFG", 360, 0.001}, {"MILLINCH.
 // The rules' tolerance for a format: an arc block's start, end and centre are each rounded to the
 // last digit, so its two radii agree within two and a half units.
 inline double rules_tol(const MillFormat& f) { return 2.5 * f.unit + 1e-6; }
+
+constexpr double kOutlinePi = 3.14159265358979323846;
+
+// The outline from the program zero (counter-clockwise, its right end a half circle) and the
+// same outline moved away from it; the holes inside the first.
+struct Outline {
+  std::vector<Eva> recs;
+  std::vector<ncjudge::Piece> path;
+};
+// Without arcs (for a control that cannot tell their sense) the right end is a straight side.
+inline Outline outline(double x0, double y0, bool diagonal, bool arcs = true) {
+  Outline o;
+  const float fx = static_cast<float>(x0), fy = static_cast<float>(y0);
+  o.recs = {line(fx, fy, fx + 40, fy),
+            arcs ? arc(fx + 40, fy + 15, 15, static_cast<float>(-kOutlinePi / 2), static_cast<float>(kOutlinePi / 2), 1.0f)
+                 : line(fx + 40, fy, fx + 40, fy + 30),
+            diagonal ? line(fx + 40, fy + 30, fx, fy + 20) : line(fx + 40, fy + 30, fx, fy + 30),
+            diagonal ? line(fx, fy + 20, fx, fy) : line(fx, fy + 30, fx, fy)};
+  o.path = {{x0, y0, x0 + 40, y0},
+            arcs ? ncjudge::Piece{x0 + 40, y0, x0 + 40, y0 + 30, true, x0 + 40, y0 + 15, 1}
+                 : ncjudge::Piece{x0 + 40, y0, x0 + 40, y0 + 30},
+            {x0 + 40, y0 + 30, x0, y0 + 30},
+            {x0, y0 + 30, x0, y0}};
+  return o;
+}
+
+inline bool has_axis_word(const std::string& line, char letter) {
+  for (const auto& w : ncjudge::detail::words(line))
+    if (w.letter == letter) return true;
+  return false;
+}
+
+// A block of one motion word and nothing else: the control only changes its mode.
+inline bool motion_word_alone(const std::string& line) {
+  const auto w = ncjudge::detail::words(line);
+  return w.size() == 1 && w[0].letter == 'G' && w[0].value >= 0 && w[0].value <= 3 &&
+         w[0].value == std::floor(w[0].value);
+}
+
+// The program as the interpreter takes it from a start it cannot know: a line after the start
+// lines (in the units they set) puts the machine there. A control without G words runs every block at its one
+// rate: the interpreter gets a G01 in front of each block that moves.
+inline std::vector<std::string> for_rs274(const std::vector<std::string>& tap, std::size_t start_lines,
+                                   const double start[3], bool no_g) {
+  std::vector<std::string> out;
+  char pre[120];
+  std::snprintf(pre, sizeof pre, "G90 G00 X%.4f Y%.4f Z%.4f", start[0], start[1], start[2]);
+  for (std::size_t k = 0; k < tap.size(); ++k) {
+    const std::string& l = tap[k];
+    if (k == start_lines) out.push_back(pre);
+    std::string t = l;
+    if (no_g && (has_axis_word(t, 'X') || has_axis_word(t, 'Y') || has_axis_word(t, 'Z'))) {
+      bool g = false;
+      for (const auto& w : ncjudge::detail::words(t)) g = g || w.letter == 'G';
+      if (!g) {
+        // After the block number, which must come first.
+        std::size_t n = 0;
+        if (!t.empty() && (t[0] == 'N' || t[0] == 'n')) {
+          n = 1;
+          while (n < t.size() && std::isdigit(static_cast<unsigned char>(t[n]))) ++n;
+          while (n < t.size() && t[n] == ' ') ++n;
+        }
+        t.insert(n, "G01 ");
+      }
+    }
+    out.push_back(t);
+  }
+  return out;
+}
+
+// A wire program as the interpreter reads it: absolute arc centres (G90.1), the pause word as
+// M00, and numbers without a point (WIRE-CH's, four implied decimals) with their point put in.
+inline std::vector<std::string> wire_for_rs274(const std::vector<std::string>& tap) {
+  std::vector<std::string> out;
+  const bool implied = NCMOD.IRLINT >= 10;
+  const double div = std::pow(10.0, NCMOD.IRLINT - 8);
+  for (const std::string& l : tap) {
+    std::string t = l;
+    const auto p = t.find("Pause");
+    if (p != std::string::npos) t.replace(p, 5, "M00");
+    if (implied && t != "%") {
+      std::string u;
+      for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        u += c;
+        if (std::string("XYIJ").find(c) == std::string::npos) continue;
+        std::size_t j = i + 1;
+        std::string num;
+        if (j < t.size() && (t[j] == '-' || t[j] == '+')) num += t[j++];
+        while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) num += t[j++];
+        if (num.find_first_of("0123456789") == std::string::npos || (j < t.size() && t[j] == '.')) continue;
+        char b[40];
+        std::snprintf(b, sizeof b, "%.4f ", std::strtod(num.c_str(), nullptr) / div);
+        u += b;
+        i = j - 1;
+      }
+      t = u;
+    }
+    out.push_back(t);
+    if (t == "%" && out.size() == 1) out.push_back("G90.1");
+  }
+  return out;
+}
 
 class JobTest : public ::testing::Test {
  protected:
@@ -172,6 +278,41 @@ class JobTest : public ::testing::Test {
     ZMOVE(ir);
     script::queue().clear();
     return ir;
+  }
+
+  int16_t option_block(const char* item, float x, float y) {
+    feed(std::string("type ") + item);
+    pick(x, y);
+    feed("key esc");
+    int16_t ir = -5;
+    MILLOPTS(ir);
+    return ir == ST_BACK ? 0 : ir;  // Esc leaves the menu
+  }
+  // 5.AUTO: the first piece, its direction, "]" for the whole chain; the routing parameters
+  // (asked first) kept, a rate question answered 1.FEED MODE, a refusal's message taken.
+  int16_t chain(float px, float py, float dx, float dy) {
+    if (NCACTION.IMORBID == 1) feed("key esc");
+    pick(px, py);
+    pick(dx, dy);
+    feed("key 93\ntype 1\nkey enter");
+    int16_t ir = -5;
+    CHAINCUT("auto", ir);
+    script::queue().clear();  // answers nothing asked for
+    return ir;
+  }
+  int16_t cut_all() {
+    feed("type 1");  // go to the clearance between passes
+    int16_t ir = -5;
+    CLEARPASS(ir);
+    return ir;
+  }
+  // A new job; the word-format writer started as the format menu starts it.
+  void start(const char* cfg) {
+    open_job(cfg);
+    if (NCACTION.IDYNAMIT == 1) {
+      int16_t st = ST_FAILED;
+      NCCONV(st);
+    }
   }
 
   // The finished program through the interpreter, judged; the moves for further checks.

@@ -94,27 +94,6 @@ TEST_F(WireRouter, RouterLiftsOverADashedEntityAndAtTheEnd) {
   EXPECT_GE(z, NCMOD.ZCLEAR - 0.001) << "the job ends with the tool down\n" << ncjudge::text(tap);
 }
 
-namespace {
-// WIRE's program as the interpreter reads it: its arc centres are absolute (I, J the centre
-// itself), which the interpreter takes with G90.1, and its "Pause" line is the program stop M00.
-// Nothing else is changed.
-std::vector<std::string> wire_for_rs274(const std::vector<std::string>& tap) {
-  std::vector<std::string> out;
-  bool first = true;
-  for (const std::string& l : tap) {
-    std::string t = l;
-    const auto p = t.find("Pause");
-    if (p != std::string::npos) t.replace(p, 5, "M00");
-    out.push_back(t);
-    if (first && t == "%") {
-      out.push_back("G90.1");
-      first = false;
-    }
-  }
-  return out;
-}
-}  // namespace
-
 TEST_F(WireRouter, WireJobFromANewJobCutsTheContourAtTheFeed) {
   // A new job starts in rapid mode: the first cut asks for the rate (1.FEED MODE), and the wire
   // then cuts the contour (an arc of a half circle in its quarters) from its start.
