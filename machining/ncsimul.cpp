@@ -824,10 +824,16 @@ static bool read_words(const std::string& raw, NcText<79>& LINE, Reading& rd) {
       if (std::isnan(rd.values[k])) rd.values[k] = 0.0f;
   }
   if (ncread::last_unreadable()) return left_out();
-  if (without_g && ir == 0 && rd.slot != 0 && !arc_sense_without_g(rd, centre_given)) return left_out();
+  // A drilling cycle, G53 or G92 is written with its own G word in these types too: that line is
+  // read as its code says.
+  bool own_code = false;
+  for (const ncread::GWord& w : gw)
+    if (w.sub < 0 && (cycle_code(w.num) || w.num == 53 || w.num == 92) && w.num == rd.code) own_code = true;
+  if (without_g && ir == 0 && rd.slot != 0 && !own_code && !arc_sense_without_g(rd, centre_given))
+    return left_out();
   if (!cycle_code(rd.code)) rd.in_cycle = false;
   if (ir == -1 || rd.slot == 0 || !plotted_code(rd.code)) return false;
-  if (cycle_code(rd.code) && NCACTION.ILATHE == 0 && NCMOD2.INOG <= 1) {
+  if (cycle_code(rd.code) && NCACTION.ILATHE == 0 && (NCMOD2.INOG <= 1 || own_code)) {
     // Holes of another plane drill along X or Y from levels the plotter does not draw.
     if (rd.plane != 17) return left_out();
     first_move(rd);
