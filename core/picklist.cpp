@@ -112,6 +112,8 @@ void hide_entry(int16_t n, const Eva& eva, bool square, bool redraw) {
 namespace pick {
 int32_t capacity() { return store::pick_capacity(); }
 
+bool gone(int16_t n) { return n < 1 || n > ENTDAT.NUMENT; }
+
 bool append_ptr(int16_t n) {
   if (SLCTPTR.NUMPTR < 0) SLCTPTR.NUMPTR = 0;
   if (SLCTPTR.NUMPTR >= MAXPTRS) {
