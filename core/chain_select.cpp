@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/chain.h"
@@ -70,16 +71,12 @@ void unmark_chain(int16_t n0) {
 }
 
 // The operator may delete the last entity ('.') at any prompt of the selection, and that may be
-// one the chain already holds: its record keeps no ends to travel by. Delete-last takes the
-// highest record number, so such an entity now stands above the count of entities, and no
-// record needs reading to find it (records above 1000 cost a transfer each). The position in
-// the selection list of the first entity of the chain (entries after n0) that is gone, 0 when
-// every one still stands.
+// one the chain already holds: its record keeps no ends to travel by. It is found by its number
+// alone (records above 1000 cost a transfer each). The position in the selection list of the
+// first entity of the chain (entries after n0) that is gone, 0 when every one still stands.
 int16_t first_gone(int16_t n0) {
-  for (int16_t k = static_cast<int16_t>(n0 + 1); k <= std::min(SLCTPTR.NUMPTR, MAXPTRS); ++k) {
-    const int16_t ent = SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)];
-    if (ent < 1 || ent > ENTDAT.NUMENT) return k;
-  }
+  for (int16_t k = static_cast<int16_t>(n0 + 1); k <= std::min(SLCTPTR.NUMPTR, MAXPTRS); ++k)
+    if (pick::gone(SLCTPTR.IPTRS[static_cast<std::size_t>(k - 1)])) return k;
   return 0;
 }
 
@@ -95,6 +92,48 @@ void cut_back(int16_t n0, int16_t k0, int16_t gone, float& px, float& py, float&
   float sx, sy, sz;
   ENTEND(e, sx, sy, sz, px, py, pz);
 }
+
+// The direction arrow on the first entity while further entities are picked. It is an
+// exclusive-or figure, so it stands on the screen only while the cursor waits (the cursor shows
+// it and takes it off): the picks' highlights, the walk and the list's redraws between the
+// prompts, and an entity erased by the point key under it, would otherwise overwrite its
+// pixels and leave them changed when it goes. An arrow whose entity was deleted shows no more.
+struct ChainArrow {
+  int16_t first = 0;
+  float x = 0.0f, y = 0.0f;  // the direction point
+};
+ChainArrow g_arrow;
+
+void chain_arrow(int16_t mode) {
+  if (mode == 0 || pick::gone(g_arrow.first)) {
+    CURTRACK(0.0f, 0.0f, 0);
+    return;
+  }
+  // The arrow is drawn on the current entity: for the time of the drawing that is the first.
+  const int16_t current = SLCTPTR.ICURSLCT;
+  SLCTPTR.ICURSLCT = g_arrow.first;
+  CURTRACK(g_arrow.x, g_arrow.y, 2);
+  SLCTPTR.ICURSLCT = current;
+}
+
+// The arrow stands for the prompts of one chain and never outlives the selection.
+class ArrowStands {
+ public:
+  ArrowStands(int16_t first, float x, float y) {
+    g_arrow = {first, x, y};
+    CURTRACK(0.0f, 0.0f, 0);  // from here on the cursor shows it
+    was_ = cursor::set_standing(chain_arrow);
+  }
+  ~ArrowStands() {
+    cursor::set_standing(was_);
+    CURTRACK(0.0f, 0.0f, 0);
+  }
+  ArrowStands(const ArrowStands&) = delete;
+  ArrowStands& operator=(const ArrowStands&) = delete;
+
+ private:
+  cursor::Standing was_ = nullptr;
+};
 }  // namespace
 
 void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int16_t& ISIDE,
@@ -175,9 +214,11 @@ void CHAINSEL(std::string_view ROLE, std::string_view PROMPT, int16_t KEEP, int1
     orient_first(first, cutall, x, y, eva, sx, sy, sz, px, py, pz);
 
     bool confirm = false;
+    std::optional<ArrowStands> arrow;
     if (direction_role) {
       CURTRACK(x, y, 1);
       ISIDE = chain::side_of(eva, x, y);
+      arrow.emplace(first, x, y);
     }
     // A first entity that closes on itself (a full circle) is the whole chain, whatever the
     // role: an island or a tool drawn as one circle is as closed as one picked with a direction,

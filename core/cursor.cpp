@@ -120,6 +120,14 @@ void hold_inside(float& px, float& py) {
   py = std::fmax(5.0f, std::fmin(py, h - 5.0f));
 }
 
+static Standing g_standing = nullptr;
+
+Standing set_standing(Standing figure) {
+  const Standing was = g_standing;
+  g_standing = figure;
+  return was;
+}
+
 float mouse_step(float d) {
   if (d == 0.0f) return 0.0f;
   const double f = CURSTAT.MOUSPCTG * 6.0 / 100.0;
@@ -202,6 +210,12 @@ struct CursorCall {
   float figure_x = 0.0f, figure_y = 0.0f;  // where the figure was drawn when the call started
   bool shown = false;  // no read-out written yet in this call
   bool done = false;
+  // The caller's standing figure as the call found it: what the call shows it takes off.
+  cursor::Standing standing_figure = cursor::g_standing;
+
+  void standing(int16_t mode) const {
+    if (standing_figure != nullptr) standing_figure(mode);
+  }
 
   // The cursor where the last call left it, the prompt kept for the end of the call and handed
   // to the prompt hook, and the devices the call reads.
@@ -245,6 +259,8 @@ struct CursorCall {
       PROMPT.fill(' ');
       show_prompt(std::string(saved, PROMPT_LEN));
     }
+    // The caller's figure lies over the bar, the call's own over both.
+    standing(1);
     CURSDAT.IPIXX = static_cast<int16_t>(fld::nint16(px) + CURMODE.IXMENADD);
     CURSDAT.IPIXY = fld::nint16(py);
     animate = (CURMODE.IBOX != 0 || CURMODE.IARROW != 0) && CONFIG.ISCRN != scr::MODE_CGA;
@@ -350,6 +366,7 @@ struct CursorCall {
           break;
         }
         if (!animate) BOXCURS(0);
+        standing(0);
         REDRAW(0);
         std::memcpy(PROMPT.data(), saved, PROMPT_LEN);
         view_world(px, py, X, Y);
@@ -362,13 +379,17 @@ struct CursorCall {
         // So does a moving figure: the erased entity and the bar laid again would otherwise
         // take its flipped pixels for their own, and they would stay when it goes.
         // A figure that does not follow the cursor stands again where it was drawn.
+        // The caller's figure too, and it comes back only if what it stands on is still there
+        // (its own affair). Each comes off in the reverse order of its drawing.
         const bool bar = g_bar.held();
         const bool figure = CURMODE.IBOX != 0 || CURMODE.IARROW != 0;
         if (!animate) BOXCURS(0);
         if (figure) feedback(X, Y, 0);
+        standing(0);
         if (bar) g_bar.put_back();
         DELLAST();
         if (bar) show_prompt(std::string(saved, PROMPT_LEN));
+        standing(1);
         if (figure) feedback(animate ? X : figure_x, animate ? Y : figure_y, 1);
         if (!animate) BOXCURS(1);
         break;
@@ -465,6 +486,7 @@ struct CursorCall {
       CURMODE.IBOX = 0;
       CURMODE.IARROW = 0;
     }
+    standing(0);
     CURSDAT.IPIXX = static_cast<int16_t>(fld::nint16(px) + CURMODE.IXMENADD);
     CURSDAT.IPIXY = fld::nint16(py);
     CURSDAT.CURPX = px;

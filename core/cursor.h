@@ -56,4 +56,12 @@ std::string readout(const char* label, float value);
 void hold_inside(float& px, float& py);
 // Mouse motion of d tenths of counts as cursor pixels at the mouse speed MOUSPCTG.
 float mouse_step(float d);
+// A figure the caller keeps on the screen while the cursor asks for its points (the chain's
+// direction arrow), drawn by exclusive-or: figure(1) shows it, figure(0) takes it off. The
+// cursor shows it when a call starts and takes it off when the call ends, so that nothing the
+// caller draws between the calls (picked entities, the list's redraws) lands on its pixels; and
+// takes it off while the point key erases the last entity. nullptr: none. Returns the one it
+// replaces.
+using Standing = void (*)(int16_t mode);
+Standing set_standing(Standing figure);
 }  // namespace cursor

@@ -3,6 +3,7 @@
 // behind the entity slots, five 12-byte shares of six words to a 60-byte slot.
 #include "core/picklist.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -111,6 +112,20 @@ void hide_entry(int16_t n, const Eva& eva, bool square, bool redraw) {
 
 namespace pick {
 int32_t capacity() { return store::pick_capacity(); }
+
+bool gone(int16_t n) { return n < 1 || n > ENTDAT.NUMENT; }
+
+int16_t drop_gone() {
+  const int16_t count = std::min(SLCTPTR.NUMPTR, MAXPTRS);
+  int16_t kept = 0;
+  for (int16_t k = 0; k < count; ++k) {
+    const int16_t n = SLCTPTR.IPTRS[static_cast<std::size_t>(k)];
+    if (!gone(n)) SLCTPTR.IPTRS[static_cast<std::size_t>(kept++)] = n;
+  }
+  if (count <= 0) return 0;
+  SLCTPTR.NUMPTR = kept;
+  return static_cast<int16_t>(count - kept);
+}
 
 bool append_ptr(int16_t n) {
   if (SLCTPTR.NUMPTR < 0) SLCTPTR.NUMPTR = 0;

@@ -60,6 +60,12 @@ inline void PICKLIST(int16_t MODE, int I, float X, float Y) {
 namespace pick {
 // Entries the pick list can hold now (1000 without extended memory).
 int32_t capacity();
+// Entity n of a list is gone: the point key deletes the highest record, so an entity deleted
+// since it was listed stands above the count of entities (no record needs reading to tell).
+bool gone(int16_t n);
+// Takes the entities gone since they were listed out of the selection list, the others keeping
+// their order; returns how many went.
+int16_t drop_gone();
 // Appends entity n to the selection list; at the list's end it beeps and returns false.
 bool append_ptr(int16_t n);
 // The marker pixel of a world point, from the current view factors.

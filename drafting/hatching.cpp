@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
+#include "core/chain.h"
 #include "core/cmdmenu.h"
+#include "core/ends.h"
 #include "core/entfields.h"
 #include "core/geom.h"
 #include "core/matrix.h"
@@ -47,6 +50,56 @@ bool select_boundary(int16_t& status) {
   }
 }
 
+// Every end of a line or arc of the boundary meets an end of another (within the chain gap, as
+// the chain selection joins them): the boundary is closed. A whole circle is closed by itself;
+// points have no ends.
+bool closed(const std::vector<Eva>& boundary) {
+  struct End {
+    float x, y, z;
+    std::size_t piece;
+  };
+  std::vector<End> ends;
+  for (std::size_t i = 0; i < boundary.size(); ++i) {
+    const int16_t t = base_kind(boundary[i]);
+    if (t != ENT_LINE && t != ENT_ARC) continue;
+    float sx, sy, sz, fx, fy, fz;
+    ENTEND(boundary[i], sx, sy, sz, fx, fy, fz);
+    if (t == ENT_ARC && chain::joins(sx, sy, sz, fx, fy, fz, CURMODE.CHAINGAP)) continue;
+    ends.push_back({sx, sy, sz, i});
+    ends.push_back({fx, fy, fz, i});
+  }
+  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.x < b.x; });
+  const float gap = CURMODE.CHAINGAP;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    bool met = false;
+    for (std::size_t j = i; j-- > 0 && !met && ends[i].x - ends[j].x < gap;)
+      met = ends[j].piece != ends[i].piece &&
+            chain::joins(ends[i].x, ends[i].y, ends[i].z, ends[j].x, ends[j].y, ends[j].z, gap);
+    for (std::size_t j = i + 1; j < ends.size() && !met && ends[j].x - ends[i].x < gap; ++j)
+      met = ends[j].piece != ends[i].piece &&
+            chain::joins(ends[i].x, ends[i].y, ends[i].z, ends[j].x, ends[j].y, ends[j].z, gap);
+    if (!met) return false;
+  }
+  return true;
+}
+
+// The point key may delete the last entity at any prompt of the selection, one already
+// selected among them. It leaves the selection; the rest is hatched as chosen while it still
+// bounds a closed area. False (after the message) when the deletion left nothing to hatch.
+bool still_bounded(int16_t& status) {
+  if (pick::drop_gone() == 0) return true;
+  std::vector<Eva> rest;
+  for (int16_t k = 0; k < SLCTPTR.NUMPTR; ++k) {
+    Eva e{};
+    GETENT(SLCTPTR.IPTRS[static_cast<std::size_t>(k)], e);
+    rest.push_back(e);
+  }
+  if (!rest.empty() && closed(rest)) return true;
+  fld::set_text(MENUBLK.MENMSG, "BOUNDARY NO LONGER CLOSED, NOTHING HATCHED");
+  ERRMSG(MENUBLK.MENMSG, status);
+  return false;
+}
+
 bool flat_in_drawing_plane() {
   Mat4 plane{};
   int16_t flag = 0;
@@ -75,6 +128,7 @@ void HATCH(int16_t& IRETCOD) {
     HATCHMEM.HATANG = v[1];
     if (!select_boundary(IRETCOD)) break;
     IRETCOD = 1;
+    if (!still_bounded(IRETCOD)) break;
     if (!flat_in_drawing_plane()) {
       fld::set_text(MENUBLK.MENMSG, "ONLY 2-D CURVES ALLOWED FOR HATCHING");
       ERRMSG(MENUBLK.MENMSG, IRETCOD);

@@ -405,19 +405,29 @@ TEST_F(Cursor, ReadOutFollowsAZoomAtTheCursorAtOnce) {
 
 // A figure leaves no trace whatever is written under it while it shows: the read-out rewritten
 // at each move in the menu column, the prompt bar laid again and an entity erased by the point
-// key. The same moves with the figure and without it give the same screen, on every screen (the
+// key, under the call's own figure or under one its caller keeps standing. The same moves with the figure and without it give the same screen, on every screen (the
 // two-colour one, where the figure stands still, included).
 TEST_F(Cursor, FigureLeavesNoTraceOfWhatWasWrittenUnderIt) {
   struct Case {
     const char* name;
     int16_t box, arrow;
     const char* keys;
+    bool standing = false;  // the caller's arrow on the first line stands through the call
   } cases[] = {
       {"band over the read-out", BOX_LINE, 0, "mouse 30 -20\nmouse -50 10\nmouse 7 7\nkey space"},
       {"box over the read-out", BOX_RECT, 0, "mouse 30 -20\nmouse -50 10\nmouse 7 7\nkey space"},
       {"view box over the read-out", 0, ARROW_VIEW, "mouse 30 -20\nmouse -50 10\nmouse 7 7\nkey space"},
       {"band over an erased entity", BOX_LINE, 0, "mouse 30 -20\ntype .\nmouse 7 7\nkey space"},
       {"view box over an erased entity", 0, ARROW_VIEW, "mouse 30 -20\ntype .\nmouse 7 7\nkey space"},
+      {"standing arrow over an erased entity", 0, 0, "mouse 30 -20\ntype .\nmouse 7 7\nkey space", true},
+      {"standing arrow and band over an erased entity", BOX_LINE, 0, "mouse 30 -20\ntype .\nmouse 7 7\nkey space",
+       true},
+  };
+  // The standing arrow: on the first line, its tip on the second line, which the point key erases.
+  static float arrow_x, arrow_y;
+  const cursor::Standing arrow = [](int16_t mode) {
+    SLCTPTR.ICURSLCT = 1;
+    CURTRACK(arrow_x, arrow_y, mode == 0 ? int16_t{0} : int16_t{2});
   };
   for (const ScreenMode& m : kScreens) {
     for (const Case& c : cases) {
@@ -438,6 +448,10 @@ TEST_F(Cursor, FigureLeavesNoTraceOfWhatWasWrittenUnderIt) {
         if (with == 1) {
           CURMODE.IBOX = c.box;
           CURMODE.IARROW = c.arrow;
+          if (c.standing) {
+            arrow_x = 220.0f, arrow_y = 80.0f;
+            cursor::set_standing(arrow);
+          }
         }
         auto p = prompt("PICK");
         feed(c.keys);
@@ -445,6 +459,7 @@ TEST_F(Cursor, FigureLeavesNoTraceOfWhatWasWrittenUnderIt) {
         int16_t ir;
         GETCURS(p, x, y, ir);
         EXPECT_EQ(ir, 0);
+        cursor::set_standing(nullptr);  // what the call showed it has taken off
         screens[with] = screen();
       }
       std::size_t changed = 0;

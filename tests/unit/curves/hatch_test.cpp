@@ -176,6 +176,61 @@ TEST_F(HatchCommand, ZeroDistanceBeepsAndCancelsKeepTheLayer) {
   EXPECT_EQ(CURSTAT.ICURLAY, 3);
 }
 
+// The point key deletes the last entity at a prompt of the selection, and it is one already
+// selected. It leaves the selection: a circle picked singly goes and the rectangle chained before
+// it is hatched whole, as if the circle had never been chosen; a side of the rectangle goes and
+// what is left bounds nothing, which the operator is told (a beep and the message), nothing
+// hatched.
+TEST_F(HatchCommand, AnEntityDeletedFromTheSelectionLeavesIt) {
+  // A rectangle 12 by 6 keyboard steps, its bottom side through the screen's centre and its left
+  // side the last of its records; picked by chain at the centre, walked and confirmed.
+  float cx, cy, ux, uy;
+  centre(cx, cy);
+  view_world(static_cast<float>(CONFIG.IHORRES / 2 + 6), static_cast<float>(CONFIG.IVERRES / 2 + 6), ux, uy);
+  const float sx = ux - cx, sy = uy - cy;  // one step
+  const float x0 = cx - 6 * sx, x1 = cx + 6 * sx, y0 = cy, y1 = cy + 6 * sy;
+  const std::string values = "type " + std::to_string(sy) + "\nkey enter\ntype 0\nkey enter\n";
+  const std::string chain = "type 2\ntype 5\nkey space\ntype 6\nkey space\ntype ]\ntype 1\n";
+  struct Case {
+    const char* name;
+    bool circle;       // a circle inside, the last record, picked singly after the chain
+    std::string keys;  // from the second selection on
+    int16_t status;
+    std::size_t made;
+  } cases[] = {
+      {"a circle picked singly", true, "type 1\ntype 5\ntype 888\nkey space\ntype .\nkey esc\npress 2\nrelease 2\n", 0,
+       6},
+      {"a side of the chained rectangle", false, "type 1\ntype .\nkey esc\npress 2\nrelease 2\nkey enter\n", 13, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    CURMODE.CHAINGAP = 0.001f;
+    for (const Eva& e : {line(x0, y0, x1, y0), line(x1, y0, x1, y1), line(x1, y1, x0, y1), line(x0, y1, x0, y0)})
+      add(e);
+    if (c.circle) add(circle(cx, cy + 3 * sy, sy));
+    const int16_t drawing = static_cast<int16_t>(ENTDAT.NUMENT - 1);
+    const int before = beeps();
+    feed(values + chain + c.keys);
+    int16_t st = 9;
+    HATCH(st);
+    script::queue().clear();  // the button's release waits for the next input
+    EXPECT_EQ(st, c.status);
+    EXPECT_EQ(beeps() - before, c.circle ? 0 : 1);
+    EXPECT_EQ(CURSTAT.ICURLAY, 3);
+    EXPECT_EQ(PICKBLK.NUMPICK, 0);
+    const auto made = from(static_cast<int16_t>(drawing + 1));
+    ASSERT_EQ(made.size(), c.made);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      // Each scan line from side to side: no hole where the circle was.
+      EXPECT_NEAR(EV(made[i], 1), x0, 1e-3 * sx);
+      EXPECT_NEAR(EV(made[i], 4), x1, 1e-3 * sx);
+      EXPECT_NEAR(EV(made[i], 2), y0 + static_cast<float>(i) * sy, 1e-3 * sy);
+      EXPECT_EQ(EV(made[i], 8), 600.0f);
+    }
+  }
+}
+
 // The distances HATCH takes are those every other typed distance takes: from a ten-thousandth
 // up. Below it the prompt beeps and asks again; at and above it the circle is hatched at that
 // spacing.

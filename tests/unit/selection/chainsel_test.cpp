@@ -2,10 +2,14 @@
 // a pick is a space at the cursor, the keyboard moves it 6 pixels (6 drawing units here) a step.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "core/chain.h"
 #include "core/cursor.h"
+#include "core/display.h"
 #include "core/entfields.h"
 #include "core/picking.h"
 #include "core/picklist.h"
@@ -326,4 +330,90 @@ TEST_F(Pointing, SinglePicksAndModeFiveClearsThePickListFirst) {
   SLCTSET(prompt, 'S', "2", base, code, 1);
   EXPECT_EQ(code, ']');
   EXPECT_EQ(seltest::selection(), (std::vector<int16_t>{2}));
+}
+
+namespace {
+// The screens a chain is picked on: the mode, its drawing area and the menu column before it.
+struct ScreenMode {
+  int16_t mode, horres, verres, menuadd;
+};
+constexpr ScreenMode kScreens[] = {
+    {16, 539, 349, 100}, {14, 539, 199, 100}, {6, 539, 199, 100}, {18, 539, 479, 100}, {20, 608, 348, 112},
+};
+
+std::vector<uint8_t> screen_pixels() {
+  const uint8_t* p = scr::pixels();
+  return std::vector<uint8_t>(p, p + scr::width() * scr::height());
+}
+
+namespace fs = std::filesystem;
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+// The direction arrow is an exclusive-or figure over the drawing. An entity deleted by the point
+// key while the arrow shows, the first one it stands on or a later one it crosses, must take none
+// of the arrow's pixels with it, and an arrow whose entity is gone shows no more: the screen after
+// the selection ends (and while the cursor goes on without the first entity) is the one the same
+// keys give with an arrow that draws nothing (the highlight colour 0 flips no bit), on every
+// screen.
+TEST_F(Pointing, TheDirectionArrowLeavesNoTraceOfAnEntityDeletedUnderIt) {
+  const std::string shot =
+      (fs::temp_directory_path() / ("sel_arrow_" + std::to_string(getpid()) + ".png")).string();
+  const std::vector<Eva> right_side_last = {line(100, 100, 160, 100), line(160, 130, 100, 130),
+                                            line(100, 130, 100, 100), line(160, 100, 160, 130)};
+  struct Case {
+    const char* name;
+    std::vector<Eva> drawing;
+    float x, y;
+    std::string keys;  // "screen" stands where the shot is taken, when the arrow has gone
+    int16_t code;      // the key that ends the selection
+  };
+  const Case cases[] = {
+      {"the first entity, at the direction prompt", rectangle(), 100, 112,
+       "key space\ntype .\next down\nscreen\nkey space\nkey esc\n", 13},
+      {"the first entity, at the next-entity prompt", rectangle(), 100, 112,
+       "key space\next down\nkey space\ntype .\next up\nscreen\ntype ]\nkey esc\n", 13},
+      {"a later entity the arrow crosses", right_side_last, 130, 100,
+       "key space\n" + repeat("ext right", 7) + "ext up\nkey space\n" +  // direction at (172, 106)
+           "ext left\next left\nkey space\n" +                              // the right side by hand
+           "type .\next up\next f1\n",
+       59},
+  };
+  for (const ScreenMode& m : kScreens) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(m.mode));
+      std::vector<uint8_t> after[2];
+      std::string during[2];
+      for (int with = 0; with < 2; ++with) {
+        load(c.drawing, c.x, c.y);
+        CONFIG.ISCRN = m.mode;
+        CONFIG.IHORRES = m.horres;
+        CONFIG.IVERRES = m.verres;
+        CURMODE.IXMENADD = m.menuadd;
+        QSMODE(m.mode);
+        for (const Eva& e : c.drawing) DRAWENT(e, 1);
+        CURMODE.IHICOLR = with == 1 ? 11 : 0;
+        std::string keys = c.keys;
+        if (const auto at = keys.find("screen"); at != std::string::npos) keys.replace(at, 6, "screen " + shot);
+        feed(keys);
+        const Run r = chainsel("DIREC ", 1);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(ENTDAT.NUMENT, 3);
+        after[with] = screen_pixels();
+        during[with] = file_bytes(shot);
+        fs::remove(shot);
+      }
+      if (c.keys.find("screen") != std::string::npos) {
+        EXPECT_FALSE(during[0].empty());
+      }
+      EXPECT_TRUE(during[0] == during[1]) << "the screen while the cursor goes on";
+      std::size_t changed = 0;
+      for (std::size_t i = 0; i < after[0].size(); ++i) changed += after[0][i] != after[1][i];
+      EXPECT_EQ(changed, 0u) << "pixels left changed after the selection";
+    }
+  }
 }
