@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -91,8 +92,9 @@ const char kMainLetters[] = "EETPLLAAOOOCZWVVDDDNNNU";
 
 }  // namespace
 
-std::vector<uint8_t> drawing(std::uint64_t seed) {
+Drawing drawing(std::uint64_t seed) {
   using namespace testsupport;
+  Drawing d;
   Rng r{seed * 2654435761u + 17};
   dgn::Image img;
   img.has_header = true;
@@ -111,125 +113,269 @@ std::vector<uint8_t> drawing(std::uint64_t seed) {
     const float x = kCx + r.coord(-70, -10), y = kCy + r.coord(-50, -5);
     const float w = r.coord(8, 50), h = r.coord(6, 40);
     for (const Eva& e : polygon({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}})) v.push_back(e);
+    d.targets.push_back({x + w / 2, y, true});
+    d.targets.push_back({x + w, y + h / 2, true});
+    d.targets.push_back({x + w / 2, y + h, true});
+    d.targets.push_back({x, y + h / 2, true});
+    // An island in it, now and then.
+    if (r.below(2) == 0 && w > 20 && h > 16) {
+      const float cr = r.coord(2, 5);
+      v.push_back(arc(x + w / 2, y + h / 2, cr, 0.0f, 2.0f * std::numbers::pi_v<float>));
+      d.targets.push_back({x + w / 2 + cr, y + h / 2, true});
+    }
   }
   // A triangle.
   if (r.below(3) == 0) {
     const float x = kCx + r.coord(0, 40), y = kCy + r.coord(0, 30);
-    for (const Eva& e : polygon({{x, y}, {x + r.coord(5, 30), y}, {x + r.coord(0, 20), y + r.coord(5, 25)}}))
-      v.push_back(e);
+    const float bx = x + r.coord(5, 30), tx = x + r.coord(0, 20), ty = y + r.coord(5, 25);
+    for (const Eva& e : polygon({{x, y}, {bx, y}, {tx, ty}})) v.push_back(e);
+    d.targets.push_back({(x + bx) / 2, y, true});
+    d.targets.push_back({(bx + tx) / 2, (y + ty) / 2, true});
   }
   // Circles.
-  for (int n = r.below(3); n > 0; --n)
-    v.push_back(arc(kCx + r.coord(-50, 50), kCy + r.coord(-40, 40), r.coord(2, 20), 0.0f,
-                    2.0f * std::numbers::pi_v<float>));
+  for (int n = r.below(3); n > 0; --n) {
+    const float cx = kCx + r.coord(-50, 50), cy = kCy + r.coord(-40, 40), rad = r.coord(2, 20);
+    v.push_back(arc(cx, cy, rad, 0.0f, 2.0f * std::numbers::pi_v<float>));
+    d.targets.push_back({cx + rad, cy, true});
+  }
   // An open path of a line and an arc.
   if (r.below(2) == 0) {
     const float x = kCx + r.coord(-60, 40), y = kCy + r.coord(-40, 30), l = r.coord(5, 30), rad = r.coord(3, 15);
     v.push_back(line(x, y, x + l, y));
     v.push_back(arc(x + l, y + rad, rad, -std::numbers::pi_v<float> / 2.0f, 0.0f));
+    d.targets.push_back({x + l / 2, y});
   }
   // Loose lines and points.
-  for (int n = r.below(4); n > 0; --n)
-    v.push_back(line(kCx + r.coord(-70, 70), kCy + r.coord(-50, 50), kCx + r.coord(-70, 70), kCy + r.coord(-50, 50)));
-  for (int n = r.below(4); n > 0; --n) v.push_back(point(kCx + r.coord(-70, 70), kCy + r.coord(-50, 50)));
-  return dgn::write_binary(img);
+  for (int n = r.below(4); n > 0; --n) {
+    const float x1 = kCx + r.coord(-70, 70), y1 = kCy + r.coord(-50, 50);
+    const float x2 = kCx + r.coord(-70, 70), y2 = kCy + r.coord(-50, 50);
+    v.push_back(line(x1, y1, x2, y2));
+    d.targets.push_back({(x1 + x2) / 2, (y1 + y2) / 2});
+  }
+  for (int n = r.below(4); n > 0; --n) {
+    const float x = kCx + r.coord(-70, 70), y = kCy + r.coord(-50, 50);
+    v.push_back(point(x, y));
+    d.targets.push_back({x, y, false, true});
+  }
+  d.dgn = dgn::write_binary(img);
+  return d;
 }
 
-Script script(std::uint64_t seed, int tokens) {
-  Rng r{seed};
-  Script s;
+namespace {
+// Writes script lines and counts the events among them.
+struct Writer {
   std::ostringstream o;
-  o << "# keyfuzz seed " << seed << ", " << tokens << " steps\n";
-  // The time stands still, so that nothing on the screen follows the wall clock.
-  o << "clock 10:00\n";
-  // The last drawing: BASE.DGN.
-  o << "type 3\n";
-  s.events = 1;
+  int events = 0;
+  void line(const std::string& l, int n = 1) {
+    o << l << "\n";
+    events += n;
+  }
+  void type(const std::string& t) { line("type " + t, static_cast<int>(t.size())); }
+  void key(const char* k) { line(std::string("key ") + k); }
+  void click(int button) {
+    line("press " + std::to_string(button));
+    line("release " + std::to_string(button));
+  }
+  // The right button a few times: back to the main menu from wherever the program is.
+  void main_menu() {
+    for (int k = 0; k < 3; ++k) click(2);
+  }
+};
+
+std::string number(Rng& r) {
+  static const char* const odd[] = {"0", "-0", "1e9", "-1e9", "0.0001", "360", "-360", "99999", ".", "-"};
+  if (r.below(5) == 0) return odd[r.below(10)];
+  std::ostringstream n;
+  n << (r.below(4) == 0 ? "-" : "") << r.between(0, 120);
+  if (r.below(3) == 0) n << "." << r.between(0, 99);
+  return n.str();
+}
+
+void random_step(Rng& r, Writer& w) {
   int total = 0;
   for (int k = 0; k < STEPS; ++k) total += kWeights[k];
+  int pick = r.below(total), step = 0;
+  while (pick >= kWeights[step]) pick -= kWeights[step++];
+  switch (static_cast<Step>(step)) {
+    case MAIN_ITEM:
+      // Back to the main menu first, most of the time, so that the letter is a command.
+      if (r.below(3) != 0) w.main_menu();
+      w.type(std::string(1, kMainLetters[r.below(static_cast<int>(sizeof kMainLetters) - 1)]));
+      break;
+    case DIGIT: w.type(std::to_string(r.between(0, 9))); break;
+    case CURSOR_RUN: w.type(std::string(static_cast<std::size_t>(r.between(1, 25)), "2468"[r.below(4)])); break;
+    case VALUE:
+      w.type(number(r));
+      w.key("enter");
+      break;
+    case ENTER: w.key("enter"); break;
+    case ESC: w.key("esc"); break;
+    case SPACE: w.key("space"); break;
+    case BACKSPACE: w.key("bs"); break;
+    case LAST_KEYS: w.type(std::string(1, ".]+-"[r.below(4)])); break;
+    case YES_NO: w.type(std::string(1, "YNyn"[r.below(4)])); break;
+    case MOUSE_MOVE:
+      w.line("mouse " + std::to_string(r.between(-160, 160)) + " " + std::to_string(r.between(-120, 120)));
+      break;
+    case LEFT_CLICK: w.click(1); break;
+    case RIGHT_CLICK: w.click(2); break;
+    case EXT_KEY: {
+      static const char* const ext[] = {"f1", "f2", "f3", "home", "up", "down", "left", "right",
+                                        "pgup", "pgdn", "end", "ins", "del", "f10"};
+      w.line(std::string("ext ") + ext[r.below(14)]);
+      break;
+    }
+    case PRINTABLE: w.key(std::to_string(r.between(33, 126)).c_str()); break;
+    case TEXT_LINE: {
+      std::string text;
+      for (int n = r.between(1, 8); n > 0; --n) text += "ABCXYZ019 -"[r.below(11)];
+      // "type" takes what follows the first blank, so a text may start or end with blanks.
+      w.type(text);
+      w.key("enter");
+      break;
+    }
+    case SAVE: w.type("S"); break;
+    case COMMAND: {
+      w.main_menu();
+      for (char c : std::string(kCommands[r.below(static_cast<int>(std::size(kCommands)))]))
+        w.type(std::string(1, c));
+      break;
+    }
+    case STEPS: break;
+  }
+}
+
+// The parts of a command carried through: its menu keys, picks and values.
+enum class Part { KEYS, PICK, PICK_CLOSED, PICK_POINT, VALUE, SMALL, RANDOM };
+struct Piece {
+  Part part;
+  const char* keys = "";
+};
+using P = Piece;
+// Each command as the operator would give it; the values are drawn at random.
+const std::vector<std::vector<Piece>> kRecipes = {
+    // POCKET, AUTO or MANUAL: the outside, the tool, step and stock, an island, the end.
+    {{Part::KEYS, "O5"}, {Part::KEYS, "12"}, {Part::PICK_CLOSED}, {Part::KEYS, "1"}, {Part::SMALL}, {Part::VALUE},
+     {Part::SMALL}, {Part::PICK_CLOSED}, {Part::KEYS, "1"}, {Part::KEYS, "\x1b"}, {Part::KEYS, "\x1b"}},
+    // HATCH: distance, angle, a selection mode, picks, the end of the picks, hatching.
+    {{Part::KEYS, "D8"}, {Part::SMALL}, {Part::VALUE}, {Part::KEYS, "123"}, {Part::PICK_CLOSED}, {Part::PICK_CLOSED},
+     {Part::KEYS, "\x1b"}, {Part::KEYS, "R"}},
+    // VERIFY's area: a contour, its direction, to the end of the chain.
+    {{Part::KEYS, "V3"}, {Part::PICK_CLOSED}, {Part::PICK_CLOSED}, {Part::KEYS, "]."}, {Part::PICK_CLOSED},
+     {Part::KEYS, "]"}},
+    // OFFSET of a chain: the mode, the distance, the chain, the side.
+    {{Part::KEYS, "O2"}, {Part::KEYS, "123"}, {Part::KEYS, "123"}, {Part::SMALL}, {Part::PICK}, {Part::PICK},
+     {Part::KEYS, "]"}, {Part::KEYS, "12"}, {Part::KEYS, "12"}},
+    // WRITE FONT and CAD TEXT: the text, its values, the start.
+    {{Part::KEYS, "D6"}, {Part::KEYS, "12"}, {Part::RANDOM}, {Part::SMALL}, {Part::SMALL}, {Part::VALUE},
+     {Part::SMALL}, {Part::PICK_POINT}, {Part::PICK_POINT}},
+    // DELETE, TRIM, BREAK: a mode and picks, taken back now and then.
+    {{Part::KEYS, "E"}, {Part::KEYS, "1167"}, {Part::KEYS, "1234"}, {Part::PICK}, {Part::KEYS, ".\b "},
+     {Part::PICK}, {Part::KEYS, "\x1b"}},
+    // A milling job: a new NC file, a format, a chain cut with its direction and end.
+    {{Part::KEYS, "N"}, {Part::KEYS, "1"}, {Part::KEYS, "J"}, {Part::KEYS, "1"}, {Part::KEYS, "35"},
+     {Part::KEYS, "123456"}, {Part::PICK}, {Part::PICK}, {Part::KEYS, "]"}, {Part::KEYS, "\x1b"}},
+    // COPY or MOVE of picked entities by a vector.
+    {{Part::KEYS, "C"}, {Part::KEYS, "12"}, {Part::KEYS, "1"}, {Part::KEYS, "1"}, {Part::PICK}, {Part::KEYS, "\x1b"},
+     {Part::SMALL}, {Part::SMALL}},
+};
+
+// Cursor keys from the screen's centre ('5') to a drawing point, in the view the drawing
+// opens in: one step is 3 units either way, the centre is (30, 11.25).
+void pick_at(Rng& r, Writer& w, const Target& t) {
+  w.type("5");
+  const int nx = static_cast<int>(std::lround((t.x - 30.0f) / 3.0f));
+  const int ny = static_cast<int>(std::lround((t.y - 11.25f) / 3.0f));
+  if (nx) w.type(std::string(static_cast<std::size_t>(std::abs(nx)), nx > 0 ? '6' : '4'));
+  if (ny) w.type(std::string(static_cast<std::size_t>(std::abs(ny)), ny > 0 ? '8' : '2'));
+  if (r.below(3) == 0)
+    w.click(1);
+  else
+    w.key("space");
+}
+
+void key_of(Writer& w, char c) {
+  if (c == '\x1b') w.key("esc");
+  else if (c == '\b') w.key("bs");
+  else if (c == ' ') w.key("space");
+  else if (c == 'R') w.click(2);
+  else if (c == 'J') {
+    w.type("JOB");
+    w.key("enter");
+  } else w.type(std::string(1, c));
+}
+
+void recipe(Rng& r, Writer& w, const Drawing& d) {
+  const auto& rec = kRecipes[static_cast<std::size_t>(r.below(static_cast<int>(kRecipes.size())))];
+  w.main_menu();
+  for (const Piece& p : rec) {
+    // Now and then a random step instead, or before, the part.
+    if (r.below(10) == 0) {
+      random_step(r, w);
+      if (r.below(2) == 0) continue;
+    }
+    switch (p.part) {
+      case Part::KEYS: {
+        const std::string k = p.keys;
+        // A command's own letters are all typed; a set of choices gives one of them.
+        if (k.size() > 1 && (k[0] < '0' || k[0] > '9') && k.find_first_of("\x1b.]") == std::string::npos)
+          for (char c : k) key_of(w, c);
+        else
+          key_of(w, k[static_cast<std::size_t>(r.below(static_cast<int>(k.size())))]);
+        break;
+      }
+      case Part::PICK:
+      case Part::PICK_CLOSED:
+      case Part::PICK_POINT: {
+        std::vector<Target> fit;
+        for (const Target& t : d.targets)
+          if (p.part == Part::PICK || (p.part == Part::PICK_CLOSED && t.closed) || (p.part == Part::PICK_POINT && t.point))
+            fit.push_back(t);
+        if (fit.empty()) fit = d.targets;
+        if (fit.empty()) break;
+        pick_at(r, w, fit[static_cast<std::size_t>(r.below(static_cast<int>(fit.size())))]);
+        break;
+      }
+      case Part::VALUE:
+        w.type(number(r));
+        w.key("enter");
+        break;
+      case Part::SMALL:
+        w.type(std::to_string(r.between(1, 12)));
+        w.key("enter");
+        break;
+      case Part::RANDOM: {
+        std::string text;
+        for (int n = r.between(1, 6); n > 0; --n) text += "ABCXYZ019"[r.below(9)];
+        w.type(text);
+        w.key("enter");
+        break;
+      }
+    }
+  }
+}
+}  // namespace
+
+Script script(std::uint64_t seed, int tokens, const Drawing& d) {
+  Rng r{seed};
+  Writer w;
+  w.o << "# keyfuzz seed " << seed << ", " << tokens << " steps\n";
+  // The time stands still, so that nothing on the screen follows the wall clock.
+  w.o << "clock 10:00\n";
+  // The last drawing: BASE.DGN.
+  w.type("3");
   int dumps = 0;
   for (int t = 0; t < tokens; ++t) {
-    int pick = r.below(total), step = 0;
-    while (pick >= kWeights[step]) pick -= kWeights[step++];
-    switch (static_cast<Step>(step)) {
-      case MAIN_ITEM:
-        // Back to the main menu first, most of the time, so that the letter is a command.
-        if (r.below(3) != 0) {
-          o << "press 2\nrelease 2\npress 2\nrelease 2\n";
-          s.events += 4;
-        }
-        o << "type " << kMainLetters[r.below(static_cast<int>(sizeof kMainLetters) - 1)] << "\n";
-        ++s.events;
-        break;
-      case DIGIT:
-        o << "type " << r.between(0, 9) << "\n";
-        ++s.events;
-        break;
-      case CURSOR_RUN: {
-        const char d = "2468"[r.below(4)];
-        const int n = r.between(1, 25);
-        o << "type " << std::string(static_cast<std::size_t>(n), d) << "\n";
-        s.events += n;
-        break;
-      }
-      case VALUE: {
-        static const char* const odd[] = {"0", "-0", "1e9", "-1e9", "0.0001", "360", "-360", "99999", ".", "-"};
-        std::string val;
-        if (r.below(5) == 0)
-          val = odd[r.below(10)];
-        else {
-          std::ostringstream n;
-          n << (r.below(4) == 0 ? "-" : "") << r.between(0, 120);
-          if (r.below(3) == 0) n << "." << r.between(0, 99);
-          val = n.str();
-        }
-        o << "type " << val << "\nkey enter\n";
-        s.events += static_cast<int>(val.size()) + 1;
-        break;
-      }
-      case ENTER: o << "key enter\n"; ++s.events; break;
-      case ESC: o << "key esc\n"; ++s.events; break;
-      case SPACE: o << "key space\n"; ++s.events; break;
-      case BACKSPACE: o << "key bs\n"; ++s.events; break;
-      case LAST_KEYS: o << "type " << ".]+-"[r.below(4)] << "\n"; ++s.events; break;
-      case YES_NO: o << "type " << "YNyn"[r.below(4)] << "\n"; ++s.events; break;
-      case MOUSE_MOVE:
-        o << "mouse " << r.between(-160, 160) << " " << r.between(-120, 120) << "\n";
-        ++s.events;
-        break;
-      case LEFT_CLICK: o << "press 1\nrelease 1\n"; s.events += 2; break;
-      case RIGHT_CLICK: o << "press 2\nrelease 2\n"; s.events += 2; break;
-      case EXT_KEY: {
-        static const char* const ext[] = {"f1", "f2", "f3", "home", "up", "down", "left", "right",
-                                          "pgup", "pgdn", "end", "ins", "del", "f10"};
-        o << "ext " << ext[r.below(14)] << "\n";
-        ++s.events;
-        break;
-      }
-      case PRINTABLE: o << "key " << r.between(33, 126) << "\n"; ++s.events; break;
-      case TEXT_LINE: {
-        std::string text;
-        for (int n = r.between(1, 8); n > 0; --n) text += static_cast<char>("ABCXYZ019 -"[r.below(11)]);
-        // "type" takes what follows the first blank, so a text may start or end with blanks.
-        o << "type " << text << "\nkey enter\n";
-        s.events += static_cast<int>(text.size()) + 1;
-        break;
-      }
-      case SAVE: o << "type S\n"; ++s.events; break;
-      case COMMAND: {
-        const std::string path = kCommands[r.below(static_cast<int>(std::size(kCommands)))];
-        o << "press 2\nrelease 2\npress 2\nrelease 2\npress 2\nrelease 2\n";
-        for (char c : path) o << "type " << c << "\n";
-        s.events += 6 + static_cast<int>(path.size());
-        break;
-      }
-      case STEPS: break;
-    }
-    if (t % 20 == 19) o << "cells @WORK@/dump" << ++dumps << ".txt\n";
+    // A command carried through, one step in eight; the first one most often opens the script,
+    // while the view is still the one the picks are counted in.
+    if (r.below(8) == 0 || (t == 0 && r.below(4) != 0))
+      recipe(r, w, d);
+    else
+      random_step(r, w);
+    if (t % 20 == 19) w.o << "cells @WORK@/dump" << ++dumps << ".txt\n";
   }
-  o << "cells @WORK@/dump_last.txt\nscreen @WORK@/last.png\n";
-  s.text = o.str();
-  return s;
+  w.o << "cells @WORK@/dump_last.txt\nscreen @WORK@/last.png\n";
+  return Script{w.o.str(), w.events};
 }
 
 namespace {

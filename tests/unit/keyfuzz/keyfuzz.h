@@ -11,16 +11,28 @@
 
 namespace keyfuzz {
 
+// A point on an entity of the drawing, where a script picks it.
+struct Target {
+  float x = 0.0f, y = 0.0f;
+  bool closed = false;  // on a closed chain (a rectangle, a triangle, a circle)
+  bool point = false;   // a point entity
+};
 // A drawing of a few entities around the view's centre: closed chains (a rectangle, a
 // triangle, a circle) for the chain, hatch and pocket commands, open ones and loose points.
-std::vector<uint8_t> drawing(std::uint64_t seed);
+struct Drawing {
+  std::vector<uint8_t> dgn;  // the drawing file
+  std::vector<Target> targets;
+};
+Drawing drawing(std::uint64_t seed);
 
 struct Script {
   std::string text;  // the script lines
   int events = 0;    // key, mouse and button events in it
 };
-// A script of about `tokens` steps; it names its seeds in its first comment line.
-Script script(std::uint64_t seed, int tokens);
+// A script of about `tokens` steps on the drawing: random steps and, among them, commands
+// carried through with picks of the drawing's targets and typed values, themselves with a
+// random step now and then in place of one of theirs. Its first comment line names its seed.
+Script script(std::uint64_t seed, int tokens, const Drawing& d);
 
 // One run of the program: its exit, the files of its folder and what went wrong.
 struct Run {

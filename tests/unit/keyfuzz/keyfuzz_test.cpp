@@ -5,10 +5,12 @@
 //
 // DRAFTMILL_CASES and DRAFTMILL_SEED choose the sample (tests/support/generated.h);
 // DRAFTMILL_KEYFUZZ_STEPS the steps of a script and DRAFTMILL_KEYFUZZ_TIMEOUT the seconds a run
-// may take (raise it under valgrind).
+// may take (raise it under valgrind). DRAFTMILL_KEYFUZZ_WRITE names a folder to write the cases
+// into (seed_N.DGN and seed_N.txt, with the drawing seed line) instead of running them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -56,7 +58,7 @@ const std::map<std::uint64_t, const char*> kKnownFaults = {
 // holds the script, to be kept in scripts/.
 void run_twice(std::uint64_t drawing_seed, const std::string& text, const std::string& what) {
   Cleanup cleanup;
-  const auto dgn = keyfuzz::drawing(drawing_seed);
+  const auto dgn = keyfuzz::drawing(drawing_seed).dgn;
   const keyfuzz::Run a = keyfuzz::run(work_dir(), dgn, text, timeout_s());
   const keyfuzz::Run b = keyfuzz::run(work_dir(), dgn, text, timeout_s());
   const std::string fault = keyfuzz::judge(a, b);
@@ -69,12 +71,27 @@ TEST(KeyFuzz, ScriptsRunTwiceAlike) {
   const int cases = testsupport::generated_cases(24, 6);
   const std::uint64_t first = testsupport::generated_seed(4301);
   const int steps = env_int("DRAFTMILL_KEYFUZZ_STEPS", testsupport::kSanitized ? 80 : 150);
+  long events = 0;
+  int scripts = 0;
   for (int k = 0; k < cases; ++k) {
     const std::uint64_t seed = first + static_cast<std::uint64_t>(k);
     if (kKnownFaults.count(seed)) continue;
-    const keyfuzz::Script s = keyfuzz::script(seed, steps);
+    const keyfuzz::Drawing d = keyfuzz::drawing(seed);
+    const keyfuzz::Script s = keyfuzz::script(seed, steps, d);
+    if (const char* out = std::getenv("DRAFTMILL_KEYFUZZ_WRITE")) {
+      const auto& dgn = d.dgn;
+      const fs::path base = fs::path(out) / ("seed_" + std::to_string(seed));
+      std::ofstream(base.string() + ".DGN", std::ios::binary)
+          .write(reinterpret_cast<const char*>(dgn.data()), static_cast<std::streamsize>(dgn.size()));
+      std::ofstream(base.string() + ".txt") << "# drawing seed " << seed << "\n" << s.text;
+      continue;
+    }
     run_twice(seed, s.text, "seed " + std::to_string(seed));
+    events += s.events;
+    ++scripts;
   }
+  std::printf("keyfuzz: %d scripts of %d steps from seed %llu, %ld input events each run\n", scripts, steps,
+              static_cast<unsigned long long>(first), events);
 }
 
 // A kept script names the drawing it runs on in a line "# drawing seed N".
