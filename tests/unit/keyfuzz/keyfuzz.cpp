@@ -52,8 +52,11 @@ void spill(const fs::path& p, const std::string& bytes) {
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The view of the drawing file: the point (30, 0) at the centre of the drawing area.
+// The view of the drawing file. With the shipped CAD.CFG it opens with (30, 11.25) at the
+// screen's centre, where '5' puts the cursor, and a cursor key moves it 3 units; the entities
+// lie around (30, 0).
 constexpr float kXorig = -104.5f, kYorig = -108.75f, kScale = 1.5f;
+constexpr float kCentreX = 30.0f, kCentreY = 11.25f, kCursorStep = 3.0f;
 constexpr float kCx = 30.0f, kCy = 0.0f;
 
 // Where the script's steps go: weights of each kind of step.
@@ -281,11 +284,11 @@ const std::vector<std::vector<Piece>> kRecipes = {
 };
 
 // Cursor keys from the screen's centre ('5') to a drawing point, in the view the drawing
-// opens in: one step is 3 units either way, the centre is (30, 11.25).
+// opens in (a changed view makes it another pick), then the pick.
 void pick_at(Rng& r, Writer& w, const Target& t) {
   w.type("5");
-  const int nx = static_cast<int>(std::lround((t.x - 30.0f) / 3.0f));
-  const int ny = static_cast<int>(std::lround((t.y - 11.25f) / 3.0f));
+  const int nx = static_cast<int>(std::lround((t.x - kCentreX) / kCursorStep));
+  const int ny = static_cast<int>(std::lround((t.y - kCentreY) / kCursorStep));
   if (nx) w.type(std::string(static_cast<std::size_t>(std::abs(nx)), nx > 0 ? '6' : '4'));
   if (ny) w.type(std::string(static_cast<std::size_t>(std::abs(ny)), ny > 0 ? '8' : '2'));
   if (r.below(3) == 0)
