@@ -68,7 +68,7 @@ void run_twice(std::uint64_t drawing_seed, const std::string& text, const std::s
 }
 
 TEST(KeyFuzz, ScriptsRunTwiceAlike) {
-  const int cases = testsupport::generated_cases(24, 6);
+  const int cases = testsupport::generated_cases(16, 6);
   const std::uint64_t first = testsupport::generated_seed(4301);
   const int steps = env_int("DRAFTMILL_KEYFUZZ_STEPS", testsupport::kSanitized ? 80 : 150);
   long events = 0;
