@@ -539,7 +539,8 @@ void in_travel_order(Made& made) {
   order.reserve(slots.size());
   std::vector<uint32_t> seen(static_cast<std::size_t>(made.size()), 0);
   uint32_t walk = 0;
-  for (const int32_t p : along) {
+  for (std::size_t k = 0; k < along.size(); ++k) {
+    const int32_t p = along[k];
     if (placed[static_cast<std::size_t>(p)] != 0) continue;
     // Back to the free end of an open stretch; a ring that closes starts at p.
     int32_t first = p;
@@ -563,6 +564,10 @@ void in_travel_order(Made& made) {
       if (ends_meet(e.ex, e.ey, f.sx, f.sy)) break;  // the ring is closed
       cur = neighbour(cur, e.ex, e.ey, true);
     }
+    // The walk forward from where the walk back ended can leave p behind (two pieces start at
+    // one point and the other one was taken): p is walked from again. Each walk places at least
+    // the piece it starts at.
+    if (placed[static_cast<std::size_t>(p)] == 0) --k;
   }
   made.place(slots, order);
 }
