@@ -186,7 +186,23 @@ void row_crossings(const std::vector<Eva>& boundary, const boxindex::Index& grid
     float x1, y1, x2, y2;
     int16_t c = -1;
     INTENT(e, scan, x1, y1, x2, y2, c);
-    const bool tangent = type_whole(e) == ENT_ARC && c == 1;
+    bool tangent = type_whole(e) == ENT_ARC && c == 1;
+    // A touch the intersection takes for a tangent (within its tolerance) where the line cuts
+    // the circle a hair: beside an end of the arc on the line, the end says the arc goes across
+    // the line from there, and it comes back through it at the second crossing. Taken as one
+    // touch, that crossing would be the end's own and the line would lose it: the two are taken
+    // where they lie.
+    if (tangent && crossed_at_end(e, x1, y1, y)) {
+      const double r = std::fabs(static_cast<double>(arc_radius(e))), dy = static_cast<double>(y) - arc_cy(e);
+      if (std::fabs(dy) < r) {
+        const double h = std::sqrt(r * r - dy * dy);
+        x1 = static_cast<float>(arc_cx(e) - h);
+        x2 = static_cast<float>(arc_cx(e) + h);
+        y1 = y2 = y;
+        c = 2;
+        tangent = false;
+      }
+    }
     for (int16_t q = 0; q < c && q < 2; ++q) {
       const float px = q == 0 ? x1 : x2, py = q == 0 ? y1 : y2;
       if (type_whole(e) == ENT_ARC && crossed_at_end(e, px, py, y)) continue;
