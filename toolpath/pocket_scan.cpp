@@ -367,21 +367,26 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
       // touch on the line (an island's ring and the wall's, or two islands' rings, pinching the
       // area to a point) four or more ends meet; the line crosses there when an odd number of
       // them go on above it, and only touches it otherwise. A piece with both ends here (a whole
-      // circle whose seam lies on the line) counts with each end on its own.
-      if (!tangent && mids == 0) {
+      // circle whose seam lies on the line) counts with each end on its own. A ring touching the
+      // line there (another island's, its circle tangent to the line) only touches it: the ends
+      // alone say whether the line crosses.
+      std::vector<std::size_t> leaving;
+      for (const std::size_t q : ends)
+        if (!pts[q].tangent) leaving.push_back(q);
+      if (mids == 0 && (!tangent || leaving.size() >= 2)) {
         bool closed_here = false;
-        for (const std::size_t q : ends)
-          closed_here = closed_here || std::count_if(ends.begin(), ends.end(), [&](std::size_t o) {
+        for (const std::size_t q : leaving)
+          closed_here = closed_here || std::count_if(leaving.begin(), leaving.end(), [&](std::size_t o) {
                                          return pts[o].src == pts[q].src;
                                        }) > 1;
-        const std::vector<std::size_t>& leaving = ends;
         const bool sided = std::all_of(leaving.begin(), leaving.end(), [&](std::size_t q) { return pts[q].side != 0; });
-        if (sided && (closed_here || leaving.size() > 2)) {
+        if (sided && (closed_here || leaving.size() > 2 || tangent)) {
           const auto up = std::count_if(leaving.begin(), leaving.end(), [&](std::size_t q) { return pts[q].side > 0; });
+          const std::size_t at = *std::min_element(leaving.begin(), leaving.end());
           if (up % 2 == 1)
-            take(first, 1);
+            take(at, 1);
           else if (inside)
-            take(first, 2);
+            take(at, 2);
           g = h;
           continue;
         }

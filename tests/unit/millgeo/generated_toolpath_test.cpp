@@ -427,10 +427,13 @@ TEST_F(GeneratedToolPath, AutoPocketsAtStepsThroughVerticesAndTouches) {
 // clearance (near walls 9100746); a sliver left out whose neighbours then lay 0.014 apart (at a
 // vertex 9300120). A line 1.3e-4 above the foot of an arc of the region whose end lay 4e-5 below
 // it (at a vertex 9702009): the arc's circle was taken as touching the line there, its crossing
-// back up counted as the end's own, and the line ran on through the island's clearance.
+// back up counted as the end's own, and the line ran on through the island's clearance. Two
+// islands' rings touching on a line, one of them a circle with its seam there (near walls
+// 9700266): the other's tangent touch was counted as a crossing and the line lost its stretch
+// beyond.
 TEST_F(GeneratedToolPath, SweptPocketsOnceFaulted) {
   for (const auto& [seed, make] : {std::pair{9100746ull, &shapes::near_walls}, std::pair{9300120ull, &at_a_vertex},
-                                   std::pair{9702009ull, &at_a_vertex}}) {
+                                   std::pair{9702009ull, &at_a_vertex}, std::pair{9700266ull, &shapes::near_walls}}) {
     const shapes::Shape s = make(seed);
     CURMODE.CHAINGAP = seed % 2 == 0 ? 0.01f : 0.001f;
     geocheck::Findings f = auto_pocket(s);
