@@ -73,11 +73,14 @@ class GeneratedToolPath : public GeoTest {
   }
 
   // With DRAFTMILL_DUMP=<folder>, the case's walls, region (AUTO) and path as text, one piece a
-  // line, in <folder>/<seed>.txt.
+  // line, in <folder>/<seed>-<family>.txt.
   void dump(const shapes::Shape& s, const std::vector<Eva>& region) const {
     const char* d = std::getenv("DRAFTMILL_DUMP");
     if (d == nullptr) return;
-    FILE* fp = std::fopen((std::string(d) + "/" + std::to_string(s.seed) + ".txt").c_str(), "w");
+    // The family in the name too: a sweep makes shapes of two families from one seed.
+    std::string family = s.family;
+    std::replace(family.begin(), family.end(), ' ', '_');
+    FILE* fp = std::fopen((std::string(d) + "/" + std::to_string(s.seed) + "-" + family + ".txt").c_str(), "w");
     if (fp == nullptr) return;
     auto put = [&](const char* tag, const std::vector<Eva>& v) {
       for (const geocheck::Seg& g : geocheck::from_evas(v))
@@ -430,10 +433,15 @@ TEST_F(GeneratedToolPath, AutoPocketsAtStepsThroughVerticesAndTouches) {
 // back up counted as the end's own, and the line ran on through the island's clearance. Two
 // islands' rings touching on a line, one of them a circle with its seam there (near walls
 // 9700266): the other's tangent touch was counted as a crossing and the line lost its stretch
-// beyond.
+// beyond. Jumps 0.008 along a cut where an island's ring touches a wall's line: the arc arriving
+// at the touch, cut back along the line it is tangent to, the jump leaving its new end down the
+// line (near walls 9700113); two rings touching a wall's line from either side, the jump between
+// their cut-back arcs along that line, which passes the touch without ending there (near walls
+// 9700903).
 TEST_F(GeneratedToolPath, SweptPocketsOnceFaulted) {
   for (const auto& [seed, make] : {std::pair{9100746ull, &shapes::near_walls}, std::pair{9300120ull, &at_a_vertex},
-                                   std::pair{9702009ull, &at_a_vertex}, std::pair{9700266ull, &shapes::near_walls}}) {
+                                   std::pair{9702009ull, &at_a_vertex}, std::pair{9700266ull, &shapes::near_walls},
+                                   std::pair{9700113ull, &shapes::near_walls}, std::pair{9700903ull, &shapes::near_walls}}) {
     const shapes::Shape s = make(seed);
     CURMODE.CHAINGAP = seed % 2 == 0 ? 0.01f : 0.001f;
     geocheck::Findings f = auto_pocket(s);
