@@ -488,7 +488,14 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
       }
       if (!met && before != nullptr && after != nullptr) met = joins(end_of(*before), start_of(*after), gap);
       if (!met && before != nullptr && after != nullptr) {
-        kept.push_back(p);
+        // The pieces on either side a hair too far apart to meet (a run of slivers round the tip
+        // of a region a tool's width and a hair wide, the one before left out): a line across
+        // from one to the other stands for the sliver, within a few gaps of all of it.
+        const Pt u = end_of(*before), w = start_of(*after);
+        Eva across = detail::line_record(u.x, u.y, u.z, w.x, w.y, w.z, line_style(e));
+        layer_no(across) = layer_no(e);
+        colour_no(across) = colour_no(e);
+        kept.push_back(!joins(u, w, gap) && detail::storable(across) ? ChainPiece{across, p.from} : p);
         continue;
       }
       if (p.from != ChainPiece::npos) out.dropped.push_back(p.from);
