@@ -502,6 +502,50 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
     }
     out.pieces = std::move(kept);
   }
+  // A loop of a few pieces round a point, all within two steps aside of it (the edges of a
+  // region's tip a hair across, a stretch there and back): the tool passes the point and all of
+  // them with it. The loop is left out where the pieces on either side then meet; so is a piece
+  // a few gaps long between two that meet without it.
+  {
+    const double reach = 2.0 * static_cast<double>(step_aside(gap));
+    std::vector<ChainPiece> kept;
+    kept.reserve(out.pieces.size());
+    const std::size_t n = out.pieces.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const Pt p = start_of(out.pieces[k].e);
+      auto near_p = [&](const Pt& q) { return std::hypot(static_cast<double>(q.x) - p.x, static_cast<double>(q.y) - p.y) <= reach; };
+      std::size_t last = n;
+      for (std::size_t j = k; j < n && j < k + 6; ++j) {
+        const Eva& e = out.pieces[j].e;
+        if (!near_p(end_of(e)) || !(detail::piece_length(e) <= 2.0 * reach)) break;
+        if (j > k && joins(end_of(e), p, gap)) {
+          last = j;
+          break;
+        }
+      }
+      // A piece a few gaps long between two that meet without it (the third side of such a
+      // tip): its ends would be three at one place.
+      if (last == n && !kept.empty() && k + 1 < n && detail::piece_length(out.pieces[k].e) <= 8.0 * gap &&
+          joins(end_of(kept.back().e), start_of(out.pieces[k + 1].e), gap)) {
+        if (out.pieces[k].from != ChainPiece::npos && !dashed(out.pieces[k].e)) out.dropped.push_back(out.pieces[k].from);
+        continue;
+      }
+      if (last == n || (k == 0 && last + 1 == n)) {
+        kept.push_back(out.pieces[k]);
+        continue;
+      }
+      const bool before_meets = kept.empty() || last + 1 == n ||
+                                joins(end_of(kept.back().e), start_of(out.pieces[last + 1].e), gap);
+      if (!before_meets) {
+        kept.push_back(out.pieces[k]);
+        continue;
+      }
+      for (std::size_t j = k; j <= last; ++j)
+        if (out.pieces[j].from != ChainPiece::npos && !dashed(out.pieces[j].e)) out.dropped.push_back(out.pieces[j].from);
+      k = last;
+    }
+    out.pieces = std::move(kept);
+  }
   Walk walk(out.pieces, gap, room);
   const ChainFault f = walk.run();
   if (f != ChainFault::none) return as_laid(f);

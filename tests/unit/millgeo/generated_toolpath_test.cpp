@@ -439,12 +439,16 @@ TEST_F(GeneratedToolPath, AutoPocketsAtStepsThroughVerticesAndTouches) {
 // their cut-back arcs along that line, which passes the touch without ending there (near walls
 // 9700903). A slot's region a tool's width and a hair wide (0.19 mm2), its tip two slivers of
 // arc 0.008 long (at a vertex 9700114): the first left out, the pieces either side of the second
-// lay 0.0105 apart, it stayed, its ends joining, and the pocket was refused.
+// lay 0.0105 apart, it stayed, its ends joining, and the pocket was refused. A star's tip and a
+// split shape's corner whose region ends in a triangle of sides 0.012, two of its corners 0.003
+// apart (at a vertex 9910720, 9702796): the path went round it and back, three ends met within
+// the gap and the pocket was refused.
 TEST_F(GeneratedToolPath, SweptPocketsOnceFaulted) {
   for (const auto& [seed, make] : {std::pair{9100746ull, &shapes::near_walls}, std::pair{9300120ull, &at_a_vertex},
                                    std::pair{9702009ull, &at_a_vertex}, std::pair{9700266ull, &shapes::near_walls},
                                    std::pair{9700113ull, &shapes::near_walls}, std::pair{9700903ull, &shapes::near_walls},
-                                   std::pair{9700114ull, &at_a_vertex}}) {
+                                   std::pair{9700114ull, &at_a_vertex}, std::pair{9910720ull, &at_a_vertex},
+                                   std::pair{9702796ull, &at_a_vertex}}) {
     const shapes::Shape s = make(seed);
     CURMODE.CHAINGAP = seed % 2 == 0 ? 0.01f : 0.001f;
     geocheck::Findings f = auto_pocket(s);
