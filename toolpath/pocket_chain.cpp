@@ -619,6 +619,15 @@ bool close_chain(Chain& chain, float gap, std::size_t room) {
       const Pt q = beside(last, mid, std::max(h * len, 4.0 * static_cast<double>(step_aside(gap))), side);
       ways.push_back({jump_line(last, q, like), jump_line(q, first, like)});
     }
+  // Where each of those lies along a line or meets an end (the ends among the lines, the way
+  // between them crossing lines in line with it): out from each end a little way across the
+  // way, then over.
+  for (const double d : {4.0, 16.0, 64.0})
+    for (const int side : {1, -1}) {
+      const double t = d * static_cast<double>(step_aside(gap));
+      const Pt q1 = beside(first, last, t, side), q2 = beside(last, first, t, -side);
+      ways.push_back({jump_line(last, q1, like), jump_line(q1, q2, like), jump_line(q2, first, like)});
+    }
   std::vector<Eva> v;
   v.reserve(pieces.size() + 2);
   for (const ChainPiece& p : pieces) v.push_back(p.e);

@@ -498,9 +498,12 @@ TEST_F(GeneratedToolPath, ShortRegionArcsAndCirclesPastAnArcsEndAreNoBoundary) {
 // Generated pockets whose path the chain cut, started where the path starts, once left short:
 // where a run of its own starts, ends or turns at a point the zigzag passes and leaves by a jump,
 // the cut took the run's solid piece instead of the jump, went on the wrong way and stopped where
-// every way on was cut (AUTO 1260363, 1260539, 1262405; MANUAL 1260654, 1261775).
+// every way on was cut (AUTO 1260363, 1260539, 1262405; MANUAL 1260654, 1261775). A path not
+// starting on its lowest line whose closing jump, straight or by one point beside, lay along a
+// line or met an end every way (AUTO 9900029): left open, the cut from the lowest line took part.
 TEST_F(GeneratedToolPath, TheChainCutFromThePathsStartTakesEveryPiece) {
-  expect_clean({{false, 1260363}, {false, 1260539}, {false, 1262405}, {true, 1260654}, {true, 1261775}});
+  expect_clean({{false, 1260363}, {false, 1260539}, {false, 1262405}, {true, 1260654}, {true, 1261775},
+                {false, 9900029}});
 }
 
 // Generated pockets of the one-chain path that once failed, kept. A path stepping aside where it
