@@ -73,12 +73,18 @@ int arc_leaves_end(const Eva& e, bool from_start, float y) {
   PCRTANG(2, a1, a2);
   // The stored start is the low angle; the start of travel is it unless the arc is travelled back.
   const bool low = from_start != travels_backwards(e);
-  const double step = std::min((static_cast<double>(a2) - a1) / 2.0, 0.01);
-  float qx, qy, qz;
-  arc_point(e, static_cast<float>(low ? a1 + step : a2 - step), qx, qy, qz);
-  const double v = static_cast<double>(qy) - y;
-  if (std::fabs(v) < 1.0E-7) return 0;
-  return v > 0.0 ? 1 : -1;
+  // A little way in first; where that is still on the line (a circle touching the line a short
+  // way from its seam), further in, up to the middle of the arc.
+  const double half = (static_cast<double>(a2) - a1) / 2.0;
+  for (const double want : {0.01, 0.05, 0.25, half}) {
+    const double step = std::min(half, want);
+    float qx, qy, qz;
+    arc_point(e, static_cast<float>(low ? a1 + step : a2 - step), qx, qy, qz);
+    const double v = static_cast<double>(qy) - y;
+    if (std::fabs(v) >= 1.0E-6) return v > 0.0 ? 1 : -1;
+    if (step >= half) break;
+  }
+  return 0;
 }
 
 // Whether a crossing of an arc's circle with the scan line at y is one the arc's end event

@@ -442,13 +442,16 @@ TEST_F(GeneratedToolPath, AutoPocketsAtStepsThroughVerticesAndTouches) {
 // lay 0.0105 apart, it stayed, its ends joining, and the pocket was refused. A star's tip and a
 // split shape's corner whose region ends in a triangle of sides 0.012, two of its corners 0.003
 // apart (at a vertex 9910720, 9702796): the path went round it and back, three ends met within
-// the gap and the pocket was refused.
+// the gap and the pocket was refused. An island's ring touching a line 0.15 from its seam, the
+// seam 0.0009 above the line (near walls 9930859): the way from the seam toward the touch, judged
+// a little way in, lay on the line, that end was taken as going nowhere and the line lost its
+// stretch beyond.
 TEST_F(GeneratedToolPath, SweptPocketsOnceFaulted) {
   for (const auto& [seed, make] : {std::pair{9100746ull, &shapes::near_walls}, std::pair{9300120ull, &at_a_vertex},
                                    std::pair{9702009ull, &at_a_vertex}, std::pair{9700266ull, &shapes::near_walls},
                                    std::pair{9700113ull, &shapes::near_walls}, std::pair{9700903ull, &shapes::near_walls},
                                    std::pair{9700114ull, &at_a_vertex}, std::pair{9910720ull, &at_a_vertex},
-                                   std::pair{9702796ull, &at_a_vertex}}) {
+                                   std::pair{9702796ull, &at_a_vertex}, std::pair{9930859ull, &shapes::near_walls}}) {
     const shapes::Shape s = make(seed);
     CURMODE.CHAINGAP = seed % 2 == 0 ? 0.01f : 0.001f;
     geocheck::Findings f = auto_pocket(s);
