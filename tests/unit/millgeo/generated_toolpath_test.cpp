@@ -134,6 +134,28 @@ class GeneratedToolPath : public GeoTest {
                              s.seed);
   }
 
+  // After auto_pocket made a path: what it leaves of the area the tool can machine, against a
+  // plain zigzag of the same step with its rings (within 0.05 mm2 and a thousandth of the area:
+  // the two sample arcs differently). Judged in a run that asks (DRAFTMILL_ZIGZAG): the path
+  // keeps of the rings only the pieces joining one line to the next, and leaves the scallops
+  // along the walls between the other ends that a zigzag with its whole rings cuts.
+  // DRAFTMILL_ZIGZAG_TELL prints both areas for every case.
+  geocheck::Findings against_zigzag(const shapes::Shape& s) {
+    geocheck::Findings f;
+    if (!std::getenv("DRAFTMILL_ZIGZAG") && !std::getenv("DRAFTMILL_ZIGZAG_TELL")) return f;
+    const std::vector<Eva> path = path_records();
+    if (path.empty()) return f;
+    geocheck::ZigzagMeasure m;
+    const double off = s.tool / 2.0 + s.stock;
+    f = geocheck::check_against_zigzag(geocheck::from_evas(s.outer), island_segs(s), geocheck::from_evas(path), off,
+                                       s.tool / 2.0, shapes::auto_step(s), 0.0, &m);
+    if (std::getenv("DRAFTMILL_ZIGZAG_TELL"))
+      std::printf("zigzag %llu machinable %.3f path leaves %.4f zigzag leaves %.4f\n",
+                  static_cast<unsigned long long>(s.seed), m.machinable, m.left_by_path, m.left_by_zigzag);
+    if (m.left_by_path <= m.left_by_zigzag + 0.05 + 1.0E-3 * m.machinable || !std::getenv("DRAFTMILL_ZIGZAG")) f.clear();
+    return f;
+  }
+
   // The findings, and whether the chain cut can follow the path: two of its entities lying one
   // over the other (a jump along a piece of the path, say) are, the same way round, identical
   // entities to it, where it stops with its warning, and either way round two ways on from
@@ -417,6 +439,8 @@ TEST_F(GeneratedToolPath, AutoPocketsAtStepsThroughVerticesAndTouches) {
     CURMODE.CHAINGAP = s.seed % 2 == 0 ? 0.01f : 0.001f;
     feed("key enter");  // a refusal's message
     geocheck::Findings f = auto_pocket(s);
+    if (f.empty())
+      for (const std::string& m : against_zigzag(s)) f.push_back(m);
     for (const std::string& m : auto_scanned(s)) f.push_back("lines: " + m);
     script::queue().clear();
     return f;
