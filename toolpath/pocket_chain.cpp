@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/boxindex.h"
 #include "core/chain.h"
 #include "core/ends.h"
 #include "core/entfields.h"
@@ -147,20 +148,37 @@ Pt beside(const Pt& from, const Pt& p, double t, int side) {
   return {static_cast<float>(p.x - side * dy * t), static_cast<float>(p.y + side * dx * t), p.z};
 }
 
+// The box of a line's ends (lines are all the walk files by box).
+boxindex::Box box_of(const Eva& e) {
+  const Pt s = start_of(e), f = end_of(e);
+  return {std::min(s.x, f.x), std::min(s.y, f.y), std::max(s.x, f.x), std::max(s.y, f.y)};
+}
+std::vector<boxindex::Box> boxes_of(const std::vector<ChainPiece>& pieces) {
+  std::vector<boxindex::Box> v;
+  for (const ChainPiece& p : pieces)
+    if (base_kind(p.e) == ENT_LINE) v.push_back(box_of(p.e));
+  return v;
+}
+
+// The point `len` from u toward v, or v where that is nearer.
+Pt toward(const Pt& u, const Pt& v, double len) {
+  const double dx = static_cast<double>(v.x) - u.x, dy = static_cast<double>(v.y) - u.y, l = std::hypot(dx, dy);
+  if (!(l > len)) return v;
+  return {static_cast<float>(u.x + dx * len / l), static_cast<float>(u.y + dy * len / l), u.z};
+}
+
 // The walk over the laid pieces: the points visited so far, and the new points made by steps
 // aside, kept apart from every point of the laid path.
 class Walk {
  public:
   Walk(std::vector<ChainPiece>& pieces, float gap, std::size_t room)
       : pieces_(pieces), gap_(gap), room_(room), laid_(gap), visited_(gap), step_(step_aside(gap)),
-        lines_near_(static_cast<float>(4.0 * step_)) {
+        lines_(boxes_of(pieces), 0.0) {
     for (std::size_t k = 0; k < pieces_.size(); ++k) {
       const ChainPiece& p = pieces_[k];
       laid_.add(start_of(p.e), 0);
       laid_.add(end_of(p.e), 0);
-      if (base_kind(p.e) != ENT_LINE) continue;
-      lines_near_.add(start_of(p.e), k);
-      lines_near_.add(end_of(p.e), k);
+      if (base_kind(p.e) == ENT_LINE) lines_.insert(static_cast<int32_t>(k), box_of(p.e));
     }
     for (const ChainPiece& p : pieces_) laid_pieces_.push_back(p.e);
   }
@@ -263,6 +281,41 @@ class Walk {
       // one an arc touches there): beside the point across the way the piece came, or across the
       // jump itself, nearer first.
       std::vector<Eva> jumps;
+      // One solid: the jump moved to the solid piece's new end may leave it along a line of the
+      // path (the piece cut back along an arc tangent to a wall's line there, as where an
+      // island's ring touches it): it goes out from that end by a point beside instead.
+      if (dashed(a) != dashed(b)) {
+        const bool out = dashed(b);  // the jump leaves the new end (else arrives at it)
+        const Eva& jump = out ? nb : na;
+        const Pt end = out ? pa : pb, far = out ? end_of(nb) : start_of(na);
+        // Judged over its first few steps aside from the end: further on, it is the jump as it
+        // was, and the laid pieces there may since have been cut back from where it meets them.
+        const Eva* solid_a = out ? &na : nullptr;
+        const Eva* solid_b = out ? nullptr : &nb;
+        const double reach = 4.0 * t * step_;
+        if (along(end, toward(end, far, reach), i, solid_a, solid_b)) {
+          bool found = false;
+          for (const double d : {1.0, 2.0, 4.0, 8.0}) {
+            for (const int s : {side, -side}) {
+              const Pt q = beside(far, end, d * t * step_, s);
+              if (!free_point(q) || along(end, q, i, solid_a, solid_b) ||
+                  along(q, toward(q, far, reach), i, solid_a, solid_b))
+                continue;
+              Eva moved = jump;
+              move_jump(moved, q, !out);
+              (out ? nb : na) = moved;
+              jumps = {out ? jump_line(end, q, b) : jump_line(q, end, a)};
+              found = true;
+              break;
+            }
+            if (found) break;
+          }
+          if (!found) continue;
+          if (added_ + jumps.size() > room_) return ChainFault::no_room;
+          if (!std::all_of(jumps.begin(), jumps.end(), detail::storable)) continue;
+          visited_.add(out ? end_of(jumps[0]) : start_of(jumps[0]), 1);
+        }
+      }
       if (!dashed(a) && !dashed(b)) {
         if (!along_a_line(pa, pb, i, na, nb)) {
           jumps = {jump_line(pa, pb, b)};
@@ -299,19 +352,28 @@ class Walk {
   // the jump is what a pick on the line finds. The two pieces it joins (at i - 1 and i) count as
   // they now stand, na and nb.
   bool along_a_line(const Pt& u, const Pt& v, std::size_t i, const Eva& na, const Eva& nb) const {
+    return along(u, v, i, &na, &nb);
+  }
+  // The same with either piece left out (null): a jump is not judged against itself.
+  bool along(const Pt& u, const Pt& v, std::size_t i, const Eva* na, const Eva* nb) const {
     const float tol = std::max(gap_, 1.0E-4f);
     auto over = [&](const Eva& e) {
       if (base_kind(e) != ENT_LINE) return false;
       const Pt s = start_of(e), f = end_of(e);
       return overlaps_along(s.x, s.y, f.x, f.y, u.x, u.y, v.x, v.y, tol);
     };
-    if (over(na) || over(nb)) return true;
+    if ((na != nullptr && over(*na)) || (nb != nullptr && over(*nb))) return true;
+    // Every laid line near the jump, wherever its ends lie: a long line may pass through the
+    // point the path comes back to (a wall's line where two rings touch it from either side).
     const std::size_t skip_a = pieces_[i - 1].from, skip_b = pieces_[i].from;
-    bool any = false;
-    lines_near_.each_near(u, [&](std::size_t k) {
-      any = any || (k != skip_a && k != skip_b && over(laid_pieces_[k]));
-    });
-    return any;
+    const double pad = 2.0 * tol;
+    const boxindex::Box b{std::min(u.x, v.x) - pad, std::min(u.y, v.y) - pad, std::max(u.x, v.x) + pad,
+                          std::max(u.y, v.y) + pad};
+    for (const int32_t id : lines_.query(b)) {
+      const std::size_t k = static_cast<std::size_t>(id);
+      if (k != skip_a && k != skip_b && over(laid_pieces_[k])) return true;
+    }
+    return false;
   }
 
   // The path's last piece ends on a point visited before: it ends short of it, or, too short
@@ -356,7 +418,7 @@ class Walk {
   double step_;
   std::size_t added_ = 0;
   std::size_t inserted_ = 0;
-  Points lines_near_;              // the lines of the laid path by their ends, tagged with their place
+  boxindex::Index lines_;          // the lines of the laid path by their boxes, filed by their place
   std::vector<Eva> laid_pieces_;  // the pieces as laid
   bool first_closed_ = false;
 };
@@ -426,10 +488,61 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
       }
       if (!met && before != nullptr && after != nullptr) met = joins(end_of(*before), start_of(*after), gap);
       if (!met && before != nullptr && after != nullptr) {
-        kept.push_back(p);
+        // The pieces on either side a hair too far apart to meet (a run of slivers round the tip
+        // of a region a tool's width and a hair wide, the one before left out): a line across
+        // from one to the other stands for the sliver, within a few gaps of all of it.
+        const Pt u = end_of(*before), w = start_of(*after);
+        Eva across = detail::line_record(u.x, u.y, u.z, w.x, w.y, w.z, line_style(e));
+        layer_no(across) = layer_no(e);
+        colour_no(across) = colour_no(e);
+        kept.push_back(!joins(u, w, gap) && detail::storable(across) ? ChainPiece{across, p.from} : p);
         continue;
       }
       if (p.from != ChainPiece::npos) out.dropped.push_back(p.from);
+    }
+    out.pieces = std::move(kept);
+  }
+  // A loop of a few pieces round a point, all within two steps aside of it (the edges of a
+  // region's tip a hair across, a stretch there and back): the tool passes the point and all of
+  // them with it. The loop is left out where the pieces on either side then meet; so is a piece
+  // a few gaps long between two that meet without it.
+  {
+    const double reach = 2.0 * static_cast<double>(step_aside(gap));
+    std::vector<ChainPiece> kept;
+    kept.reserve(out.pieces.size());
+    const std::size_t n = out.pieces.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const Pt p = start_of(out.pieces[k].e);
+      auto near_p = [&](const Pt& q) { return std::hypot(static_cast<double>(q.x) - p.x, static_cast<double>(q.y) - p.y) <= reach; };
+      std::size_t last = n;
+      for (std::size_t j = k; j < n && j < k + 6; ++j) {
+        const Eva& e = out.pieces[j].e;
+        if (!near_p(end_of(e)) || !(detail::piece_length(e) <= 2.0 * reach)) break;
+        if (j > k && joins(end_of(e), p, gap)) {
+          last = j;
+          break;
+        }
+      }
+      // A piece a few gaps long between two that meet without it (the third side of such a
+      // tip): its ends would be three at one place.
+      if (last == n && !kept.empty() && k + 1 < n && detail::piece_length(out.pieces[k].e) <= 8.0 * gap &&
+          joins(end_of(kept.back().e), start_of(out.pieces[k + 1].e), gap)) {
+        if (out.pieces[k].from != ChainPiece::npos && !dashed(out.pieces[k].e)) out.dropped.push_back(out.pieces[k].from);
+        continue;
+      }
+      if (last == n || (k == 0 && last + 1 == n)) {
+        kept.push_back(out.pieces[k]);
+        continue;
+      }
+      const bool before_meets = kept.empty() || last + 1 == n ||
+                                joins(end_of(kept.back().e), start_of(out.pieces[last + 1].e), gap);
+      if (!before_meets) {
+        kept.push_back(out.pieces[k]);
+        continue;
+      }
+      for (std::size_t j = k; j <= last; ++j)
+        if (out.pieces[j].from != ChainPiece::npos && !dashed(out.pieces[j].e)) out.dropped.push_back(out.pieces[j].from);
+      k = last;
     }
     out.pieces = std::move(kept);
   }
@@ -505,6 +618,15 @@ bool close_chain(Chain& chain, float gap, std::size_t room) {
     for (const int side : {1, -1}) {
       const Pt q = beside(last, mid, std::max(h * len, 4.0 * static_cast<double>(step_aside(gap))), side);
       ways.push_back({jump_line(last, q, like), jump_line(q, first, like)});
+    }
+  // Where each of those lies along a line or meets an end (the ends among the lines, the way
+  // between them crossing lines in line with it): out from each end a little way across the
+  // way, then over.
+  for (const double d : {4.0, 16.0, 64.0})
+    for (const int side : {1, -1}) {
+      const double t = d * static_cast<double>(step_aside(gap));
+      const Pt q1 = beside(first, last, t, side), q2 = beside(last, first, t, -side);
+      ways.push_back({jump_line(last, q1, like), jump_line(q1, q2, like), jump_line(q2, first, like)});
     }
   std::vector<Eva> v;
   v.reserve(pieces.size() + 2);

@@ -73,12 +73,18 @@ int arc_leaves_end(const Eva& e, bool from_start, float y) {
   PCRTANG(2, a1, a2);
   // The stored start is the low angle; the start of travel is it unless the arc is travelled back.
   const bool low = from_start != travels_backwards(e);
-  const double step = std::min((static_cast<double>(a2) - a1) / 2.0, 0.01);
-  float qx, qy, qz;
-  arc_point(e, static_cast<float>(low ? a1 + step : a2 - step), qx, qy, qz);
-  const double v = static_cast<double>(qy) - y;
-  if (std::fabs(v) < 1.0E-7) return 0;
-  return v > 0.0 ? 1 : -1;
+  // A little way in first; where that is still on the line (a circle touching the line a short
+  // way from its seam), further in, up to the middle of the arc.
+  const double half = (static_cast<double>(a2) - a1) / 2.0;
+  for (const double want : {0.01, 0.05, 0.25, half}) {
+    const double step = std::min(half, want);
+    float qx, qy, qz;
+    arc_point(e, static_cast<float>(low ? a1 + step : a2 - step), qx, qy, qz);
+    const double v = static_cast<double>(qy) - y;
+    if (std::fabs(v) >= 1.0E-6) return v > 0.0 ? 1 : -1;
+    if (step >= half) break;
+  }
+  return 0;
 }
 
 // Whether a crossing of an arc's circle with the scan line at y is one the arc's end event
@@ -186,7 +192,23 @@ void row_crossings(const std::vector<Eva>& boundary, const boxindex::Index& grid
     float x1, y1, x2, y2;
     int16_t c = -1;
     INTENT(e, scan, x1, y1, x2, y2, c);
-    const bool tangent = type_whole(e) == ENT_ARC && c == 1;
+    bool tangent = type_whole(e) == ENT_ARC && c == 1;
+    // A touch the intersection takes for a tangent (within its tolerance) where the line cuts
+    // the circle a hair: beside an end of the arc on the line, the end says the arc goes across
+    // the line from there, and it comes back through it at the second crossing. Taken as one
+    // touch, that crossing would be the end's own and the line would lose it: the two are taken
+    // where they lie.
+    if (tangent && crossed_at_end(e, x1, y1, y)) {
+      const double r = std::fabs(static_cast<double>(arc_radius(e))), dy = static_cast<double>(y) - arc_cy(e);
+      if (std::fabs(dy) < r) {
+        const double h = std::sqrt(r * r - dy * dy);
+        x1 = static_cast<float>(arc_cx(e) - h);
+        x2 = static_cast<float>(arc_cx(e) + h);
+        y1 = y2 = y;
+        c = 2;
+        tangent = false;
+      }
+    }
     for (int16_t q = 0; q < c && q < 2; ++q) {
       const float px = q == 0 ? x1 : x2, py = q == 0 ? y1 : y2;
       if (type_whole(e) == ENT_ARC && crossed_at_end(e, px, py, y)) continue;
@@ -351,21 +373,26 @@ Scan scan_lines(const std::vector<Eva>& boundary, float dist, const Area& area, 
       // touch on the line (an island's ring and the wall's, or two islands' rings, pinching the
       // area to a point) four or more ends meet; the line crosses there when an odd number of
       // them go on above it, and only touches it otherwise. A piece with both ends here (a whole
-      // circle whose seam lies on the line) counts with each end on its own.
-      if (!tangent && mids == 0) {
+      // circle whose seam lies on the line) counts with each end on its own. A ring touching the
+      // line there (another island's, its circle tangent to the line) only touches it: the ends
+      // alone say whether the line crosses.
+      std::vector<std::size_t> leaving;
+      for (const std::size_t q : ends)
+        if (!pts[q].tangent) leaving.push_back(q);
+      if (mids == 0 && (!tangent || leaving.size() >= 2)) {
         bool closed_here = false;
-        for (const std::size_t q : ends)
-          closed_here = closed_here || std::count_if(ends.begin(), ends.end(), [&](std::size_t o) {
+        for (const std::size_t q : leaving)
+          closed_here = closed_here || std::count_if(leaving.begin(), leaving.end(), [&](std::size_t o) {
                                          return pts[o].src == pts[q].src;
                                        }) > 1;
-        const std::vector<std::size_t>& leaving = ends;
         const bool sided = std::all_of(leaving.begin(), leaving.end(), [&](std::size_t q) { return pts[q].side != 0; });
-        if (sided && (closed_here || leaving.size() > 2)) {
+        if (sided && (closed_here || leaving.size() > 2 || tangent)) {
           const auto up = std::count_if(leaving.begin(), leaving.end(), [&](std::size_t q) { return pts[q].side > 0; });
+          const std::size_t at = *std::min_element(leaving.begin(), leaving.end());
           if (up % 2 == 1)
-            take(first, 1);
+            take(at, 1);
           else if (inside)
-            take(first, 2);
+            take(at, 2);
           g = h;
           continue;
         }

@@ -354,6 +354,87 @@ Findings check_pocket(const std::vector<Seg>& outer, const std::vector<std::vect
   return f;
 }
 
+namespace {
+// The union of the rings (non-zero filling).
+ClipperLib::Paths united(const ClipperLib::Paths& v) {
+  ClipperLib::Clipper c;
+  c.AddPaths(v, ClipperLib::ptSubject, true);
+  ClipperLib::Paths out;
+  c.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  return out;
+}
+double area_of(const ClipperLib::Paths& v) {
+  double a = 0.0;
+  for (const auto& p : v) a += ClipperLib::Area(p);
+  return a / (kScale * kScale);
+}
+// The area of `region` the tool leaves, swept along open polylines and along closed rings.
+double left_by(const ClipperLib::Paths& region, const std::vector<std::vector<Pt>>& open,
+               const ClipperLib::Paths& closed, double radius) {
+  ClipperLib::ClipperOffset sweep(2.0, 2.0E-3 * kScale);
+  for (const auto& pts : open) sweep.AddPath(to_path(pts), ClipperLib::jtRound, ClipperLib::etOpenRound);
+  sweep.AddPaths(closed, ClipperLib::jtRound, ClipperLib::etClosedLine);
+  ClipperLib::Paths swept;
+  sweep.Execute(swept, radius * kScale);
+  ClipperLib::Clipper c;
+  c.AddPaths(region, ClipperLib::ptSubject, true);
+  c.AddPaths(swept, ClipperLib::ptClip, true);
+  ClipperLib::Paths left;
+  c.Execute(ClipperLib::ctDifference, left, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  return area_of(left);
+}
+}  // namespace
+
+Findings check_against_zigzag(const std::vector<Seg>& outer, const std::vector<std::vector<Seg>>& islands,
+                              const std::vector<Seg>& path, double clearance, double radius, double step,
+                              double tol, ZigzagMeasure* measure) {
+  Findings f;
+  const Ring o = ring_of(outer, 0.01);
+  const std::vector<Ring> isl = rings_of(islands, 0.01);
+  ClipperLib::Paths region;
+  for (const Ring& r : area_to_clear(o, isl, clearance)) region.push_back(to_path(r));
+  region = united(region);
+  if (region.empty() || !(step > 0.0)) return f;
+  // What the tool can machine: the region grown by its radius.
+  ClipperLib::ClipperOffset grow(2.0, 2.0E-3 * kScale);
+  grow.AddPaths(region, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+  ClipperLib::Paths machinable;
+  grow.Execute(machinable, radius * kScale);
+  // The path's cuts.
+  std::vector<std::vector<Pt>> cuts;
+  for (const Seg& s : path) {
+    if (s.dashed) continue;
+    const double chord = std::sqrt(8.0 * std::max(s.r, 1.0E-3) * 1.0E-3);
+    cuts.push_back(s.arc ? sample(s, std::min(chord, 0.5)) : std::vector<Pt>{start(s), finish(s)});
+  }
+  // The plain zigzag: lines from the region's lowest point up, clipped to it, and its rings.
+  double y0 = 1e300, y1 = -1e300, x0 = 1e300, x1 = -1e300;
+  for (const auto& p : region)
+    for (const auto& q : p) {
+      y0 = std::min(y0, static_cast<double>(q.Y) / kScale), y1 = std::max(y1, static_cast<double>(q.Y) / kScale);
+      x0 = std::min(x0, static_cast<double>(q.X) / kScale), x1 = std::max(x1, static_cast<double>(q.X) / kScale);
+    }
+  ClipperLib::Clipper clip;
+  for (double y = y0; y <= y1 + 1.0E-9; y += step)
+    clip.AddPath(to_path(std::vector<Pt>{{x0 - 1.0, y}, {x1 + 1.0, y}}), ClipperLib::ptSubject, false);
+  clip.AddPaths(region, ClipperLib::ptClip, true);
+  ClipperLib::PolyTree tree;
+  clip.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  ClipperLib::Paths lines;
+  ClipperLib::OpenPathsFromPolyTree(tree, lines);
+  std::vector<std::vector<Pt>> zig;
+  for (const auto& l : lines) zig.push_back(to_ring(l));
+  ZigzagMeasure m;
+  m.machinable = area_of(machinable);
+  m.left_by_path = left_by(machinable, cuts, {}, radius);
+  m.left_by_zigzag = left_by(machinable, zig, region, radius);
+  if (measure != nullptr) *measure = m;
+  if (m.left_by_path > m.left_by_zigzag + tol)
+    f.push_back("the path leaves " + std::to_string(m.left_by_path) + " mm2 of the machinable area, a plain zigzag " +
+                std::to_string(m.left_by_zigzag));
+  return f;
+}
+
 Findings check_jumps(const std::vector<Seg>& path, double along, double across) {
   Findings f;
   std::vector<std::size_t> jumps, cuts;

@@ -63,6 +63,17 @@ Findings check_offset(const std::vector<Seg>& contour, const std::vector<Seg>& p
 // by the clearance) farther than `reach` from a cut, judged from areas.
 Findings check_pocket(const std::vector<Seg>& outer, const std::vector<std::vector<Seg>>& islands,
                       const std::vector<Seg>& path, double clearance, double reach);
+// What a pocket path leaves of the area its tool can machine (the region its centre may reach,
+// grown by the tool's radius) against a plain zigzag of the same step: its lines `step` apart
+// from the region's lowest point, clipped to the region, and the region's rings, swept by the
+// tool. Both uncut areas are measured (Clipper); a finding where the path leaves more than the
+// zigzag by over `tol` (mm2).
+struct ZigzagMeasure {
+  double machinable = 0.0, left_by_path = 0.0, left_by_zigzag = 0.0;
+};
+Findings check_against_zigzag(const std::vector<Seg>& outer, const std::vector<std::vector<Seg>>& islands,
+                              const std::vector<Seg>& path, double clearance, double radius, double step,
+                              double tol, ZigzagMeasure* measure = nullptr);
 // The rapid moves of a path (its dashed lines) against its cuts: a jump that runs along a cut
 // line, the two within `across` of each other for more than `along`, is drawn over that line,
 // and a pick on the line may find the jump instead. Jumps and cuts that only meet or cross are

@@ -73,11 +73,14 @@ class GeneratedToolPath : public GeoTest {
   }
 
   // With DRAFTMILL_DUMP=<folder>, the case's walls, region (AUTO) and path as text, one piece a
-  // line, in <folder>/<seed>.txt.
+  // line, in <folder>/<seed>-<family>.txt.
   void dump(const shapes::Shape& s, const std::vector<Eva>& region) const {
     const char* d = std::getenv("DRAFTMILL_DUMP");
     if (d == nullptr) return;
-    FILE* fp = std::fopen((std::string(d) + "/" + std::to_string(s.seed) + ".txt").c_str(), "w");
+    // The family in the name too: a sweep makes shapes of two families from one seed.
+    std::string family = s.family;
+    std::replace(family.begin(), family.end(), ' ', '_');
+    FILE* fp = std::fopen((std::string(d) + "/" + std::to_string(s.seed) + "-" + family + ".txt").c_str(), "w");
     if (fp == nullptr) return;
     auto put = [&](const char* tag, const std::vector<Eva>& v) {
       for (const geocheck::Seg& g : geocheck::from_evas(v))
@@ -129,6 +132,28 @@ class GeneratedToolPath : public GeoTest {
     return with_cuttable_path(geocheck::check_pocket(geocheck::from_evas(s.outer), island_segs(s),
                                                      geocheck::from_evas(path_records()), off, step + 0.05),
                              s.seed);
+  }
+
+  // After auto_pocket made a path: what it leaves of the area the tool can machine, against a
+  // plain zigzag of the same step with its rings (within 0.05 mm2 and a thousandth of the area:
+  // the two sample arcs differently). Judged in a run that asks (DRAFTMILL_ZIGZAG): the path
+  // keeps of the rings only the pieces joining one line to the next, and leaves the scallops
+  // along the walls between the other ends that a zigzag with its whole rings cuts.
+  // DRAFTMILL_ZIGZAG_TELL prints both areas for every case.
+  geocheck::Findings against_zigzag(const shapes::Shape& s) {
+    geocheck::Findings f;
+    if (!std::getenv("DRAFTMILL_ZIGZAG") && !std::getenv("DRAFTMILL_ZIGZAG_TELL")) return f;
+    const std::vector<Eva> path = path_records();
+    if (path.empty()) return f;
+    geocheck::ZigzagMeasure m;
+    const double off = s.tool / 2.0 + s.stock;
+    f = geocheck::check_against_zigzag(geocheck::from_evas(s.outer), island_segs(s), geocheck::from_evas(path), off,
+                                       s.tool / 2.0, shapes::auto_step(s), 0.0, &m);
+    if (std::getenv("DRAFTMILL_ZIGZAG_TELL"))
+      std::printf("zigzag %llu machinable %.3f path leaves %.4f zigzag leaves %.4f\n",
+                  static_cast<unsigned long long>(s.seed), m.machinable, m.left_by_path, m.left_by_zigzag);
+    if (m.left_by_path <= m.left_by_zigzag + 0.05 + 1.0E-3 * m.machinable || !std::getenv("DRAFTMILL_ZIGZAG")) f.clear();
+    return f;
   }
 
   // The findings, and whether the chain cut can follow the path: two of its entities lying one
@@ -414,6 +439,8 @@ TEST_F(GeneratedToolPath, AutoPocketsAtStepsThroughVerticesAndTouches) {
     CURMODE.CHAINGAP = s.seed % 2 == 0 ? 0.01f : 0.001f;
     feed("key enter");  // a refusal's message
     geocheck::Findings f = auto_pocket(s);
+    if (f.empty())
+      for (const std::string& m : against_zigzag(s)) f.push_back(m);
     for (const std::string& m : auto_scanned(s)) f.push_back("lines: " + m);
     script::queue().clear();
     return f;
@@ -425,9 +452,30 @@ TEST_F(GeneratedToolPath, AutoPocketsAtStepsThroughVerticesAndTouches) {
 // Swept cases that once failed, kept: a level stretch 0.004 long between a wall's ring and an
 // island's left out of the path, the wall's line then reaching over it across the island's
 // clearance (near walls 9100746); a sliver left out whose neighbours then lay 0.014 apart (at a
-// vertex 9300120).
+// vertex 9300120). A line 1.3e-4 above the foot of an arc of the region whose end lay 4e-5 below
+// it (at a vertex 9702009): the arc's circle was taken as touching the line there, its crossing
+// back up counted as the end's own, and the line ran on through the island's clearance. Two
+// islands' rings touching on a line, one of them a circle with its seam there (near walls
+// 9700266): the other's tangent touch was counted as a crossing and the line lost its stretch
+// beyond. Jumps 0.008 along a cut where an island's ring touches a wall's line: the arc arriving
+// at the touch, cut back along the line it is tangent to, the jump leaving its new end down the
+// line (near walls 9700113); two rings touching a wall's line from either side, the jump between
+// their cut-back arcs along that line, which passes the touch without ending there (near walls
+// 9700903). A slot's region a tool's width and a hair wide (0.19 mm2), its tip two slivers of
+// arc 0.008 long (at a vertex 9700114): the first left out, the pieces either side of the second
+// lay 0.0105 apart, it stayed, its ends joining, and the pocket was refused. A star's tip and a
+// split shape's corner whose region ends in a triangle of sides 0.012, two of its corners 0.003
+// apart (at a vertex 9910720, 9702796): the path went round it and back, three ends met within
+// the gap and the pocket was refused. An island's ring touching a line 0.15 from its seam, the
+// seam 0.0009 above the line (near walls 9930859): the way from the seam toward the touch, judged
+// a little way in, lay on the line, that end was taken as going nowhere and the line lost its
+// stretch beyond.
 TEST_F(GeneratedToolPath, SweptPocketsOnceFaulted) {
-  for (const auto& [seed, make] : {std::pair{9100746ull, &shapes::near_walls}, std::pair{9300120ull, &at_a_vertex}}) {
+  for (const auto& [seed, make] : {std::pair{9100746ull, &shapes::near_walls}, std::pair{9300120ull, &at_a_vertex},
+                                   std::pair{9702009ull, &at_a_vertex}, std::pair{9700266ull, &shapes::near_walls},
+                                   std::pair{9700113ull, &shapes::near_walls}, std::pair{9700903ull, &shapes::near_walls},
+                                   std::pair{9700114ull, &at_a_vertex}, std::pair{9910720ull, &at_a_vertex},
+                                   std::pair{9702796ull, &at_a_vertex}, std::pair{9930859ull, &shapes::near_walls}}) {
     const shapes::Shape s = make(seed);
     CURMODE.CHAINGAP = seed % 2 == 0 ? 0.01f : 0.001f;
     geocheck::Findings f = auto_pocket(s);
@@ -477,9 +525,12 @@ TEST_F(GeneratedToolPath, ShortRegionArcsAndCirclesPastAnArcsEndAreNoBoundary) {
 // Generated pockets whose path the chain cut, started where the path starts, once left short:
 // where a run of its own starts, ends or turns at a point the zigzag passes and leaves by a jump,
 // the cut took the run's solid piece instead of the jump, went on the wrong way and stopped where
-// every way on was cut (AUTO 1260363, 1260539, 1262405; MANUAL 1260654, 1261775).
+// every way on was cut (AUTO 1260363, 1260539, 1262405; MANUAL 1260654, 1261775). A path not
+// starting on its lowest line whose closing jump, straight or by one point beside, lay along a
+// line or met an end every way (AUTO 9900029): left open, the cut from the lowest line took part.
 TEST_F(GeneratedToolPath, TheChainCutFromThePathsStartTakesEveryPiece) {
-  expect_clean({{false, 1260363}, {false, 1260539}, {false, 1262405}, {true, 1260654}, {true, 1261775}});
+  expect_clean({{false, 1260363}, {false, 1260539}, {false, 1262405}, {true, 1260654}, {true, 1261775},
+                {false, 9900029}});
 }
 
 // Generated pockets of the one-chain path that once failed, kept. A path stepping aside where it

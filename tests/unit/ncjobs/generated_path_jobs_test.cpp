@@ -538,11 +538,13 @@ TEST_F(GeneratedPathJobs, OffsetRingsCutOnTheMachineLieAtTheDistance) {
 // ring cut on its own (seed 3330189): the operator starts where the path starts. Paths where a run of
 // their own starts, ends or turns at a point the zigzag passes and leaves by a jump (seeds
 // 9191139, 1357274, 2468005, 8642415): the chain cut took the run's solid piece there instead of
-// the jump, went on along the path the wrong way and stopped where every way on was cut.
+// the jump, went on along the path the wrong way and stopped where every way on was cut. A path
+// not starting on its lowest line that no closing jump was found for (seed 9900029): the cut
+// from the lowest line took part of it and left 46 mm2.
 TEST_F(GeneratedPathJobs, PocketsAreCutAsAnOperatorCutsThem) {
   run_seeds("pocket",
             {8880105, 7070079, 7070279, 4040052, 4040235, 5150175, 2220019, 6868079, 4400125, 3330189,
-             9191139, 1357274, 2468005, 8642415},
+             9191139, 1357274, 2468005, 8642415, 9900029},
             [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
               return pocket_case(seed, s, what);
             });
