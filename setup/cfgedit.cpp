@@ -77,6 +77,13 @@ int option_index(float v, int count) {
   if (!std::isfinite(v)) return 1;
   return std::clamp<int>(fld::nint16(v), 1, count);
 }
+// A whole graphics-card value beyond the list that the main program takes as a screen mode no
+// card of the list gives (the list's cards give the modes 16, 6, 14 and 18).
+bool screen_mode_kept(float v) {
+  if (!std::isfinite(v) || v <= 5.0f || v != std::round(v)) return false;
+  if (v == 6.0f || v == 14.0f || v == 16.0f || v == 18.0f) return false;
+  return cadcfg::sound(cadcfg::GRAPHICS_CARD, v);
+}
 }  // namespace
 
 std::string_view label(int k) { return items()[static_cast<std::size_t>(k - 1)].label; }
@@ -100,6 +107,10 @@ void apply(cadcfg::Slots& slots, int k, int s) {
   float& v = slot(slots, k);
   const ItemDef& def = items()[static_cast<std::size_t>(k - 1)];
   if (!def.options.empty()) {
+    // A screen mode the card list has no option for (20, the Hercules screen, typed into the
+    // file) is the main program's to use: it stays, shown as the blank option it names, until
+    // the operator steps the item.
+    if (k == cadcfg::GRAPHICS_CARD && screen_mode_kept(v)) return;
     v = static_cast<float>(option_index(v, static_cast<int>(def.options.size())));
     return;
   }
@@ -142,6 +153,7 @@ void card_changed(cadcfg::Slots& slots) {
 }
 
 std::string value_text(const cadcfg::Slots& slots, int k) {
+  if (k == cadcfg::GRAPHICS_CARD && screen_mode_kept(slot(slots, k))) return std::string(40, ' ');
   if (is_list(k)) return fld::fmt_a(option(k, option_index(slot(slots, k), option_count(k))), 40);
   // F10.5 cannot hold the corners' -1000 and below; fewer decimals keep the value readable
   // instead of a row of asterisks.
