@@ -26,23 +26,10 @@ constexpr double kPi = 3.14159265358979323846;
     }                  \
   } while (0)
 
-// How far a type's program is judged here. Some output types are still written without the start
-// at the clearance or the end lift (8, 9, 11, 13), or with a positional word in the wrong place (4
-// and 12: a Z alone in the X place, no Z place on an arc line); their reading is judged where the
-// program leaves it something to judge: the path of the cut for those with motion words.
-enum class Judged { whole, path, nothing };
-Judged judged(int type) {
-  switch (type) {
-    case 9:
-    case 13:
-    case 16: return Judged::path;
-    case 4:
-    case 8:
-    case 11:  // every move at the feed rate: the approach is cut too
-    case 12: return Judged::nothing;
-    default: return Judged::whole;
-  }
-}
+// How far a type's program is judged here: the bender bends the wire along every move in the
+// plane, at whatever height, so only its path is judged; every other type whole.
+enum class Judged { whole, path };
+Judged judged(int type) { return type == 8 ? Judged::path : Judged::whole; }
 
 class OwnPrograms : public JobTest {
  protected:
@@ -187,7 +174,6 @@ TEST_F(OwnPrograms, EveryOutputTypeReadsBackAsCut) {
     const std::string trace = "output type " + std::to_string(t.type) + (t.incremental ? ", incremental" : "") +
                               (t.shipped ? std::string(", ") + t.shipped : std::string());
     const Judged how = t.shipped ? Judged::whole : judged(t.type);
-    if (how == Judged::nothing) continue;
     SCOPED_TRACE(trace);
     TearDown();
     SetUp();
@@ -220,9 +206,21 @@ TEST_F(OwnPrograms, EveryOutputTypeReadsBackAsCut) {
     rs274::Result r;
     r.ran = true;
     r.moves = drawn();
-    // A control of one rate: a move that ends at the clearance is no cut.
+    // A control of one rate (no G words, or the wire machine whose every move is G01): a move
+    // that ends at the clearance is no cut.
+    const bool one_rate = NCMOD2.INOG >= 2 || NCACTION.IAGIE == 1;
     for (auto& m : r.moves)
-      if (m.motion <= 1 && NCMOD2.INOG >= 2) m.motion = m.z1 >= clear - 0.01 ? 0 : 1;
+      if (m.motion <= 1 && one_rate) m.motion = m.z1 >= clear - 0.01 ? 0 : 1;
+    // The bender bends from the chain's start on, at whatever height: the moves before it reach
+    // the start, every move in the plane after it is the wire's.
+    if (NCACTION.IBENDER == 1) {
+      bool bending = false;
+      for (auto& m : r.moves) {
+        bending = bending || (std::hypot(m.x0 - want[0].x0, m.y0 - want[0].y0) <= 0.01 &&
+                              std::hypot(m.x1 - m.x0, m.y1 - m.y0) > 0.01);
+        if (m.motion <= 1) m.motion = bending ? 1 : 0;
+      }
+    }
     ncrules::Limits l;
     l.clearance = clear;
     l.tol = 0.01;
