@@ -47,12 +47,6 @@ class OwnPrograms : public JobTest {
     char b[32];
     std::snprintf(b, sizeof b, "%20d\r", type);
     lines[22] = b;
-    // Without G words a line cannot say an arc's sense: such controls run the short way round,
-    // so their arcs go out in quarters at most.
-    if (type == 3 || type == 4 || type == 7 || type == 8 || type == 10 || type == 12 || type == 15) {
-      std::snprintf(b, sizeof b, "%20d\r", 3);
-      lines[12] = b;
-    }
     const std::string name = "TYPE" + std::to_string(type) + ".CFG";
     {
       std::ofstream out(dir_ / name, std::ios::binary);
