@@ -155,8 +155,7 @@ TEST_F(OwnPrograms, EveryOutputTypeReadsBackAsCut) {
   std::vector<Type> types;
   for (int t = 1; t <= 16; ++t) {
     types.push_back({t, false});
-    // The routing machine's G91 option asks for more than a job of this size answers.
-    if (t != 14) types.push_back({t, true});
+    types.push_back({t, true});
   }
   // The shipped formats of their own words: 4 decimals one axis a line, decimal commas, plotter
   // units, implied decimals of an incremental indexer.
