@@ -689,9 +689,15 @@ void RoundTrip::one(const Format& f, Mode mode, Go go, const Cycle& cycle) {
 
   // (b) The package's own reading.
   // The reading takes the format from its file, whose type line writes G words: a program of the
-  // G-word switch turned off is read back in the type that writes none (type 3 above).
-  if (mode == Mode::no_g) return;
+  // G-word switch turned off is read with the format made the type that writes none, as the
+  // operator reads it.
   const int16_t iabinc = NCMOD.IABINC, irlint = NCMOD.IRLINT;
+  if (mode == Mode::no_g) {
+    Format none = f;
+    none.type = 3;
+    none.made = true;
+    format_file(none);
+  }
   Drawn back = read_back(iabinc, irlint, drawn_records + 1);
   // Without G words the reading cannot tell a rapid from a feed: a move below the clearance is
   // taken as the cut it is, one above as a traverse.
