@@ -854,8 +854,9 @@ static bool read_words(const std::string& raw, NcText<79>& LINE, Reading& rd) {
     return left_out();
   first_move(rd);
   // G92 says where the tool stands, in absolute words in an incremental program too: an axis
-  // it does not name stays where it is (a step of zero would set it to the zero).
-  if (rd.code == 92 && NCMOD.IABINC == 0 && NCACTION.ILATHE == 0) {
+  // it does not name stays where it is (a step of zero would set it to the zero). The separator
+  // types name no axis by its letter: their words are taken as they stand.
+  if (rd.code == 92 && NCMOD.IABINC == 0 && NCACTION.ILATHE == 0 && NCMOD2.INOG != 3 && NCMOD2.INOG != 11) {
     const float d = ncread::usable_divisor(rd.word_divisor());
     const float at[3] = {DISPLAY.XLSTSHW + NCMOD.XTOOLDIS, DISPLAY.YLSTSHW + NCMOD.YTOOLDIS,
                          DISPLAY.ZLSTSHW + NCMOD.ZTOOLDIS};
