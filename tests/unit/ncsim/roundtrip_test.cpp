@@ -225,6 +225,44 @@ TEST_F(OwnPrograms, EveryOutputTypeReadsBackAsCut) {
   }
 }
 
+// Without G words a line cannot say an arc's sense and the control runs it the short way round:
+// a half circle under a full- or half-circle limit goes out in pieces short of half a turn, and
+// reads back as the arc it was, every line read.
+TEST_F(OwnPrograms, ArcsWithoutGWordsStayShortOfHalfATurn) {
+  for (const int type : {3, 4, 12}) {
+    for (const int16_t quart : {int16_t{0}, int16_t{1}}) {
+      SCOPED_TRACE("output type " + std::to_string(type) + (quart == 0 ? ", full circles" : ", half circles"));
+      TearDown();
+      SetUp();
+      // A line along X and a half circle over it from its end back to its start, away from the
+      // zero.
+      draw({line(20, 0, 50, 0), arc(35, 0, 15, 0.0f, static_cast<float>(kPi), 1.0f)});
+      view(-5, -20, 60, 20);
+      open_type(type);
+      if (HasFatalFailure()) return;
+      NCMOD.IQUART = quart;
+      EXPECT_EQ(chain(30, 0, 45, 0), 0);
+      script::queue().clear();
+      const double clear = NCMOD.ZCLEAR;
+      const auto tap = finish();
+      const std::vector<ncjudge::Piece> want = {{20, 0, 50, 0}, {50, 0, 20, 0, true, 35, 0, 1}};
+      EXPECT_EQ(read_back(tap, false), 0) << ncjudge::text(tap);
+      rs274::Result r;
+      r.ran = true;
+      r.moves = drawn();
+      for (auto& m : r.moves)
+        if (m.motion <= 1) m.motion = m.z1 >= clear - 0.01 ? 0 : 1;
+      ncrules::Limits l;
+      l.clearance = clear;
+      l.tol = 0.01;
+      l.max_sweep = 360;
+      const auto bad = ncjudge::judge({}, r, want, {}, l, 0.01);
+      EXPECT_TRUE(bad.empty()) << (bad.empty() ? "" : bad[0]) << "\nin\n"
+                               << ncjudge::text(tap) << "read back as\n" << moves_text(r.moves);
+    }
+  }
+}
+
 TEST_F(OwnPrograms, IncrementalHolesReadBackAtTheirDepth) {
   // An incremental program runs from the clearance over the zero, where the operator sets the
   // tool: its holes read back at the cut depth, not the clearance below it.
