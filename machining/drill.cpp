@@ -174,11 +174,17 @@ void drop_foreign_words(Call& c, const Cycle* next) {
   c.words_for = nullptr;
 }
 
-// In an incremental G-code program the controller takes a cycle's R as the distance from the
-// height its series of holes started at to the R level, and its Z as the distance from the R
-// level to the bottom. The R level the operator sets is a height above the program zero, as in an
-// absolute program.
-bool incremental_cycles() { return nc::gcode_mill() && NCMOD.IABINC == 0; }
+// Controls that run the canned cycles from their own block: every one but those drilling with
+// plain moves, the router's own words and the lathe.
+bool canned_cycles() {
+  return !plain_holes() && !routing_output() && NCACTION.ILATHE == 0 && CURMODE.ILATHXZ == 0;
+}
+
+// In an incremental program the controller takes a cycle's R as the distance from the height its
+// series of holes started at to the R level, and its Z as the distance from the R level to the
+// bottom, whatever words its lines are written in. The R level the operator sets is a height
+// above the program zero, as in an absolute program.
+bool incremental_cycles() { return canned_cycles() && NCMOD.IABINC == 0; }
 
 // The scale of the Z words (an unset factor writes them as drawn).
 float z_scale() { return NCMOD.ZSCLFACT < 0.01f ? 1.0f : NCMOD.ZSCLFACT; }
@@ -345,7 +351,7 @@ void drill_holes(Call& c, int16_t N, int16_t& IRETCOD) {
       // each hole starts where its R counts from.
       const float up_to =
           incremental_cycles() ? std::max(NCMOD.ZCLEAR, r_level(drill::params().r)) : NCMOD.ZCLEAR;
-      if (nc::gcode_mill() && MOVDATA.ZLAST < up_to) {
+      if (canned_cycles() && MOVDATA.ZLAST < up_to) {
         const NcText<70> words = NCFILE.ADDSTR;
         NCFILE.ADDSTR.fill(' ');
         nc::z_rapid(up_to, IRETCOD);

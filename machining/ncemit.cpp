@@ -306,9 +306,34 @@ void move_pieces(int16_t& IRETCOD) {
     return;
   }
   const double limit = NCMOD.IQUART == 2 ? kTwoPi / 4 : NCMOD.IQUART == 1 ? kTwoPi / 2 : kTwoPi;
+  // A line without G words says no arc's sense: such a control runs each arc the short way
+  // round, so no piece may reach half a turn (where the two ways are as short, or the short
+  // one is the wrong one). A piece that would is cut in equal parts well short of it.
+  const bool sense_unwritten = NCMOD2.INOG >= 2 && NCACTION.IDYNAMIT == 0 && NCACTION.IHPGL == 0;
+  constexpr double kLongestUnsigned = 0.9 * kTwoPi / 2;
   for (const Eva& piece : nc::split_arc(whole, limit, shortest)) {
-    NCFILE.CUTEVA = piece;
-    move_one(IRETCOD);
+    std::vector<Eva> parts{piece};
+    double p0 = arc_start(piece), p1 = arc_end(piece);
+    while (p1 <= p0) p1 += kTwoPi;
+    const int n = static_cast<int>(std::ceil((p1 - p0) / kLongestUnsigned));
+    // Parts whose ends would round to one point are not made: the arc goes out as it is.
+    const bool parts_long = 2.0 * r * std::sin((p1 - p0) / (2.0 * n)) >= shortest;
+    if (sense_unwritten && p1 - p0 > kLongestUnsigned && parts_long) {
+      parts.clear();
+      for (int k = 0; k < n; ++k) {
+        Eva q = piece;
+        arc_start(q) = static_cast<float>(p0 + (p1 - p0) * k / n);
+        arc_end(q) = static_cast<float>(p0 + (p1 - p0) * (k + 1) / n);
+        parts.push_back(q);
+      }
+      // Clockwise travel runs from the end angle back to the start.
+      if (fld::nint16(direction(piece)) != 1) std::reverse(parts.begin(), parts.end());
+    }
+    for (const Eva& part : parts) {
+      NCFILE.CUTEVA = part;
+      move_one(IRETCOD);
+      if (IRETCOD != ST_DONE) break;
+    }
     if (IRETCOD != ST_DONE) break;
   }
   NCFILE.CUTEVA = whole;

@@ -684,8 +684,10 @@ std::string plotter_words(const std::string& raw) {
     std::string out = op == "PR" ? "G91 G01" : op == "PA" ? "G90 G01" : "G90 G00";
     out += " X" + f[0] + " Y" + f[1];
     if (op != "PU" && op != "PD" && f.size() >= 3) out += " Z" + f[2];
-    if (op == "PU") {
-      // The pen lifted: up to the clearance, then across.
+    // The pen lifted: up to the clearance, then across. A pen already above the clearance (the
+    // format's clearance unset, the engraver's set in the job alone) stays at its height: a
+    // pen-up never takes the pen down.
+    if (op == "PU" && DISPLAY.ZLSTSHW < NCMOD.ZCLEAR) {
       const NcModRec& M = NCMOD;
       const double z = (static_cast<double>(M.ZCLEAR) - M.ZABSOR + M.ZTOOLDIS) * usable_scale(M.ZSCLFACT) *
                        ncread::usable_divisor(ncread::divisor(M.IRLINT, NCMOD2.INCHTOMM));
@@ -780,6 +782,9 @@ static bool read_words(const std::string& raw, NcText<79>& LINE, Reading& rd) {
   if (NCMOD2.INOG <= 1) switch_units(gw, rd);
   // The distance mode of a line holds for its own move too, wherever the word stands.
   const int mode = ncread::distance_mode(raw);
+  // An incremental program stands at its start height before it says anything: a switch to
+  // absolute words before its first move keeps that height.
+  if (mode >= 0 && mode != NCMOD.IABINC && NCMOD.IABINC == 0) first_move(rd);
   if (mode >= 0 && mode != NCMOD.IABINC) switch_distance_mode(mode, rd.values, rd.word_divisor(), rd.diameter);
   // So does the plane of its arcs.
   const int plane = ncread::plane_selected(raw);
@@ -848,6 +853,17 @@ static bool read_words(const std::string& raw, NcText<79>& LINE, Reading& rd) {
   if ((rd.code == 2 || rd.code == 3) && NCMOD2.INOG <= 1 && ncread::has_word(raw, 'P', &turns) && turns != 1.0)
     return left_out();
   first_move(rd);
+  // G92 says where the tool stands, in absolute words in an incremental program too: an axis
+  // it does not name stays where it is (a step of zero would set it to the zero). The separator
+  // types name no axis by its letter: their words are taken as they stand.
+  if (rd.code == 92 && NCMOD.IABINC == 0 && NCACTION.ILATHE == 0 && NCMOD2.INOG != 3 && NCMOD2.INOG != 11) {
+    const float d = ncread::usable_divisor(rd.word_divisor());
+    const float at[3] = {DISPLAY.XLSTSHW + NCMOD.XTOOLDIS, DISPLAY.YLSTSHW + NCMOD.YTOOLDIS,
+                         DISPLAY.ZLSTSHW + NCMOD.ZTOOLDIS};
+    const float scale[3] = {NCMOD.XSCLFACT, NCMOD.YSCLFACT, NCMOD.ZSCLFACT};
+    for (std::size_t k = 0; k < 3; ++k)
+      if (!ncread::has_word(words, "XYZ"[k])) rd.values[k] = at[k] * scale[k] * d;
+  }
   plot(rd.values, rd.code, rd.word_divisor(), rd.plane, ir, rd.diameter);
   // An arc that cannot be drawn in its plane is left out, and said.
   if (ir == ST_FAILED) return left_out();

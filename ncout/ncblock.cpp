@@ -364,8 +364,13 @@ void format_block(bool text, int16_t& IRETCOD) {
   // its place as an empty field, so that the next value is not read as this axis.
   const bool positional = NCMOD2.INOG == 3 || NCMOD2.INOG == 11;
   std::string places;  // the letters of words left out since the last one written
+  // An arc of the plane has no Z word, but its place stays: the centre words are the fourth and
+  // fifth places, as a line's are read.
+  const bool arc_without_z =
+      positional && (code == 2 || code == 3) && M.ICIRCL == 0 && numval >= 3 && slot[2] != "Z";
   for (int k = 1; text && k <= numval; ++k) {
     std::size_t i = static_cast<std::size_t>(k - 1);
+    if (arc_without_z && i == 2) places += "Z";
     if ((g_z_only && i != height) || (changed_only && unchanged(i) && !(all_unchanged && i == height))) {
       if (positional) places += slot[i];
       continue;

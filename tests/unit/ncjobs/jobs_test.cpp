@@ -202,10 +202,40 @@ TEST_F(Contours, GeneratedChainsRunAsDrawn) {
       view(c.x0, c.y0, c.x1, c.y1);
       open_job(f.cfg);
       const auto& p = c.path[0];
-      const int16_t ir = auto_chain(static_cast<float>(p.x0 + 0.5 * (p.x1 - p.x0)),
-                                    static_cast<float>(p.y0 + 0.5 * (p.y1 - p.y0)),
-                                    static_cast<float>(p.x0 + 0.9 * (p.x1 - p.x0)),
-                                    static_cast<float>(p.y0 + 0.9 * (p.y1 - p.y0)));
+      // The pick on the first side, away from every other side: an arc of more than half a turn
+      // may bulge over the middle of a line, where the pick would be the arc's.
+      auto off_others = [&](double px, double py) {
+        double best = 1e300;
+        for (std::size_t k = 1; k < c.path.size(); ++k) {
+          const auto& q = c.path[k];
+          double a0 = 0, d = 0, r = 0;
+          if (q.arc) {
+            r = std::hypot(q.x0 - q.cx, q.y0 - q.cy);
+            a0 = std::atan2(q.y0 - q.cy, q.x0 - q.cx);
+            const double a1 = std::atan2(q.y1 - q.cy, q.x1 - q.cx);
+            d = q.sense > 0 ? a1 - a0 : a0 - a1;
+            while (d <= 1e-12) d += 2 * PI;
+          }
+          for (int j = 0; j <= 200; ++j) {
+            const double t = j / 200.0;
+            const double x = q.arc ? q.cx + r * std::cos(a0 + q.sense * d * t) : q.x0 + t * (q.x1 - q.x0);
+            const double y = q.arc ? q.cy + r * std::sin(a0 + q.sense * d * t) : q.y0 + t * (q.y1 - q.y0);
+            best = std::min(best, std::hypot(x - px, y - py));
+          }
+        }
+        return best;
+      };
+      double at = 0.5;
+      for (const double t : {0.5, 0.35, 0.65, 0.2, 0.8})
+        if (off_others(p.x0 + t * (p.x1 - p.x0), p.y0 + t * (p.y1 - p.y0)) >= 2.0) {
+          at = t;
+          break;
+        }
+      const double toward = at + 0.8 * (1.0 - at);
+      const int16_t ir = auto_chain(static_cast<float>(p.x0 + at * (p.x1 - p.x0)),
+                                    static_cast<float>(p.y0 + at * (p.y1 - p.y0)),
+                                    static_cast<float>(p.x0 + toward * (p.x1 - p.x0)),
+                                    static_cast<float>(p.y0 + toward * (p.y1 - p.y0)));
       EXPECT_EQ(ir, 0);
       std::string drawn;
       for (const auto& q : c.path) {

@@ -63,32 +63,27 @@ struct Format {
   double tol;  // the written resolution, and a little
   bool arcs;   // the control can tell an arc's sense
   bool cycles;  // every drilling cycle can be chosen (a control without cycles takes G81 alone)
-  const char* reader_fault;  // a fault of READ CNC that keeps (b) off: enabled when it is mended
 };
 
 const Format kFormats[] = {
-    {1, "MILLINCH.CFG", false, Reader::rs274, 2.5e-4 + 1e-6, true, true, nullptr},
-    {2, "CAM-1.CFG", false, Reader::rs274, 2.5e-3 + 1e-6, true, true, nullptr},
-    {3, "CAM-1.CFG", true, Reader::no_g, 2.5e-3 + 1e-6, false, false, nullptr},
-    {4, "CAM-1.CFG", true, Reader::separators, 2.5e-3 + 1e-6, false, false, nullptr},
-    {5, "WORDFMT.CFG", false, Reader::wordfmt, 1e-3, true, false,
-     "reader: a number one blank after its letter (005 GO X 60.0000) is not read"},
-    {6, "CONVERS.CFG", false, Reader::convers, 1e-3, true, false,
-     "reader: conversational lines are read as rapids, a circle's CC line as a move to its centre"},
-    {7, "INDEXER.CFG", false, Reader::indexer, 1e-3, false, false, nullptr},
-    {8, "CAM-1.CFG", true, Reader::no_g, 2.5e-3 + 1e-6, false, false, nullptr},
-    {8, "WIRE.CFG", true, Reader::no_g, 2.5e-4 + 1e-6, false, false, nullptr},  // no height
-    {9, "WIRE.CFG", false, Reader::wire, 2.5e-4 + 1e-6, true, false, nullptr},
-    {10, "CAM-1.CFG", true, Reader::no_g, 2.5e-3 + 1e-6, false, true, nullptr},
-    {11, "CAM-1.CFG", true, Reader::rs274, 2.5e-3 + 1e-6, true, true, nullptr},
-    {12, "CAM-1.CFG", true, Reader::separators, 2.5e-3 + 1e-6, false, false,
-     "reader: comma-separated lines (type 12) are read as no words at all"},
-    {13, "WIRE-CH.CFG", false, Reader::wire, 2.5e-4 + 1e-6, true, false, nullptr},
-    {13, "CAM-1.CFG", true, Reader::rs274, 2.5e-3 + 1e-6, true, true, nullptr},
-    {14, "ROUTER.CFG", false, Reader::rs274, 2.5e-3 + 1e-6, true, false, nullptr},
-    {15, "CAM-1.CFG", true, Reader::no_g, 2.5e-3 + 1e-6, false, true, nullptr},
-    {16, "PLOTTER.CFG", false, Reader::plotter, 0.5 / 40 + 1e-3, true, false,
-     "reader: the plotter's commands (PA, arc_to_point) are read as no move at all"},
+    {1, "MILLINCH.CFG", false, Reader::rs274, 2.5e-4 + 1e-6, true, true},
+    {2, "CAM-1.CFG", false, Reader::rs274, 2.5e-3 + 1e-6, true, true},
+    {3, "CAM-1.CFG", true, Reader::no_g, 2.5e-3 + 1e-6, false, false},
+    {4, "CAM-1.CFG", true, Reader::separators, 2.5e-3 + 1e-6, false, false},
+    {5, "WORDFMT.CFG", false, Reader::wordfmt, 1e-3, true, false},
+    {6, "CONVERS.CFG", false, Reader::convers, 1e-3, true, false},
+    {7, "INDEXER.CFG", false, Reader::indexer, 1e-3, false, false},
+    {8, "CAM-1.CFG", true, Reader::no_g, 2.5e-3 + 1e-6, false, false},
+    {8, "WIRE.CFG", true, Reader::no_g, 2.5e-4 + 1e-6, false, false},  // no height
+    {9, "WIRE.CFG", false, Reader::wire, 2.5e-4 + 1e-6, true, false},
+    {10, "CAM-1.CFG", true, Reader::no_g, 2.5e-3 + 1e-6, false, true},
+    {11, "CAM-1.CFG", true, Reader::rs274, 2.5e-3 + 1e-6, true, true},
+    {12, "CAM-1.CFG", true, Reader::separators, 2.5e-3 + 1e-6, false, false},
+    {13, "WIRE-CH.CFG", false, Reader::wire, 2.5e-4 + 1e-6, true, false},
+    {13, "CAM-1.CFG", true, Reader::rs274, 2.5e-3 + 1e-6, true, true},
+    {14, "ROUTER.CFG", false, Reader::rs274, 2.5e-3 + 1e-6, true, false},
+    {15, "CAM-1.CFG", true, Reader::no_g, 2.5e-3 + 1e-6, false, true},
+    {16, "PLOTTER.CFG", false, Reader::plotter, 0.5 / 40 + 1e-3, true, false},
 };
 
 // The drilling cycles of the drill menu (item, name, the parameters typed: R, F and Q or P).
@@ -490,40 +485,14 @@ class RoundTrip : public JobTest {
     script::queue().clear();
     return drawn_after(first);
   }
-  // One job: judged by its controller, then read back unless READ CNC cannot read it yet
-  // (reader_faults runs the read-back of those too).
-  void one(const Format& f, Mode m, Go g, const Cycle& cycle, bool reader_faults);
-  void run_rows(std::uint64_t fixed_seed, int release_count, int sanitized_count, bool reader_faults,
-                bool faulty_rows = false);
-  // Every row of the table that WANTED names, none left out by a fault.
+  // One job: judged by its controller, then read back by READ CNC.
+  void one(const Format& f, Mode m, Go g, const Cycle& cycle);
+  void run_rows(std::uint64_t fixed_seed, int release_count, int sanitized_count);
+  // Every row of the table that WANTED names.
   void run_matching(bool (*wanted)(const Row&));
 };
 
-constexpr const char* kIncrementalFault = "reader: incremental programs are read back from Z 0, not the clearance";
-
-const char* reader_fault(const Format& f, Mode m, Go g) {
-  if (f.reader_fault) return f.reader_fault;
-  if (m == Mode::no_g && (g == Go::g53 || g == Go::g92))
-    return "reader: in a program without G words the moves after a G53 or G92 block are read as that code";
-  // The indexer's format is incremental as shipped.
-  if ((m == Mode::incremental || f.type == 7) && f.type != 9) return kIncrementalFault;
-  return nullptr;
-}
-
-// A fault of the output outside this table's mends that keeps a whole row off (the lead enables
-// it when the fault is mended).
-const char* row_fault(const Format& f, Mode m, Go g) {
-  (void)f, (void)m;
-  if (g == Go::left_and_back)
-    return "milling: on coming back the entity of the last record counts as cut though a point move only "
-           "reached it";
-  if (g == Go::drill && m == Mode::incremental && f.cycles && !gcode(f))
-    return "drill: an incremental cycle block of a control other than the G-code mills counts its R and Z "
-           "as an absolute program does";
-  return nullptr;
-}
-
-void RoundTrip::one(const Format& f, Mode mode, Go go, const Cycle& cycle, bool reader_faults) {
+void RoundTrip::one(const Format& f, Mode mode, Go go, const Cycle& cycle) {
   const bool three_d = mode == Mode::three_d_low || mode == Mode::three_d_high;
   const double zdrawn = mode == Mode::three_d_high ? 10.0 : -2.0;
   const bool arcs = f.arcs && mode != Mode::no_g;
@@ -719,11 +688,16 @@ void RoundTrip::one(const Format& f, Mode mode, Go go, const Cycle& cycle, bool 
   }
 
   // (b) The package's own reading.
-  if ((reader_fault(f, mode, go) != nullptr) != reader_faults) return;
   // The reading takes the format from its file, whose type line writes G words: a program of the
-  // G-word switch turned off is read back in the type that writes none (type 3 above).
-  if (mode == Mode::no_g) return;
+  // G-word switch turned off is read with the format made the type that writes none, as the
+  // operator reads it.
   const int16_t iabinc = NCMOD.IABINC, irlint = NCMOD.IRLINT;
+  if (mode == Mode::no_g) {
+    Format none = f;
+    none.type = 3;
+    none.made = true;
+    format_file(none);
+  }
   Drawn back = read_back(iabinc, irlint, drawn_records + 1);
   // Without G words the reading cannot tell a rapid from a feed: a move below the clearance is
   // taken as the cut it is, one above as a traverse.
@@ -737,6 +711,11 @@ void RoundTrip::one(const Format& f, Mode mode, Go go, const Cycle& cycle, bool 
   }
   for (auto h : want_holes) x.holes.push_back({h.x + dx, h.y + dy, h.z + dz});
   if (!height) x.start_z = 0;
+  // An incremental program is read from where it starts, the clearance over the zero. The
+  // plotter's start lines lift the pen (PU) before it moves: the reading lifts it to the
+  // format's clearance, which the engraver's job (its clearance set in the NC window) does not
+  // store, so the pen counts as up from the start, as the controller's judge takes it.
+  if (incremental || f.reader == Reader::plotter) x.start_z = clear + dz;
   // A control without cycles drills with plain moves, which the reading draws as they are.
   if (!x.holes.empty()) back.moves = plunged_holes(back.moves, f.tol, clear + dz, false);
   const auto bad = judge_drawing(back, x);
@@ -771,14 +750,9 @@ std::vector<Row> all_rows() {
   return rows;
 }
 
-void RoundTrip::run_rows(std::uint64_t fixed_seed, int release_count, int sanitized_count, bool reader_faults,
-                         bool faulty_rows) {
+void RoundTrip::run_rows(std::uint64_t fixed_seed, int release_count, int sanitized_count) {
   if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
-  std::vector<Row> rows;
-  for (const Row& r : all_rows())
-    if ((row_fault(*r.f, r.m, r.g) != nullptr) == faulty_rows &&
-        (!reader_faults || reader_fault(*r.f, r.m, r.g)))
-      rows.push_back(r);
+  const std::vector<Row> rows = all_rows();
   // A sample of the table drawn from the seed; DRAFTMILL_CASES at the table's size (or more) runs
   // every row.
   const std::uint64_t seed = testsupport::generated_seed(fixed_seed);
@@ -787,7 +761,10 @@ void RoundTrip::run_rows(std::uint64_t fixed_seed, int release_count, int saniti
   std::vector<std::size_t> order(rows.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::shuffle(order.begin(), order.end(), rnd);
-  for (int k = 0; k < n && !HasFailure(); ++k) {
+  // DRAFTMILL_KEEP_GOING runs on past a failing row (a long run's list of every one).
+  const bool keep_going = std::getenv("DRAFTMILL_KEEP_GOING") != nullptr;
+  if (std::getenv("DRAFTMILL_TRACE")) std::fprintf(stderr, "%zu rows, %d cases\n", rows.size(), n);
+  for (int k = 0; k < n && (keep_going || !HasFailure()); ++k) {
     const Row& r = rows[order[static_cast<std::size_t>(k) % order.size()]];
     const std::string trace = "type " + std::to_string(r.f->type) + " (" + r.f->base +
                               (r.f->made ? ", its type line changed" : "") + "), " + name_of(r.m) + ", " +
@@ -800,7 +777,7 @@ void RoundTrip::run_rows(std::uint64_t fixed_seed, int release_count, int saniti
     if (std::getenv("DRAFTMILL_TRACE")) std::fprintf(stderr, "%s\n", trace.c_str());  // a long run's log
     TearDown();
     SetUp();
-    one(*r.f, r.m, r.g, *r.c, reader_faults);
+    one(*r.f, r.m, r.g, *r.c);
   }
 }
 
@@ -808,19 +785,19 @@ void RoundTrip::run_matching(bool (*wanted)(const Row&)) {
   if (!rs274::available()) GTEST_SKIP() << "rs274 (linuxcnc-uspace) is not installed";
   int n = 0;
   for (const Row& r : all_rows()) {
-    if (!wanted(r) || row_fault(*r.f, r.m, r.g)) continue;
+    if (!wanted(r)) continue;
     SCOPED_TRACE("type " + std::to_string(r.f->type) + " (" + r.f->base + (r.f->made ? ", its type line changed" : "") +
                  "), " + name_of(r.m) + ", " + name_of(r.g));
     TearDown();
     SetUp();
-    one(*r.f, r.m, r.g, *r.c, false);
+    one(*r.f, r.m, r.g, *r.c);
     ++n;
   }
   EXPECT_GT(n, 0) << "no row of the table is named";
 }
 }  // namespace
 
-TEST_F(RoundTrip, EveryTypeModeAndStart) { run_rows(4101, 100, 12, false); }
+TEST_F(RoundTrip, EveryTypeModeAndStart) { run_rows(4101, 150, 12); }
 
 // The separator types write a word's axis as its place: a block of the height alone (the start
 // block, the end lift) and a block of changed coordinates keep the places before the words they
@@ -859,21 +836,28 @@ TEST_F(RoundTrip, IncrementalRoutingStatesItsHeightAsAStep) {
   run_matching([](const Row& r) { return r.f->type == 14 && r.m == Mode::incremental; });
 }
 
-// The rows whose read-back waits for READ CNC to read them (the controller's judge runs in the
-// table above); DRAFTMILL_READER_ROWS=1 runs them.
-TEST_F(RoundTrip, ReadBackOfWhatTheReaderCannotReadYet) {
-  if (!std::getenv("DRAFTMILL_READER_ROWS")) GTEST_SKIP() << "reader: numbers one blank after their letter (WORDFMT), comma-separated lines, plotter "
-                  "commands, conversational lines, moves after G53 or G92 without G words, and incremental programs read from Z 0 "
-                  "instead of the clearance";
-  run_rows(4102, 60, 8, true);
+// An incremental program runs from the clearance over the zero: its drawing starts there, a G53
+// line (absolute words) before the first move keeps that height, and a G92 line moves no axis
+// it does not name.
+TEST_F(RoundTrip, IncrementalProgramsReadBackFromTheClearance) {
+  run_matching([](const Row& r) {
+    return gcode(*r.f) && r.m == Mode::incremental &&
+           (r.g == Go::g53 || r.g == Go::g92 || r.g == Go::auto_zero || r.g == Go::point_move);
+  });
 }
 
-// Rows kept off by a fault of the output this table does not mend; DRAFTMILL_FAULTY_ROWS=1 runs
-// them.
-TEST_F(RoundTrip, RowsOfFaultsLeftToOtherWork) {
-  if (!std::getenv("DRAFTMILL_FAULTY_ROWS")) GTEST_SKIP() << "drill: incremental cycle blocks of the controls other than the G-code mills; milling: "
-                  "9.CUTALL after leaving the menus and coming back";
-  run_rows(4103, 40, 8, false, true);
+// Every control that runs canned cycles counts an incremental cycle's R from the height the
+// series starts at and its Z from the R level, whatever words its lines are written in.
+TEST_F(RoundTrip, IncrementalCyclesReachTheirDepthInEveryType) {
+  run_matching([](const Row& r) { return r.m == Mode::incremental && r.g == Go::drill && r.f->cycles; });
+}
+
+// The plotter's pen-up lifts to the clearance, never down from above it (an engraver's clearance
+// set in the job and not in its format).
+TEST_F(RoundTrip, PlotterPenUpNeverTakesThePenDown) {
+  run_matching([](const Row& r) {
+    return r.f->type == 16 && (r.g == Go::auto_zero || r.g == Go::auto_away || r.g == Go::point_move);
+  });
 }
 
 // The lathe: a turned profile (drawing X along the spindle, Y the radius) cut from the face, read
@@ -892,7 +876,7 @@ TEST_F(RoundTrip, LatheProfileReadsBackAsDrawn) {
                        static_cast<float>(p.y1)));
     draw(d);
     view(-65, -5, 5, 20);
-    Format f{2, "LATHE.CFG", false, Reader::rs274, 2.5e-3 + 1e-6, true, false, nullptr};
+    Format f{2, "LATHE.CFG", false, Reader::rs274, 2.5e-3 + 1e-6, true, false};
     start_job(format_file(f));
     NCMOD2.INOG = inog;
     EXPECT_EQ(chain(0, 5, 0, 9), 0);

@@ -26,23 +26,10 @@ constexpr double kPi = 3.14159265358979323846;
     }                  \
   } while (0)
 
-// How far a type's program is judged here. Some output types are still written without the start
-// at the clearance or the end lift (8, 9, 11, 13), or with a positional word in the wrong place (4
-// and 12: a Z alone in the X place, no Z place on an arc line); their reading is judged where the
-// program leaves it something to judge: the path of the cut for those with motion words.
-enum class Judged { whole, path, nothing };
-Judged judged(int type) {
-  switch (type) {
-    case 9:
-    case 13:
-    case 16: return Judged::path;
-    case 4:
-    case 8:
-    case 11:  // every move at the feed rate: the approach is cut too
-    case 12: return Judged::nothing;
-    default: return Judged::whole;
-  }
-}
+// How far a type's program is judged here: the bender bends the wire along every move in the
+// plane, at whatever height, so only its path is judged; every other type whole.
+enum class Judged { whole, path };
+Judged judged(int type) { return type == 8 ? Judged::path : Judged::whole; }
 
 class OwnPrograms : public JobTest {
  protected:
@@ -60,12 +47,6 @@ class OwnPrograms : public JobTest {
     char b[32];
     std::snprintf(b, sizeof b, "%20d\r", type);
     lines[22] = b;
-    // Without G words a line cannot say an arc's sense: such controls run the short way round,
-    // so their arcs go out in quarters at most.
-    if (type == 3 || type == 4 || type == 7 || type == 8 || type == 10 || type == 12 || type == 15) {
-      std::snprintf(b, sizeof b, "%20d\r", 3);
-      lines[12] = b;
-    }
     const std::string name = "TYPE" + std::to_string(type) + ".CFG";
     {
       std::ofstream out(dir_ / name, std::ios::binary);
@@ -174,8 +155,7 @@ TEST_F(OwnPrograms, EveryOutputTypeReadsBackAsCut) {
   std::vector<Type> types;
   for (int t = 1; t <= 16; ++t) {
     types.push_back({t, false});
-    // The routing machine's G91 option asks for more than a job of this size answers.
-    if (t != 14) types.push_back({t, true});
+    types.push_back({t, true});
   }
   // The shipped formats of their own words: 4 decimals one axis a line, decimal commas, plotter
   // units, implied decimals of an incremental indexer.
@@ -187,7 +167,6 @@ TEST_F(OwnPrograms, EveryOutputTypeReadsBackAsCut) {
     const std::string trace = "output type " + std::to_string(t.type) + (t.incremental ? ", incremental" : "") +
                               (t.shipped ? std::string(", ") + t.shipped : std::string());
     const Judged how = t.shipped ? Judged::whole : judged(t.type);
-    if (how == Judged::nothing) continue;
     SCOPED_TRACE(trace);
     TearDown();
     SetUp();
@@ -220,9 +199,21 @@ TEST_F(OwnPrograms, EveryOutputTypeReadsBackAsCut) {
     rs274::Result r;
     r.ran = true;
     r.moves = drawn();
-    // A control of one rate: a move that ends at the clearance is no cut.
+    // A control of one rate (no G words, or the wire machine whose every move is G01): a move
+    // that ends at the clearance is no cut.
+    const bool one_rate = NCMOD2.INOG >= 2 || NCACTION.IAGIE == 1;
     for (auto& m : r.moves)
-      if (m.motion <= 1 && NCMOD2.INOG >= 2) m.motion = m.z1 >= clear - 0.01 ? 0 : 1;
+      if (m.motion <= 1 && one_rate) m.motion = m.z1 >= clear - 0.01 ? 0 : 1;
+    // The bender bends from the chain's start on, at whatever height: the moves before it reach
+    // the start, every move in the plane after it is the wire's.
+    if (NCACTION.IBENDER == 1) {
+      bool bending = false;
+      for (auto& m : r.moves) {
+        bending = bending || (std::hypot(m.x0 - want[0].x0, m.y0 - want[0].y0) <= 0.01 &&
+                              std::hypot(m.x1 - m.x0, m.y1 - m.y0) > 0.01);
+        if (m.motion <= 1) m.motion = bending ? 1 : 0;
+      }
+    }
     ncrules::Limits l;
     l.clearance = clear;
     l.tol = 0.01;
@@ -231,6 +222,44 @@ TEST_F(OwnPrograms, EveryOutputTypeReadsBackAsCut) {
     EXPECT_EQ(not_read, 0) << ncjudge::text(tap);
     EXPECT_TRUE(bad.empty()) << (bad.empty() ? "" : bad[0]) << "\nin\n"
                              << ncjudge::text(tap) << "read back as\n" << moves_text(r.moves);
+  }
+}
+
+// Without G words a line cannot say an arc's sense and the control runs it the short way round:
+// a half circle under a full- or half-circle limit goes out in pieces short of half a turn, and
+// reads back as the arc it was, every line read.
+TEST_F(OwnPrograms, ArcsWithoutGWordsStayShortOfHalfATurn) {
+  for (const int type : {3, 4, 12}) {
+    for (const int16_t quart : {int16_t{0}, int16_t{1}}) {
+      SCOPED_TRACE("output type " + std::to_string(type) + (quart == 0 ? ", full circles" : ", half circles"));
+      TearDown();
+      SetUp();
+      // A line along X and a half circle over it from its end back to its start, away from the
+      // zero.
+      draw({line(20, 0, 50, 0), arc(35, 0, 15, 0.0f, static_cast<float>(kPi), 1.0f)});
+      view(-5, -20, 60, 20);
+      open_type(type);
+      if (HasFatalFailure()) return;
+      NCMOD.IQUART = quart;
+      EXPECT_EQ(chain(30, 0, 45, 0), 0);
+      script::queue().clear();
+      const double clear = NCMOD.ZCLEAR;
+      const auto tap = finish();
+      const std::vector<ncjudge::Piece> want = {{20, 0, 50, 0}, {50, 0, 20, 0, true, 35, 0, 1}};
+      EXPECT_EQ(read_back(tap, false), 0) << ncjudge::text(tap);
+      rs274::Result r;
+      r.ran = true;
+      r.moves = drawn();
+      for (auto& m : r.moves)
+        if (m.motion <= 1) m.motion = m.z1 >= clear - 0.01 ? 0 : 1;
+      ncrules::Limits l;
+      l.clearance = clear;
+      l.tol = 0.01;
+      l.max_sweep = 360;
+      const auto bad = ncjudge::judge({}, r, want, {}, l, 0.01);
+      EXPECT_TRUE(bad.empty()) << (bad.empty() ? "" : bad[0]) << "\nin\n"
+                               << ncjudge::text(tap) << "read back as\n" << moves_text(r.moves);
+    }
   }
 }
 
