@@ -197,19 +197,7 @@ bool rapid_to(float x, float y, int16_t& IRETCOD) {
 
 // A feed to (x, y) at the tool's height; the job's rate and the 3-D switch are kept.
 bool feed_to(float x, float y, int16_t& IRETCOD) {
-  Eva p{};
-  set_type(p, ENT_POINT);
-  point_x(p) = x;
-  point_y(p) = y;
-  point_z(p) = MOVDATA.ZLAST;
-  const int16_t speed = NCMOD.ISPEED, iz3d = NCSTATE.IZ3D;
-  NCMOD.ISPEED = 1;
-  NCSTATE.IZ3D = 0;
-  NCMOD.ZCURRENT = MOVDATA.ZLAST;
-  NCFILE.CUTEVA = p;
-  NCMOVE(IRETCOD);
-  NCMOD.ISPEED = speed;
-  NCSTATE.IZ3D = iz3d;
+  nc::plane_move(x, y, 1, NCMOVE, IRETCOD);
   return IRETCOD == ST_DONE;
 }
 }  // namespace

@@ -175,14 +175,16 @@ void cycles_cancelled() {
   if (g_after_cycles) g_cycles_cancelled = true;
 }
 
-void rapid_point(float x, float y, void (*emit)(int16_t&), int16_t& IRETCOD) {
+void rapid_point(float x, float y, void (*emit)(int16_t&), int16_t& IRETCOD) { plane_move(x, y, 0, emit, IRETCOD); }
+
+void plane_move(float x, float y, int16_t rate, void (*emit)(int16_t&), int16_t& IRETCOD) {
   Eva p{};
   set_type(p, ENT_POINT);
   point_x(p) = x;
   point_y(p) = y;
   point_z(p) = MOVDATA.ZLAST;
   const int16_t speed = NCMOD.ISPEED, iz3d = NCSTATE.IZ3D;
-  NCMOD.ISPEED = 0;
+  NCMOD.ISPEED = rate;
   NCSTATE.IZ3D = 0;
   NCMOD.ZCURRENT = MOVDATA.ZLAST;
   NCFILE.CUTEVA = p;

@@ -121,6 +121,8 @@ void end_position(int16_t& IRETCOD);
 // A rapid to (x, y) of the drawing at the height the tool has, made by emit (NCMOVE, or the
 // output of one block); the rate and the 3-D switch are kept.
 void rapid_point(float x, float y, void (*emit)(int16_t&), int16_t& IRETCOD);
+// The same move at the given rate (0 rapid, 1 the job's feed).
+void plane_move(float x, float y, int16_t rate, void (*emit)(int16_t&), int16_t& IRETCOD);
 // The number of coordinate words the last block wrote that move their axis (an incremental
 // step, or an absolute value other than the one last written to that axis).
 int block_words();
