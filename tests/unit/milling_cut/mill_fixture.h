@@ -23,6 +23,7 @@
 #include "platform/runtime.h"
 #include "platform/script.h"
 #include "tests/support/headless.h"
+#include "tests/support/ncjob.h"
 #include "tests/support/records.h"
 #include "tests/support/workfolder.h"
 
@@ -95,11 +96,7 @@ class MillTest : public ::testing::Test {
   void open_job(const char* cfg, float zclear = 2.0f, float zcut = -1.0f) {
     fs::copy_file(fs::path(DRAFTMILL_DATA_DIR) / "CAMCFG" / cfg, dir_ / cfg);
     ASSERT_EQ(nc::load_format(cfg), 0);
-    fld::set_text(NCACTION.NCTYP, "ML25");
-    NCFILE.ADDSTR.fill(' ');
-    fld::set_text(NCFILE.CAMFILE, "PART.TAP");
-    fld::set_text(NCFILE.NCTMP, "PART.TMP");
-    fld::set_text(NCSTATE.TOOLUD, "UP");
+    testsupport::name_part_job();
     NCMOD.ZCLEAR = zclear;
     NCMOD.ZCUT = zcut;
     NCMOD.ZCURRENT = zclear;

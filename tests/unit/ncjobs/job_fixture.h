@@ -28,6 +28,7 @@
 #include "platform/fields.h"
 #include "platform/script.h"
 #include "tests/support/headless.h"
+#include "tests/support/ncjob.h"
 #include "tests/support/ncjudge.h"
 #include "tests/support/records.h"
 #include "tests/support/rs274.h"
@@ -37,6 +38,8 @@ namespace ncjobs {
 namespace fs = std::filesystem;
 using testsupport::arc;
 using testsupport::line;
+using testsupport::Outline;
+using testsupport::outline;
 using testsupport::point;
 
 // The G-code mill formats the interpreter runs, with the longest arc a block may hold.
@@ -50,31 +53,6 @@ inline const MillFormat kMillFormats[] = {{"CAM-1.CFG", 360, 0.001}, {"MILLINCH.
 // The rules' tolerance for a format: an arc block's start, end and centre are each rounded to the
 // last digit, so its two radii agree within two and a half units.
 inline double rules_tol(const MillFormat& f) { return 2.5 * f.unit + 1e-6; }
-
-constexpr double kOutlinePi = 3.14159265358979323846;
-
-// The outline from the program zero (counter-clockwise, its right end a half circle) and the
-// same outline moved away from it; the holes inside the first.
-struct Outline {
-  std::vector<Eva> recs;
-  std::vector<ncjudge::Piece> path;
-};
-// Without arcs (for a control that cannot tell their sense) the right end is a straight side.
-inline Outline outline(double x0, double y0, bool diagonal, bool arcs = true) {
-  Outline o;
-  const float fx = static_cast<float>(x0), fy = static_cast<float>(y0);
-  o.recs = {line(fx, fy, fx + 40, fy),
-            arcs ? arc(fx + 40, fy + 15, 15, static_cast<float>(-kOutlinePi / 2), static_cast<float>(kOutlinePi / 2), 1.0f)
-                 : line(fx + 40, fy, fx + 40, fy + 30),
-            diagonal ? line(fx + 40, fy + 30, fx, fy + 20) : line(fx + 40, fy + 30, fx, fy + 30),
-            diagonal ? line(fx, fy + 20, fx, fy) : line(fx, fy + 30, fx, fy)};
-  o.path = {{x0, y0, x0 + 40, y0},
-            arcs ? ncjudge::Piece{x0 + 40, y0, x0 + 40, y0 + 30, true, x0 + 40, y0 + 15, 1}
-                 : ncjudge::Piece{x0 + 40, y0, x0 + 40, y0 + 30},
-            {x0 + 40, y0 + 30, x0, y0 + 30},
-            {x0, y0 + 30, x0, y0}};
-  return o;
-}
 
 inline bool has_axis_word(const std::string& line, char letter) {
   for (const auto& w : ncjudge::detail::words(line))
@@ -154,6 +132,17 @@ inline std::vector<std::string> wire_for_rs274(const std::vector<std::string>& t
   return out;
 }
 
+// The ways an operator starts a job (and goes on with one).
+enum class Start { point_move, auto_zero, auto_away, cutall, drill, g53, g92, last_file, refused, left_and_back };
+
+// What a start must leave in the program: the path cut, the holes drilled, and whether the closed
+// outline may be cut either way round from any of its pieces.
+struct Wanted {
+  std::vector<ncjudge::Piece> path;
+  std::vector<ncrules::Hole> holes;
+  bool either_way = false;
+};
+
 class JobTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -213,13 +202,7 @@ class JobTest : public ::testing::Test {
   // depth, the tool up at the clearance over the program zero, the rate the format leaves.
   void open_job(const char* cfg) {
     fs::copy_file(fs::path(DRAFTMILL_DATA_DIR) / "CAMCFG" / cfg, dir_ / cfg);
-    ASSERT_EQ(nc::load_format(cfg), 0);
-    fld::set_text(NCACTION.NCTYP, "ML25");
-    NCFILE.ADDSTR.fill(' ');
-    fld::set_text(NCFILE.CAMFILE, "PART.TAP");
-    fld::set_text(NCFILE.NCTMP, "PART.TMP");
-    fld::set_text(NCSTATE.TOOLUD, "UP");
-    ASSERT_EQ(nc::start_new_job("PART.TMP", nullptr), 0);
+    ASSERT_TRUE(testsupport::open_part_job(cfg));
   }
   std::vector<std::string> finish() {
     std::vector<std::string> messages;
@@ -313,6 +296,109 @@ class JobTest : public ::testing::Test {
       int16_t st = ST_FAILED;
       NCCONV(st);
     }
+  }
+
+  // The drawing a start cuts: the outline away from the zero where the start goes there first,
+  // the holes' points for 2.DRILL, else the outline from the zero.
+  static std::vector<Eva> start_drawing(Start s, const Outline& zero, const Outline& away,
+                                        const std::vector<ncrules::Hole>& holes) {
+    if (s == Start::drill) {
+      std::vector<Eva> d;
+      for (const auto& h : holes) d.push_back(point(static_cast<float>(h.x), static_cast<float>(h.y)));
+      return d;
+    }
+    return s == Start::auto_away || s == Start::point_move || s == Start::g53 ? away.recs : zero.recs;
+  }
+  // 2.LAST FILE: the job of its start lines alone finished, then continued in CFG as the job menu
+  // does; false where it could not go on (the failure reported).
+  [[nodiscard]] bool continue_last_file(const std::string& cfg) {
+    finish();
+    const auto loaded = nc::load_format(cfg);
+    EXPECT_EQ(loaded, 0) << cfg;
+    if (loaded != 0) return false;
+    if (NCACTION.IDYNAMIT == 1) {
+      int16_t st = ST_FAILED;
+      NCCONV(st);
+    }
+    fld::set_text(NCFILE.CAMFILE, "PART.TAP");
+    fld::set_text(NCFILE.NCTMP, "PART.TMP");
+    const bool going = nc::continue_job("PART.TMP");
+    EXPECT_TRUE(going);
+    return going;
+  }
+  // The plotter as an engraver: a clearance and a depth set in the NC window.
+  static void plotter_as_engraver() {
+    if (NCACTION.IHPGL == 1) {
+      NCMOD.ZCLEAR = 2.0f;
+      NCMOD.ZCUT = -1.0f;
+      NCMOD.ZCURRENT = MOVDATA.ZLAST = DISPLAY.ZLSTSHW = 2.0f;
+    }
+  }
+  // Whether 2.DRILL asks its cycle's parameters: controls without cycles drill with plain moves
+  // and ask nothing.
+  static bool drill_asks_parameters() {
+    const int16_t inog = NCMOD2.INOG;
+    return NCACTION.IDYNAMIT != 1 && NCACTION.IHEIDENH != 1 && NCACTION.IHPGL != 1 && NCACTION.ILPTINDX != 1 &&
+           inog != 2 && inog != 3 && inog != 11 && NCACTION.IMORBID != 1;
+  }
+  // The moves of start S on the drawing start_drawing gives (the job open, its options set); what
+  // the program must then hold. 2.DRILL drills HOLES with the drill menu's item DRILL_ITEM,
+  // typing DRILL_PARAMS where the parameters are asked.
+  Wanted run_start(Start s, const Outline& zero, const Outline& away, const std::vector<ncrules::Hole>& holes,
+                   const char* drill_item, const std::string& drill_params) {
+    Wanted w;
+    switch (s) {
+      case Start::point_move:
+        EXPECT_EQ(point_move(20, 30), 0);
+        EXPECT_EQ(chain(40, 0, 55, 0), 0);
+        w.path = away.path;
+        break;
+      case Start::auto_zero:
+      case Start::last_file:
+        EXPECT_EQ(chain(20, 0, 35, 0), 0);
+        w.path = zero.path;
+        break;
+      case Start::auto_away:
+        EXPECT_EQ(chain(40, 0, 55, 0), 0);
+        w.path = away.path;
+        break;
+      case Start::cutall:
+        EXPECT_EQ(cut_all(), 0);
+        w.path = zero.path;
+        w.either_way = true;
+        break;
+      case Start::drill:
+        EXPECT_EQ(drill(drill_item, holes, drill_asks_parameters() ? drill_params : ""), 27);
+        for (auto h : holes) w.holes.push_back({h.x, h.y, NCMOD.ZCUT});
+        break;
+      case Start::g53:
+        EXPECT_EQ(option_block("4", 20, 0), 0);
+        EXPECT_EQ(chain(40, 0, 55, 0), 0);
+        w.path = away.path;
+        break;
+      case Start::g92:
+        EXPECT_EQ(option_block("7", 0, 0), 0);
+        EXPECT_EQ(chain(20, 0, 35, 0), 0);
+        w.path = zero.path;
+        break;
+      case Start::refused:
+        chain(20, 0, 35, 0);  // refused at the diagonal: its message taken with Enter
+        break;
+      case Start::left_and_back: {
+        // The point move picks the outline's corner; the menus entered again (the job open) put
+        // the entity of the last record on the pick list, and 9.CUTALL is chosen there, then Esc.
+        EXPECT_EQ(point_move(40, 30), 0);
+        NCMOD2.IFIRSTNC = 1;
+        feed("type 9\ntype 1\nkey esc");
+        int16_t ir = -5;
+        MILLMAIN(ir);
+        w.path = zero.path;
+        w.either_way = true;
+        break;
+      }
+    }
+    script::queue().clear();
+    return w;
   }
 
   // The finished program through the interpreter, judged; the moves for further checks.

@@ -22,7 +22,6 @@ using namespace ncjobs;
 namespace {
 constexpr double PI = 3.14159265358979323846;
 
-enum class Start { point_move, auto_zero, auto_away, cutall, drill, g53, g92, last_file, refused };
 enum class Option { shipped, changed_only, incremental, incremental_changed_only, modal, no_g };
 enum class Judge { rs274, wire, convers, wordfmt, plotter, indexer };
 
@@ -37,6 +36,7 @@ const char* name_of(Start s) {
     case Start::g92: return "a G92 block at the zero, then 5.AUTO from it";
     case Start::last_file: return "2.LAST FILE of a job of start lines, then 5.AUTO from the zero";
     case Start::refused: return "5.AUTO on a chain the format refuses after its first side";
+    case Start::left_and_back: return "1.POINT MOVE, the milling menus left and entered again, 9.CUTALL";
   }
   return "";
 }
@@ -152,82 +152,21 @@ void JobStarts::run_format(const Format& f) {
         const bool arcs = o != Option::no_g;
         // Away from the zero along X: its start shares Y with the zero.
         const Outline zero = outline(0, 0, s == Start::refused, arcs), away = outline(20, 0, false, arcs);
-        std::vector<Eva> d =
-            s == Start::auto_away || s == Start::point_move || s == Start::g53 ? away.recs : zero.recs;
-        if (s == Start::drill) d.clear();
-        for (const auto& h : kHoles)
-          if (s == Start::drill) d.push_back(point(static_cast<float>(h.x), static_cast<float>(h.y)));
+        const std::vector<Eva> d = start_drawing(s, zero, away, kHoles);
         draw(d);
         view(-5, -5, 80, 45);
         start(f.cfg);
         const std::size_t start_lines = static_cast<std::size_t>(NCSTATE.NUMREC - 1);
         if (s == Start::last_file) {
-          // A job of its start lines alone, finished, then continued as the job menu does.
-          finish();
-          ASSERT_EQ(nc::load_format(f.cfg), 0);
-          if (NCACTION.IDYNAMIT == 1) {
-            int16_t st = ST_FAILED;
-            NCCONV(st);
-          }
-          fld::set_text(NCFILE.CAMFILE, "PART.TAP");
-          fld::set_text(NCFILE.NCTMP, "PART.TMP");
-          ASSERT_TRUE(nc::continue_job("PART.TMP"));
+          ASSERT_TRUE(continue_last_file(f.cfg));
         }
-        // The plotter as an engraver: a clearance and a depth set in the NC window.
-        if (NCACTION.IHPGL == 1) {
-          NCMOD.ZCLEAR = 2.0f;
-          NCMOD.ZCUT = -1.0f;
-          NCMOD.ZCURRENT = MOVDATA.ZLAST = DISPLAY.ZLSTSHW = 2.0f;
-        }
+        plotter_as_engraver();
         set_option(o);
         const bool incremental = NCMOD.IABINC == 0;
-        std::vector<ncjudge::Piece> want;
-        std::vector<ncrules::Hole> holes;
-        bool either_way = false;
-        switch (s) {
-          case Start::point_move:
-            EXPECT_EQ(point_move(20, 30), 0);
-            EXPECT_EQ(chain(40, 0, 55, 0), 0);
-            want = away.path;
-            break;
-          case Start::auto_zero:
-          case Start::last_file:
-            EXPECT_EQ(chain(20, 0, 35, 0), 0);
-            want = zero.path;
-            break;
-          case Start::auto_away:
-            EXPECT_EQ(chain(40, 0, 55, 0), 0);
-            want = away.path;
-            break;
-          case Start::cutall:
-            EXPECT_EQ(cut_all(), 0);
-            want = zero.path;
-            either_way = true;
-            break;
-          case Start::drill:
-            EXPECT_EQ(drill("2", kHoles,
-                            NCACTION.IDYNAMIT == 1 || NCACTION.IHEIDENH == 1 || NCACTION.IHPGL == 1 ||
-                                    NCACTION.ILPTINDX == 1 || NCMOD2.INOG >= 2
-                                ? ""
-                                : kG81Params),
-                      27);
-            for (auto h : kHoles) holes.push_back({h.x, h.y, NCMOD.ZCUT});
-            break;
-          case Start::g53:
-            EXPECT_EQ(option_block("4", 20, 0), 0);
-            EXPECT_EQ(chain(40, 0, 55, 0), 0);
-            want = away.path;
-            break;
-          case Start::g92:
-            EXPECT_EQ(option_block("7", 0, 0), 0);
-            EXPECT_EQ(chain(20, 0, 35, 0), 0);
-            want = zero.path;
-            break;
-          case Start::refused:
-            chain(20, 0, 35, 0);  // refused at the diagonal: its message taken with Enter
-            break;
-        }
-        script::queue().clear();
+        const Wanted w = run_start(s, zero, away, kHoles, "2", kG81Params);
+        const std::vector<ncjudge::Piece>& want = w.path;
+        const std::vector<ncrules::Hole>& holes = w.holes;
+        const bool either_way = w.either_way;
         const auto tap = finish();
         // Where the tool stands when the program starts: low and off the part, at an unknown
         // height; an incremental program runs from where the operator sets the tool.

@@ -22,7 +22,6 @@ using namespace ncjobs;
 
 namespace {
 enum class Mode { shipped, incremental, changed_only, modal, no_g, three_d_low, three_d_high, displaced };
-enum class Go { point_move, auto_zero, auto_away, cutall, drill, g53, g92, last_file, refused, left_and_back };
 enum class Reader { rs274, no_g, separators, wire, convers, wordfmt, plotter, indexer };
 
 const char* name_of(Mode m) {
@@ -38,18 +37,18 @@ const char* name_of(Mode m) {
   }
   return "";
 }
-const char* name_of(Go g) {
+const char* name_of(Start g) {
   switch (g) {
-    case Go::point_move: return "3.POINT MOVE, then 5.AUTO away from the zero";
-    case Go::auto_zero: return "5.AUTO from the zero";
-    case Go::auto_away: return "5.AUTO away from the zero";
-    case Go::cutall: return "9.CUTALL";
-    case Go::drill: return "2.DRILL";
-    case Go::g53: return "G53, then 5.AUTO";
-    case Go::g92: return "G92 at the zero, then 5.AUTO";
-    case Go::last_file: return "2.LAST FILE of a job of start lines, then 5.AUTO";
-    case Go::refused: return "5.AUTO on a chain the format refuses";
-    case Go::left_and_back: return "3.POINT MOVE, the milling menus left and entered again, 9.CUTALL";
+    case Start::point_move: return "3.POINT MOVE, then 5.AUTO away from the zero";
+    case Start::auto_zero: return "5.AUTO from the zero";
+    case Start::auto_away: return "5.AUTO away from the zero";
+    case Start::cutall: return "9.CUTALL";
+    case Start::drill: return "2.DRILL";
+    case Start::g53: return "G53, then 5.AUTO";
+    case Start::g92: return "G92 at the zero, then 5.AUTO";
+    case Start::last_file: return "2.LAST FILE of a job of start lines, then 5.AUTO";
+    case Start::refused: return "5.AUTO on a chain the format refuses";
+    case Start::left_and_back: return "3.POINT MOVE, the milling menus left and entered again, 9.CUTALL";
   }
   return "";
 }
@@ -124,18 +123,18 @@ bool applies(const Format& f, Mode m) {
   }
   return false;
 }
-bool applies(const Format& f, Mode m, Go g) {
+bool applies(const Format& f, Mode m, Start g) {
   if (!applies(f, m)) return false;
   const bool three_d = m == Mode::three_d_low || m == Mode::three_d_high;
   switch (g) {
     // The router drills through its own routing words (its tests are the routing panel's).
-    case Go::drill: return !three_d && f.type != 8 && f.type != 9 && f.type != 13 && f.type != 14 && f.type != 16;
-    case Go::g53:
-    case Go::g92: return gcode(f) && !three_d;
-    case Go::refused: return f.type == 5 && m == Mode::shipped;
+    case Start::drill: return !three_d && f.type != 8 && f.type != 9 && f.type != 13 && f.type != 14 && f.type != 16;
+    case Start::g53:
+    case Start::g92: return gcode(f) && !three_d;
+    case Start::refused: return f.type == 5 && m == Mode::shipped;
     // The bender has no 9.CUTALL; the router's asks its routing words first (its own tests).
-    case Go::cutall:
-    case Go::left_and_back: return f.type != 8 && f.type != 14;
+    case Start::cutall:
+    case Start::left_and_back: return f.type != 8 && f.type != 14;
     default: return true;
   }
 }
@@ -428,35 +427,18 @@ class RoundTrip : public JobTest {
   // The format of a row in the job's folder under its own name: the shipped file, or a copy with
   // its type line changed.
   std::string format_file(const Format& f) {
-    const fs::path src = fs::path(DRAFTMILL_DATA_DIR) / "CAMCFG" / f.base;
-    const std::string name = f.made ? "TYPE" + std::to_string(f.type) + ".CFG" : f.base;
-    std::ifstream in(src, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string s; std::getline(in, s);) {
-      if (!s.empty() && s.back() == '\r') s.pop_back();
-      lines.push_back(s);
-    }
+    const std::string name = f.made ? testsupport::made_format_name(f.type) : f.base;
+    std::vector<std::string> lines = testsupport::shipped_format_lines(f.base);
     if (f.made) {
-      char b[32];
-      std::snprintf(b, sizeof b, "%20d", f.type);
-      lines[22] = b;
+      EXPECT_TRUE(testsupport::set_output_type(lines, f.type));
     }
     fs::create_directories(dir_ / "CAMCFG");
-    for (const fs::path& p : {dir_ / name, dir_ / "CAMCFG" / name}) {
-      std::ofstream out(p, std::ios::binary);
-      for (const auto& s : lines) out << s << "\r\n";
-    }
+    for (const fs::path& p : {dir_ / name, dir_ / "CAMCFG" / name}) testsupport::write_format(p, lines);
     std::ofstream(dir_ / "CAMCFG" / "CAMCFG.LST", std::ios::binary) << name << "\r\n";
     return name;
   }
   void start_job(const std::string& cfg) {
-    ASSERT_EQ(nc::load_format(cfg), 0);
-    fld::set_text(NCACTION.NCTYP, "ML25");
-    NCFILE.ADDSTR.fill(' ');
-    fld::set_text(NCFILE.CAMFILE, "PART.TAP");
-    fld::set_text(NCFILE.NCTMP, "PART.TMP");
-    fld::set_text(NCSTATE.TOOLUD, "UP");
-    ASSERT_EQ(nc::start_new_job("PART.TMP", nullptr), 0);
+    ASSERT_TRUE(testsupport::open_part_job(cfg));
     if (NCACTION.IDYNAMIT == 1) {
       int16_t st = ST_FAILED;
       NCCONV(st);
@@ -486,24 +468,19 @@ class RoundTrip : public JobTest {
     return drawn_after(first);
   }
   // One job: judged by its controller, then read back by READ CNC.
-  void one(const Format& f, Mode m, Go g, const Cycle& cycle);
+  void one(const Format& f, Mode m, Start g, const Cycle& cycle);
   void run_rows(std::uint64_t fixed_seed, int release_count, int sanitized_count);
   // Every row of the table that WANTED names.
   void run_matching(bool (*wanted)(const Row&));
 };
 
-void RoundTrip::one(const Format& f, Mode mode, Go go, const Cycle& cycle) {
+void RoundTrip::one(const Format& f, Mode mode, Start go, const Cycle& cycle) {
   const bool three_d = mode == Mode::three_d_low || mode == Mode::three_d_high;
   const double zdrawn = mode == Mode::three_d_high ? 10.0 : -2.0;
   const bool arcs = f.arcs && mode != Mode::no_g;
-  const Outline zero = outline(0, 0, go == Go::refused, arcs), away = outline(20, 0, false, arcs);
-  const bool from_away = go == Go::auto_away || go == Go::point_move || go == Go::g53;
-  std::vector<Eva> d = from_away ? away.recs : zero.recs;
+  const Outline zero = outline(0, 0, go == Start::refused, arcs), away = outline(20, 0, false, arcs);
   const std::vector<ncrules::Hole> holes = {{10, 10, 0}, {30, 20, 0}};
-  if (go == Go::drill) {
-    d.clear();
-    for (const auto& h : holes) d.push_back(point(static_cast<float>(h.x), static_cast<float>(h.y)));
-  }
+  std::vector<Eva> d = start_drawing(go, zero, away, holes);
   if (three_d)
     for (auto& e : d) {
       if (type_nearest(e) == ENT_LINE) line_z1(e) = line_z2(e) = static_cast<float>(zdrawn);
@@ -515,23 +492,10 @@ void RoundTrip::one(const Format& f, Mode mode, Go go, const Cycle& cycle) {
   const std::string cfg = format_file(f);
   start_job(cfg);
   const std::size_t start_lines = static_cast<std::size_t>(NCSTATE.NUMREC - 1);
-  if (go == Go::last_file) {
-    finish();
-    ASSERT_EQ(nc::load_format(cfg), 0);
-    if (NCACTION.IDYNAMIT == 1) {
-      int16_t st = ST_FAILED;
-      NCCONV(st);
-    }
-    fld::set_text(NCFILE.CAMFILE, "PART.TAP");
-    fld::set_text(NCFILE.NCTMP, "PART.TMP");
-    ASSERT_TRUE(nc::continue_job("PART.TMP"));
+  if (go == Start::last_file) {
+    ASSERT_TRUE(continue_last_file(cfg));
   }
-  // The plotter as an engraver: a clearance and a depth set in the NC window.
-  if (NCACTION.IHPGL == 1) {
-    NCMOD.ZCLEAR = 2.0f;
-    NCMOD.ZCUT = -1.0f;
-    NCMOD.ZCURRENT = MOVDATA.ZLAST = DISPLAY.ZLSTSHW = 2.0f;
-  }
+  plotter_as_engraver();
   // A format without a height (the wire machines) writes no Z: its wire stands at 0 from the
   // start, and a Z displacement moves nothing.
   const bool height = NCMOD.ZCLEAR != 0.0f || NCMOD.ZCUT != 0.0f;
@@ -557,63 +521,9 @@ void RoundTrip::one(const Format& f, Mode mode, Go go, const Cycle& cycle) {
     case Mode::shipped: break;
   }
   const bool incremental = NCMOD.IABINC == 0;
-  std::vector<ncjudge::Piece> want;
-  std::vector<ncrules::Hole> want_holes;
-  bool either_way = false;
-  switch (go) {
-    case Go::point_move:
-      EXPECT_EQ(point_move(20, 30), 0);
-      EXPECT_EQ(chain(40, 0, 55, 0), 0);
-      want = away.path;
-      break;
-    case Go::auto_zero:
-    case Go::last_file:
-      EXPECT_EQ(chain(20, 0, 35, 0), 0);
-      want = zero.path;
-      break;
-    case Go::auto_away:
-      EXPECT_EQ(chain(40, 0, 55, 0), 0);
-      want = away.path;
-      break;
-    case Go::cutall:
-      EXPECT_EQ(cut_all(), 0);
-      want = zero.path;
-      either_way = true;
-      break;
-    case Go::drill: {
-      // Controls without cycles drill with plain moves and ask nothing.
-      const int16_t inog = NCMOD2.INOG;
-      const bool asks = NCACTION.IDYNAMIT != 1 && NCACTION.IHEIDENH != 1 && NCACTION.IHPGL != 1 &&
-                        NCACTION.ILPTINDX != 1 && inog != 2 && inog != 3 && inog != 11 && NCACTION.IMORBID != 1;
-      EXPECT_EQ(drill(cycle.item, holes, asks ? cycle.params : ""), 27);
-      for (auto h : holes) want_holes.push_back({h.x, h.y, NCMOD.ZCUT});
-      break;
-    }
-    case Go::g53:
-      EXPECT_EQ(option_block("4", 20, 0), 0);
-      EXPECT_EQ(chain(40, 0, 55, 0), 0);
-      want = away.path;
-      break;
-    case Go::g92:
-      EXPECT_EQ(option_block("7", 0, 0), 0);
-      EXPECT_EQ(chain(20, 0, 35, 0), 0);
-      want = zero.path;
-      break;
-    case Go::refused: chain(20, 0, 35, 0); break;
-    case Go::left_and_back: {
-      // The point move picks the outline's corner; the menus entered again (the job open) put
-      // the entity of the last record on the pick list, and 9.CUTALL is chosen there, then Esc.
-      EXPECT_EQ(point_move(40, 30), 0);
-      NCMOD2.IFIRSTNC = 1;
-      feed("type 9\ntype 1\nkey esc");
-      int16_t ir = -5;
-      MILLMAIN(ir);
-      want = zero.path;
-      either_way = true;
-      break;
-    }
-  }
-  script::queue().clear();
+  const Wanted w = run_start(go, zero, away, holes, cycle.item, cycle.params);
+  const std::vector<ncjudge::Piece>& want = w.path;
+  const std::vector<ncrules::Hole>& want_holes = w.holes;
   const double clear = NCMOD.ZCLEAR, depth = three_d ? zdrawn : NCMOD.ZCUT;
   const auto tap = finish();
   const bool bends = NCACTION.IBENDER == 1;
@@ -630,16 +540,16 @@ void RoundTrip::one(const Format& f, Mode mode, Go go, const Cycle& cycle) {
                  : 0;
     return std::min(mv.z0, mv.z1) < clear + dz - f.tol ? 1 : 0;
   };
-  const bool by_hand = go == Go::drill && std::string(cycle.name) == "G88";
+  const bool by_hand = go == Start::drill && std::string(cycle.name) == "G88";
   // (a) The controller from a start it cannot know. The interpreter's back bore takes its shift as
   // I, J and K, where these controls take Q: it is judged on the read-back alone.
   const bool interpreted = f.reader == Reader::rs274 || f.reader == Reader::no_g ||
                            f.reader == Reader::separators || f.reader == Reader::wire;
-  if (!(go == Go::drill && std::string(cycle.name) == "G87" && interpreted)) {
+  if (!(go == Start::drill && std::string(cycle.name) == "G87" && interpreted)) {
     double at[3] = {-37, -23, -7};
     // A format without a height places the wire (or the bender's) where its start lines say.
     if (f.reader == Reader::wire || !height) at[0] = at[1] = at[2] = 0;
-    if (go == Go::g92) at[0] = dx, at[1] = dy;  // the block says where the tool is
+    if (go == Start::g92) at[0] = dx, at[1] = dy;  // the block says where the tool is
     if (incremental) at[0] = 0, at[1] = 0, at[2] = clear + dz;
     rs274::Result r;
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -669,7 +579,7 @@ void RoundTrip::one(const Format& f, Mode mode, Go go, const Cycle& cycle) {
     run.moves = r.moves;
     for (auto& mv : run.moves)
       if (one_rate && (mv.motion == 0 || mv.motion == 1)) mv.motion = one_rate_motion(mv);
-    Expect x{{}, {}, depth + dz, clear + dz, f.tol, bends, go == Go::refused};
+    Expect x{{}, {}, depth + dz, clear + dz, f.tol, bends, go == Start::refused};
     x.end_clearance = clear;
     if (incremental) x.start_z = at[2];
     if (!height) x.start_z = 0;
@@ -677,7 +587,6 @@ void RoundTrip::one(const Format& f, Mode mode, Go go, const Cycle& cycle) {
       p.x0 += dx, p.x1 += dx, p.cx += dx, p.y0 += dy, p.y1 += dy, p.cy += dy;
       x.pieces.push_back(p);
     }
-    (void)either_way;
     for (auto h : want_holes) x.holes.push_back({h.x + dx, h.y + dy, h.z + dz});
     if (!x.holes.empty()) run.moves = plunged_holes(run.moves, f.tol, clear + dz, by_hand);
     auto bad = judge_drawing(run, x);
@@ -703,7 +612,7 @@ void RoundTrip::one(const Format& f, Mode mode, Go go, const Cycle& cycle) {
   // taken as the cut it is, one above as a traverse.
   for (auto& mv : back.moves)
     if (one_rate && (mv.motion == 0 || mv.motion == 1)) mv.motion = one_rate_motion(mv);
-  Expect x{{}, {}, depth + dz, clear + dz, f.tol, bends, go == Go::refused};
+  Expect x{{}, {}, depth + dz, clear + dz, f.tol, bends, go == Start::refused};
   x.end_clearance = clear;
   for (auto p : want) {
     p.x0 += dx, p.x1 += dx, p.cx += dx, p.y0 += dy, p.y1 += dy, p.cy += dy;
@@ -726,22 +635,22 @@ void RoundTrip::one(const Format& f, Mode mode, Go go, const Cycle& cycle) {
 
 const Mode kModes[] = {Mode::shipped,  Mode::incremental,   Mode::changed_only,  Mode::modal,
                        Mode::no_g,     Mode::three_d_low,   Mode::three_d_high, Mode::displaced};
-const Go kGoes[] = {Go::point_move, Go::auto_zero, Go::auto_away, Go::cutall,  Go::drill,
-                    Go::g53,        Go::g92,       Go::last_file, Go::refused, Go::left_and_back};
+const Start kGoes[] = {Start::point_move, Start::auto_zero, Start::auto_away, Start::cutall,  Start::drill,
+                    Start::g53,        Start::g92,       Start::last_file, Start::refused, Start::left_and_back};
 
 struct Row {
   const Format* f;
   Mode m;
-  Go g;
+  Start g;
   const Cycle* c;
 };
 std::vector<Row> all_rows() {
   std::vector<Row> rows;
   for (const Format& f : kFormats)
     for (Mode m : kModes)
-      for (Go g : kGoes) {
+      for (Start g : kGoes) {
         if (!applies(f, m, g)) continue;
-        if (g == Go::drill && f.cycles) {
+        if (g == Start::drill && f.cycles) {
           for (const Cycle& c : kCycles) rows.push_back({&f, m, g, &c});
         } else {
           rows.push_back({&f, m, g, &kCycles[1]});
@@ -768,7 +677,7 @@ void RoundTrip::run_rows(std::uint64_t fixed_seed, int release_count, int saniti
     const Row& r = rows[order[static_cast<std::size_t>(k) % order.size()]];
     const std::string trace = "type " + std::to_string(r.f->type) + " (" + r.f->base +
                               (r.f->made ? ", its type line changed" : "") + "), " + name_of(r.m) + ", " +
-                              name_of(r.g) + (r.g == Go::drill ? std::string(" ") + r.c->name : "") + "; seed " +
+                              name_of(r.g) + (r.g == Start::drill ? std::string(" ") + r.c->name : "") + "; seed " +
                               std::to_string(seed) + " case " + std::to_string(k) + " (DRAFTMILL_SEED=" +
                               std::to_string(seed) + " DRAFTMILL_CASES=" + std::to_string(k + 1) + ")";
     // DRAFTMILL_ROW (a part of a row's name) runs the rows it names alone.
@@ -805,7 +714,7 @@ TEST_F(RoundTrip, EveryTypeModeAndStart) { run_rows(4101, 150, 12); }
 TEST_F(RoundTrip, SeparatorTypesKeepEachWordInItsPlace) {
   run_matching([](const Row& r) {
     return (r.f->type == 4 || r.f->type == 12) && (r.m == Mode::shipped || r.m == Mode::changed_only) &&
-           (r.g == Go::auto_zero || r.g == Go::point_move);
+           (r.g == Start::auto_zero || r.g == Start::point_move);
   });
 }
 
@@ -815,7 +724,7 @@ TEST_F(RoundTrip, SeparatorTypesKeepEachWordInItsPlace) {
 TEST_F(RoundTrip, ThreeDPlungesAtTheChainsStartAndNeverLiftsDown) {
   run_matching([](const Row& r) {
     return (r.f->type == 2 || r.f->type == 4) && (r.m == Mode::three_d_low || r.m == Mode::three_d_high) &&
-           (r.g == Go::auto_zero || r.g == Go::auto_away || r.g == Go::point_move || r.g == Go::cutall);
+           (r.g == Start::auto_zero || r.g == Start::auto_away || r.g == Start::point_move || r.g == Start::cutall);
   });
 }
 
@@ -826,7 +735,7 @@ TEST_F(RoundTrip, TheStartRuleFollowsTheHeightNotTheFamily) {
   run_matching([](const Row& r) {
     return (r.f->type == 8 || r.f->type == 11 || (r.f->type == 13 && r.f->made)) &&
            (r.m == Mode::shipped || r.m == Mode::changed_only) &&
-           (r.g == Go::auto_zero || r.g == Go::auto_away || r.g == Go::point_move);
+           (r.g == Start::auto_zero || r.g == Start::auto_away || r.g == Start::point_move);
   });
 }
 
@@ -842,21 +751,21 @@ TEST_F(RoundTrip, IncrementalRoutingStatesItsHeightAsAStep) {
 TEST_F(RoundTrip, IncrementalProgramsReadBackFromTheClearance) {
   run_matching([](const Row& r) {
     return gcode(*r.f) && r.m == Mode::incremental &&
-           (r.g == Go::g53 || r.g == Go::g92 || r.g == Go::auto_zero || r.g == Go::point_move);
+           (r.g == Start::g53 || r.g == Start::g92 || r.g == Start::auto_zero || r.g == Start::point_move);
   });
 }
 
 // Every control that runs canned cycles counts an incremental cycle's R from the height the
 // series starts at and its Z from the R level, whatever words its lines are written in.
 TEST_F(RoundTrip, IncrementalCyclesReachTheirDepthInEveryType) {
-  run_matching([](const Row& r) { return r.m == Mode::incremental && r.g == Go::drill && r.f->cycles; });
+  run_matching([](const Row& r) { return r.m == Mode::incremental && r.g == Start::drill && r.f->cycles; });
 }
 
 // The plotter's pen-up lifts to the clearance, never down from above it (an engraver's clearance
 // set in the job and not in its format).
 TEST_F(RoundTrip, PlotterPenUpNeverTakesThePenDown) {
   run_matching([](const Row& r) {
-    return r.f->type == 16 && (r.g == Go::auto_zero || r.g == Go::auto_away || r.g == Go::point_move);
+    return r.f->type == 16 && (r.g == Start::auto_zero || r.g == Start::auto_away || r.g == Start::point_move);
   });
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/matrix.h"
 #include "tests/support/generated.h"
+#include "tests/support/ncjob.h"
 
 #include "core/store.h"
 #include "ncsim_fixture.h"
@@ -93,34 +94,6 @@ class ReadBack : public NcTest {
       std::mt19937_64 rnd(s);
       one(rnd);
     }
-  }
-  // The moves stored, as the interpreter's moves are held.
-  static std::vector<rs274::Move> drawn() {
-    std::vector<rs274::Move> v;
-    for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) {
-      Eva e{};
-      GETENT(n, e);
-      const int layer = static_cast<int>(EV(e, 8));
-      rs274::Move m;
-      if (ENTTYP(e) == 2 && (layer == 98 || layer == 99)) {
-        m.motion = layer == 98 ? 0 : 1;
-        m.x0 = EV(e, 1), m.y0 = EV(e, 2), m.z0 = EV(e, 3);
-        m.x1 = EV(e, 4), m.y1 = EV(e, 5), m.z1 = EV(e, 6);
-      } else if (ENTTYP(e) == 3 && layer == 99) {
-        const bool cw = EV(e, 10) < 0;
-        m.motion = cw ? 2 : 3;
-        m.cx = EV(e, 1), m.cy = EV(e, 2);
-        const double r = EV(e, 4);
-        const double a0 = cw ? EV(e, 6) : EV(e, 5), a1 = cw ? EV(e, 5) : EV(e, 6);
-        m.x0 = m.cx + r * std::cos(a0), m.y0 = m.cy + r * std::sin(a0);
-        m.x1 = m.cx + r * std::cos(a1), m.y1 = m.cy + r * std::sin(a1);
-        m.z0 = m.z1 = EV(e, 3);
-      } else {
-        continue;
-      }
-      v.push_back(m);
-    }
-    return v;
   }
   // The moves stored: lines in world coordinates, arcs in the plane their plane angles tell (see
   // rs274::Move). SWEEPS gets each arc's sweep.
@@ -332,7 +305,7 @@ TEST_F(ReadBack, ProgramsOfOthersMatchTheInterpreter) {
     ASSERT_TRUE(want.ran);
     ASSERT_TRUE(want.errors.empty()) << want.errors[0];
     EXPECT_EQ(read(file_lines(src)), 0);
-    const std::vector<rs274::Move> got = drawn();
+    const std::vector<rs274::Move> got = testsupport::drawn_moves();
     ASSERT_EQ(got.size(), want.moves.size());
     for (std::size_t k = 0; k < got.size(); ++k) {
       SCOPED_TRACE("move " + std::to_string(k + 1));
@@ -355,7 +328,7 @@ TEST_F(ReadBack, LinesNotUnderstoodAreCountedAndTheRestIsRead) {
   // Two parameter settings, a parameter and an expression in words, the three lines of a
   // subroutine and its call: seven lines; the plain moves are read where they stand.
   EXPECT_EQ(read(file_lines(kPrograms / "beyond.ngc")), 7);
-  const auto got = drawn();
+  const auto got = testsupport::drawn_moves();
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0].motion, 0);
   EXPECT_EQ(got[2].motion, 1);
@@ -593,7 +566,7 @@ TEST_F(ReadBack, LinesOfOtherSystemsAreDrawnAsRunOrCounted) {
     TearDown();
     SetUp();
     EXPECT_EQ(read(c.lines), c.not_read);
-    const std::vector<rs274::Move> got = drawn();
+    const std::vector<rs274::Move> got = testsupport::drawn_moves();
     EXPECT_EQ(got.size(), c.moves.size());
     for (std::size_t k = 0; k < got.size() && k < c.moves.size(); ++k) {
       SCOPED_TRACE("move " + std::to_string(k + 1));
@@ -1082,7 +1055,7 @@ TEST_F(ReadBack, OwnOutputTypesReadWithBlanksInTheirNumbers) {
     SetUp();
     options({{1, 2}, {2, 4}, {23, c.type}});
     EXPECT_EQ(read(c.lines), 0);
-    const std::vector<rs274::Move> got = drawn();
+    const std::vector<rs274::Move> got = testsupport::drawn_moves();
     ASSERT_EQ(got.size(), c.moves.size());
     for (std::size_t k = 0; k < got.size(); ++k) {
       SCOPED_TRACE("move " + std::to_string(k + 1));

@@ -10,6 +10,7 @@
 #include "machining/ncconv.h"
 #include "machining/ncsimul.h"
 #include "ncread/ncread.h"
+#include "tests/support/ncjob.h"
 #include "tests/unit/ncjobs/job_fixture.h"
 
 using namespace ncjobs;
@@ -33,51 +34,27 @@ Judged judged(int type) { return type == 8 ? Judged::path : Judged::whole; }
 
 class OwnPrograms : public JobTest {
  protected:
-  // CAM-1.CFG with its output type line (23) changed.
   // A shipped format as it is, for the type it is.
   void open_shipped(const char* cfg) {
     fs::copy_file(fs::path(DRAFTMILL_DATA_DIR) / "CAMCFG" / cfg, dir_ / cfg);
     open_file(cfg);
   }
+  // CAM-1.CFG with its output type line changed.
   void open_type(int type) {
-    std::ifstream in(fs::path(DRAFTMILL_DATA_DIR) / "CAMCFG" / "CAM-1.CFG", std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    ASSERT_GE(lines.size(), 23u);
-    char b[32];
-    std::snprintf(b, sizeof b, "%20d\r", type);
-    lines[22] = b;
-    const std::string name = "TYPE" + std::to_string(type) + ".CFG";
-    {
-      std::ofstream out(dir_ / name, std::ios::binary);
-      for (const std::string& l : lines) out << l << "\n";
-    }
+    std::vector<std::string> lines = testsupport::shipped_format_lines("CAM-1.CFG");
+    ASSERT_TRUE(testsupport::set_output_type(lines, type));
+    const std::string name = testsupport::made_format_name(type);
+    testsupport::write_format(dir_ / name, lines);
     open_file(name);
   }
   void open_file(const std::string& name) {
     engraver_ = false;
-    ASSERT_EQ(nc::load_format(name), 0);
-    fld::set_text(NCACTION.NCTYP, "ML25");
-    NCFILE.ADDSTR.fill(' ');
-    fld::set_text(NCFILE.CAMFILE, "PART.TAP");
-    fld::set_text(NCFILE.NCTMP, "PART.TMP");
-    fld::set_text(NCSTATE.TOOLUD, "UP");
-    ASSERT_EQ(nc::start_new_job("PART.TMP", nullptr), 0);
+    ASSERT_TRUE(testsupport::open_part_job(name));
     if (NCACTION.IDYNAMIT == 1) {
       int16_t st = ST_FAILED;
       NCCONV(st);
     }
     cfg_ = name;
-  }
-  int16_t chain(float px, float py, float dx, float dy) {
-    if (NCACTION.IMORBID == 1) feed("key esc");
-    pick(px, py);
-    pick(dx, dy);
-    feed("key 93\ntype 1\nkey enter");
-    int16_t ir = -5;
-    CHAINCUT("auto", ir);
-    script::queue().clear();
-    return ir;
   }
   // The program read back as the reading command reads it, into an empty drawing; the lines
   // it did not read.
@@ -100,34 +77,6 @@ class OwnPrograms : public JobTest {
     NcText<79> work{};
     for (const std::string& l : tap) ncsimul::read_line(l, work, rd);
     return rd.not_read;
-  }
-  // The drawing as a controller's moves: rapids on layer 98, feeds and arcs on 99.
-  static std::vector<rs274::Move> drawn() {
-    std::vector<rs274::Move> v;
-    for (int16_t n = 1; n <= ENTDAT.NUMENT; ++n) {
-      Eva e{};
-      GETENT(n, e);
-      const int layer = static_cast<int>(EV(e, 8));
-      rs274::Move m;
-      if (ENTTYP(e) == 2 && (layer == 98 || layer == 99)) {
-        m.motion = layer == 98 ? 0 : 1;
-        m.x0 = EV(e, 1), m.y0 = EV(e, 2), m.z0 = EV(e, 3);
-        m.x1 = EV(e, 4), m.y1 = EV(e, 5), m.z1 = EV(e, 6);
-      } else if (ENTTYP(e) == 3 && layer == 99) {
-        const bool cw = EV(e, 10) < 0;
-        m.motion = cw ? 2 : 3;
-        m.cx = EV(e, 1), m.cy = EV(e, 2);
-        const double r = EV(e, 4);
-        const double a0 = cw ? EV(e, 6) : EV(e, 5), a1 = cw ? EV(e, 5) : EV(e, 6);
-        m.x0 = m.cx + r * std::cos(a0), m.y0 = m.cy + r * std::sin(a0);
-        m.x1 = m.cx + r * std::cos(a1), m.y1 = m.cy + r * std::sin(a1);
-        m.z0 = m.z1 = EV(e, 3);
-      } else {
-        continue;
-      }
-      v.push_back(m);
-    }
-    return v;
   }
   static std::string moves_text(const std::vector<rs274::Move>& v) {
     std::string s;
@@ -171,9 +120,8 @@ TEST_F(OwnPrograms, EveryOutputTypeReadsBackAsCut) {
     TearDown();
     SetUp();
     // A chain away from the zero, its right end a half circle, reached by a point move first.
-    const float x0 = 20, y0 = 0;
-    draw({line(x0, y0, x0 + 40, y0), arc(x0 + 40, y0 + 15, 15, static_cast<float>(-kPi / 2), static_cast<float>(kPi / 2), 1.0f),
-          line(x0 + 40, y0 + 30, x0, y0 + 30), line(x0, y0 + 30, x0, y0)});
+    const Outline away = outline(20, 0, false);
+    draw(away.recs);
     view(-5, -5, 80, 45);
     if (t.shipped)
       open_shipped(t.shipped);
@@ -191,14 +139,11 @@ TEST_F(OwnPrograms, EveryOutputTypeReadsBackAsCut) {
     script::queue().clear();
     const double clear = NCMOD.ZCLEAR;
     const auto tap = finish();
-    const std::vector<ncjudge::Piece> want = {{x0, y0, x0 + 40, y0},
-                                              {x0 + 40, y0, x0 + 40, y0 + 30, true, x0 + 40, y0 + 15, 1},
-                                              {x0 + 40, y0 + 30, x0, y0 + 30},
-                                              {x0, y0 + 30, x0, y0}};
+    const std::vector<ncjudge::Piece>& want = away.path;
     const long not_read = read_back(tap, t.incremental);
     rs274::Result r;
     r.ran = true;
-    r.moves = drawn();
+    r.moves = testsupport::drawn_moves();
     // A control of one rate (no G words, or the wire machine whose every move is G01): a move
     // that ends at the clearance is no cut.
     const bool one_rate = NCMOD2.INOG >= 2 || NCACTION.IAGIE == 1;
@@ -249,7 +194,7 @@ TEST_F(OwnPrograms, ArcsWithoutGWordsStayShortOfHalfATurn) {
       EXPECT_EQ(read_back(tap, false), 0) << ncjudge::text(tap);
       rs274::Result r;
       r.ran = true;
-      r.moves = drawn();
+      r.moves = testsupport::drawn_moves();
       for (auto& m : r.moves)
         if (m.motion <= 1) m.motion = m.z1 >= clear - 0.01 ? 0 : 1;
       ncrules::Limits l;
