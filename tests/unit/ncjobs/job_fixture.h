@@ -21,6 +21,7 @@
 #include "core/records.h"
 #include "machining/chaincut.h"
 #include "machining/drill.h"
+#include "machining/lathe_command.h"
 #include "machining/millmenu.h"
 #include "machining/ncconv.h"
 #include "ncout/nc.h"
@@ -399,6 +400,38 @@ class JobTest : public ::testing::Test {
     }
     script::queue().clear();
     return w;
+  }
+
+  // The lathe's roughing (3.ROUGH) of PROFILE with a groove cut into it beside (44, 5), where the
+  // tool is drawn: the profile picked at PICK and its direction at TOWARD, the whole chain, the
+  // tool and its reference point, 1.5 between cuts. PATH gets the path's lines in cutting order
+  // (its points mark where it starts and ends); false where the roughing failed (reported).
+  [[nodiscard]] bool rough_grooved(const std::vector<Eva>& profile, float pick_x, float pick_y, float toward_x,
+                                   float toward_y, std::vector<Eva>& path) {
+    std::vector<Eva> all = profile;
+    for (const Eva& e : {line(44, 5, 43, 8), line(43, 8, 46, 8), line(46, 8, 44, 5)}) all.push_back(e);
+    all.push_back(point(44, 5));
+    draw(all);
+    view(-2, 0, 50, 25);
+    const int n0 = static_cast<int>(all.size());
+    pick(pick_x, pick_y);  // the shape and its direction
+    pick(toward_x, toward_y);
+    feed("type ]\ntype 1");
+    pick(43.5f, 6.5f);  // the tool, its reference point, the distance between cuts
+    feed("type 1");
+    pick(44, 5);
+    feed("type 1.5\nkey enter");
+    int16_t st = -5;
+    LATHRUF(st);
+    EXPECT_EQ(st, 0);
+    if (st != 0) return false;
+    script::queue().clear();
+    path.clear();
+    for (int n = n0 + 1; n <= ENTDAT.NUMENT; ++n) {
+      const Eva e = testsupport::rec(n);
+      if (fld::nint16(EV(e, 7)) == ENT_LINE) path.push_back(e);
+    }
+    return true;
   }
 
   // The finished program through the interpreter, judged; the moves for further checks.

@@ -39,29 +39,9 @@ double part_radius(double x) {
 }  // namespace
 
 TEST_F(LatheJob, GroovedProfileRoughedThenFinished) {
-  std::vector<Eva> all = kShape;
-  for (const Eva& e : {line(44, 5, 43, 8), line(43, 8, 46, 8), line(46, 8, 44, 5)}) all.push_back(e);
-  all.push_back(point(44, 5));
-  draw(all);
-  view(-2, 0, 50, 25);
-  const int n0 = static_cast<int>(all.size());
-  pick(3.0f, 16.0f);
-  pick(5.0f, 13.5f);
-  feed("type ]\ntype 1");
-  pick(43.5f, 6.5f);
-  feed("type 1");
-  pick(44, 5);
-  feed("type 1.5\nkey enter");
-  int16_t st = -5;
-  LATHRUF(st);
-  ASSERT_EQ(st, 0);
-  script::queue().clear();
   // The path's lines in cutting order (its points mark where it starts and ends).
   std::vector<Eva> path;
-  for (int n = n0 + 1; n <= ENTDAT.NUMENT; ++n) {
-    const Eva e = testsupport::rec(n);
-    if (fld::nint16(EV(e, 7)) == ENT_LINE) path.push_back(e);
-  }
+  ASSERT_TRUE(rough_grooved(kShape, 3.0f, 16.0f, 5.0f, 13.5f, path));
   ASSERT_GT(path.size(), 10u);
 
   // The path lies within a hair of the profile, where a pick cannot tell them apart: each is cut

@@ -394,28 +394,7 @@ TEST_F(InterpretedQuietFaults, LatheRapidsStopClearOfTheStock) {
     SetUp();
     std::vector<Eva> path = kBarShape;
     if (roughing) {
-      std::vector<Eva> all = kBarShape;
-      for (const Eva& e : {line(44, 5, 43, 8), line(43, 8, 46, 8), line(46, 8, 44, 5)}) all.push_back(e);
-      all.push_back(point(44, 5));
-      draw(all);
-      view(-2, 0, 50, 25);
-      const int n0 = static_cast<int>(all.size());
-      pick(3.0f, 12.5f);  // the shape and its direction
-      pick(5.0f, 10.8f);
-      feed("type ]\ntype 1");
-      pick(43.5f, 6.5f);  // the tool, its reference point, the distance between cuts
-      feed("type 1");
-      pick(44, 5);
-      feed("type 1.5\nkey enter");
-      int16_t st = -5;
-      LATHRUF(st);
-      ASSERT_EQ(st, 0);
-      script::queue().clear();
-      path.clear();
-      for (int n = n0 + 1; n <= ENTDAT.NUMENT; ++n) {
-        const Eva e = testsupport::rec(n);
-        if (fld::nint16(EV(e, 7)) == ENT_LINE) path.push_back(e);
-      }
+      ASSERT_TRUE(rough_grooved(kBarShape, 3.0f, 12.5f, 5.0f, 10.8f, path));
       ASSERT_GT(path.size(), 4u);
     }
     draw(path);

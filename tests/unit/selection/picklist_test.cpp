@@ -35,6 +35,15 @@ void append(int16_t mode, int16_t ent, float x = 0.0f, float y = 0.0f) {
   PICKLIST(mode, i, x, y);
 }
 
+// Two lines in the drawing on a colour screen (mode 16), the clip window over them.
+void two_lines_on_a_colour_screen() {
+  seltest::load({line(10, 10, 50, 10), line(10, 20, 50, 20)});
+  QSMODE(16);
+  float x1 = 0, y1 = 0, x2 = 150, y2 = 110;
+  int16_t iret = 0;
+  CLPLIN(1, x1, y1, x2, y2, iret);
+}
+
 int count_colour(int colour) {
   int n = 0;
   for (int y = 0; y < scr::height(); ++y)
@@ -284,11 +293,7 @@ TEST_F(PickList, TheSelectionListStopsAtItsEnd) {
 }
 
 TEST_F(PickList, ColourScreensShowPicksInThePickColour) {
-  seltest::load({line(10, 10, 50, 10), line(10, 20, 50, 20)});
-  QSMODE(16);
-  float x1 = 0, y1 = 0, x2 = 150, y2 = 110;
-  int16_t iret = 0;
-  CLPLIN(1, x1, y1, x2, y2, iret);
+  two_lines_on_a_colour_screen();
   append(1, 1);
   append(4, 2);  // never drawn
   EXPECT_GT(count_colour(12), 100);
@@ -317,11 +322,7 @@ TEST_F(PickList, ColourScreensShowPicksInThePickColour) {
 TEST_F(PickList, ADeletedEntityIsNotDrawnBackWhenItLeavesTheList) {
   for (const int16_t mode : {PL_CLEAR, PL_KEEPFIRST, PL_DROPLAST}) {
     SCOPED_TRACE(mode);
-    seltest::load({line(10, 10, 50, 10), line(10, 20, 50, 20)});
-    QSMODE(16);
-    float x1 = 0, y1 = 0, x2 = 150, y2 = 110;
-    int16_t iret = 0;
-    CLPLIN(1, x1, y1, x2, y2, iret);
+    two_lines_on_a_colour_screen();
     append(1, 2);
     ASSERT_GT(count_colour(12), 0);
     DELLAST();
