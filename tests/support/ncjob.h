@@ -99,6 +99,17 @@ inline Outline outline(double x0, double y0, bool diagonal, bool arcs = true) {
   return o;
 }
 
+// A line the reading command stored for a move (a rapid on layer 98, a feed on 99) as the
+// interpreter's move is held; false for any other record.
+inline bool stored_line_move(const Eva& e, rs274::Move& m) {
+  const int layer = static_cast<int>(EV(e, 8));
+  if (ENTTYP(e) != 2 || (layer != 98 && layer != 99)) return false;
+  m.motion = layer == 98 ? 0 : 1;
+  m.x0 = EV(e, 1), m.y0 = EV(e, 2), m.z0 = EV(e, 3);
+  m.x1 = EV(e, 4), m.y1 = EV(e, 5), m.z1 = EV(e, 6);
+  return true;
+}
+
 // The moves the reading command stored, as the interpreter's moves are held: rapids on layer 98,
 // feeds and arcs on 99; every other record left out.
 inline std::vector<rs274::Move> drawn_moves() {
@@ -108,11 +119,8 @@ inline std::vector<rs274::Move> drawn_moves() {
     GETENT(n, e);
     const int layer = static_cast<int>(EV(e, 8));
     rs274::Move m;
-    if (ENTTYP(e) == 2 && (layer == 98 || layer == 99)) {
-      m.motion = layer == 98 ? 0 : 1;
-      m.x0 = EV(e, 1), m.y0 = EV(e, 2), m.z0 = EV(e, 3);
-      m.x1 = EV(e, 4), m.y1 = EV(e, 5), m.z1 = EV(e, 6);
-    } else if (ENTTYP(e) == 3 && layer == 99) {
+    if (!stored_line_move(e, m)) {
+      if (ENTTYP(e) != 3 || layer != 99) continue;
       const bool cw = EV(e, 10) < 0;
       m.motion = cw ? 2 : 3;
       m.cx = EV(e, 1), m.cy = EV(e, 2);
@@ -121,8 +129,6 @@ inline std::vector<rs274::Move> drawn_moves() {
       m.x0 = m.cx + r * std::cos(a0), m.y0 = m.cy + r * std::sin(a0);
       m.x1 = m.cx + r * std::cos(a1), m.y1 = m.cy + r * std::sin(a1);
       m.z0 = m.z1 = EV(e, 3);
-    } else {
-      continue;
     }
     v.push_back(m);
   }

@@ -109,10 +109,7 @@ class ReadBack : public NcTest {
       GETENT(n, e);
       const int layer = static_cast<int>(EV(e, 8));
       rs274::Move m;
-      if (ENTTYP(e) == 2 && (layer == 98 || layer == 99)) {
-        m.motion = layer == 98 ? 0 : 1;
-        m.x0 = EV(e, 1), m.y0 = EV(e, 2), m.z0 = EV(e, 3);
-        m.x1 = EV(e, 4), m.y1 = EV(e, 5), m.z1 = EV(e, 6);
+      if (testsupport::stored_line_move(e, m)) {
         sweeps.push_back(0.0);
       } else if (ENTTYP(e) == 3 && layer == 99) {
         const bool cw = EV(e, 10) < 0;
