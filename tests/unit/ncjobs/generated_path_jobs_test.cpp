@@ -543,10 +543,14 @@ TEST_F(GeneratedPathJobs, PlatesWithIslandsNearTheWallsAreCutWhole) {
 // Plates once judged cut in part with the records shuffled, kept: the path laid and cut at the
 // chain gap 0.01, with joints whose ends lie up to a few thousandths apart where a scan line
 // passes a touch of the rings, was cut again in a new job at that job's own chain gap, a tenth of
-// it, and the walk stopped at the first such joint.
-TEST_F(GeneratedPathJobs, PlatesNearTheWallsShuffledAtTheirOwnChainGap) {
+// it, and the walk stopped at the first such joint. Plates whose path came to an arc across such
+// a joint from a wall's line or a jump (9400252, 9400406, 9400484, 9400770): the arc was put out
+// from where the tool stood, its ends on two circles up to the gap apart.
+TEST_F(GeneratedPathJobs, PlatesNearTheWallsOnceFaulted) {
   run_seeds(
-      "pocket near walls kept", {9400002, 9400080, 9400100, 9400106, 9400108, 9400120, 9400130, 9400164, 9400194},
+      "pocket near walls kept",
+      {9400002, 9400080, 9400100, 9400106, 9400108, 9400120, 9400130, 9400164, 9400194, 9400252, 9400406, 9400484,
+       9400770},
       [&](std::uint64_t, const shapes::Shape& s, std::string& what) {
         CURMODE.CHAINGAP = 0.01f;
         what = ", step length " + std::to_string(s.step);
