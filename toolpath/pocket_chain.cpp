@@ -199,6 +199,12 @@ class Walk {
       });
       if (!again) {
         visited_.add(p, 1);
+        // The next piece may start up to the gap from here: a point coming back within the gap
+        // of that start, though not of this end, is one the path has passed too.
+        if (!last) {
+          const Pt q = start_of(pieces_[i].e);
+          if (q.x != p.x || q.y != p.y) visited_.add(q, 1);
+        }
         continue;
       }
       // The path may close on its first point, when that point has had no other visit.
