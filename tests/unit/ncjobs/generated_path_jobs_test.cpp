@@ -223,10 +223,23 @@ class GeneratedPathJobs : public InterpretedJobTest {
   rs274::Result cut_runs(const std::vector<Eva>& path, const MillFormat& fmt, geocheck::Findings& f,
                          std::size_t first = kNone) {
     open_job(fmt.cfg);
-    for (const Run& run : runs(geocheck::from_evas(path), first)) {
-      // The piece picked at its middle, then near its far end: the travel goes that way. The
-      // view is zoomed on it first, as an operator zooms on a short piece to pick it.
-      const geocheck::Pt a = along(run, 0.5), b = along(run, 0.9);
+    const std::vector<geocheck::Seg> segs = geocheck::from_evas(path);
+    for (const Run& run : runs(segs, first)) {
+      // The piece picked near its middle, then near its far end: the travel goes that way. The
+      // view is zoomed on it first, as an operator zooms on a short piece to pick it. Where
+      // another piece passes its middle (a ring touching a line there), the operator picks it
+      // a little way off, where it lies clear of the rest.
+      double t = 0.5, clear = -1.0;
+      for (const double u : {0.5, 0.4, 0.6, 0.3, 0.7}) {
+        const geocheck::Pt q = along(run, u);
+        double d = 1e300;
+        for (const geocheck::Seg& g : segs)
+          if (geocheck::distance(run.seg, geocheck::start(g)) > 1e-6 || geocheck::distance(run.seg, geocheck::finish(g)) > 1e-6)
+            d = std::min(d, geocheck::distance(g, q));
+        if (d > clear + 1e-3) clear = d, t = u;
+        if (u == 0.5 && d > 0.05) break;
+      }
+      const geocheck::Pt a = along(run, t), b = along(run, t + 0.8 * (1.0 - t));
       zoom_on(a, std::hypot(b.x - a.x, b.y - a.y));
       const int16_t ir = auto_chain(static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x),
                                     static_cast<float>(b.y));
@@ -545,12 +558,14 @@ TEST_F(GeneratedPathJobs, PlatesWithIslandsNearTheWallsAreCutWhole) {
 // passes a touch of the rings, was cut again in a new job at that job's own chain gap, a tenth of
 // it, and the walk stopped at the first such joint. Plates whose path came to an arc across such
 // a joint from a wall's line or a jump (9400252, 9400406, 9400484, 9400770): the arc was put out
-// from where the tool stood, its ends on two circles up to the gap apart.
+// from where the tool stood, its ends on two circles up to the gap apart. A plate whose lowest
+// line an island's ring touches at its middle (9420204): the pick there took the ring's arc, and
+// the cut went round from it and ended on the lowest line, the path beyond it left.
 TEST_F(GeneratedPathJobs, PlatesNearTheWallsOnceFaulted) {
   run_seeds(
       "pocket near walls kept",
       {9400002, 9400080, 9400100, 9400106, 9400108, 9400120, 9400130, 9400164, 9400194, 9400252, 9400406, 9400484,
-       9400770},
+       9400770, 9420204},
       [&](std::uint64_t, const shapes::Shape& s, std::string& what) {
         CURMODE.CHAINGAP = 0.01f;
         what = ", step length " + std::to_string(s.step);
