@@ -199,6 +199,12 @@ class Walk {
       });
       if (!again) {
         visited_.add(p, 1);
+        // The next piece may start up to the gap from here: a point coming back within the gap
+        // of that start, though not of this end, is one the path has passed too.
+        if (!last) {
+          const Pt q = start_of(pieces_[i].e);
+          if (q.x != p.x || q.y != p.y) visited_.add(q, 1);
+        }
         continue;
       }
       // The path may close on its first point, when that point has had no other visit.
@@ -423,6 +429,39 @@ class Walk {
   bool first_closed_ = false;
 };
 
+// The chain cut starts each piece from where the tool stands when that lies within the gap of
+// the piece's start: an arc so started is put out from a point off its circle, its two ends at
+// radii up to the gap apart. Where a line or a jump arrives at an arc's start within the gap but
+// not on it (the two cut by one scan line across a cusp a hair wide, where a ring touches a
+// wall's), the line's end is moved onto the arc's start, where the line so moved keeps to the
+// side of the arc's circle its end lay on: the cusp may open either way from the touch, and the
+// line moved across it would run into the clearance of the ring the arc is part of (a jump, cut
+// above the stock, is moved in any case). The path's first piece keeps its level start line.
+void meet_arcs_exactly(std::vector<ChainPiece>& pieces, float gap) {
+  constexpr double kOn = 1.0E-5;
+  for (std::size_t k = 1; k < pieces.size(); ++k) {
+    const Eva& arc = pieces[k].e;
+    Eva& before = pieces[k - 1].e;
+    if (base_kind(arc) != ENT_ARC || dashed(arc) || base_kind(before) != ENT_LINE) continue;
+    const Pt at = start_of(arc), was = end_of(before);
+    const double d = std::hypot(static_cast<double>(at.x) - was.x, static_cast<double>(at.y) - was.y);
+    if (!(d > kOn) || !joins(was, at, gap) || !(detail::piece_length(before) > 4.0 * d)) continue;
+    if (k == 1 && !dashed(before) && std::fabs(line_y1(before) - line_y2(before)) <= 1.0E-6f &&
+        std::fabs(at.y - was.y) > 1.0E-6f)
+      continue;
+    const double cx = arc_cx(arc), cy = arc_cy(arc), r = arc_radius(arc);
+    const Pt from = start_of(before);
+    const bool outside = std::hypot(was.x - cx, was.y - cy) > r;
+    const double fx = from.x, fy = from.y, dx = static_cast<double>(at.x) - fx, dy = static_cast<double>(at.y) - fy;
+    const double l2 = dx * dx + dy * dy;
+    const double u = l2 > 0.0 ? std::clamp(((cx - fx) * dx + (cy - fy) * dy) / l2, 0.0, 1.0) : 0.0;
+    const double nearest = std::hypot(fx + u * dx - cx, fy + u * dy - cy);
+    const double farthest = std::max(std::hypot(fx - cx, fy - cy), std::hypot(at.x - cx, at.y - cy));
+    if (!dashed(before) && (outside ? nearest < r - 1.0E-4 : farthest > r + 1.0E-4)) continue;
+    move_jump(before, at, true);
+  }
+}
+
 }  // namespace
 
 float step_aside(float gap) { return std::max(8.0f * gap, 4.0E-3f); }
@@ -550,6 +589,7 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
   const ChainFault f = walk.run();
   if (f != ChainFault::none) return as_laid(f);
   out.added = walk.added();
+  meet_arcs_exactly(out.pieces, gap);
   std::vector<Eva> v;
   v.reserve(out.pieces.size());
   for (const ChainPiece& p : out.pieces) v.push_back(p.e);

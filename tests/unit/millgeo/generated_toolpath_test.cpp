@@ -469,13 +469,17 @@ TEST_F(GeneratedToolPath, AutoPocketsAtStepsThroughVerticesAndTouches) {
 // the gap and the pocket was refused. An island's ring touching a line 0.15 from its seam, the
 // seam 0.0009 above the line (near walls 9930859): the way from the seam toward the touch, judged
 // a little way in, lay on the line, that end was taken as going nowhere and the line lost its
-// stretch beyond.
+// stretch beyond. Two stretches of the region's top line ending 0.0083 apart where an island's
+// ring touches it, the ring's arc ending 0.004 from the one and 0.012 from the other (near walls
+// 9940962): the path came back to the far end, within the gap of the start it had left from but
+// not of the end it had arrived at, was taken as at a new point, and the pocket was refused.
 TEST_F(GeneratedToolPath, SweptPocketsOnceFaulted) {
   for (const auto& [seed, make] : {std::pair{9100746ull, &shapes::near_walls}, std::pair{9300120ull, &at_a_vertex},
                                    std::pair{9702009ull, &at_a_vertex}, std::pair{9700266ull, &shapes::near_walls},
                                    std::pair{9700113ull, &shapes::near_walls}, std::pair{9700903ull, &shapes::near_walls},
                                    std::pair{9700114ull, &at_a_vertex}, std::pair{9910720ull, &at_a_vertex},
-                                   std::pair{9702796ull, &at_a_vertex}, std::pair{9930859ull, &shapes::near_walls}}) {
+                                   std::pair{9702796ull, &at_a_vertex}, std::pair{9930859ull, &shapes::near_walls},
+                                   std::pair{9940962ull, &shapes::near_walls}}) {
     const shapes::Shape s = make(seed);
     CURMODE.CHAINGAP = seed % 2 == 0 ? 0.01f : 0.001f;
     geocheck::Findings f = auto_pocket(s);

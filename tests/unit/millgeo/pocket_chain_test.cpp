@@ -164,4 +164,51 @@ TEST_F(PocketChain, RefusesWhatItCannotMakeWhole) {
   EXPECT_EQ(full.fault, pocket::ChainFault::no_room);
   EXPECT_EQ(full.pieces.size(), kLaid[0].laid.size());
 }
+
+// A wall's line up to a scan line that crosses an island's ring 0.0077 beside it, within the
+// chain gap 0.01, the path going on round the ring from there: the chain cut starts the arc from
+// where the tool stands, so the arc came out with its ends at radii 0.0077 apart. The line (or a
+// jump) ends on the arc's start, where the line so moved keeps out of the ring: not where the
+// ring touches the wall below the scan line, the cusp opening away from the line's start.
+TEST_F(PocketChain, APieceArrivingAtAnArcWithinTheGapEndsOnItsStart) {
+  CURMODE.CHAINGAP = 0.01f;
+  const float dy = 0.35f, th = std::asin(dy / 8.0f);
+  struct Case {
+    const char* what;
+    float cy;        // the ring's centre, (18, cy), radius 8: it touches the wall's line x = 10 at y = cy
+    bool dashed_in;  // a jump arrives at the arc, not the wall's line
+    bool met;        // the piece arriving ends on the arc's start
+  };
+  const Case cases[] = {
+      {"the touch above the scan line", 4.65f + dy, false, true},
+      {"the touch below the scan line: the line moved would run into the ring", 4.65f - dy, false, false},
+      {"a jump arriving, the touch below", 4.65f - dy, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool above = c.cy > 4.65f;
+    // The arc from the scan line away from the touch: down round the ring, or up it.
+    const Eva ring = above ? arc(18, c.cy, 8, PI + th, PI + 0.5f) : arc(18, c.cy, 8, PI - 0.5f, PI - th, -1.0f);
+    const Eva in = c.dashed_in ? jump(0, 4.65f, 10, 4.65f) : solid(10, 0, 10, 4.65f);
+    std::vector<Eva> laid = {solid(0, 0, 10, 0)};
+    if (c.dashed_in) laid.push_back(solid(10, 0, 0, 4.65f));
+    laid.push_back(in);
+    laid.push_back(ring);
+    const End r = ends(ring);
+    laid.push_back(jump(static_cast<float>(r.ex), static_cast<float>(r.ey), 40, 40));
+    const pocket::Chain ch = pocket::one_chain(laid, CURMODE.CHAINGAP, 100);
+    ASSERT_EQ(ch.fault, pocket::ChainFault::none);
+    ASSERT_EQ(ch.pieces.size(), laid.size());
+    const std::size_t k = laid.size() - 3;
+    const End a = ends(ch.pieces[k].e), b = ends(ch.pieces[k + 1].e);
+    ASSERT_LT(std::hypot(a.ex - b.sx, a.ey - b.sy), 0.01);
+    if (c.met) {
+      EXPECT_EQ(a.ex, b.sx);
+      EXPECT_EQ(a.ey, b.sy);
+    } else {
+      EXPECT_EQ(a.ex, 10.0);
+      EXPECT_FLOAT_EQ(a.ey, 4.65f);
+    }
+  }
+}
 }  // namespace

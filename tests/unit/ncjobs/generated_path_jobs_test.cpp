@@ -223,10 +223,23 @@ class GeneratedPathJobs : public InterpretedJobTest {
   rs274::Result cut_runs(const std::vector<Eva>& path, const MillFormat& fmt, geocheck::Findings& f,
                          std::size_t first = kNone) {
     open_job(fmt.cfg);
-    for (const Run& run : runs(geocheck::from_evas(path), first)) {
-      // The piece picked at its middle, then near its far end: the travel goes that way. The
-      // view is zoomed on it first, as an operator zooms on a short piece to pick it.
-      const geocheck::Pt a = along(run, 0.5), b = along(run, 0.9);
+    const std::vector<geocheck::Seg> segs = geocheck::from_evas(path);
+    for (const Run& run : runs(segs, first)) {
+      // The piece picked near its middle, then near its far end: the travel goes that way. The
+      // view is zoomed on it first, as an operator zooms on a short piece to pick it. Where
+      // another piece passes its middle (a ring touching a line there), the operator picks it
+      // a little way off, where it lies clear of the rest.
+      double t = 0.5, clear = -1.0;
+      for (const double u : {0.5, 0.4, 0.6, 0.3, 0.7}) {
+        const geocheck::Pt q = along(run, u);
+        double d = 1e300;
+        for (const geocheck::Seg& g : segs)
+          if (geocheck::distance(run.seg, geocheck::start(g)) > 1e-6 || geocheck::distance(run.seg, geocheck::finish(g)) > 1e-6)
+            d = std::min(d, geocheck::distance(g, q));
+        if (d > clear + 1e-3) clear = d, t = u;
+        if (u == 0.5 && d > 0.05) break;
+      }
+      const geocheck::Pt a = along(run, t), b = along(run, t + 0.8 * (1.0 - t));
       zoom_on(a, std::hypot(b.x - a.x, b.y - a.y));
       const int16_t ir = auto_chain(static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x),
                                     static_cast<float>(b.y));
@@ -305,6 +318,7 @@ class GeneratedPathJobs : public InterpretedJobTest {
     const std::vector<geocheck::Seg> segs = geocheck::from_evas(path);
     if (runs(segs, first).size() != 1)
       f.push_back("the path is " + std::to_string(runs(segs, first).size()) + " chains");
+    forks(segs, f);
     const rs274::Result r = cut_runs(path, kMillFormats[0], f, first);
     if (!f.empty()) return f;
     traced(segs, r.moves, "", f);
@@ -327,14 +341,44 @@ class GeneratedPathJobs : public InterpretedJobTest {
       drawing.push_back(moved[i]);
       if (at[i] == first) moved_first = i;
     }
+    // A new job: at the chain gap the path was laid and cut at, not the job's own.
+    const float gap = CURMODE.CHAINGAP;
     TearDown();
     SetUp();
+    CURMODE.CHAINGAP = gap;
     if (!shapes::hold_records(8000)) return {"the store cannot hold the records a pocket makes"};
     draw(drawing);
     view(s.view_x0, s.view_y0, s.view_x1, s.view_y1);
     const rs274::Result again = cut_runs(moved, kMillFormats[0], f, moved_first);
     if (f.empty()) traced(segs, again.moves, "records shuffled: ", f);
     return f;
+  }
+
+  // Where more than two ends of the path's pieces meet within the chain gap (as the walk meets
+  // them, in each coordinate), the walk takes the record it finds first there: in another order
+  // of the records it goes another way and strands what it left. One chain has no such joint.
+  static void forks(const std::vector<geocheck::Seg>& segs, geocheck::Findings& f) {
+    const double gap = static_cast<double>(CURMODE.CHAINGAP);
+    std::vector<geocheck::Pt> ends;
+    for (const geocheck::Seg& g : segs) ends.push_back(geocheck::start(g)), ends.push_back(geocheck::finish(g));
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      int met = 0;
+      for (std::size_t j = 0; j < ends.size(); ++j)
+        met += std::fabs(ends[i].x - ends[j].x) < gap && std::fabs(ends[i].y - ends[j].y) < gap;
+      if (met > 2) {
+        std::ostringstream o;
+        o << met << " ends of the path meet within the chain gap at (" << ends[i].x << ", " << ends[i].y << "):";
+        for (std::size_t j = 0; j < ends.size(); ++j)
+          if (std::fabs(ends[i].x - ends[j].x) < gap && std::fabs(ends[i].y - ends[j].y) < gap) {
+            const geocheck::Seg& g = segs[j / 2];
+            o << " [" << (g.arc ? "arc" : "line") << (g.dashed ? " dashed" : "") << " " << (j % 2 ? "end" : "start")
+              << " " << std::setprecision(9) << ends[j].x << "," << ends[j].y << " of " << g.x1 << "," << g.y1 << "-"
+              << g.x2 << "," << g.y2 << (g.arc ? " c " + std::to_string(g.cx) + "," + std::to_string(g.cy) + " r " + std::to_string(g.r) : std::string()) << "]";
+          }
+        f.push_back(o.str());
+        return;
+      }
+    }
   }
 
   // Every solid piece of the path cut at depth along its whole length, and nothing cut at depth
@@ -504,6 +548,27 @@ TEST_F(GeneratedPathJobs, PlatesWithIslandsNearTheWallsAreCutWhole) {
       [&](std::uint64_t seed, const shapes::Shape& s, std::string& what) {
         CURMODE.CHAINGAP = seed % 2 == 0 ? 0.01f : 0.001f;
         what = ", step length " + std::to_string(s.step) + ", chain gap " + std::to_string(CURMODE.CHAINGAP);
+        return pocket_cut(s);
+      },
+      [](std::uint64_t seed) { return shapes::near_walls(seed); });
+}
+
+// Plates once judged cut in part with the records shuffled, kept: the path laid and cut at the
+// chain gap 0.01, with joints whose ends lie up to a few thousandths apart where a scan line
+// passes a touch of the rings, was cut again in a new job at that job's own chain gap, a tenth of
+// it, and the walk stopped at the first such joint. Plates whose path came to an arc across such
+// a joint from a wall's line or a jump (9400252, 9400406, 9400484, 9400770): the arc was put out
+// from where the tool stood, its ends on two circles up to the gap apart. A plate whose lowest
+// line an island's ring touches at its middle (9420204): the pick there took the ring's arc, and
+// the cut went round from it and ended on the lowest line, the path beyond it left.
+TEST_F(GeneratedPathJobs, PlatesNearTheWallsOnceFaulted) {
+  run_seeds(
+      "pocket near walls kept",
+      {9400002, 9400080, 9400100, 9400106, 9400108, 9400120, 9400130, 9400164, 9400194, 9400252, 9400406, 9400484,
+       9400770, 9420204},
+      [&](std::uint64_t, const shapes::Shape& s, std::string& what) {
+        CURMODE.CHAINGAP = 0.01f;
+        what = ", step length " + std::to_string(s.step);
         return pocket_cut(s);
       },
       [](std::uint64_t seed) { return shapes::near_walls(seed); });
