@@ -395,6 +395,25 @@ void CUTENT(int16_t IENT, char ACT, int16_t& IRETCOD) {
     }
   }
 
+  // An arc is written from where the tool stands about the arc's own centre. A chain joins ends
+  // up to the chain gap apart, so the tool may stand that far off the arc's start (its end, for
+  // an arc travelled backwards): the block's ends would then lie on circles of different radii,
+  // which a controller refuses or cuts as another arc. The tool is fed to the start first, at the
+  // height it cuts at, whenever the written ends would differ.
+  if (ACT == 'Y' && type == ENT_ARC && line_style(eva) == 1.0f) {
+    float sx = 0.0f, sy = 0.0f;
+    if (travel_start(eva, type, sx, sy) &&
+        std::hypot(static_cast<double>(sx) - MOVDATA.XLAST, static_cast<double>(sy) - MOVDATA.YLAST) >
+            nc::output_unit()) {
+      // The routing words belong to the arc's block, not to the step onto its start.
+      const NcText<70> words = NCFILE.ADDSTR;
+      NCFILE.ADDSTR.fill(' ');
+      const bool fed = feed_to(sx, sy, IRETCOD);
+      NCFILE.ADDSTR = words;
+      if (!fed) return;
+    }
+  }
+
   // NCMOVE cuts an arc into the pieces the format takes.
   {
     NCSTATE.ISRCENT = IENT;
