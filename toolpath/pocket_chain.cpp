@@ -429,7 +429,7 @@ class Walk {
   bool first_closed_ = false;
 };
 
-bool meet_on_the_circle(Eva& arc, Eva& line, bool arc_first, float gap);
+bool meet_on_the_circle(std::vector<ChainPiece>& pieces, std::size_t k_arc, std::size_t k_line, float gap);
 
 // The chain cut starts each piece from where the tool stands when that lies within the gap of
 // the piece's start: an arc so started is put out from a point off its circle, its two ends at
@@ -462,7 +462,7 @@ void meet_arcs_exactly(std::vector<ChainPiece>& pieces, float gap) {
     const double farthest = std::max(std::hypot(fx - cx, fy - cy), std::hypot(at.x - cx, at.y - cy));
     if (!dashed(before) && (outside ? nearest < r - 1.0E-4 : farthest > r + 1.0E-4)) {
       // Moved, the line would cross into the ring's clearance: the two meet on the circle.
-      meet_on_the_circle(arc, before, false, gap);
+      meet_on_the_circle(pieces, k, k - 1, gap);
       continue;
     }
     move_jump(before, at, true);
@@ -516,6 +516,24 @@ bool meet_on_the_circle(Eva& arc, Eva& line, bool arc_first, float gap) {
   return true;
 }
 
+// The same for the pieces at k_arc and k_line (one after the other), kept only where the point
+// they now meet at joins no other piece's end: the chain cut would take the other piece there.
+bool meet_on_the_circle(std::vector<ChainPiece>& pieces, std::size_t k_arc, std::size_t k_line, float gap) {
+  const bool arc_first = k_arc < k_line;
+  Eva arc = pieces[k_arc].e, line = pieces[k_line].e;
+  if (!meet_on_the_circle(arc, line, arc_first, gap)) return false;
+  const Pt p = arc_first ? start_of(line) : end_of(line);
+  for (std::size_t j = 0; j < pieces.size(); ++j) {
+    if (j == k_arc || j == k_line) continue;
+    if (joins(start_of(pieces[j].e), p, gap) || joins(end_of(pieces[j].e), p, gap)) return false;
+  }
+  const Pt a0 = arc_first ? start_of(arc) : end_of(arc), l0 = arc_first ? end_of(line) : start_of(line);
+  if (joins(a0, p, gap) || joins(l0, p, gap)) return false;
+  pieces[k_arc].e = arc;
+  pieces[k_line].e = line;
+  return true;
+}
+
 // The arc's ring judged against a line moved onto its end: true where the line from `from` to `at`
 // keeps to the side of the circle `was` (the line's end before) lay on.
 bool keeps_its_side(const Eva& arc, const Pt& from, const Pt& at, const Pt& was) {
@@ -542,7 +560,7 @@ void leave_arcs_exactly(std::vector<ChainPiece>& pieces, float gap) {
     const double d = std::hypot(static_cast<double>(at.x) - was.x, static_cast<double>(at.y) - was.y);
     if (!(d > kOn) || !joins(was, at, gap)) continue;
     if (keeps_its_side(arc, end_of(line), at, was)) continue;
-    meet_on_the_circle(arc, line, true, gap);
+    meet_on_the_circle(pieces, k - 1, k, gap);
   }
 }
 
