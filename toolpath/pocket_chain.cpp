@@ -429,6 +429,8 @@ class Walk {
   bool first_closed_ = false;
 };
 
+bool meet_on_the_circle(std::vector<ChainPiece>& pieces, std::size_t k_arc, std::size_t k_line, float gap);
+
 // The chain cut starts each piece from where the tool stands when that lies within the gap of
 // the piece's start: an arc so started is put out from a point off its circle, its two ends at
 // radii up to the gap apart. Where a line or a jump arrives at an arc's start within the gap but
@@ -436,11 +438,12 @@ class Walk {
 // wall's), the line's end is moved onto the arc's start, where the line so moved keeps to the
 // side of the arc's circle its end lay on: the cusp may open either way from the touch, and the
 // line moved across it would run into the clearance of the ring the arc is part of (a jump, cut
-// above the stock, is moved in any case). The path's first piece keeps its level start line.
+// above the stock, is moved in any case); such a line and the arc meet on the arc's circle
+// instead. The path's first piece keeps its level start line.
 void meet_arcs_exactly(std::vector<ChainPiece>& pieces, float gap) {
   constexpr double kOn = 1.0E-5;
   for (std::size_t k = 1; k < pieces.size(); ++k) {
-    const Eva& arc = pieces[k].e;
+    Eva& arc = pieces[k].e;
     Eva& before = pieces[k - 1].e;
     if (base_kind(arc) != ENT_ARC || dashed(arc) || base_kind(before) != ENT_LINE) continue;
     const Pt at = start_of(arc), was = end_of(before);
@@ -457,8 +460,107 @@ void meet_arcs_exactly(std::vector<ChainPiece>& pieces, float gap) {
     const double u = l2 > 0.0 ? std::clamp(((cx - fx) * dx + (cy - fy) * dy) / l2, 0.0, 1.0) : 0.0;
     const double nearest = std::hypot(fx + u * dx - cx, fy + u * dy - cy);
     const double farthest = std::max(std::hypot(fx - cx, fy - cy), std::hypot(at.x - cx, at.y - cy));
-    if (!dashed(before) && (outside ? nearest < r - 1.0E-4 : farthest > r + 1.0E-4)) continue;
+    if (!dashed(before) && (outside ? nearest < r - 1.0E-4 : farthest > r + 1.0E-4)) {
+      // Moved, the line would cross into the ring's clearance: the two meet on the circle.
+      meet_on_the_circle(pieces, k, k - 1, gap);
+      continue;
+    }
     move_jump(before, at, true);
+  }
+}
+
+// Where an arc and a solid line meet within the gap but not on one point and the line moved onto
+// the arc's end would run into the clearance of the arc's ring (an island's ring and a wall's
+// line touching, a scan line cutting both a hair apart beside the touch), the two are made to
+// meet where the line meets the arc's circle: its tangent point or the crossing nearest the
+// joint. The arc is turned along its own circle to there and the line cut back to it, so both
+// stay on their rings; what the line loses lies within the gap of the arc. False, the two as they
+// were, where that point lies off the line's length or far round the circle.
+bool meet_on_the_circle(Eva& arc, Eva& line, bool arc_first, float gap) {
+  const double cx = arc_cx(arc), cy = arc_cy(arc), r = std::fabs(static_cast<double>(arc_radius(arc)));
+  const Pt ls = start_of(line), lf = end_of(line);
+  const Pt q = arc_first ? ls : lf, far = arc_first ? lf : ls;  // the line's end at the joint, its other
+  const double dx = static_cast<double>(far.x) - q.x, dy = static_cast<double>(far.y) - q.y, len = std::hypot(dx, dy);
+  if (!(len > 0.0) || !(r > 0.0)) return false;
+  const double ux = dx / len, uy = dy / len;
+  // The foot of the centre on the line, as a distance along it from the joint's end.
+  const double t0 = (cx - q.x) * ux + (cy - q.y) * uy;
+  const double h = std::fabs((cx - q.x) * uy - (cy - q.y) * ux);
+  double t = t0;
+  if (h < r) {
+    const double w = std::sqrt(r * r - h * h);
+    t = std::fabs(t0 - w) < std::fabs(t0 + w) ? t0 - w : t0 + w;
+  } else if (h > r + 1.0E-4) {
+    return false;
+  }
+  const double g = std::max(static_cast<double>(gap), 1.0E-6);
+  if (!(t > -1.0E-6) || !(len - t > 4.0 * g)) return false;
+  const double px = q.x + t * ux, py = q.y + t * uy;
+  // The arc turned at its joint end to P: no further than a tangent's reach from the gap.
+  const Pt at = arc_first ? end_of(arc) : start_of(arc);
+  const double was = std::atan2(static_cast<double>(at.y) - cy, static_cast<double>(at.x) - cx);
+  double turn = std::atan2(py - cy, px - cx) - was;
+  constexpr double kPi = 3.14159265358979323846;
+  while (turn > kPi) turn -= 2.0 * kPi;
+  while (turn < -kPi) turn += 2.0 * kPi;
+  if (!(std::fabs(turn) * r <= 2.0 * std::sqrt(2.0 * r * g) + g)) return false;
+  Eva a = arc;
+  const bool stored_end = arc_first != travels_backwards(a);
+  if (stored_end) arc_end(a) = static_cast<float>(arc_end(a) + turn);
+  else arc_start(a) = static_cast<float>(arc_start(a) + turn);
+  if (!(detail::piece_length(a) > 4.0 * g)) return false;
+  Eva l = line;
+  move_jump(l, {static_cast<float>(px), static_cast<float>(py), q.z}, !arc_first);
+  arc = a;
+  line = l;
+  return true;
+}
+
+// The same for the pieces at k_arc and k_line (one after the other), kept only where the point
+// they now meet at joins no other piece's end: the chain cut would take the other piece there.
+bool meet_on_the_circle(std::vector<ChainPiece>& pieces, std::size_t k_arc, std::size_t k_line, float gap) {
+  const bool arc_first = k_arc < k_line;
+  Eva arc = pieces[k_arc].e, line = pieces[k_line].e;
+  if (!meet_on_the_circle(arc, line, arc_first, gap)) return false;
+  const Pt p = arc_first ? start_of(line) : end_of(line);
+  for (std::size_t j = 0; j < pieces.size(); ++j) {
+    if (j == k_arc || j == k_line) continue;
+    if (joins(start_of(pieces[j].e), p, gap) || joins(end_of(pieces[j].e), p, gap)) return false;
+  }
+  const Pt a0 = arc_first ? start_of(arc) : end_of(arc), l0 = arc_first ? end_of(line) : start_of(line);
+  if (joins(a0, p, gap) || joins(l0, p, gap)) return false;
+  pieces[k_arc].e = arc;
+  pieces[k_line].e = line;
+  return true;
+}
+
+// The arc's ring judged against a line moved onto its end: true where the line from `from` to `at`
+// keeps to the side of the circle `was` (the line's end before) lay on.
+bool keeps_its_side(const Eva& arc, const Pt& from, const Pt& at, const Pt& was) {
+  const double cx = arc_cx(arc), cy = arc_cy(arc), r = std::fabs(static_cast<double>(arc_radius(arc)));
+  const bool outside = std::hypot(was.x - cx, was.y - cy) > r;
+  const double fx = from.x, fy = from.y, dx = static_cast<double>(at.x) - fx, dy = static_cast<double>(at.y) - fy;
+  const double l2 = dx * dx + dy * dy;
+  const double u = l2 > 0.0 ? std::clamp(((cx - fx) * dx + (cy - fy) * dy) / l2, 0.0, 1.0) : 0.0;
+  const double nearest = std::hypot(fx + u * dx - cx, fy + u * dy - cy);
+  const double farthest = std::max(std::hypot(fx - cx, fy - cy), std::hypot(at.x - cx, at.y - cy));
+  return outside ? nearest >= r - 1.0E-4 : farthest <= r + 1.0E-4;
+}
+
+// An arc the chain cut would leave by a line started where the tool stands, off the line's own
+// start within the gap: the line so started runs slant across from the arc's end, into the
+// clearance of the arc's ring where it lies inside it. The two meet on the circle instead.
+void leave_arcs_exactly(std::vector<ChainPiece>& pieces, float gap) {
+  constexpr double kOn = 1.0E-5;
+  for (std::size_t k = 1; k < pieces.size(); ++k) {
+    Eva& arc = pieces[k - 1].e;
+    Eva& line = pieces[k].e;
+    if (base_kind(arc) != ENT_ARC || dashed(arc) || base_kind(line) != ENT_LINE || dashed(line)) continue;
+    const Pt at = end_of(arc), was = start_of(line);
+    const double d = std::hypot(static_cast<double>(at.x) - was.x, static_cast<double>(at.y) - was.y);
+    if (!(d > kOn) || !joins(was, at, gap)) continue;
+    if (keeps_its_side(arc, end_of(line), at, was)) continue;
+    meet_on_the_circle(pieces, k - 1, k, gap);
   }
 }
 
@@ -590,6 +692,7 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
   if (f != ChainFault::none) return as_laid(f);
   out.added = walk.added();
   meet_arcs_exactly(out.pieces, gap);
+  leave_arcs_exactly(out.pieces, gap);
   std::vector<Eva> v;
   v.reserve(out.pieces.size());
   for (const ChainPiece& p : out.pieces) v.push_back(p.e);

@@ -307,7 +307,10 @@ Findings check_pocket(const std::vector<Seg>& outer, const std::vector<std::vect
     for (const Pt& p : pts) {
       const double dw = nearby.empty() ? 1e300 : distance(nearby, p);
       if (dw < clearance - tol) {
-        f.push_back("cut point " + at(p) + " nearer than the clearance to the boundary");
+        std::ostringstream o;
+        o << "cut point " << at(p) << " nearer than the clearance to the boundary (" << dw << " of " << clearance
+          << ", on the cut " << (s.arc ? "arc " : "line ") << s.x1 << "," << s.y1 << "-" << s.x2 << "," << s.y2 << ")";
+        f.push_back(o.str());
         bad = true;
         break;
       }

@@ -181,7 +181,8 @@ TEST_F(PocketChain, APieceArrivingAtAnArcWithinTheGapEndsOnItsStart) {
   };
   const Case cases[] = {
       {"the touch above the scan line", 4.65f + dy, false, true},
-      {"the touch below the scan line: the line moved would run into the ring", 4.65f - dy, false, false},
+      {"the touch below the scan line: the line moved would run into the ring, the two meet at the touch", 4.65f - dy,
+       false, false},
       {"a jump arriving, the touch below", 4.65f - dy, true, true},
   };
   for (const Case& c : cases) {
@@ -206,9 +207,48 @@ TEST_F(PocketChain, APieceArrivingAtAnArcWithinTheGapEndsOnItsStart) {
       EXPECT_EQ(a.ex, b.sx);
       EXPECT_EQ(a.ey, b.sy);
     } else {
-      EXPECT_EQ(a.ex, 10.0);
-      EXPECT_FLOAT_EQ(a.ey, 4.65f);
+      // The wall's line cut back to the touch, and the arc turned along its circle to start there.
+      EXPECT_NEAR(a.ex, 10.0, 1e-4);
+      EXPECT_NEAR(a.ey, c.cy, 1e-4);
+      EXPECT_NEAR(b.sx, 10.0, 1e-4);
+      EXPECT_NEAR(b.sy, c.cy, 1e-4);
     }
   }
 }
+// The other way round: the path coming round the island's ring to the scan line 0.0077 beside
+// the wall's line, then up the wall from the scan line. The chain cut starts the line from where
+// the tool stands, on the ring: so started, the line ran slant across the cusp and into the ring's
+// clearance by a few thousandths where the ring touches the wall above the scan line. The two
+// meet at the touch instead, the arc turned along its circle to it and the line cut back to it;
+// where the touch lies below the scan line the line so started keeps out of the ring and stays.
+TEST_F(PocketChain, AnArcLeftForALineWithinTheGapMeetsItOnTheCircle) {
+  CURMODE.CHAINGAP = 0.01f;
+  const float dy = 0.35f, th = std::asin(dy / 8.0f);
+  for (const bool above : {true, false}) {
+    SCOPED_TRACE(above ? "the touch above the scan line" : "the touch below the scan line");
+    const float cy = above ? 4.65f + dy : 4.65f - dy;
+    // Round the ring up (or down) to the scan line y = 4.65, from the side away from the touch.
+    const Eva ring = above ? arc(18, cy, 8, PI + th, PI + 0.5f, -1.0f) : arc(18, cy, 8, PI - 0.5f, PI - th);
+    const End r = ends(ring);
+    const std::vector<Eva> laid = {solid(0, -10, static_cast<float>(r.sx), static_cast<float>(r.sy)), ring,
+                                   solid(10, 4.65f, 10, 12), solid(10, 12, 0, 12)};
+    const pocket::Chain ch = pocket::one_chain(laid, CURMODE.CHAINGAP, 100);
+    ASSERT_EQ(ch.fault, pocket::ChainFault::none);
+    ASSERT_EQ(ch.pieces.size(), laid.size());
+    const End a = ends(ch.pieces[1].e), b = ends(ch.pieces[2].e);
+    if (above) {
+      EXPECT_NEAR(a.ex, 10.0, 1e-4);
+      EXPECT_NEAR(a.ey, cy, 1e-4);
+      EXPECT_NEAR(b.sx, 10.0, 1e-4);
+      EXPECT_NEAR(b.sy, cy, 1e-4);
+      EXPECT_NEAR(std::hypot(a.ex - 18.0, a.ey - cy), 8.0, 1e-4);
+    } else {
+      EXPECT_NEAR(a.ex, 10.0077, 1e-3);
+      EXPECT_FLOAT_EQ(a.ey, 4.65f);
+      EXPECT_EQ(b.sx, 10.0);
+      EXPECT_FLOAT_EQ(b.sy, 4.65f);
+    }
+  }
+}
+
 }  // namespace

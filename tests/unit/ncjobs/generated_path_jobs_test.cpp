@@ -560,12 +560,20 @@ TEST_F(GeneratedPathJobs, PlatesWithIslandsNearTheWallsAreCutWhole) {
 // a joint from a wall's line or a jump (9400252, 9400406, 9400484, 9400770): the arc was put out
 // from where the tool stood, its ends on two circles up to the gap apart. A plate whose lowest
 // line an island's ring touches at its middle (9420204): the pick there took the ring's arc, and
-// the cut went round from it and ended on the lowest line, the path beyond it left.
+// the cut went round from it and ended on the lowest line, the path beyond it left. Plates where
+// an island's ring touches a wall's line a hair beside a scan line (9400932, 9410696, 9420690,
+// 9420788, 9420890, 9430408, 9430422, 9430832): the path came round the ring to the scan line and
+// went on up the wall's line from its start there, up to 0.008 along the line from the ring; the
+// chain cut started the line from where the tool stood, and the line so cut ran slant across the
+// cusp into the ring's clearance by up to 0.004 beside the touch. The same touch the other way
+// (9400576, 9400602): a wall's line arriving a hair beside the arc's start, left there since moved
+// onto it the line would cross the ring, and the chain cut put the arc out from off its circle.
 TEST_F(GeneratedPathJobs, PlatesNearTheWallsOnceFaulted) {
   run_seeds(
       "pocket near walls kept",
       {9400002, 9400080, 9400100, 9400106, 9400108, 9400120, 9400130, 9400164, 9400194, 9400252, 9400406, 9400484,
-       9400770, 9420204},
+       9400770, 9420204, 9400932, 9410696, 9420690, 9420788, 9420890, 9430408, 9430422, 9430832,
+       9400576, 9400602},
       [&](std::uint64_t, const shapes::Shape& s, std::string& what) {
         CURMODE.CHAINGAP = 0.01f;
         what = ", step length " + std::to_string(s.step);
