@@ -13,8 +13,6 @@ using namespace ncjobs;
 namespace {
 class PathJobs : public InterpretedJobTest {};
 
-constexpr double kPi = 3.14159265358979323846;
-
 // The plate's outline, counter-clockwise from (20,10).
 const std::vector<Eva> kOutline = {line(20, 10, 80, 10), line(80, 10, 80, 50), line(80, 50, 20, 50),
                                    line(20, 50, 20, 10)};
