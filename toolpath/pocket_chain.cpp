@@ -431,6 +431,19 @@ class Walk {
 
 bool meet_on_the_circle(std::vector<ChainPiece>& pieces, std::size_t k_arc, std::size_t k_line, float gap);
 
+// The arc's ring judged against a line moved onto its end: true where the line from `from` to `at`
+// keeps to the side of the circle `was` (the line's end before) lay on.
+bool keeps_its_side(const Eva& arc, const Pt& from, const Pt& at, const Pt& was) {
+  const double cx = arc_cx(arc), cy = arc_cy(arc), r = std::fabs(static_cast<double>(arc_radius(arc)));
+  const bool outside = std::hypot(was.x - cx, was.y - cy) > r;
+  const double fx = from.x, fy = from.y, dx = static_cast<double>(at.x) - fx, dy = static_cast<double>(at.y) - fy;
+  const double l2 = dx * dx + dy * dy;
+  const double u = l2 > 0.0 ? std::clamp(((cx - fx) * dx + (cy - fy) * dy) / l2, 0.0, 1.0) : 0.0;
+  const double nearest = std::hypot(fx + u * dx - cx, fy + u * dy - cy);
+  const double farthest = std::max(std::hypot(fx - cx, fy - cy), std::hypot(at.x - cx, at.y - cy));
+  return outside ? nearest >= r - 1.0E-4 : farthest <= r + 1.0E-4;
+}
+
 // The chain cut starts each piece from where the tool stands when that lies within the gap of
 // the piece's start: an arc so started is put out from a point off its circle, its two ends at
 // radii up to the gap apart. Where a line or a jump arrives at an arc's start within the gap but
@@ -452,15 +465,7 @@ void meet_arcs_exactly(std::vector<ChainPiece>& pieces, float gap) {
     if (k == 1 && !dashed(before) && std::fabs(line_y1(before) - line_y2(before)) <= 1.0E-6f &&
         std::fabs(at.y - was.y) > 1.0E-6f)
       continue;
-    const double cx = arc_cx(arc), cy = arc_cy(arc), r = arc_radius(arc);
-    const Pt from = start_of(before);
-    const bool outside = std::hypot(was.x - cx, was.y - cy) > r;
-    const double fx = from.x, fy = from.y, dx = static_cast<double>(at.x) - fx, dy = static_cast<double>(at.y) - fy;
-    const double l2 = dx * dx + dy * dy;
-    const double u = l2 > 0.0 ? std::clamp(((cx - fx) * dx + (cy - fy) * dy) / l2, 0.0, 1.0) : 0.0;
-    const double nearest = std::hypot(fx + u * dx - cx, fy + u * dy - cy);
-    const double farthest = std::max(std::hypot(fx - cx, fy - cy), std::hypot(at.x - cx, at.y - cy));
-    if (!dashed(before) && (outside ? nearest < r - 1.0E-4 : farthest > r + 1.0E-4)) {
+    if (!dashed(before) && !keeps_its_side(arc, start_of(before), at, was)) {
       // Moved, the line would cross into the ring's clearance: the two meet on the circle.
       meet_on_the_circle(pieces, k, k - 1, gap);
       continue;
@@ -532,19 +537,6 @@ bool meet_on_the_circle(std::vector<ChainPiece>& pieces, std::size_t k_arc, std:
   pieces[k_arc].e = arc;
   pieces[k_line].e = line;
   return true;
-}
-
-// The arc's ring judged against a line moved onto its end: true where the line from `from` to `at`
-// keeps to the side of the circle `was` (the line's end before) lay on.
-bool keeps_its_side(const Eva& arc, const Pt& from, const Pt& at, const Pt& was) {
-  const double cx = arc_cx(arc), cy = arc_cy(arc), r = std::fabs(static_cast<double>(arc_radius(arc)));
-  const bool outside = std::hypot(was.x - cx, was.y - cy) > r;
-  const double fx = from.x, fy = from.y, dx = static_cast<double>(at.x) - fx, dy = static_cast<double>(at.y) - fy;
-  const double l2 = dx * dx + dy * dy;
-  const double u = l2 > 0.0 ? std::clamp(((cx - fx) * dx + (cy - fy) * dy) / l2, 0.0, 1.0) : 0.0;
-  const double nearest = std::hypot(fx + u * dx - cx, fy + u * dy - cy);
-  const double farthest = std::max(std::hypot(fx - cx, fy - cy), std::hypot(at.x - cx, at.y - cy));
-  return outside ? nearest >= r - 1.0E-4 : farthest <= r + 1.0E-4;
 }
 
 // An arc the chain cut would leave by a line started where the tool stands, off the line's own
