@@ -402,6 +402,22 @@ void arc_words_of_the_line(const std::string& words, std::array<float, 10>& v) {
     DISPLAY.IXYA = 0;
 }
 
+// How a reading turns program words into the drawing: the divisor of implied decimals, the
+// scale factors, and the program zero with the tool displacement taken off.
+struct WordFrame {
+  double D, sx, sy, sz, ox, oy, oz;
+};
+WordFrame word_frame(const ncsimul::Reading& rd) {
+  const NcModRec& M = NCMOD;
+  return {ncread::usable_divisor(rd.word_divisor()),
+          usable_scale(M.XSCLFACT),
+          usable_scale(M.YSCLFACT),
+          usable_scale(M.ZSCLFACT),
+          static_cast<double>(M.XABSOR) - M.XTOOLDIS,
+          static_cast<double>(M.YABSOR) - M.YTOOLDIS,
+          static_cast<double>(M.ZABSOR) - M.ZTOOLDIS};
+}
+
 // The holes of a canned cycle line in the XY plane, as the controller drills them: L repeats
 // (each moved by the X and Y increments in an incremental program, on the same spot in an
 // absolute one), the R level and depth absolute or, in an incremental program, the R level from
@@ -411,8 +427,7 @@ void arc_words_of_the_line(const std::string& words, std::array<float, 10>& v) {
 void drill_holes(const std::string& raw, ncsimul::Reading& rd) {
   NcModRec& M = NCMOD;
   std::array<float, 10>& v = rd.values;
-  const double D = ncread::usable_divisor(rd.word_divisor());
-  const double sx = usable_scale(M.XSCLFACT), sy = usable_scale(M.YSCLFACT), sz = usable_scale(M.ZSCLFACT);
+  const auto [D, sx, sy, sz, ox, oy, oz] = word_frame(rd);
   const std::size_t rslot = M.ICIRCL == 2 ? 5 : 3;
   if (!rd.in_cycle) rd.start_z = DISPLAY.ZLSTSHW;
   rd.in_cycle = true;
@@ -421,8 +436,6 @@ void drill_holes(const std::string& raw, ncsimul::Reading& rd) {
   long reps = 1;
   if (ncread::has_word(raw, 'L')) reps = std::lround(std::clamp(v[7], 0.0f, 1000.0f));
   const bool absolute = M.IABINC != 0;
-  const double ox = static_cast<double>(M.XABSOR) - M.XTOOLDIS, oy = static_cast<double>(M.YABSOR) - M.YTOOLDIS,
-               oz = static_cast<double>(M.ZABSOR) - M.ZTOOLDIS;
   const double xscale = rd.diameter == 1 ? 2.0 : 1.0;
   double x = DISPLAY.XLSTSHW, y = DISPLAY.YLSTSHW;
   double rlevel = 0, bottom = 0;
@@ -531,10 +544,7 @@ bool word_format_line(const std::string& raw, Reading& rd, bool& moved) {
     rd.arc_open = false;
     return true;
   }
-  NcModRec& M = NCMOD;
-  const double D = ncread::usable_divisor(rd.word_divisor());
-  const double sx = usable_scale(M.XSCLFACT), sy = usable_scale(M.YSCLFACT);
-  const double ox = static_cast<double>(M.XABSOR) - M.XTOOLDIS, oy = static_cast<double>(M.YABSOR) - M.YTOOLDIS;
+  const auto [D, sx, sy, sz, ox, oy, oz] = word_frame(rd);
   if (xc) rd.arc_xc = static_cast<float>(v);
   if (yc) rd.arc_yc = static_cast<float>(v);
   if (!an) return true;
@@ -566,7 +576,7 @@ bool word_format_line(const std::string& raw, Reading& rd, bool& moved) {
   out.ez = DISPLAY.ZLSTSHW;
   store_plot(out, cw ? 2 : 3);
   // The axis lines after the arc go on from its end.
-  if (M.IABINC != 0) {
+  if (NCMOD.IABINC != 0) {
     rd.values[0] = static_cast<float>((out.ex - ox) * sx * D);
     rd.values[1] = static_cast<float>((out.ey - oy) * sy * D);
   }
@@ -708,11 +718,10 @@ bool arc_sense_without_g(Reading& rd, bool centre_given) {
   rd.code = 1;
   if (!centre_given) return true;
   const NcModRec& M = NCMOD;
-  const double D = ncread::usable_divisor(rd.word_divisor());
-  const double sx = usable_scale(M.XSCLFACT), sy = usable_scale(M.YSCLFACT);
+  const auto [D, sx, sy, sz, zx, zy, zz] = word_frame(rd);
   const double lx = DISPLAY.XLSTSHW, ly = DISPLAY.YLSTSHW;
-  const double ox = M.IABINC == 0 ? lx : static_cast<double>(M.XABSOR) - M.XTOOLDIS;
-  const double oy = M.IABINC == 0 ? ly : static_cast<double>(M.YABSOR) - M.YTOOLDIS;
+  const double ox = M.IABINC == 0 ? lx : zx;
+  const double oy = M.IABINC == 0 ? ly : zy;
   const std::array<float, 10>& v = rd.values;
   const double ex = v[0] / D / sx + ox, ey = v[1] / D / sy + oy;
   const double cx = v[3] / D / sx + (M.ICIRAI == 0 ? lx : ox), cy = v[4] / D / sy + (M.ICIRAI == 0 ? ly : oy);

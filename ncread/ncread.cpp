@@ -26,8 +26,8 @@ bool starts_words_after_g(int g) {
 
 // Tab-separated output (type 4) writes a tab in place of each word's letter, comma-separated
 // output (type 12) a comma; in every other program a tab is a blank between words.
-bool tab_slots() { return NCMOD2.INOG == 3; }
 char slot_separator() { return NCMOD2.INOG == 3 ? '\t' : NCMOD2.INOG == 11 ? ',' : '\0'; }
+bool tab_slots() { return slot_separator() == '\t'; }
 
 // Formats without G words may open an arc line with its I word standing for X; G-code programs
 // give I as the arc centre wherever it stands.
