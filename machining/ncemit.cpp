@@ -375,15 +375,16 @@ void move_one(int16_t& IRETCOD) {
   const std::string feed = (MOVDATA.ICODE >= 1 && MOVDATA.ICODE <= 3 && NCACTION.IDYNAMIT != 1 && !nc::agie15())
                                ? nc::feed_to_restate()
                                : std::string();
-  if (!feed.empty() && nc::feed_word(nc::current_line()).empty() && nc::feed_word(nc::full(NCFILE.ADDSTR)).empty()) {
+  // Words added to the block go after its last word, one space apart.
+  auto add_words = [](const std::string& words) {
     std::string s = nc::current_line();
     while (!s.empty() && s.back() == ' ') s.pop_back();
-    nc::set_line(s + " " + feed);
-  }
+    nc::set_line(s + " " + words);
+  };
+  if (!feed.empty() && nc::feed_word(nc::current_line()).empty() && nc::feed_word(nc::full(NCFILE.ADDSTR)).empty())
+    add_words(feed);
   if (!nc::blank(NCFILE.ADDSTR) && !nc::agie15()) {
-    std::string s = nc::current_line();
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    nc::set_line(s + " " + nc::trimmed(NCFILE.ADDSTR));
+    add_words(nc::trimmed(NCFILE.ADDSTR));
     NCFILE.ADDSTR.fill(' ');
   }
   if (NCACTION.IDYNAMIT != 1) {

@@ -455,6 +455,18 @@ bool source_entity_usable(int n) {
 }
 
 namespace {
+constexpr double kTwoPi = 6.283185307179586;
+
+// The end angle of arc e counted on from its start angle (above it, by up to a turn).
+double sweep_end(const Eva& e) {
+  const double a0 = arc_start(e);
+  double a1 = arc_end(e);
+  while (a1 <= a0) a1 += kTwoPi;
+  return a1;
+}
+
+bool whole_circle(const Eva& e) { return sweep_end(e) - arc_start(e) >= kTwoPi - 1e-4; }
+
 // Whether (x, y) lies on the line or arc e, within tol.
 bool on_entity(const Eva& e, double x, double y, double tol) {
   if (ENTTYP(e) == 2) {
@@ -467,10 +479,8 @@ bool on_entity(const Eva& e, double x, double y, double tol) {
   const double r = std::fabs(static_cast<double>(arc_radius(e)));
   const double d = std::hypot(x - arc_cx(e), y - arc_cy(e));
   if (std::fabs(d - r) > tol) return false;
-  constexpr double kTwoPi = 6.283185307179586;
-  double a0 = arc_start(e), a1 = arc_end(e);
-  while (a1 <= a0) a1 += kTwoPi;
-  if (a1 - a0 >= kTwoPi - 1e-4) return true;
+  if (whole_circle(e)) return true;
+  const double a0 = arc_start(e), a1 = sweep_end(e);
   double a = std::atan2(y - arc_cy(e), x - arc_cx(e));
   while (a < a0) a += kTwoPi;
   while (a >= a0 + kTwoPi) a -= kTwoPi;
@@ -508,10 +518,7 @@ int cut_source(int32_t rec) {
   if (!on_entity(ent, x0, y0, tol) || !on_entity(ent, x1, y1, tol)) return 0;
   // A move along it, or a whole circle cut round from where it starts.
   if (std::hypot(x1 - x0, y1 - y0) > tol) return e;
-  if (t != 3) return 0;
-  double a0 = arc_start(ent), a1 = arc_end(ent);
-  while (a1 <= a0) a1 += 6.283185307179586;
-  return a1 - a0 >= 6.283185307179586 - 1e-4 ? e : 0;
+  return t == 3 && whole_circle(ent) ? e : 0;
 }
 
 std::string program_name_of(std::string_view tmpname) {
