@@ -70,14 +70,14 @@ bool closed(const std::vector<Eva>& boundary) {
   }
   std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.x < b.x; });
   const float gap = CURMODE.CHAINGAP;
+  auto meet = [&](std::size_t i, std::size_t j) {
+    return ends[j].piece != ends[i].piece &&
+           chain::joins(ends[i].x, ends[i].y, ends[i].z, ends[j].x, ends[j].y, ends[j].z, gap);
+  };
   for (std::size_t i = 0; i < ends.size(); ++i) {
     bool met = false;
-    for (std::size_t j = i; j-- > 0 && !met && ends[i].x - ends[j].x < gap;)
-      met = ends[j].piece != ends[i].piece &&
-            chain::joins(ends[i].x, ends[i].y, ends[i].z, ends[j].x, ends[j].y, ends[j].z, gap);
-    for (std::size_t j = i + 1; j < ends.size() && !met && ends[j].x - ends[i].x < gap; ++j)
-      met = ends[j].piece != ends[i].piece &&
-            chain::joins(ends[i].x, ends[i].y, ends[i].z, ends[j].x, ends[j].y, ends[j].z, gap);
+    for (std::size_t j = i; j-- > 0 && !met && ends[i].x - ends[j].x < gap;) met = meet(i, j);
+    for (std::size_t j = i + 1; j < ends.size() && !met && ends[j].x - ends[i].x < gap; ++j) met = meet(i, j);
     if (!met) return false;
   }
   return true;

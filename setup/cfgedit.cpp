@@ -80,7 +80,8 @@ int option_index(float v, int count) {
 // A whole graphics-card value beyond the list that the main program takes as a screen mode no
 // card of the list gives (the list's cards give the modes 16, 6, 14 and 18).
 bool screen_mode_kept(float v) {
-  if (!std::isfinite(v) || v <= 5.0f || v != std::round(v)) return false;
+  // Not a number and the infinities fail here or in cadcfg::sound.
+  if (v <= 5.0f || v != std::round(v)) return false;
   if (v == 6.0f || v == 14.0f || v == 16.0f || v == 18.0f) return false;
   return cadcfg::sound(cadcfg::GRAPHICS_CARD, v);
 }

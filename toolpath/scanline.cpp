@@ -55,6 +55,7 @@ struct Piece {
   bool arc = false;
   double cx = 0, cy = 0, r = 0;          // an arc's centre and radius
   double ux = 1, uy = 0, vx = 0, vy = 1;  // the arc plane's own x and y axes in the drawing plane
+  double top = 0, reach = 0;  // an arc's angle farthest along the normal, and its radius along it
   std::vector<Mark> marks;
   bool ends = true;  // false for a whole circle: its first and last marks are no vertex
 };
@@ -116,6 +117,8 @@ std::vector<Piece> pieces_of(const std::vector<Eva>& boundary, double nx, double
     // and half a turn on.
     const double un = p.ux * nx + p.uy * ny, vn = p.vx * nx + p.vy * ny;
     const double top = un == 0.0 && vn == 0.0 ? 0.0 : std::atan2(vn, un);
+    p.top = top;
+    p.reach = p.r * std::hypot(un, vn);
     const Mark m1 = arc_mark(p, a1, nx, ny), m2 = arc_mark(p, a2, nx, ny);
     // A whole circle's seam is no end: its marks are its two turning points alone.
     const bool whole = std::hypot(m1.x - m2.x, m1.y - m2.y) <= 0.001;
@@ -142,12 +145,10 @@ std::vector<Piece> pieces_of(const std::vector<Eva>& boundary, double nx, double
 // off, crosses it: on the circle's chord through the line, the angle between the two marks'.
 std::pair<double, double> arc_crossing(const Piece& p, const Mark& m, const Mark& q, double off, double nx,
                                        double ny) {
+  // The marks of such a stretch lie apart along the normal: the arc's reach there is no 0.
   const double k = p.cx * nx + p.cy * ny - off;
-  const double un = p.ux * nx + p.uy * ny, vn = p.vx * nx + p.vy * ny;
-  const double rho = p.r * std::hypot(un, vn);
-  const double top = std::atan2(vn, un);
-  const double alpha = std::acos(std::clamp(-k / rho, -1.0, 1.0));
-  for (const double a0 : {top + alpha, top - alpha}) {
+  const double alpha = std::acos(std::clamp(-k / p.reach, -1.0, 1.0));
+  for (const double a0 : {p.top + alpha, p.top - alpha}) {
     const double a = a0 + 2.0 * kPi * std::ceil((m.a - 1.0E-9 - a0) / (2.0 * kPi));
     if (a <= q.a + 1.0E-9) {
       const Mark c = arc_mark(p, a, nx, ny);
