@@ -38,6 +38,18 @@ Pt end_of(const Eva& e) {
   return f;
 }
 
+// How far apart two points lie in the plane.
+double apart(const Pt& a, const Pt& b) {
+  return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
+}
+
+// How far (x, y) lies from the nearest point of the segment from s to f.
+double off_segment(const Pt& s, const Pt& f, double x, double y) {
+  const double dx = static_cast<double>(f.x) - s.x, dy = static_cast<double>(f.y) - s.y, l2 = dx * dx + dy * dy;
+  const double u = l2 > 0.0 ? std::clamp(((x - s.x) * dx + (y - s.y) * dy) / l2, 0.0, 1.0) : 0.0;
+  return std::hypot(s.x + u * dx - x, s.y + u * dy - y);
+}
+
 // Points filed in square cells twice the gap wide, each with a tag: what joins a point lies in
 // its cell or a neighbouring one.
 class Points {
@@ -436,11 +448,8 @@ bool meet_on_the_circle(std::vector<ChainPiece>& pieces, std::size_t k_arc, std:
 bool keeps_its_side(const Eva& arc, const Pt& from, const Pt& at, const Pt& was) {
   const double cx = arc_cx(arc), cy = arc_cy(arc), r = std::fabs(static_cast<double>(arc_radius(arc)));
   const bool outside = std::hypot(was.x - cx, was.y - cy) > r;
-  const double fx = from.x, fy = from.y, dx = static_cast<double>(at.x) - fx, dy = static_cast<double>(at.y) - fy;
-  const double l2 = dx * dx + dy * dy;
-  const double u = l2 > 0.0 ? std::clamp(((cx - fx) * dx + (cy - fy) * dy) / l2, 0.0, 1.0) : 0.0;
-  const double nearest = std::hypot(fx + u * dx - cx, fy + u * dy - cy);
-  const double farthest = std::max(std::hypot(fx - cx, fy - cy), std::hypot(at.x - cx, at.y - cy));
+  const double nearest = off_segment(from, at, cx, cy);
+  const double farthest = std::max(std::hypot(from.x - cx, from.y - cy), std::hypot(at.x - cx, at.y - cy));
   return outside ? nearest >= r - 1.0E-4 : farthest <= r + 1.0E-4;
 }
 
@@ -460,7 +469,7 @@ void meet_arcs_exactly(std::vector<ChainPiece>& pieces, float gap) {
     Eva& before = pieces[k - 1].e;
     if (base_kind(arc) != ENT_ARC || dashed(arc) || base_kind(before) != ENT_LINE) continue;
     const Pt at = start_of(arc), was = end_of(before);
-    const double d = std::hypot(static_cast<double>(at.x) - was.x, static_cast<double>(at.y) - was.y);
+    const double d = apart(at, was);
     if (!(d > kOn) || !joins(was, at, gap) || !(detail::piece_length(before) > 4.0 * d)) continue;
     if (k == 1 && !dashed(before) && std::fabs(line_y1(before) - line_y2(before)) <= 1.0E-6f &&
         std::fabs(at.y - was.y) > 1.0E-6f)
@@ -549,7 +558,7 @@ void leave_arcs_exactly(std::vector<ChainPiece>& pieces, float gap) {
     Eva& line = pieces[k].e;
     if (base_kind(arc) != ENT_ARC || dashed(arc) || base_kind(line) != ENT_LINE || dashed(line)) continue;
     const Pt at = end_of(arc), was = start_of(line);
-    const double d = std::hypot(static_cast<double>(at.x) - was.x, static_cast<double>(at.y) - was.y);
+    const double d = apart(at, was);
     if (!(d > kOn) || !joins(was, at, gap)) continue;
     if (keeps_its_side(arc, end_of(line), at, was)) continue;
     meet_on_the_circle(pieces, k - 1, k, gap);
@@ -646,7 +655,7 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
     const std::size_t n = out.pieces.size();
     for (std::size_t k = 0; k < n; ++k) {
       const Pt p = start_of(out.pieces[k].e);
-      auto near_p = [&](const Pt& q) { return std::hypot(static_cast<double>(q.x) - p.x, static_cast<double>(q.y) - p.y) <= reach; };
+      auto near_p = [&](const Pt& q) { return apart(q, p) <= reach; };
       std::size_t last = n;
       for (std::size_t j = k; j < n && j < k + 6; ++j) {
         const Eva& e = out.pieces[j].e;
@@ -721,13 +730,8 @@ bool close_chain(Chain& chain, float gap, std::size_t room) {
   // there (an end stepped aside onto another cut of the path, in line with the jump).
   const double len_uv_min = 4.0 * static_cast<double>(step_aside(gap));
   auto on_a_line = [&](double x, double y) {
-    for (const ChainPiece& p : pieces) {
-      if (base_kind(p.e) != ENT_LINE) continue;
-      const Pt s = start_of(p.e), f = end_of(p.e);
-      const double dx = static_cast<double>(f.x) - s.x, dy = static_cast<double>(f.y) - s.y, l2 = dx * dx + dy * dy;
-      const double u = l2 > 0.0 ? std::clamp(((x - s.x) * dx + (y - s.y) * dy) / l2, 0.0, 1.0) : 0.0;
-      if (std::hypot(s.x + u * dx - x, s.y + u * dy - y) <= tol) return true;
-    }
+    for (const ChainPiece& p : pieces)
+      if (base_kind(p.e) == ENT_LINE && off_segment(start_of(p.e), end_of(p.e), x, y) <= tol) return true;
     return false;
   };
   auto clear = [&](const Pt& u, const Pt& v) {
@@ -748,7 +752,7 @@ bool close_chain(Chain& chain, float gap, std::size_t room) {
   std::vector<std::vector<Eva>> ways;
   ways.push_back({jump_line(last, first, like)});
   const Pt mid{(last.x + first.x) / 2.0f, (last.y + first.y) / 2.0f, last.z};
-  const double len = std::hypot(static_cast<double>(first.x) - last.x, static_cast<double>(first.y) - last.y);
+  const double len = apart(first, last);
   for (const double h : {0.1, 0.25, 0.5})
     for (const int side : {1, -1}) {
       const Pt q = beside(last, mid, std::max(h * len, 4.0 * static_cast<double>(step_aside(gap))), side);
