@@ -26,6 +26,10 @@ struct Pt {
 
 bool joins(const Pt& a, const Pt& b, float gap) { return chain::joins(a.x, a.y, a.z, b.x, b.y, b.z, gap); }
 bool dashed(const Eva& e) { return line_style(e) == 2.0f; }
+// A solid line level across the sheet: the kind the path starts with.
+bool level_line(const Eva& e) {
+  return base_kind(e) == ENT_LINE && !dashed(e) && std::fabs(line_y1(e) - line_y2(e)) <= 1.0E-6f;
+}
 
 Pt start_of(const Eva& e) {
   Pt s, f;
@@ -471,9 +475,7 @@ void meet_arcs_exactly(std::vector<ChainPiece>& pieces, float gap) {
     const Pt at = start_of(arc), was = end_of(before);
     const double d = apart(at, was);
     if (!(d > kOn) || !joins(was, at, gap) || !(detail::piece_length(before) > 4.0 * d)) continue;
-    if (k == 1 && !dashed(before) && std::fabs(line_y1(before) - line_y2(before)) <= 1.0E-6f &&
-        std::fabs(at.y - was.y) > 1.0E-6f)
-      continue;
+    if (k == 1 && level_line(before) && std::fabs(at.y - was.y) > 1.0E-6f) continue;
     if (!dashed(before) && !keeps_its_side(arc, start_of(before), at, was)) {
       // Moved, the line would cross into the ring's clearance: the two meet on the circle.
       meet_on_the_circle(pieces, k, k - 1, gap);
@@ -703,15 +705,12 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
 
 bool starts_on_lowest_line(const std::vector<ChainPiece>& pieces) {
   constexpr float kHair = 1.0E-3f;
-  auto level = [](const Eva& e) {
-    return base_kind(e) == ENT_LINE && !dashed(e) && std::fabs(line_y1(e) - line_y2(e)) <= 1.0E-6f;
-  };
-  if (pieces.empty() || !level(pieces.front().e)) return false;
+  if (pieces.empty() || !level_line(pieces.front().e)) return false;
   const Pt s = start_of(pieces.front().e), f = end_of(pieces.front().e);
   if (!(f.x > s.x)) return false;
   for (std::size_t k = 1; k < pieces.size(); ++k) {
     const Eva& e = pieces[k].e;
-    if (!level(e)) continue;
+    if (!level_line(e)) continue;
     const float y = line_y1(e), x = std::min(line_x1(e), line_x2(e));
     if (y < s.y + kHair && !(y > s.y - kHair && x > s.x + kHair)) return false;
   }
@@ -755,7 +754,7 @@ bool close_chain(Chain& chain, float gap, std::size_t room) {
   const double len = apart(first, last);
   for (const double h : {0.1, 0.25, 0.5})
     for (const int side : {1, -1}) {
-      const Pt q = beside(last, mid, std::max(h * len, 4.0 * static_cast<double>(step_aside(gap))), side);
+      const Pt q = beside(last, mid, std::max(h * len, len_uv_min), side);
       ways.push_back({jump_line(last, q, like), jump_line(q, first, like)});
     }
   // Where each of those lies along a line or meets an end (the ends among the lines, the way
