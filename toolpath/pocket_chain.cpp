@@ -619,17 +619,13 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
       // turn, where the two still meet within the gap. Else the sliver stays.
       Eva* after = k + 1 < n ? &out.pieces[k + 1].e : nullptr;
       Eva* before = kept.empty() ? nullptr : &kept.back().e;
-      bool met = false;
-      if (after != nullptr && (dashed(*after) || base_kind(*after) == ENT_LINE)) {
-        Eva moved = *after;
-        if (dashed(moved)) move_jump(moved, start_of(e), false);
-        if (dashed(moved) || reach_over(moved, start_of(e), false)) *after = moved, met = true;
-      }
-      if (!met && before != nullptr && (dashed(*before) || base_kind(*before) == ENT_LINE)) {
-        Eva moved = *before;
-        if (dashed(moved)) move_jump(moved, end_of(e), true);
-        if (dashed(moved) || reach_over(moved, end_of(e), true)) *before = moved, met = true;
-      }
+      auto reach = [](Eva* piece, const Pt& to, bool at_end) {
+        if (piece == nullptr) return false;
+        if (!dashed(*piece)) return reach_over(*piece, to, at_end);
+        move_jump(*piece, to, at_end);
+        return true;
+      };
+      bool met = reach(after, start_of(e), false) || reach(before, end_of(e), true);
       if (!met && before != nullptr && after != nullptr) met = joins(end_of(*before), start_of(*after), gap);
       if (!met && before != nullptr && after != nullptr) {
         // The pieces on either side a hair too far apart to meet (a run of slivers round the tip
