@@ -26,6 +26,10 @@ struct Pt {
 
 bool joins(const Pt& a, const Pt& b, float gap) { return chain::joins(a.x, a.y, a.z, b.x, b.y, b.z, gap); }
 bool dashed(const Eva& e) { return line_style(e) == 2.0f; }
+// A solid line level across the sheet: the kind the path starts with.
+bool level_line(const Eva& e) {
+  return base_kind(e) == ENT_LINE && !dashed(e) && std::fabs(line_y1(e) - line_y2(e)) <= 1.0E-6f;
+}
 
 Pt start_of(const Eva& e) {
   Pt s, f;
@@ -36,6 +40,18 @@ Pt end_of(const Eva& e) {
   Pt s, f;
   ENTEND(e, s.x, s.y, s.z, f.x, f.y, f.z);
   return f;
+}
+
+// How far apart two points lie in the plane.
+double apart(const Pt& a, const Pt& b) {
+  return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
+}
+
+// How far (x, y) lies from the nearest point of the segment from s to f.
+double off_segment(const Pt& s, const Pt& f, double x, double y) {
+  const double dx = static_cast<double>(f.x) - s.x, dy = static_cast<double>(f.y) - s.y, l2 = dx * dx + dy * dy;
+  const double u = l2 > 0.0 ? std::clamp(((x - s.x) * dx + (y - s.y) * dy) / l2, 0.0, 1.0) : 0.0;
+  return std::hypot(s.x + u * dx - x, s.y + u * dy - y);
 }
 
 // Points filed in square cells twice the gap wide, each with a tag: what joins a point lies in
@@ -436,11 +452,8 @@ bool meet_on_the_circle(std::vector<ChainPiece>& pieces, std::size_t k_arc, std:
 bool keeps_its_side(const Eva& arc, const Pt& from, const Pt& at, const Pt& was) {
   const double cx = arc_cx(arc), cy = arc_cy(arc), r = std::fabs(static_cast<double>(arc_radius(arc)));
   const bool outside = std::hypot(was.x - cx, was.y - cy) > r;
-  const double fx = from.x, fy = from.y, dx = static_cast<double>(at.x) - fx, dy = static_cast<double>(at.y) - fy;
-  const double l2 = dx * dx + dy * dy;
-  const double u = l2 > 0.0 ? std::clamp(((cx - fx) * dx + (cy - fy) * dy) / l2, 0.0, 1.0) : 0.0;
-  const double nearest = std::hypot(fx + u * dx - cx, fy + u * dy - cy);
-  const double farthest = std::max(std::hypot(fx - cx, fy - cy), std::hypot(at.x - cx, at.y - cy));
+  const double nearest = off_segment(from, at, cx, cy);
+  const double farthest = std::max(std::hypot(from.x - cx, from.y - cy), std::hypot(at.x - cx, at.y - cy));
   return outside ? nearest >= r - 1.0E-4 : farthest <= r + 1.0E-4;
 }
 
@@ -460,11 +473,9 @@ void meet_arcs_exactly(std::vector<ChainPiece>& pieces, float gap) {
     Eva& before = pieces[k - 1].e;
     if (base_kind(arc) != ENT_ARC || dashed(arc) || base_kind(before) != ENT_LINE) continue;
     const Pt at = start_of(arc), was = end_of(before);
-    const double d = std::hypot(static_cast<double>(at.x) - was.x, static_cast<double>(at.y) - was.y);
+    const double d = apart(at, was);
     if (!(d > kOn) || !joins(was, at, gap) || !(detail::piece_length(before) > 4.0 * d)) continue;
-    if (k == 1 && !dashed(before) && std::fabs(line_y1(before) - line_y2(before)) <= 1.0E-6f &&
-        std::fabs(at.y - was.y) > 1.0E-6f)
-      continue;
+    if (k == 1 && level_line(before) && std::fabs(at.y - was.y) > 1.0E-6f) continue;
     if (!dashed(before) && !keeps_its_side(arc, start_of(before), at, was)) {
       // Moved, the line would cross into the ring's clearance: the two meet on the circle.
       meet_on_the_circle(pieces, k, k - 1, gap);
@@ -549,7 +560,7 @@ void leave_arcs_exactly(std::vector<ChainPiece>& pieces, float gap) {
     Eva& line = pieces[k].e;
     if (base_kind(arc) != ENT_ARC || dashed(arc) || base_kind(line) != ENT_LINE || dashed(line)) continue;
     const Pt at = end_of(arc), was = start_of(line);
-    const double d = std::hypot(static_cast<double>(at.x) - was.x, static_cast<double>(at.y) - was.y);
+    const double d = apart(at, was);
     if (!(d > kOn) || !joins(was, at, gap)) continue;
     if (keeps_its_side(arc, end_of(line), at, was)) continue;
     meet_on_the_circle(pieces, k - 1, k, gap);
@@ -608,17 +619,13 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
       // turn, where the two still meet within the gap. Else the sliver stays.
       Eva* after = k + 1 < n ? &out.pieces[k + 1].e : nullptr;
       Eva* before = kept.empty() ? nullptr : &kept.back().e;
-      bool met = false;
-      if (after != nullptr && (dashed(*after) || base_kind(*after) == ENT_LINE)) {
-        Eva moved = *after;
-        if (dashed(moved)) move_jump(moved, start_of(e), false);
-        if (dashed(moved) || reach_over(moved, start_of(e), false)) *after = moved, met = true;
-      }
-      if (!met && before != nullptr && (dashed(*before) || base_kind(*before) == ENT_LINE)) {
-        Eva moved = *before;
-        if (dashed(moved)) move_jump(moved, end_of(e), true);
-        if (dashed(moved) || reach_over(moved, end_of(e), true)) *before = moved, met = true;
-      }
+      auto reach = [](Eva* piece, const Pt& to, bool at_end) {
+        if (piece == nullptr) return false;
+        if (!dashed(*piece)) return reach_over(*piece, to, at_end);
+        move_jump(*piece, to, at_end);
+        return true;
+      };
+      bool met = reach(after, start_of(e), false) || reach(before, end_of(e), true);
       if (!met && before != nullptr && after != nullptr) met = joins(end_of(*before), start_of(*after), gap);
       if (!met && before != nullptr && after != nullptr) {
         // The pieces on either side a hair too far apart to meet (a run of slivers round the tip
@@ -646,7 +653,7 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
     const std::size_t n = out.pieces.size();
     for (std::size_t k = 0; k < n; ++k) {
       const Pt p = start_of(out.pieces[k].e);
-      auto near_p = [&](const Pt& q) { return std::hypot(static_cast<double>(q.x) - p.x, static_cast<double>(q.y) - p.y) <= reach; };
+      auto near_p = [&](const Pt& q) { return apart(q, p) <= reach; };
       std::size_t last = n;
       for (std::size_t j = k; j < n && j < k + 6; ++j) {
         const Eva& e = out.pieces[j].e;
@@ -694,15 +701,12 @@ Chain one_chain(const std::vector<Eva>& laid, float gap, std::size_t room) {
 
 bool starts_on_lowest_line(const std::vector<ChainPiece>& pieces) {
   constexpr float kHair = 1.0E-3f;
-  auto level = [](const Eva& e) {
-    return base_kind(e) == ENT_LINE && !dashed(e) && std::fabs(line_y1(e) - line_y2(e)) <= 1.0E-6f;
-  };
-  if (pieces.empty() || !level(pieces.front().e)) return false;
+  if (pieces.empty() || !level_line(pieces.front().e)) return false;
   const Pt s = start_of(pieces.front().e), f = end_of(pieces.front().e);
   if (!(f.x > s.x)) return false;
   for (std::size_t k = 1; k < pieces.size(); ++k) {
     const Eva& e = pieces[k].e;
-    if (!level(e)) continue;
+    if (!level_line(e)) continue;
     const float y = line_y1(e), x = std::min(line_x1(e), line_x2(e));
     if (y < s.y + kHair && !(y > s.y - kHair && x > s.x + kHair)) return false;
   }
@@ -721,13 +725,8 @@ bool close_chain(Chain& chain, float gap, std::size_t room) {
   // there (an end stepped aside onto another cut of the path, in line with the jump).
   const double len_uv_min = 4.0 * static_cast<double>(step_aside(gap));
   auto on_a_line = [&](double x, double y) {
-    for (const ChainPiece& p : pieces) {
-      if (base_kind(p.e) != ENT_LINE) continue;
-      const Pt s = start_of(p.e), f = end_of(p.e);
-      const double dx = static_cast<double>(f.x) - s.x, dy = static_cast<double>(f.y) - s.y, l2 = dx * dx + dy * dy;
-      const double u = l2 > 0.0 ? std::clamp(((x - s.x) * dx + (y - s.y) * dy) / l2, 0.0, 1.0) : 0.0;
-      if (std::hypot(s.x + u * dx - x, s.y + u * dy - y) <= tol) return true;
-    }
+    for (const ChainPiece& p : pieces)
+      if (base_kind(p.e) == ENT_LINE && off_segment(start_of(p.e), end_of(p.e), x, y) <= tol) return true;
     return false;
   };
   auto clear = [&](const Pt& u, const Pt& v) {
@@ -748,10 +747,10 @@ bool close_chain(Chain& chain, float gap, std::size_t room) {
   std::vector<std::vector<Eva>> ways;
   ways.push_back({jump_line(last, first, like)});
   const Pt mid{(last.x + first.x) / 2.0f, (last.y + first.y) / 2.0f, last.z};
-  const double len = std::hypot(static_cast<double>(first.x) - last.x, static_cast<double>(first.y) - last.y);
+  const double len = apart(first, last);
   for (const double h : {0.1, 0.25, 0.5})
     for (const int side : {1, -1}) {
-      const Pt q = beside(last, mid, std::max(h * len, 4.0 * static_cast<double>(step_aside(gap))), side);
+      const Pt q = beside(last, mid, std::max(h * len, len_uv_min), side);
       ways.push_back({jump_line(last, q, like), jump_line(q, first, like)});
     }
   // Where each of those lies along a line or meets an end (the ends among the lines, the way
