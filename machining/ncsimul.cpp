@@ -482,11 +482,7 @@ void first_move(Reading& rd) {
 
 // A G-code program as an RS-274 controller reads it, not one of the output types with their own
 // words (conversational, word format, the wire and routing dialects, plotter commands).
-bool plain_gcode() {
-  const NcActionRec& A = NCACTION;
-  return NCMOD2.INOG <= 1 && A.IHEIDENH == 0 && A.IHANSVED == 0 && A.IAGIE == 0 && A.ICHARMIL == 0 &&
-         A.IMORBID == 0 && A.IDYNAMIT == 0 && A.IHPGL == 0;
-}
+bool plain_gcode() { return nc::plain_gcode() && NCACTION.IDYNAMIT == 0 && NCACTION.IHPGL == 0; }
 
 // G20 and G21 on the line: the first one met is the program's own unit; a change to the other
 // one takes the words after it in that unit, and the words the tool stands at are said in it.

@@ -22,6 +22,8 @@ void CAMCFGLD(int16_t& IRETCOD);
 // values), without the zero cross.
 void NCCFGRESET();
 namespace nc {
+// The G-code controllers that take the G words as written.
+bool plain_gcode();
 // Whether the loaded format's output type can be written (every type can now).
 bool output_type_built();
 // True when the NC program name begins "AGIE15" (that controller takes no text from here).

@@ -16,13 +16,6 @@ std::array<char, 10> g_letters{};  // letters of the words of the last block
 bool g_z_only = false;             // the next block writes its height word alone
 int g_words = 0;                   // coordinate words of the last block
 
-// The G-code controllers that take the G words as written.
-bool plain_gcode() {
-  const NcActionRec& A = NCACTION;
-  return NCMOD2.INOG <= 1 && A.IHEIDENH == 0 && A.IHANSVED == 0 && A.IAGIE == 0 && A.ICHARMIL == 0 &&
-         A.IMORBID == 0;
-}
-
 // The canned drilling cycles: a block of one carries the depth the cycle drills to.
 bool canned_cycle(int code) { return code == 73 || (code >= 81 && code <= 88); }
 
@@ -32,6 +25,12 @@ std::size_t height_index() { return NCACTION.ILATHE == 1 ? 0 : 2; }
 }  // namespace
 
 namespace nc {
+bool plain_gcode() {
+  const NcActionRec& A = NCACTION;
+  return NCMOD2.INOG <= 1 && A.IHEIDENH == 0 && A.IHANSVED == 0 && A.IAGIE == 0 && A.ICHARMIL == 0 &&
+         A.IMORBID == 0;
+}
+
 double output_unit();
 void z_word_only(bool on) { g_z_only = on; }
 bool height_word_only() { return g_z_only; }
@@ -226,7 +225,7 @@ void follow_position(int code, double xold, double yold, const std::array<double
 
 namespace nc {
 bool g53_states_absolute() {
-  return plain_gcode() && NCMOD.IABINC == 0 && NCACTION.ILATHE == 0 && NCACTION.IMILLATH == 0 &&
+  return nc::plain_gcode() && NCMOD.IABINC == 0 && NCACTION.ILATHE == 0 && NCACTION.IMILLATH == 0 &&
          NCACTION.IDYNAMIT == 0 && !nc::agie15();
 }
 
@@ -327,7 +326,7 @@ void format_block(bool text, int16_t& IRETCOD) {
         out += w;
         // A G-code controller moves in machine coordinates only with a rapid or feed in force,
         // and a cancelled cycle or a start line may have left none: the block names its rapid.
-        if (code == 53 && plain_gcode()) out += "G00";
+        if (code == 53 && nc::plain_gcode()) out += "G00";
       } else {
         out += "G0" + std::to_string(code);
       }
